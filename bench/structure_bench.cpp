@@ -1,24 +1,25 @@
 // A user's session over a large structure, in process: the host shell's script runner with the
 // add-in's libraries loaded as the shell loads them, against the stateful loopback PDM service
 // in this process, which serves a dataset made into a temporary folder: assemblies of 200 parts
-// and of 2000, one of each for every alternation (half the parts directly below the assembly, the
-// others in sub-assemblies of ten parts, each part with its CATPart file).
+// and of 2000, one of each for every alternation (nine tenths of the parts directly below the
+// assembly, the others in sub-assemblies of ten parts, each part with its CATPart file).
 //
 // Each session logs in, opens the assembly in a PDM window, expands its bill of material over all
 // levels (timed: expand), shows the bounding boxes of its parts (bounding boxes: one box per part,
-// named after its rep node), loads the structure into an empty exchange map (load), checks one part
-// out (check-out), renames it in the product window, updates the PDM (update of one part: the
-// update dialog's collection and the upload), checks the part in (check-in), deletes the assembly
-// in its PDM window (delete: the information list names every rep node taken out with the product
-// it stood for) and logs out (logout: the windows and the session data go). The sessions of both
-// sizes run in alternation, each over a structure of its own; every step must succeed as the
-// strict shell demands, the update must send the one part and the delete name every rep node.
+// named after its rep node), loads the structure into an empty exchange map (load), checks one
+// part out, renames it in the product window, updates the PDM (update of one part: the update
+// dialog's collection and the upload) and checks the part in; then the same for every tenth part
+// at once (check-out, update and check-in of a tenth); it deletes the assembly in its PDM window
+// (delete: the information list names every rep node taken out with the product it stood for)
+// and logs out (logout: the windows and the session data go). The sessions of both sizes run in
+// alternation, each over a structure of its own; every step must succeed as the strict shell
+// demands, each update must send the parts renamed and the delete name every rep node.
 //
 // Targets (the median of the alternations' ratios of the time at 2000 parts over the time at 200
 // parts; goal <= 12: ten times the parts at most twelve times the time): structure_load,
-// structure_update_one, structure_checkin_one, structure_delete, structure_logout,
-// structure_bounding_boxes. Info lines:
-// the same ratios of the expand and the check-out.
+// structure_update_one, structure_checkin_one, structure_checkout_tenth, structure_update_tenth,
+// structure_checkin_tenth, structure_delete, structure_logout, structure_bounding_boxes. Info
+// lines: the same ratios of the expand and the check-out of one part.
 //
 // `structure_bench SMALL LARGE [ALTERNATIONS]` runs another pair of sizes.
 #include <unistd.h>
@@ -55,9 +56,14 @@ namespace {
 const char* const kPassword = "structure-bench";
 
 // The steps of a session that are timed, in the order they run.
-enum Step { kExpand, kBoxes, kLoad, kCheckOut, kUpdate, kCheckIn, kDelete, kLogout, kSteps };
-const char* const kStepNames[kSteps] = {"expand",   "bounding boxes", "load",   "check-out", "update of one part",
-                                        "check-in", "delete",         "logout"};
+enum Step {
+  kExpand, kBoxes, kLoad, kCheckOut, kUpdate, kCheckIn, kCheckOutMany, kUpdateMany, kCheckInMany, kDelete, kLogout,
+  kSteps
+};
+const char* const kStepNames[kSteps] = {
+    "expand",   "bounding boxes",      "load",          "check-out of one part", "update of one part",
+    "check-in of one part", "check-out of a tenth", "update of a tenth", "check-in of a tenth", "delete",
+    "logout"};
 
 double Seconds(const std::chrono::steady_clock::time_point& iStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - iStart).count();
@@ -105,13 +111,20 @@ class StructureBench {
     m_server.Stop();
   }
 
-  // One session over the structure, changing its part iPart: the seconds of each step, or false
-  // when a step failed (told on standard error).
+  // One session over the structure, changing its part iPart, then every tenth part from the
+  // second on: the seconds of each step, or false when a step failed (told on standard error).
   bool Session(const tst_large::Structure& iStructure, int iPart, double (&oSeconds)[kSteps]) {
     const std::string& iRoot = iStructure.root;
     const std::string root = "\"" + iStructure.RootText() + "\"";
     const std::string part = "\"" + iStructure.PdmPath(iPart) + "\"";
     const std::string window = "\"" + iStructure.RootText() + " (logged in as demo)\"";
+    std::string tenth, renameTenth;
+    std::vector<std::string> tenthNumbers;
+    for (int i = 2; i <= iStructure.parts; i += 10) {
+      tenth += " \"" + iStructure.PdmPath(i) + "\"";
+      renameTenth += "product set-property " + iStructure.ProductPath(i) + " nomenclature \"Renamed tenth\"\n";
+      tenthNumbers.push_back(iStructure.PartNumber(i));
+    }
     const bool ok =
         Run("command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
             "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n"
@@ -127,9 +140,18 @@ class StructureBench {
         Run("switch-window " + iRoot + ".CATProduct\nproduct set-property " + iStructure.ProductPath(iPart) +
             " nomenclature \"Renamed part\"\n") &&
         Timed(kUpdate, "command QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n", oSeconds) &&
-        UpdatedOnePart(iStructure.PartNumber(iPart)) &&
+        UpdatedParts({iStructure.PartNumber(iPart)}) &&
         Timed(kCheckIn,
               "switch-window " + window + "\npick " + part + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\n",
+              oSeconds) &&
+        Timed(kCheckOutMany,
+              "switch-window " + window + "\npick" + tenth + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\n",
+              oSeconds) &&
+        Run("switch-window " + iRoot + ".CATProduct\n" + renameTenth) &&
+        Timed(kUpdateMany, "command QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n", oSeconds) &&
+        UpdatedParts(tenthNumbers) &&
+        Timed(kCheckInMany,
+              "switch-window " + window + "\npick" + tenth + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\n",
               oSeconds) &&
         Timed(kDelete, "switch-window " + window + "\npick " + root + "\nanswer Question yes\ndelete\n", oSeconds) &&
         ToldRemovedRepNodes(iStructure.RepNodes()) &&
@@ -158,15 +180,21 @@ class StructureBench {
     oSeconds[iStep] = Seconds(start);
     return ok;
   }
-  // The update dialog shows one job, the part's file, uploaded; then it is closed.
-  bool UpdatedOnePart(const std::string& iPartNumber) {
+  // The update dialog shows one job for each of the parts, each file uploaded; then it is closed.
+  bool UpdatedParts(const std::vector<std::string>& iPartNumbers) {
     if (!Run("print dialog QKTUpdateParamsDialog\n")) return false;
     const std::string printed = m_transcript.str();
-    const std::string job = iPartNumber + ".CATPart | " + iPartNumber + ", " + iPartNumber + ".CATPart | ";
-    size_t jobs = 0;
+    size_t jobs = 0, done = 0;
     for (size_t at = printed.find("| update |"); at != std::string::npos; at = printed.find("| update |", at + 1)) ++jobs;
-    if (jobs != 1 || printed.find(job) == std::string::npos || printed.find("| update | done |") == std::string::npos)
-      return Fail(("the update did not send the one part:\n" + printed).c_str());
+    for (size_t at = printed.find("| update | done |"); at != std::string::npos;
+         at = printed.find("| update | done |", at + 1))
+      ++done;
+    bool named = true;
+    for (const std::string& number : iPartNumbers)
+      named = named && printed.find(number + ".CATPart | " + number + ", " + number + ".CATPart | ") != std::string::npos;
+    if (jobs != iPartNumbers.size() || done != jobs || !named)
+      return Fail(("the update did not send the " + std::to_string(iPartNumbers.size()) + " parts:\n" +
+                   printed.substr(0, 4000)).c_str());
     return Run("in QKTUpdateParamsDialog\nclose\n");
   }
   // The PDM window shows one bounding box per part, named after the part's rep node.
@@ -230,9 +258,11 @@ int main(int argc, char** argv) {
   }
   // A structure of each size for each alternation: each session deletes its root at the end.
   const int sizes[2] = {small, large};
-  // Half the parts directly below the assembly, the others in sub-assemblies.
+  // Nine tenths of the parts directly below the assembly, the others in sub-assemblies: what
+  // grows with the breadth of a level shows.
   auto structure = [&sizes](int iSize, int iRound) {
-    return tst_large::Structure{"A-" + std::to_string((iSize + 1) * 1000 + iRound + 1), sizes[iSize], sizes[iSize] / 2};
+    return tst_large::Structure{"A-" + std::to_string((iSize + 1) * 1000 + iRound + 1), sizes[iSize],
+                                sizes[iSize] * 9 / 10};
   };
   std::vector<tst_large::Structure> structures;
   for (int round = 0; round < alternations; ++round)
@@ -266,6 +296,9 @@ int main(int argc, char** argv) {
   Target("structure_load", ratios[kLoad], goal);
   Target("structure_update_one", ratios[kUpdate], goal);
   Target("structure_checkin_one", ratios[kCheckIn], goal);
+  Target("structure_checkout_tenth", ratios[kCheckOutMany], goal);
+  Target("structure_update_tenth", ratios[kUpdateMany], goal);
+  Target("structure_checkin_tenth", ratios[kCheckInMany], goal);
   Target("structure_delete", ratios[kDelete], goal);
   Target("structure_logout", ratios[kLogout], goal);
   Target("structure_bounding_boxes", ratios[kBoxes], goal);

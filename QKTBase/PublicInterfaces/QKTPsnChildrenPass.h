@@ -1,9 +1,9 @@
 // The direct children of products, kept while one pass asks for them again and again: the
-// removal of a rep tree whose removals are reported finds the products of each rep node by a
-// walk from the root product of its document, and without the pass every rep node would have the
-// children of every product on its path worked out anew (with their special behaviour, a look at
-// each child's document) and searched for its instance names - for a product of thousands of
-// children, once per rep node below it.
+// removal of a rep tree whose removals are reported, or the read-only state set for each object
+// an action merged, finds the products of each rep node by a walk from the root product of its
+// document, and without the pass every rep node would have the children of every product on its
+// path worked out anew (with their special behaviour, a look at each child's document) and
+// searched for its instance names - for a product of thousands of children, once per rep node.
 //
 // A pass lasts as long as its outermost QKTPsnChildrenPass; nothing is kept outside one. During a
 // pass the product structure does not change: the pass is opened only around work that reads it.
