@@ -184,6 +184,15 @@ class QKTGlobVarsUtil {
                                               CATListValCATUnicodeString* pLastModificationDates,
                                               CATListValCATUnicodeString* pLocalTimeStampsAtDownload,
                                               CATListValCATUnicodeString* pLocalTimeStampsAtLastPdmUpdate);
+  // The values of the file's entry in the record of downloaded files, as GetDownloadedFileInformation
+  // lists them at the entry's first position (the first entry when the record holds the name
+  // twice): *pbFound 0 and the values empty when it holds none. Found through the record's index,
+  // kept true to the record by its writers, so the cost does not grow with the record. A null
+  // pointer leaves its value unread.
+  static HRESULT FindDownloadedFileInformation(const CATUnicodeString& usFileName, unsigned char* pbFound,
+                                               CATUnicodeString* pusLastModificationDate,
+                                               CATUnicodeString* pusLocalTimeStampAtDownload,
+                                               CATUnicodeString* pusLocalTimeStampAtLastPdmUpdate);
   // Sets the record of the file (created when missing); an empty value leaves its attribute.
   static HRESULT SetDownloadedFileInformation(const CATUnicodeString& usFileName,
                                               const CATUnicodeString& usLastModificationDate,
@@ -230,6 +239,12 @@ class QKTGlobVarsUtil {
   static HRESULT GetPersistentDomDocument(const CATUnicodeString& usFileName, CATIDOMDocument_var* pspIDOMDocument);
   static HRESULT GetPersistentXmlElement(const CATUnicodeString& usFileName, const CATUnicodeString& usTagName,
                                          const CATUnicodeString& usKey, CATIDOMElement_var* pspIDOMElement);
+  // The first entry with the tag of the key in the kept record document (NULL_var when it holds
+  // none), found through the record's index, which is built anew by one scan when it is not the
+  // document's.
+  static HRESULT FindPersistentXmlElement(const CATIDOMDocument_var& spIDOMDocument, const CATUnicodeString& usFileName,
+                                          const CATUnicodeString& usTagName, const CATUnicodeString& usKey,
+                                          CATIDOMElement_var* pspIDOMElement);
 
   // The shared read of the four options of "QKTOptions".
   static HRESULT ReadOption(const char* iKey, unsigned char* ioValue, unsigned char* ioRead, unsigned char* oOption);

@@ -2,6 +2,7 @@
 // kept in memory, written on request, and read back by a later process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -242,6 +243,66 @@ TEST_F(RecordFileTest, UpdatesChangeTheEntryThatIsRead) {
   EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Wood", "Steel"}));
   const std::string written = ReadTextFile(m_xmap.File(kUsedValues));
   EXPECT_EQ(written.find("name=\"Material\""), written.rfind("name=\"Material\"")) << written;
+}
+
+// The look-up of one file's entry answers what the whole record reads at the name's first
+// position, through every change of the record: entries read from a file (nested, a name twice),
+// set anew and updated by this process, removed, dropped by a failed write, and the file
+// replaced by another process once the kept record is let go.
+TEST_F(RecordFileTest, TheLookupOfOneFileAnswersWhatTheRecordReads) {
+  const std::vector<std::string> names = {"nested", "twice", "new.CATPart", "gone.CATPart", "never"};
+  auto expectLookupsAsRecord = [&names](const char* iStep) {
+    SCOPED_TRACE(iStep);
+    const Downloaded d = DownloadedFiles();
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      const auto at = std::find(d.names.begin(), d.names.end(), name);
+      unsigned char bFound = 2;
+      CATUnicodeString usDate = "x", usAtDownload = "x", usAtUpdate = "x";
+      ASSERT_EQ(QKTGlobVarsUtil::FindDownloadedFileInformation(name.c_str(), &bFound, &usDate, &usAtDownload, &usAtUpdate),
+                S_OK);
+      EXPECT_EQ(bFound, at != d.names.end() ? 1 : 0);
+      const size_t i = static_cast<size_t>(at - d.names.begin());
+      EXPECT_EQ(usDate.StdString(), at != d.names.end() ? d.dates[i] : "");
+      EXPECT_EQ(usAtDownload.StdString(), at != d.names.end() ? d.atDownload[i] : "");
+      EXPECT_EQ(usAtUpdate.StdString(), at != d.names.end() ? d.atUpdate[i] : "");
+    }
+  };
+  WriteTextFile(m_xmap.File(kDownloaded),
+                "<root><group><file name=\"nested\" lastModificationDate=\"old\"/></group>"
+                "<file name=\"twice\" lastModificationDate=\"first\" localTimeStampAtLastPdmUpdate=\"1\"/>"
+                "<file name=\"twice\" lastModificationDate=\"second\"/>"
+                "<file name=\"gone.CATPart\" lastModificationDate=\"g\"/></root>");
+  expectLookupsAsRecord("read from the file");
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("new.CATPart", "d1", "10", "10"), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("twice", "third", "", "2"), S_OK);
+  expectLookupsAsRecord("set by this process");
+  ASSERT_EQ(QKTGlobVarsUtil::RemoveDownloadedFileInformation("gone.CATPart"), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("new.CATPart", "d2", "", "11"), S_OK);
+  expectLookupsAsRecord("removed and updated");
+  ASSERT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded), S_OK);
+
+  // A failed write drops the changes since the last one: the look-up no longer answers them.
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("new.CATPart", "d3", "", "12"), S_OK);
+  TempFolder other;
+  m_xmap.Use(other.Path());
+  ASSERT_EQ(::mkdir(other.File(kDownloaded).c_str(), 0755), 0);
+  EXPECT_TRUE(FAILED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
+  CATError::CATCleanLastError();
+  m_xmap.Use(m_xmap.Path());
+  expectLookupsAsRecord("after a failed write");
+  unsigned char bFound = 0;
+  CATUnicodeString usDate;
+  ASSERT_EQ(QKTGlobVarsUtil::FindDownloadedFileInformation("new.CATPart", &bFound, &usDate, nullptr, nullptr), S_OK);
+  EXPECT_EQ(usDate.StdString(), "d2");
+
+  // Another process writes the file; the record let go is read again, and so is the look-up.
+  WriteTextFile(m_xmap.File(kDownloaded), "<root><file name=\"never\" lastModificationDate=\"elsewhere\"/></root>");
+  QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
+  expectLookupsAsRecord("written by another process");
+  ASSERT_EQ(QKTGlobVarsUtil::FindDownloadedFileInformation("never", &bFound, &usDate, nullptr, nullptr), S_OK);
+  EXPECT_EQ(bFound, 1);
+  EXPECT_EQ(usDate.StdString(), "elsewhere");
 }
 
 TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {

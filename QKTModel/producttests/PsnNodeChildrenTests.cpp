@@ -5,6 +5,7 @@
 
 #include "CATOmbObject.h"
 #include "QKTDocUtil.h"
+#include "QKTPsnChildrenPass.h"
 #include "TSTProductFixture.h"
 
 // Reaches the listing of child documents that the document services keep for themselves.
@@ -60,6 +61,52 @@ TEST_F(ProductTest, DirectChildrenWithAndWithoutSpecialBehaviour) {
   EXPECT_THAT(Psn(m_Root)->GetDirectChildren(NULL, 1, 1, QKT_BOM_TYPE_ALL, 0), IsPreconditionFailure());
   ASSERT_EQ(Psn(Path("Bolt.1"))->GetDirectChildren(&Children, 1, 1, QKT_BOM_TYPE_ALL, 0), S_OK);
   EXPECT_EQ(Children.Size(), 0);
+}
+
+// Within a pass each way of asking answers what it answers outside one, the ask that removes
+// invalid nodes warns each time it is made, the children kept are found by instance name, and
+// once the pass is over nothing is kept: a changed structure is seen.
+TEST_F(ProductTest, WithinAPassEachWayOfAskingAnswersAsOutsideOne) {
+  FileSession(true);
+  struct Way {
+    unsigned char special, stopAtArchive;
+    QKTBomType bom;
+  } ways[] = {{1, 1, QKT_BOM_TYPE_ALL}, {0, 1, QKT_BOM_TYPE_ALL}, {1, 0, QKT_BOM_TYPE_ALL},
+              {0, 1, QKT_BOM_TYPE_BOM}, {0, 1, QKT_BOM_TYPE_NONBOM}};
+  auto ask = [&](const Way& iWay) {
+    CATListValCATBaseUnknown_var Children;
+    EXPECT_EQ(Psn(m_Root)->GetDirectChildren(&Children, iWay.special, iWay.stopAtArchive, iWay.bom, 0), S_OK);
+    return Names(Children);
+  };
+  std::vector<std::string> outside;
+  for (const Way& way : ways) outside.push_back(ask(way));
+  {
+    QKTPsnChildrenPass pass;
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      for (size_t i = 0; i < outside.size(); ++i) EXPECT_EQ(ask(ways[i]), outside[i]) << "way " << i;
+      TSTGlobalOnFrame::Reset();
+      CATListValCATBaseUnknown_var Children;
+      ASSERT_EQ(Psn(m_Root)->GetDirectChildren(&Children, 1, 1, QKT_BOM_TYPE_ALL, 1), S_OK);
+      EXPECT_EQ(Names(Children), "Bolt.1 Bolt.2 Nut.1 Sub.1");
+      EXPECT_EQ(TSTGlobalOnFrame::s_Entries.size(), 2u);
+    }
+    // The kept children by instance name, in the order kept, each once.
+    CATListValCATUnicodeString names;
+    for (const char* name : {"Nut.1", "Bolt.2", "Gone.1", "None.1", "Nut.1"}) names.Append(name);
+    CATListValCATBaseUnknown_var Named;
+    ASSERT_TRUE(QKTPsnChildrenPass::FindNamed(CATBaseUnknown_var(m_Root), QKTPsnChildrenPass::Way(1, 1, QKT_BOM_TYPE_ALL),
+                                              names, &Named));
+    EXPECT_EQ(Names(Named), "Bolt.2 Nut.1 Gone.1");
+    EXPECT_FALSE(QKTPsnChildrenPass::FindNamed(CATBaseUnknown_var(Path("Sub.1")),
+                                               QKTPsnChildrenPass::Way(1, 1, QKT_BOM_TYPE_ALL), names, &Named));
+  }
+  CATListValCATBaseUnknown_var Named;
+  EXPECT_FALSE(QKTPsnChildrenPass::FindNamed(CATBaseUnknown_var(m_Root), QKTPsnChildrenPass::Way(1, 1, QKT_BOM_TYPE_ALL),
+                                             CATListValCATUnicodeString(), &Named));
+  // The sub-assembly becomes one the special behaviour skips: its children take its place.
+  Path("Sub.1")->GetReferenceProduct()->SetPartNumber("SKIP-2");
+  EXPECT_EQ(ask(ways[0]), "Bolt.1 Bolt.2 Nut.1 Nut.1 Nut.2 Comp.1 Gone.1");
 }
 
 TEST_F(ProductTest, OnlyTheWantedBomTypeStays) {

@@ -1,9 +1,12 @@
 // The bounding boxes of one filtered-models response, by part: the response's objects ("o") and
 // relations ("r") as entries, the relations linked to their left and right objects, and for a
 // part the boxes of the CATIA files (CATPart, archive, cgr classes) reached from it through
-// documents in between. Objects and relations are indexed by key and class, so linking and the
-// box search cost no list search per relation; the search visits each object once, so a cycle
-// of relations between objects ends.
+// documents in between. The search stops at other parts: a response that carries the
+// part-to-part relations too (a filtered-models tree along the bill of material) reaches the
+// child parts' files through them, and those are the child parts' own boxes, placed where the
+// child parts are. Objects and relations are indexed by key and class, so linking and the box
+// search cost no list search per relation; the search visits each object once, so a cycle of
+// relations between objects ends.
 #ifndef QKTPartBndBoxManager_h
 #define QKTPartBndBoxManager_h
 
@@ -36,7 +39,8 @@ class QKTPartBndBoxManager {
                              const CATIDOMElement_var& ispInfoElement);
   HRESULT AddPdmRelation(const CATIDOMElement_var& ispElement);
   HRESULT LinkRelations();
-  // Appends the boxes of the part's files, depth first in response order.
+  // Appends the boxes of the part's files, depth first in response order; objects of part
+  // classes below the part are not entered.
   HRESULT GetBndBoxesOfPart(const CATUnicodeString& iusKey, const CATUnicodeString& iusClass,
                             std::vector<const QKTPartBndBox*>* pBoxes);
 
@@ -54,6 +58,7 @@ class QKTPartBndBoxManager {
   std::vector<std::unique_ptr<RelationEntry>> m_Relations;
   std::unordered_map<std::string, ObjectEntry*> m_ObjectIndex;  // the first object of a key and class
   CATListValCATUnicodeString m_FileClassNames;
+  CATListValCATUnicodeString m_PartClassNames;  // the schema's part classes
   CATUnicodeString m_usKeyAttr, m_usClassAttr;
   CATUnicodeString m_usLeftRelationshipAttr, m_usLeftRelationClassAttr;
   CATUnicodeString m_usRightRelationshipAttr, m_usRightRelationClassAttr;

@@ -45,6 +45,7 @@ class BndBoxManager : public QKTProcessTest {
     SetEnv("QKT_XMAP", m_Folder.Path());
     ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), tst::TestSchema(tst::StdSchemaHead(), R"(
     <form name="Login"/>
+    <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
     <object name="Part" displayName="Part" icon="p.bmp"/>
 )")));
     SetEnv("QKT_SCHEMA_FILE", m_Folder.File("schema.xml"));
@@ -125,6 +126,14 @@ TEST_F(BndBoxManager, BoxesOfAPartThroughDocumentsInResponseOrder) {
       {"a relation side without object stays unlinked", Obj("P", "Part") + Rel("P", "Part", "F9", "Model"), "P", "Part",
        {}},
       {"an unknown part gives nothing", Obj("P", "Part"), "Q", "Part", {}},
+      {"a child part's files are its own boxes, not its parent's",
+       Obj("P", "Part") + Obj("C", "Part") + Obj("F1", "Model", Box("1", "2")) + Obj("F2", "Model", Box("3", "4")) +
+           Rel("P", "Part", "C", "Part") + Rel("P", "Part", "F1", "Model") + Rel("C", "Part", "F2", "Model"),
+       "P", "Part", {"1:2"}},
+      {"the child part has them",
+       Obj("P", "Part") + Obj("C", "Part") + Obj("F1", "Model", Box("1", "2")) + Obj("F2", "Model", Box("3", "4")) +
+           Rel("P", "Part", "C", "Part") + Rel("P", "Part", "F1", "Model") + Rel("C", "Part", "F2", "Model"),
+       "C", "Part", {"3:4"}},
       {"a cycle between documents ends",
        Obj("P", "Part") + Obj("D1", "Document") + Obj("D2", "Document") + Obj("F1", "Model", Box("1", "2")) +
            Rel("P", "Part", "D1", "Document") + Rel("D1", "Document", "D2", "Document") +

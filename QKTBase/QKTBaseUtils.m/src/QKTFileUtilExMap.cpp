@@ -37,20 +37,17 @@ namespace {
 const CATUnicodeString kBackupPrefix = "QKTBACKUP_";
 const int kBackupPrefixLength = 10;
 
-// The record of downloaded files, read once, with an index from file name to its first entry.
-struct DownloadRecord {
-  CATListValCATUnicodeString names, pdmDates, atDownload, atLastPdmUpdate;
-  std::unordered_map<std::string, int> firstIndex;  // 1-based
+// A file's entry in the record of downloaded files, found through the record's index: reading
+// it costs the same however many files the record holds.
+struct DownloadEntry {
+  unsigned char found = 0;
+  CATUnicodeString pdmDate, atDownload, atLastPdmUpdate;
 
-  HRESULT Read() {
-    QKT_CHECK_HR(QKTGlobVarsUtil::GetDownloadedFileInformation(&names, &pdmDates, &atDownload, &atLastPdmUpdate),
-                 "QKTGlobVarsUtil::GetDownloadedFileInformation");
-    for (int i = names.Size(); i >= 1; --i) firstIndex[names[i].StdString()] = i;
+  HRESULT Read(const CATUnicodeString& usFileName) {
+    QKT_CHECK_HR(
+        QKTGlobVarsUtil::FindDownloadedFileInformation(usFileName, &found, &pdmDate, &atDownload, &atLastPdmUpdate),
+        "QKTGlobVarsUtil::FindDownloadedFileInformation");
     QKT_RETURN_OK;
-  }
-  int Find(const CATUnicodeString& usFileName) const {
-    auto found = firstIndex.find(usFileName.StdString());
-    return found == firstIndex.end() ? 0 : found->second;
   }
 };
 
@@ -60,10 +57,9 @@ struct DownloadRecord {
 // the PDM does not send it over the newer file), so its changes are not simply kept as those of
 // other changed documents are.
 bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, const CATUnicodeString& usFileName,
-                              const CATUnicodeString& usPdmDate, const DownloadRecord& record, bool* pbAsked) {
+                              const CATUnicodeString& usPdmDate, const DownloadEntry& entry, bool* pbAsked) {
   *pbAsked = false;
-  const int index = record.Find(usFileName);
-  if (index <= 0 || usPdmDate == "" || record.pdmDates[index] == "" || record.pdmDates[index] == usPdmDate) return false;
+  if (!entry.found || usPdmDate == "" || entry.pdmDate == "" || entry.pdmDate == usPdmDate) return false;
   CATUnicodeString usSavedBy, usUser;
   if (FAILED(QKTInfoUtil::GetLastUpdateUserFromPdm(QKTIPdmNode_var(spIPdmObjNodeOnFile), &usSavedBy)) ||
       FAILED(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL))) {
@@ -75,7 +71,7 @@ bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, con
       usFileName,
       usSavedBy != "" ? usSavedBy : CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByUnknown", NULL, 0, "")};
   QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> [" + usFileName + "] changed in session, the PDM's file (" +
-            usPdmDate + ") is newer than its copy (" + record.pdmDates[index] + ") -> asking the user");
+            usPdmDate + ") is newer than its copy (" + entry.pdmDate + ") -> asking the user");
   *pbAsked = true;
   return QKTPromptUtil::ConfirmBoxYesNo(
              CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileInSessionTitle", NULL, 0, ""),
@@ -86,17 +82,13 @@ bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, con
 
 // Whether the exchange-map file of the name changed since the PDM was last updated from it:
 // its modification time differs from the recorded one. A name without record is unchanged.
-HRESULT IsModifiedInExMap(const CATUnicodeString& usFileName, const DownloadRecord& record,
-                          unsigned char* pbIsModified) {
+HRESULT IsModifiedInExMap(const CATUnicodeString& usFileName, const DownloadEntry& entry, unsigned char* pbIsModified) {
   *pbIsModified = 0;
+  if (!entry.found) QKT_RETURN_OK;
   CATUnicodeString usPath, usLastModDate;
   QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usFileName, &usPath), "CreateExMapFilePath");
   QKT_CHECK_HR(QKTFileUtil::GetLastModificationFromFile(usPath, &usLastModDate), "GetLastModificationFromFile");
-  QKT_ASSERT(record.atLastPdmUpdate.Size() == record.atDownload.Size());
-  const int index = record.Find(usFileName);
-  if (index == 0) QKT_RETURN_OK;
-  QKT_ASSERT(record.atDownload.Size() >= index);
-  if (usLastModDate != record.atLastPdmUpdate[index]) {
+  if (usLastModDate != entry.atLastPdmUpdate) {
     QKT_TRACE("QKTFileUtil::FileExistsInExMap -> usLastModDate != usLocalLastPdmUpdateTimeStamp -> "
               "*pbIsModifiedInExMap = TRUE");
     *pbIsModified = 1;
@@ -221,9 +213,9 @@ HRESULT QKTFileUtil::FileExistsInExMap(const CATUnicodeString& usFileName, unsig
   if (!pbIsModifiedInExMap) QKT_RETURN_OK;
   *pbIsModifiedInExMap = 0;
   if (!*pbFileExistsInExMap) QKT_RETURN_OK;
-  DownloadRecord record;
-  QKT_CHECK_HR(record.Read(), "QKTGlobVarsUtil::GetDownloadedFileInformation");
-  QKT_CHECK_HR(IsModifiedInExMap(usFileName, record, pbIsModifiedInExMap), "GetLastModificationFromFile");
+  DownloadEntry entry;
+  QKT_CHECK_HR(entry.Read(usFileName), "DownloadEntry::Read");
+  QKT_CHECK_HR(IsModifiedInExMap(usFileName, entry, pbIsModifiedInExMap), "IsModifiedInExMap");
   QKT_RETURN_OK;
 }
 
@@ -292,8 +284,6 @@ HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
   OpenDirectory directory(usExMapPath);
   const CATLibStatus LibStatus = directory.IsOpen() ? CATLibSuccess : CATLibError;
   QKT_ASSERT(LibStatus == CATLibSuccess);
-  DownloadRecord record;
-  bool bRecordRead = false;
   CATListValCATUnicodeString KeptBackups;
   CATUnicodeString usName;
   while (directory.Next(&usName)) {
@@ -318,14 +308,12 @@ HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
     // its own, that is the same content, or no change since the PDM was last updated from it.
     bool bLocalWork = !SameContent(usBackupPath, usPlainPath);
     if (bLocalWork) {
-      if (!bRecordRead) {
-        bRecordRead = SUCCEEDED(record.Read());
-      }
-      const int index = bRecordRead ? record.Find(usPlainName) : 0;
+      DownloadEntry entry;
+      const bool bEntryRead = SUCCEEDED(entry.Read(usPlainName));
+      if (!bEntryRead) CATError::CATCleanLastError();  // a record that cannot be read: the backup stays
       CATUnicodeString usLastModDate;
-      if (index > 0 && index <= record.atLastPdmUpdate.Size() &&
-          SUCCEEDED(GetLastModificationFromFile(usBackupPath, &usLastModDate)) &&
-          usLastModDate == record.atLastPdmUpdate[index])
+      if (bEntryRead && entry.found && SUCCEEDED(GetLastModificationFromFile(usBackupPath, &usLastModDate)) &&
+          usLastModDate == entry.atLastPdmUpdate)
         bLocalWork = false;
     }
     if (bLocalWork) {
@@ -354,11 +342,6 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
   QKTDocUtil::ForgetDocumentsKeptByUser();
   QKTIGlobal_var spIGlobal;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
-  // The record is read and indexed once for all nodes.
-  DownloadRecord record;
-  QKT_CHECK_HR(record.Read(), "QKTGlobVarsUtil::GetDownloadedFileInformation");
-  QKT_ASSERT(record.names.Size() == record.pdmDates.Size());
-  QKT_ASSERT(record.atLastPdmUpdate.Size() == record.atDownload.Size());
   CATUnicodeString usExMapPath;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
 
@@ -382,6 +365,8 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       continue;
     }
     const CATUnicodeString usTrace = "Checking file to download [" + usFileName + "]: -> ";
+    DownloadEntry entry;
+    QKT_CHECK_HR(entry.Read(usFileName), "DownloadEntry::Read");
     if (bInSession) {
       // The document is taken out of the session so that its file can be brought up to date,
       // unless it holds unsaved changes: those are never dropped here, and such a document
@@ -400,7 +385,7 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       bool bMayGo = !bModifiedInSession;
       if (bModifiedInSession) {
         bool bAskedUser = false;
-        bMayGo = MayGiveUpForNewerPdmFile(spIPdmObjNodeOnDownloadFileObj, usFileName, usPdmDate, record, &bAskedUser);
+        bMayGo = MayGiveUpForNewerPdmFile(spIPdmObjNodeOnDownloadFileObj, usFileName, usPdmDate, entry, &bAskedUser);
         // The user's no keeps the document for the whole command: opening its file later does
         // not ask the same question in other words.
         if (bAskedUser && !bMayGo) QKTDocUtil::NoteDocumentKeptByUser(pDocument);
@@ -417,23 +402,22 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       }
       QKT_TRACE(usTrace + "in session -> removed from session");
     }
-    const int index = record.Find(usFileName);
     unsigned char bExists = 0, bModified = 0;
     QKT_CHECK_HR(FileExistsInExMap(usFileName, &bExists, NULL, &usExMapPath), "FileExistsInExMap");
-    if (bExists && index > 0) QKT_CHECK_HR(IsModifiedInExMap(usFileName, record, &bModified), "FileExistsInExMap");
+    if (bExists) QKT_CHECK_HR(IsModifiedInExMap(usFileName, entry, &bModified), "IsModifiedInExMap");
     // A file in the exchange map that the record does not know is local work too.
-    const bool bLocalWork = bExists && (bModified || index == 0);
+    const bool bLocalWork = bExists && (bModified || !entry.found);
     CATUnicodeString usReason;
     bool bDownload = true;
-    if (index == 0) {
+    if (!entry.found) {
       usReason = "not in exmap cache list";
-    } else if (record.pdmDates[index] != usPdmDate) {
-      usReason = "PDM modification date different (local:" + record.pdmDates[index] + " <-> PDM:" + usPdmDate +
+    } else if (entry.pdmDate != usPdmDate) {
+      usReason = "PDM modification date different (local:" + entry.pdmDate + " <-> PDM:" + usPdmDate +
                  ") -> has been updated in PDM";
     } else if (!bExists) {
       usReason = "not in exchange map";
     } else if (!bModified) {
-      usReason = "same PDM modification date (local:" + record.pdmDates[index] + " <-> PDM:" + usPdmDate +
+      usReason = "same PDM modification date (local:" + entry.pdmDate + " <-> PDM:" + usPdmDate +
                  ") -> unmodified in exchange map";
       bDownload = false;
     }

@@ -92,26 +92,9 @@ HRESULT QKTGlobVarsUtil::GetPersistentXmlElement(const CATUnicodeString& usFileN
   QKT_CHECK_HR(hr, "spIDOMDocument->GetDocumentElement");
   QKT_ASSERT(spIDOMElementOnDocumentRoot != NULL_var);
 
-  // The entries with the tag at any depth, in document order, as the readers of the records
-  // see them (GetDownloadedFileInformation, GetUsedAttrValueList): the entry updated is the
-  // one they answer, the first of the key, also when a file holds the key twice. The index is
-  // built by one scan per document, so that recording every file of a large load stays linear;
-  // entries are added here, and a removal drops the index, so it stays true to the document.
-  QKTRecordIndex& Index = usFileName == kDownloadedFilesXml ? State().s_DownloadedFilesIndex : State().s_UsedAttrValsIndex;
-  if (Index.document != spIDOMDocument) {
-    Index.entries.clear();
-    Index.document = NULL_var;
-    hr = VisitNamedEntries(spIDOMDocument, usTagName,
-                           [&Index](const CATUnicodeString& usName, const CATIDOMElement_var& spIEntry) {
-                             Index.entries.emplace(usName.StdString(), spIEntry);  // the first of a name stays
-                           });
-    QKT_CHECK_HR(hr, "VisitNamedEntries");
-    Index.document = spIDOMDocument;
-  }
   CATIDOMElement_var spIFoundElement;
-  const auto found = Index.entries.find(usKey.StdString());
-  if (found != Index.entries.end()) spIFoundElement = found->second;
-
+  hr = FindPersistentXmlElement(spIDOMDocument, usFileName, usTagName, usKey, &spIFoundElement);
+  QKT_CHECK_HR(hr, "FindPersistentXmlElement");
   if (spIFoundElement == NULL_var) {
     CATIDOMElement_var spINewElement;
     hr = spIDOMDocument->CreateElement(usTagName, spINewElement);
@@ -123,11 +106,39 @@ HRESULT QKTGlobVarsUtil::GetPersistentXmlElement(const CATUnicodeString& usFileN
     hr = spIDOMElement->SetAttribute("name", usKey);
     QKT_CHECK_HR(hr, "spIDOMElement->SetAttribute");
     spIFoundElement = spIDOMElement;
-    Index.entries.emplace(usKey.StdString(), spIDOMElement);
+    State().RecordIndexOf(usFileName).entries.emplace(usKey.StdString(), spIDOMElement);
   }
   CATIDOMElement_var spIDOMElement(spIFoundElement);
   QKT_CHECK_VAR(spIDOMElement);
   *pspIDOMElement = spIDOMElement;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::FindPersistentXmlElement(const CATIDOMDocument_var& spIDOMDocument,
+                                                  const CATUnicodeString& usFileName, const CATUnicodeString& usTagName,
+                                                  const CATUnicodeString& usKey, CATIDOMElement_var* pspIDOMElement) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::FindPersistentXmlElement", 0);
+  QKT_ASSERT(pspIDOMElement != NULL);
+  *pspIDOMElement = NULL_var;
+  // The entries with the tag at any depth, in document order, as the readers of the records
+  // see them (GetDownloadedFileInformation, GetUsedAttrValueList): the entry found is the one
+  // they answer, the first of the key, also when a file holds the key twice. The index is built
+  // by one scan per document, so that recording or looking up every file of a large structure
+  // stays linear; entries are added by GetPersistentXmlElement, and a removal or a failed write
+  // drops the index, so it stays true to the document.
+  QKTRecordIndex& Index = State().RecordIndexOf(usFileName);
+  if (Index.document != spIDOMDocument) {
+    Index.entries.clear();
+    Index.document = NULL_var;
+    const HRESULT hr = VisitNamedEntries(spIDOMDocument, usTagName,
+                                         [&Index](const CATUnicodeString& usName, const CATIDOMElement_var& spIEntry) {
+                                           Index.entries.emplace(usName.StdString(), spIEntry);  // the first of a name stays
+                                         });
+    QKT_CHECK_HR(hr, "VisitNamedEntries");
+    Index.document = spIDOMDocument;
+  }
+  const auto found = Index.entries.find(usKey.StdString());
+  if (found != Index.entries.end()) *pspIDOMElement = found->second;
   QKT_RETURN_OK;
 }
 
@@ -142,7 +153,7 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
     // and the next use reads the file again.
     (usFileName == kDownloadedFilesXml ? State().s_spIDOMDocumentOnDownloadedFilesXml
                                        : State().s_spIDOMDocumentOnUsedAttrValsXml) = NULL_var;
-    (usFileName == kDownloadedFilesXml ? State().s_DownloadedFilesIndex : State().s_UsedAttrValsIndex) = QKTRecordIndex();
+    State().RecordIndexOf(usFileName) = QKTRecordIndex();
   }
   QKT_CHECK_HR(hr, "QKTXmlUtil::WriteDomNodeToExMap");
   // The record holds them now.
@@ -187,6 +198,38 @@ HRESULT QKTGlobVarsUtil::GetDownloadedFileInformation(CATListValCATUnicodeString
   hr = QKTXmlUtil::GetDownloadedFileInformation(spIFileNodes, pFileNames, pLastModificationDates,
                                                 pLocalTimeStampsAtDownload, pLocalTimeStampsAtLastPdmUpdate);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetDownloadedFileInformation");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::FindDownloadedFileInformation(const CATUnicodeString& usFileName, unsigned char* pbFound,
+                                                       CATUnicodeString* pusLastModificationDate,
+                                                       CATUnicodeString* pusLocalTimeStampAtDownload,
+                                                       CATUnicodeString* pusLocalTimeStampAtLastPdmUpdate) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::FindDownloadedFileInformation", 0);
+  QKT_ASSERT(pbFound != NULL);
+  *pbFound = 0;
+  struct Value {
+    const char* attribute;
+    CATUnicodeString* pValue;
+  };
+  const Value values[] = {{"lastModificationDate", pusLastModificationDate},
+                          {"localTimeStampAtDownload", pusLocalTimeStampAtDownload},
+                          {"localTimeStampAtLastPdmUpdate", pusLocalTimeStampAtLastPdmUpdate}};
+  for (const Value& value : values)
+    if (value.pValue) *value.pValue = "";
+  CATIDOMDocument_var spIDOMDocument;
+  HRESULT hr = GetPersistentDomDocument(kDownloadedFilesXml, &spIDOMDocument);
+  QKT_CHECK_HR(hr, "GetPersistentDomDocument");
+  CATIDOMElement_var spIFileElement;
+  hr = FindPersistentXmlElement(spIDOMDocument, kDownloadedFilesXml, "file", usFileName, &spIFileElement);
+  QKT_CHECK_HR(hr, "FindPersistentXmlElement");
+  if (spIFileElement == NULL_var) QKT_RETURN_OK;
+  for (const Value& value : values) {
+    if (!value.pValue) continue;
+    hr = spIFileElement->GetAttribute(value.attribute, *value.pValue);
+    QKT_CHECK_HR(hr, "spIFileElement->GetAttribute");
+  }
+  *pbFound = 1;
   QKT_RETURN_OK;
 }
 

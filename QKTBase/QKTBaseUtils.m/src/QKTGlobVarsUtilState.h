@@ -98,6 +98,11 @@ struct QKTGlobVarsUtil::ProcessState {
   CATIDOMDocument_var s_spIDOMDocumentOnUsedAttrValsXml;
   QKTRecordIndex s_DownloadedFilesIndex;
   QKTRecordIndex s_UsedAttrValsIndex;
+  // The index of the kept record document of the file name (the downloaded files' or the used
+  // attribute values').
+  QKTRecordIndex& RecordIndexOf(const CATUnicodeString& usFileName) {
+    return usFileName == "QKTDownloadedFiles.xml" ? s_DownloadedFilesIndex : s_UsedAttrValsIndex;
+  }
   // Files downloaded while the record of downloaded files could not be written, each with the
   // name, PDM date and local times of its entry, until the record is written
   std::vector<std::vector<CATUnicodeString>> s_UnrecordedDownloadedFiles;

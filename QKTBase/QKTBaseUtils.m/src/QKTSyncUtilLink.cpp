@@ -35,20 +35,11 @@
 #include "QKTSchemaRelationship.h"
 #include "QKTSchemaUtil.h"
 #include "QKTSyncUtil.h"
+#include "QKTSyncUtilFailure.h"
 #include "QKTTraceUtil.h"
 #include "QKTWarning.h"
 
 namespace {
-
-// The message of the error that a failed call left, or of an internal error made for it.
-CATUnicodeString FailureMessage(HRESULT hr, const char* iCallText) {
-  CATError* pError = CATError::CATGetLastError(hr, NULL);
-  if (!pError) {
-    hr = QKTReturnFailedCall(hr, iCallText, __LINE__, __FILE__);
-    pError = CATError::CATGetLastError(hr, NULL);
-  }
-  return pError ? pError->GetNLSMessage() : CATUnicodeString();
-}
 
 // Shows or hides, activates or deactivates the product as the user's options allow. These are
 // states of the view that the document holding the instance keeps, no edit: a document without
@@ -154,7 +145,7 @@ HRESULT QKTSyncUtil::LinkQktAndPsnNodes(unsigned char bIgnoreAtUpdate, QKTIRepNo
     const HRESULT hr = g_QKTLoadManager.AddStructurePdmRelation(spIPdmRelNode, *pspIProductOnPsnNode);
     if (FAILED(hr))
       QKT_TRACE("QKTSyncUtil::LinkQktAndPsnNodes -> g_QKTLoadManager.AddStructurePdmRelation ! :[" +
-                FailureMessage(hr, "g_QKTLoadManager.AddStructurePdmRelation") + "]");
+                QKTSyncUtilFailureMessage(hr, "g_QKTLoadManager.AddStructurePdmRelation") + "]");
     CATListValCATBaseUnknown_var DirectChildren;
     QKT_CHECK_HR(spIRepNode->GetDirectChildren(&DirectChildren), "spIRepNode->GetDirectChildren");
     QKT_ASSERT(DirectChildren.Size() == 1);
@@ -231,7 +222,7 @@ HRESULT QKTSyncUtil::LinkCorrespondingProdStrucNodes(const CATListValCATBaseUnkn
     if (FAILED(hr)) {
       // One pair that cannot be linked does not keep the others from being linked.
       QKT_TRACE("QKTSyncUtil::LinkCorrespondingProdStrucNodes -> LinkQktAndPsnNodes !");
-      QKT_TRACE("-> usNlsMsg:[" + FailureMessage(hr, "QKTSyncUtil::LinkQktAndPsnNodes") + "]");
+      QKT_TRACE("-> usNlsMsg:[" + QKTSyncUtilFailureMessage(hr, "QKTSyncUtil::LinkQktAndPsnNodes") + "]");
     }
   }
   QKT_RETURN_OK;
@@ -448,7 +439,7 @@ HRESULT QKTSyncUtil::ProcessSurplusProdStrucQktNodes(QKTIRepNode_var* pspIRepNod
                                              &ExistingInstanceNames, &NewInstanceNames, bTemporaryLoad, usFilePrefix);
     if (FAILED(hr)) {
       // The other children still come in; the user learns which one did not, and why.
-      const CATUnicodeString usReason = FailureMessage(hr, "QKTSyncUtil::SynchronizeNewQktNode");
+      const CATUnicodeString usReason = QKTSyncUtilFailureMessage(hr, "QKTSyncUtil::SynchronizeNewQktNode");
       QKT_TRACE("QKTSyncUtil::ProcessSurplusProdStrucQktNodes -> SynchronizeNewQktNode: " + usReason);
       QKTWarning* pLeftOut = new (std::nothrow) QKTWarning("QKTSyncUtil.ChildLeftOutOfLoad_1780", "QKTUserMessages");
       QKT_ASSERT(pLeftOut != NULL);

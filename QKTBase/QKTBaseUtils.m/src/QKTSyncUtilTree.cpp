@@ -31,19 +31,10 @@
 #include "QKTSyncUtilScope.h"
 #include "QKTFileUtil.h"
 #include "QKTSyncUtil.h"
+#include "QKTSyncUtilFailure.h"
 #include "QKTTraceUtil.h"
 
 namespace {
-
-// The message of the error that a failed call left, or of an internal error made for it.
-CATUnicodeString FailureMessage(HRESULT hr, const char* iCallText) {
-  CATError* pError = CATError::CATGetLastError(hr, NULL);
-  if (!pError) {
-    hr = QKTReturnFailedCall(hr, iCallText, __LINE__, __FILE__);
-    pError = CATError::CATGetLastError(hr, NULL);
-  }
-  return pError ? pError->GetNLSMessage() : CATUnicodeString();
-}
 
 bool SameObject(const CATBaseUnknown_var& a, const CATBaseUnknown_var& b) {
   return !!a && a == b;
@@ -297,7 +288,7 @@ HRESULT QKTSyncUtil::SynchronizeTrees(QKTIRepNode_var* pspIRepNodeOnQktNode, CAT
     hr = LinkQktAndPsnNodes(bTemporaryLoad, &spIRepNodeToLink, pspIProductOnPsnNode);
     if (FAILED(hr)) {
       QKT_TRACE("QKTSyncUtil::SynchronizeTrees -> LinkQktAndPsnNodes !");
-      QKT_TRACE("-> usNlsMsg:[" + FailureMessage(hr, "QKTSyncUtil::LinkQktAndPsnNodes") + "]");
+      QKT_TRACE("-> usNlsMsg:[" + QKTSyncUtilFailureMessage(hr, "QKTSyncUtil::LinkQktAndPsnNodes") + "]");
     }
   }
 

@@ -14,6 +14,7 @@
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTMessageUtil.h"
+#include "QKTPsnChildrenPass.h"
 #include "QKTTraceUtil.h"
 
 namespace {
@@ -32,6 +33,16 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::GetDirectChildren(CATListValCATBaseUnknown_var*
   QKT_ASSERT(pDirectChildNodes != NULL);
   QKT_ASSERT(WantedBomType != QKT_BOM_TYPE_INVALID);
   pDirectChildNodes->RemoveAll();
+  // Within a pass the children are worked out once per way of asking; an ask that removes invalid
+  // nodes tells the user about them and is never kept.
+  const CATBaseUnknown_var spThis(this);
+  const int way = QKTPsnChildrenPass::Way(bConsiderSpecialBehavior, bStopAtArchiveRoot, static_cast<int>(WantedBomType));
+  if (!bRemoveInvalidNodes) {
+    if (const CATListValCATBaseUnknown_var* pKept = QKTPsnChildrenPass::Find(spThis, way)) {
+      *pDirectChildNodes = *pKept;
+      QKT_RETURN_OK;
+    }
+  }
   if (bStopAtArchiveRoot) {
     unsigned char bIsRoot = 0;
     if (FAILED(IsDvzArchiveRoot(&bIsRoot, NULL))) {
@@ -84,6 +95,7 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::GetDirectChildren(CATListValCATBaseUnknown_var*
         pDirectChildNodes->RemovePosition(i);
     }
   }
+  if (!bRemoveInvalidNodes) QKTPsnChildrenPass::Keep(spThis, way, *pDirectChildNodes);
   if (bRemoveInvalidNodes) {
     for (int i = pDirectChildNodes->Size(); i >= 1; --i) {
       QKTIPsnNode_var spIPsnNodeOnDirectChild((*pDirectChildNodes)[i]);

@@ -16,6 +16,7 @@
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTLoadManager.h"
+#include "QKTPsnChildrenPass.h"
 #include "QKTTraceUtil.h"
 
 HRESULT QKTEPdmNodeContOnPdmNodeCont::RemoveNodeFromPdmGraph(QKTIPdmNode_var* pspIPdmNode,
@@ -118,6 +119,11 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::RemovePdmNodeFromContainer(QKTIPdmNode_var
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::RemovePdmNodeFromContainer", 0);
   QKT_ASSERT(pspIPdmNode);
   QKT_CHECK_VAR(*pspIPdmNode);
+  // The rep trees of the node and of all its relations go in one pass: the reports of their
+  // removals work out the children of each product once, however many relations the node has
+  // (an assembly of thousands of parts in one level). Removing the relations' data from the
+  // session index takes only their links, which the children do not depend on.
+  QKTPsnChildrenPass pass;
   QKTIPdmObjNode_var spIPdmObjNode(*pspIPdmNode);
   if (!!spIPdmObjNode) {
     QKT_CHECK_HR_TRACE(spIPdmObjNode->RemoveAllAdjacentPdmRelNodes(ibRemoveRepNodesOnly, ibReportRemovedRepNodes),

@@ -24,6 +24,7 @@
 #include "QKTPartInstanceInfo.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTPsnChildrenPass.h"
 #include "QKTRepTreeUtil.h"
 #include "QKTTraceUtil.h"
 
@@ -268,14 +269,19 @@ HRESULT QKTELinkToPsnOnRepNode::GetTargetPsnNodes(const CATIProduct_var& spIProd
                                                                      bStopAtArchiveRoot, WantedBomType,
                                                                      bRemoveInvalidNodes),
                  "spIPsnNodeOnCurrentPsnParentNode->GetDirectChildren");
+    // Within a pass the children kept are looked up by instance name; else each is looked at.
     CATListValCATBaseUnknown_var CorrectChildren;
-    for (int i = 1; i <= DirectChildren.Size(); ++i) {
-      CATIProduct_var spIProductOnDirectChild(DirectChildren[i]);
-      QKT_CHECK_VAR(spIProductOnDirectChild);
-      CATUnicodeString usInstanceName;
-      QKT_CHECK_HR(spIProductOnDirectChild->GetPrdInstanceName(usInstanceName),
-                   "spIProductOnDirectChild->GetPrdInstanceName");
-      if (InstanceNames.Locate(usInstanceName) > 0) CorrectChildren.Append(DirectChildren[i]);
+    const int way = QKTPsnChildrenPass::Way(bConsiderSpecialBehavior, bStopAtArchiveRoot, static_cast<int>(WantedBomType));
+    if (!QKTPsnChildrenPass::FindNamed(CATBaseUnknown_var(spIProductOnCurrentPsnNode), way, InstanceNames,
+                                       &CorrectChildren)) {
+      for (int i = 1; i <= DirectChildren.Size(); ++i) {
+        CATIProduct_var spIProductOnDirectChild(DirectChildren[i]);
+        QKT_CHECK_VAR(spIProductOnDirectChild);
+        CATUnicodeString usInstanceName;
+        QKT_CHECK_HR(spIProductOnDirectChild->GetPrdInstanceName(usInstanceName),
+                     "spIProductOnDirectChild->GetPrdInstanceName");
+        if (InstanceNames.Locate(usInstanceName) > 0) CorrectChildren.Append(DirectChildren[i]);
+      }
     }
     if (CorrectChildren.Size() == 0) {
       QKT_TRACE("QKTELinkToPsnOnRepNode::GetTargetPsnNodes -> no PSN child nodes found for these instance names:");

@@ -15,6 +15,7 @@
 #include "QKTIRepNode.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPsnChildrenPass.h"
 #include "QKTTraceUtil.h"
 
 HRESULT QKTERepNodeContOnRepNodeCont::GetAllRepNodes(CATListValCATBaseUnknown_var* pListOfNodes) {
@@ -105,6 +106,9 @@ HRESULT QKTERepNodeContOnRepNodeCont::RecursiveRemoveRepTree(QKTIRepNode_var* ps
   QKTDebugUtil debug("QKTERepNodeContOnRepNodeCont::RecursiveRemoveRepTree", 0);
   QKT_ASSERT(pspIRepNode != NULL);
   QKT_ASSERT(NULL_var != *pspIRepNode);
+  // The reports of the removals look for each rep node's products from the root product of its
+  // document: the children of each product are worked out once for the whole tree.
+  QKTPsnChildrenPass pass;
   // The caller's handle may be an entry of a list that the removal changes.
   QKTIRepNode_var spIRepNode(*pspIRepNode);
   CATListValCATBaseUnknown_var Children;
@@ -127,11 +131,18 @@ HRESULT QKTERepNodeContOnRepNodeCont::RemoveRepNodeFromContainer(QKTIRepNode_var
   QKT_CHECK_VAR(*pspIRepNode);
   const QKTIRepNode_var spIRepNode(*pspIRepNode);
 
-  // The deletion is reported only in a window, and only for a rep node whose PDM node is still
-  // found: without it there is no product to name.
-  bool bReport = false;
+  // The deletion is reported only when asked for and not while a load or the opening of
+  // bounding boxes builds the trees anew, only in a window, and only for a rep node whose PDM node
+  // is still found: without it there is no product to name. The products are looked for only
+  // then: the search walks the product structure from its root, and a whole tree taken down (a
+  // window closed, a logout) would walk it once per rep node.
+  CATUnicodeString usContext;
+  if (bReportDeletedRepNodes)
+    QKT_CHECK_HR(QKTGlobVarsUtil::GetSynchronizeContext(&usContext), "QKTGlobVarsUtil::GetSynchronizeContext");
+  bool bReport = bReportDeletedRepNodes && usContext != usLOAD_STRUCTURE && usContext != usOPEN_SELECTED_BNDBOX;
   QKTIRepNodeCont_var spIRepNodeCont;
-  if (SUCCEEDED(spIRepNode->GetRepNodeContainer(&spIRepNodeCont)) && !!spIRepNodeCont) {
+  if (bReport && SUCCEEDED(spIRepNode->GetRepNodeContainer(&spIRepNodeCont)) && !!spIRepNodeCont) {
+    bReport = false;
     unsigned char bWindowIsSet = FALSE;
     if (SUCCEEDED(spIRepNodeCont->QktFrmWindowPtrIsSet(&bWindowIsSet)) && bWindowIsSet) {
       QKTIPdmNode_var spIPdmNode;
@@ -146,12 +157,9 @@ HRESULT QKTERepNodeContOnRepNodeCont::RemoveRepNodeFromContainer(QKTIRepNode_var
     QKT_CHECK_HR(spILinkToPsnOnRepNode->CorrespondingPsnNodesExist(&bExist, &PsnNodes, NULL),
                  "spILinkToPsnOnRepNode->CorrespondingPsnNodesExist");
     if (bExist) {
-      CATUnicodeString usContext;
-      QKT_CHECK_HR(QKTGlobVarsUtil::GetSynchronizeContext(&usContext), "QKTGlobVarsUtil::GetSynchronizeContext");
       for (int i = 1; i <= PsnNodes.Size(); ++i) {
         CATIProduct_var spIProductOnCorrespondingPsnNode(PsnNodes[i]);
         QKT_CHECK_VAR(spIProductOnCorrespondingPsnNode);
-        if (!bReportDeletedRepNodes || usContext == usLOAD_STRUCTURE || usContext == usOPEN_SELECTED_BNDBOX) continue;
         CATError* pMessage = QKTMessageUtil::RepNodeDeleted(QKTTraceUtil::GetNodeString(spIRepNode, FALSE),
                                                             QKTTraceUtil::GetNodeString(PsnNodes[i], FALSE));
         // The removal goes on whether or not the information list took the message, which is

@@ -26,6 +26,7 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPsnChildrenPass.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTRepTreeUtil.h"
@@ -402,6 +403,7 @@ HRESULT QKTListActionCmd::ReadAgain(const CATListValCATBaseUnknown_var& iNodes) 
                "QKTPdmGraphUtil::UpdatePdmFileData");
   if (m_Kind.bCatiaFollowUp) {
     // The documents of the nodes read become read-only or writable from their rights as read.
+    QKTPsnChildrenPass pass;
     for (int i = 1; i <= Nodes.Size(); i++) {
       QKTIPdmObjNode_var spIPdmObjNode(Nodes[i]);
       if (!spIPdmObjNode) continue;
@@ -459,7 +461,9 @@ HRESULT QKTListActionCmd::FollowUp(const CATIDOMDocument_var& ispResponse) {
     QKT_CHECK_HR_THROW(spIPdmNodeCont->UpdatePdmGraph(ispResponse, &MergedObjNodes, NULL),
                        "spIPdmNodeCont->UpdatePdmGraph");
     // The documents of the merged objects become read-only or writable from their new rights;
-    // one document that cannot be set does not stop the others.
+    // one document that cannot be set does not stop the others. Each object's product is found
+    // from the root product of its document: the children of each product are worked out once.
+    QKTPsnChildrenPass pass;
     for (int i = 1; i <= MergedObjNodes.Size(); i++) {
       QKTIPdmObjNode_var spIPdmObjNode(MergedObjNodes[i]);
       if (!spIPdmObjNode) continue;

@@ -19,6 +19,7 @@ struct QKTPartBndBoxManager::Entry {
 
 struct QKTPartBndBoxManager::ObjectEntry : QKTPartBndBoxManager::Entry {
   CATUnicodeString m_usKey, m_usClass;
+  unsigned char m_bPart = 0;  // an object of a part class
   std::unique_ptr<QKTPartBndBox> m_pBox;  // file entries only
 };
 
@@ -73,6 +74,7 @@ QKTPartBndBoxManager::QKTPartBndBoxManager() {
         usFirst != "")
       m_FileClassNames.Append(usFirst);
   }
+  if (FAILED(QKTSchemaUtil::GetPartClassNames(&m_PartClassNames, NULL, NULL))) m_PartClassNames.RemoveAll();
   CATError::CATCleanLastError();
   m_usKeyAttr = pSchema->GetKeyAttr();
   m_usClassAttr = pSchema->GetClassAttr();
@@ -115,6 +117,7 @@ HRESULT QKTPartBndBoxManager::AddPdmObject(const CATIDOMElement_var& ispElement)
   std::unique_ptr<ObjectEntry> pEntry(new ObjectEntry);
   pEntry->m_usKey = usKey;
   pEntry->m_usClass = usClass;
+  pEntry->m_bPart = m_PartClassNames.Locate(usClass) > 0 ? 1 : 0;
   m_ObjectIndex.emplace(IndexKey(usKey, usClass), pEntry.get());
   m_Objects.push_back(std::move(pEntry));
   QKT_RETURN_OK;
@@ -212,6 +215,8 @@ HRESULT QKTPartBndBoxManager::GetBndBoxesOfPart(const CATUnicodeString& iusKey, 
     ObjectEntry* pChild = static_cast<ObjectEntry*>(pRelation->m_Children[frame.child++]);
     if (pChild->m_bFile) {
       if (pChild->m_pBox) pBoxes->push_back(pChild->m_pBox.get());
+    } else if (pChild->m_bPart) {
+      continue;  // another part: its files are its own boxes, placed where that part is
     } else if (visited.insert(pChild).second) {
       stack.push_back(Frame{pChild, 0, 0});  // frame is not used after this
     }

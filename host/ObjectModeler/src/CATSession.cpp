@@ -27,9 +27,14 @@ void CATOmbNotifyRemoval(CATDocument* iDocument) {
 
 CATImplementClass(CATSession, Implementation, CATBaseUnknown, CATNull)
 
+// The lookups' maps: built by one pass over the documents, kept up to date as documents join
+// (they only ever join at the end, so the first document of a key stays the first), built anew
+// when a document leaves or its names change. A document is indexed on the first lookup after
+// it joined, with the names it has then, as a full pass would index it.
 struct CATSession::Index {
   CATListPtrCATDocument documents;
   bool stale = true;
+  int indexed = 0;  // the documents, from the first, that the maps hold
   std::unordered_map<std::string, CATDocument*> byStorage;
   std::unordered_map<std::string, CATDocument*> byDisplayName;
   std::unordered_map<std::string, CATDocument*> byRootPartNumber;
@@ -38,8 +43,14 @@ struct CATSession::Index {
     byStorage.clear();
     byDisplayName.clear();
     byRootPartNumber.clear();
-    // emplace keeps the first document of a name: lookups answer in session order.
-    for (int i = 1; i <= documents.Size(); ++i) {
+    indexed = 0;
+    stale = false;
+    CatchUp();
+  }
+  // Indexes the documents that joined since the last lookup. emplace keeps the first document
+  // of a name: lookups answer in session order.
+  void CatchUp() {
+    for (int i = indexed + 1; i <= documents.Size(); ++i) {
       CATDocument* doc = documents[i];
       byStorage.emplace(doc->StorageName().StdString(), doc);
       byDisplayName.emplace(doc->DisplayName().StdString(), doc);
@@ -49,10 +60,11 @@ struct CATSession::Index {
       CATOmbObject* product = root ? root->GetFirstChildOfKind(CATOmbKinds::Product) : nullptr;
       if (product) byRootPartNumber.emplace(product->GetAttributeText("partNumber").StdString(), doc);
     }
-    stale = false;
+    indexed = documents.Size();
   }
   CATDocument* Find(std::unordered_map<std::string, CATDocument*> Index::*iMap, const CATUnicodeString& iKey) {
     if (stale) Rebuild();
+    if (indexed < documents.Size()) CatchUp();
     auto& map = this->*iMap;
     auto it = map.find(iKey.StdString());
     return it == map.end() ? nullptr : it->second;
@@ -88,8 +100,7 @@ void CATSession::Add(CATDocument* iDocument) {
   if (!iDocument || iDocument->GetSession() == this) return;
   iDocument->AddRef();
   iDocument->SetSession(this);
-  m_index->documents.Append(iDocument);
-  m_index->stale = true;
+  m_index->documents.Append(iDocument);  // indexed at the next lookup
 }
 
 void CATSession::Remove(CATDocument* iDocument) {

@@ -104,6 +104,41 @@ TEST_F(DocumentTest, OpenReadsTheFileAndTheSessionFindsItByPathNameAndPartNumber
   EXPECT_EQ(session->FindByRootPartNumber("BOLT-2"), doc);
 }
 
+// Documents that join after a lookup are found as a lookup over the whole session finds them:
+// the first in session order answers a name that several documents share, a document leaving
+// hands its names to the next, and a document renamed before the next lookup is found by its new
+// names only.
+TEST_F(DocumentTest, TheSessionFindsDocumentsThatJoinAfterALookupInSessionOrder) {
+  const auto part = [](const char* iPartNumber) {
+    return std::string("<?xml version=\"1.0\"?>\n<Document type=\"CATPart\" format=\"1\">\n  <Product partNumber=\"") +
+           iPartNumber + "\"/>\n</Document>\n";
+  };
+  Write("Bolt.CATPart", part("BOLT"));
+  Write("Bolt2.CATPart", part("BOLT"));
+  Write("Nut.CATPart", part("NUT"));
+  CATDocument* bolt = Open("Bolt.CATPart");
+  ASSERT_NE(bolt, nullptr);
+  CATSession* session = GetPtrSession();
+  EXPECT_EQ(session->FindByRootPartNumber("NUT"), nullptr);
+  CATDocument* bolt2 = Open("Bolt2.CATPart");
+  CATDocument* nut = Open("Nut.CATPart");
+  EXPECT_EQ(session->FindByRootPartNumber("BOLT"), bolt);
+  EXPECT_EQ(session->FindByRootPartNumber("NUT"), nut);
+  EXPECT_EQ(session->FindByStorageName(File("Bolt2.CATPart").c_str()), bolt2);
+  EXPECT_EQ(session->FindByDisplayName("Nut.CATPart"), nut);
+
+  ASSERT_EQ(CATDocumentServices::Remove(*bolt), S_OK);
+  EXPECT_EQ(session->FindByRootPartNumber("BOLT"), bolt2);
+  EXPECT_EQ(session->FindByStorageName(File("Bolt.CATPart").c_str()), nullptr);
+
+  CATDocument* screw = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", screw), S_OK);
+  screw->GetRootObject()->GetFirstChildOfKind(CATOmbKinds::Product)->SetAttribute("partNumber", "SCREW");
+  EXPECT_EQ(session->FindByRootPartNumber("SCREW"), screw);
+  EXPECT_EQ(session->FindByDisplayName("SCREW.CATPart"), screw);
+  EXPECT_EQ(session->GetDocumentCount(), 3);
+}
+
 TEST_F(DocumentTest, BadFilesFailWithAMessage) {
   Write("Broken.CATPart", "<Document type=\"CATPart\"><Product>");
   Write("Foreign.CATPart", "<html/>");

@@ -16,6 +16,7 @@
 #include "QKTTestSupport.h"
 #include "TSTBuildPaths.h"
 #include "TSTDemoService.h"
+#include "TSTLargeStructure.h"
 
 namespace {
 namespace cadhost_demo_command_tests {
@@ -601,5 +602,82 @@ TEST_F(CadhostDemoCommandTest, ADeleteForgetsTheDownloadRecordsOfEveryFileThePdm
   EXPECT_THAT(records, HasSubstr("A-200.CATProduct"));
 }
 
+// A structure of a hundred and fifty parts made for the test (fifty directly below the assembly,
+// the others in sub-assemblies of ten parts), against the demo's rules and session: the whole
+// session over it, as a user goes through it.
+class CadhostLargeStructureTest : public CadhostDemoServiceTest {
+ protected:
+  const tst_large::Structure kStructure{"A-3000", 150, 50};
+  void SetUp() override {
+    tst_large::DatasetWriter dataset(m_folder.File("large"));
+    dataset.AddStructure(kStructure);
+    ASSERT_TRUE(dataset.Write(std::string(QKT_DEMO_FOLDER) + "/dataset"));
+    StartService(m_folder.File("large"));
+  }
+};
+
+// Bounding boxes: one per part, named after the part's rep node (a part's box is not also its
+// parents'). One part changed and updated: its model alone gets the change, and its check-in
+// gives the lock back. The delete of the assembly names every rep node it takes out of the
+// window with the product it stood for.
+TEST_F(CadhostLargeStructureTest, TheSessionOverAStructureOfManyParts) {
+  const tst_large::Structure& s = kStructure;
+  const std::string root = "\"" + s.RootText() + "\"";
+  const std::string window = "\"" + s.RootText() + " (logged in as demo)\"";
+  const int changed = s.direct + 3;  // a part of the first sub-assembly
+  const std::string part = "\"" + s.PdmPath(changed) + "\"";
+  const std::string script =
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+      "choose QKTQueryList Assembly\nset Assembly/item_number " + s.root + "\nok\nselect Assembly/AttributeList " + root +
+      "\npress OpenInNewPdmWindowButton\ncancel\npick " + root + "\ncommand \"MultiExpandArasPart BOM->BOM\"\n"
+      "pick " + root + "\ncommand QKTPdmWksCtxExpandBndBoxCmdHdr\nprint window\n"
+      "pick " + root + "\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n"
+      "switch-window " + window + "\npick " + part + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\n"
+      "switch-window " + s.root + ".CATProduct\nproduct set-property " + s.ProductPath(changed) +
+      " nomenclature \"Renamed at scale\"\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\n"
+      "press UpdateButton\nclose\nswitch-window " + window + "\npick " + part +
+      "\nanswer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n"
+      "pick " + root + "\nanswer Question yes\ndelete\nprint infolist\nanswer Question yes\n"
+      "command QKTGenWksLogoutCmdHdr\n";
+  ASSERT_TRUE(WriteTextFile(m_folder.File("large.qkts"), script));
+  std::vector<std::string> env = Environment(kDemoPassword);
+  env.push_back("QKT_BNDBOX_SUPPORT=ON");
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("large.qkts"), "--strict"}, "", env, m_folder.Path(), 240);
+  ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+
+  std::vector<std::string> boxes, partBoxes;
+  for (size_t at = run.output.find("\nbox \""); at != std::string::npos; at = run.output.find("\nbox \"", at + 1))
+    boxes.push_back(run.output.substr(at + 6, run.output.find('"', at + 6) - at - 6));
+  for (int i = 1; i <= s.parts; ++i) partBoxes.push_back(s.PartText(i));
+  std::sort(boxes.begin(), boxes.end());
+  EXPECT_EQ(boxes, partBoxes);
+
+  // The changed part's model holds the change; every other model is as the dataset made it.
+  for (int i = 1; i <= s.parts; ++i) {
+    const std::string number = s.PartNumber(i);
+    EXPECT_THAT(LastFileOf(m_server, "D" + number),
+                HasSubstr(i == changed ? std::string("nomenclature=\"Renamed at scale\"") : "nomenclature=\"Part " + number + "\""))
+        << number;
+  }
+  m_server.ReadState([&s, changed](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* model = v.state.Item("D" + s.PartNumber(changed));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->lockedBy, "");
+    EXPECT_EQ(v.state.Item(s.root), nullptr);
+  });
+  const std::string deleted = run.output.substr(run.output.rfind("> delete"));
+  size_t removed = 0;
+  for (size_t at = deleted.find("was removed from the PDM window"); at != std::string::npos;
+       at = deleted.find("was removed from the PDM window", at + 1))
+    ++removed;
+  EXPECT_EQ(removed, size_t(s.RepNodes())) << deleted.substr(0, 2000);
+  for (const int i : {1, s.parts}) {
+    const std::string parent = s.SubOf(i) ? s.SubNumber(s.SubOf(i)) : s.root;
+    EXPECT_THAT(deleted, HasSubstr("\"" + s.PartText(i) + "\" was removed from the PDM window; it stood for the CATIA "
+                                   "product \"" + parent + "/" + s.PartNumber(i) + ".1\"."));
+  }
+}
 }  // namespace cadhost_demo_command_tests
 }  // namespace
