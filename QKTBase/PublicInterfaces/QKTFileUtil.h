@@ -230,6 +230,11 @@ class QKTFileUtil {
                                                        CATListValCATBaseUnknown_var* pCatiaFilesToDownload);
   // The same decision for one node.
   static HRESULT DownloadIsNecessary(const QKTIPdmNode_var& spIPdmNodeOnFile, unsigned char* pbDownloadIsNecessary);
+  // Who saved a newer PDM file than the one a copy of the exchange map came from, as the
+  // messages about it name that user: the PDM's user name; "another user" when the PDM names
+  // nobody; for the logged-in user's own name, that user on another workstation or in another
+  // session (this exchange map's own uploads update its record and are never newer).
+  static CATUnicodeString NewerPdmFileSavedByText(const CATUnicodeString& iusSavedBy);
 
   // ---- File times of documents and nodes ----
   // The modification time (client time text) of the node's CATIA file in the exchange map.

@@ -55,25 +55,22 @@ struct DownloadRecord {
 };
 
 // Whether the user gives up a changed document of the session for the newer file the PDM holds
-// of it: asked only when another user (or one the PDM does not name) saved a file since the one
-// the document's copy was downloaded as. Kept, such a document can never be sent (the update of
-// the PDM does not send it over the newer file), so its changes are not simply kept as those of
-// other changed documents are.
+// of it: asked only when a file was saved in the PDM since the one the document's copy was
+// downloaded as, whoever saved it (this exchange map's own uploads update the record, so a newer
+// file of the logged-in user's was saved from another workstation or session). Kept, such a
+// document can never be sent (the update of the PDM does not send it over the newer file), so its
+// changes are not simply kept as those of other changed documents are.
 bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, const CATUnicodeString& usFileName,
                               const CATUnicodeString& usPdmDate, const DownloadRecord& record, bool* pbAsked) {
   *pbAsked = false;
   const int index = record.Find(usFileName);
   if (index <= 0 || usPdmDate == "" || record.pdmDates[index] == "" || record.pdmDates[index] == usPdmDate) return false;
-  CATUnicodeString usSavedBy, usUser;
-  if (FAILED(QKTInfoUtil::GetLastUpdateUserFromPdm(QKTIPdmNode_var(spIPdmObjNodeOnFile), &usSavedBy)) ||
-      FAILED(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL))) {
-    CATError::CATCleanLastError();  // nobody named: counts as another user's file
-    usUser = "";
+  CATUnicodeString usSavedBy;
+  if (FAILED(QKTInfoUtil::GetLastUpdateUserFromPdm(QKTIPdmNode_var(spIPdmObjNodeOnFile), &usSavedBy))) {
+    CATError::CATCleanLastError();  // nobody named: the message says "another user"
+    usSavedBy = "";
   }
-  if (usSavedBy != "" && usSavedBy == usUser) return false;  // this user's own file
-  const CATUnicodeString Params[] = {
-      usFileName,
-      usSavedBy != "" ? usSavedBy : CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByUnknown", NULL, 0, "")};
+  const CATUnicodeString Params[] = {usFileName, QKTFileUtil::NewerPdmFileSavedByText(usSavedBy)};
   QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> [" + usFileName + "] changed in session, the PDM's file (" +
             usPdmDate + ") is newer than its copy (" + record.pdmDates[index] + ") -> asking the user");
   *pbAsked = true;
@@ -470,6 +467,18 @@ HRESULT QKTFileUtil::DownloadIsNecessary(const QKTIPdmNode_var& spIPdmNodeOnFile
   QKT_CHECK_HR(CollectAllFilesWhereDownloadNecessary(Nodes, &ToDownload), "CollectAllFilesWhereDownloadNecessary");
   *pbDownloadIsNecessary = ToDownload.Size() == 1 ? 1 : 0;
   QKT_RETURN_OK;
+}
+
+CATUnicodeString QKTFileUtil::NewerPdmFileSavedByText(const CATUnicodeString& iusSavedBy) {
+  if (iusSavedBy == "") return CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByUnknown", NULL, 0, "");
+  CATUnicodeString usUser;
+  if (FAILED(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL))) {
+    CATError::CATCleanLastError();  // no user known: the name as the PDM gives it
+    return iusSavedBy;
+  }
+  if (iusSavedBy != usUser) return iusSavedBy;
+  const CATUnicodeString Params[] = {iusSavedBy};
+  return CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByYou", Params, 1, "");
 }
 
 HRESULT QKTFileUtil::GetLastModificationFromCatiaFileQktNode(const CATBaseUnknown_var& spINode,
