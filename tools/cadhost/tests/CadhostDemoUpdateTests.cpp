@@ -534,8 +534,9 @@ TEST_F(CadhostDemoUpdateTest, ACheckInWhoseAnswerIsLostSaysSoAndReadsTheDriveUni
 }
 
 TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKeepsAndReadsTheDriveUnitAgain) {
-  // The answer of the first synchronization request is lost between the PDM and the external
-  // SOAP client, after the PDM carried it out; the update is then run once more.
+  // The answer of the first synchronization request (the housing added below the drive unit) is
+  // lost between the PDM and the external SOAP client, after the PDM carried it out; the update is
+  // then run once more.
   TSTAnswerDropProxy proxy(m_server.Port(), ":synchronizePart>");
   ASSERT_GT(proxy.Port(), 0);
   std::vector<std::string> environment = Environment(kDemoPassword);
@@ -577,6 +578,9 @@ TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKee
     EXPECT_EQ(info["CatiaNomenclature"], "Drive unit, sealed");
     EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo");
     EXPECT_TRUE(v.transactions.empty());
+    std::vector<std::string> children;
+    for (const std::string& rk : v.state.RelationsFrom("A-200")) children.push_back(v.state.Relation(rk)->right);
+    EXPECT_THAT(children, ::testing::UnorderedElementsAre("P-301", "D-200", "P-300"));
   });
 }
 
