@@ -23,11 +23,13 @@
 
 class CATBaseUnknown_var;
 class CATDocument;
+class CATError;
 class CATFrmEditor;
 class CATFrmWindow;
 class CATIEditor_var;
 class CATIProduct_var;
 class CATListValCATBaseUnknown_var;
+class CATListValCATUnicodeString;
 class QKTINodeAttributes_var;
 class QKTIPdmNode_var;
 class QKTIPdmObjNode_var;
@@ -221,15 +223,47 @@ class QKTFileUtil {
   static HRESULT RemovePrefixFromFilesInExMap();
   // The download decision: appends the PDM file object nodes whose files must be downloaded.
   // The record of downloaded files is indexed once per call. A file changed in the exchange
-  // map (or present there without a record) is overwritten only after the user said yes to
-  // the one question of the call; a kept file's node gets "QktDownloaded" "true". A document of
-  // the file in the session is taken out of it first and the file decided as above; a document
-  // that holds unsaved changes, or that the host does not let go, stays and its file is not
-  // downloaded (the information list names a changed one).
+  // map (or present there without a record) is overwritten only after the user said yes to the
+  // call's question, which names those files; a kept file's node gets "QktDownloaded" "true". A
+  // file among them that is not the item's document (CheckExMapFileIsItemsDocument: another
+  // part's, empty, no CATIA document) is never taken for it: a question of its own names each
+  // such file with its reason, and is replaced by the PDM's file only on yes; on no it is kept
+  // under "<name>.kept" (so that no instance loads it on demand as the item's document), its node
+  // goes to pFilesNotTheItems (nothing of it is loaded) and the information list names it with
+  // its new name (error 1810; 1812 when it cannot be moved). A document of the file in the session is taken out
+  // of it first and the file decided as above; a document that holds unsaved changes, or that the
+  // host does not let go, stays and its file is not downloaded (the information list names a
+  // changed one).
   static HRESULT CollectAllFilesWhereDownloadNecessary(const CATListValCATBaseUnknown_var& Nodes,
-                                                       CATListValCATBaseUnknown_var* pCatiaFilesToDownload);
-  // The same decision for one node.
-  static HRESULT DownloadIsNecessary(const QKTIPdmNode_var& spIPdmNodeOnFile, unsigned char* pbDownloadIsNecessary);
+                                                       CATListValCATBaseUnknown_var* pCatiaFilesToDownload,
+                                                       CATListValCATBaseUnknown_var* pFilesNotTheItems = NULL);
+  // The same decision for one node; *pbNotTheItems (when given) is 1 when its file is kept and is
+  // not the item's document.
+  static HRESULT DownloadIsNecessary(const QKTIPdmNode_var& spIPdmNodeOnFile, unsigned char* pbDownloadIsNecessary,
+                                     unsigned char* pbNotTheItems = NULL);
+  // Whether the file at the path (of the exchange map) is the document of the PDM file node's
+  // item, so that it may be loaded or sent as it: a CATPart or CATProduct must be a readable
+  // document of its type whose root product carries the item's part number, a CATDrawing a
+  // readable drawing; other files, a folder and a missing file are not looked at. *pusReason is
+  // empty when it is, else why not, in the user's words ("is empty", "is not a CATIA document",
+  // "holds the part X-999, not P-300").
+  static HRESULT CheckExMapFileIsItemsDocument(const QKTIPdmNode_var& spIPdmNodeOnFile, const CATUnicodeString& usPath,
+                                               CATUnicodeString* pusReason);
+  // The error of the id (catalog "QKTUserMessages") about a file of the exchange map that is not
+  // the document of the PDM file node's item; its parameters: the file, why it is not
+  // (CheckExMapFileIsItemsDocument), the item (its part number) and the further text the message
+  // takes. Null when it cannot be made.
+  static CATError* NotTheItemsDocumentError(const char* iMessageId, const QKTIPdmNode_var& spIPdmNodeOnFile,
+                                            const CATUnicodeString& usFileName, const CATUnicodeString& usReason,
+                                            const CATUnicodeString& usFurther = "");
+  // The question whether to overwrite the files of the exchange map changed since the PDM was
+  // last updated from them, naming them: true on yes.
+  static bool ConfirmOverwriteChangedFiles(const CATListValCATUnicodeString& iFileNames);
+  // Who saved a newer PDM file than the one a copy of the exchange map came from, as the
+  // messages about it name that user: the PDM's user name; "another user" when the PDM names
+  // nobody; for the logged-in user's own name, that user on another workstation or in another
+  // session (this exchange map's own uploads update its record and are never newer).
+  static CATUnicodeString NewerPdmFileSavedByText(const CATUnicodeString& iusSavedBy);
 
   // ---- File times of documents and nodes ----
   // The modification time (client time text) of the node's CATIA file in the exchange map.

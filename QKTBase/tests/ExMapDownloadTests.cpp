@@ -62,6 +62,12 @@ class ExMapTest : public QktInfoTest {
     ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(iName.c_str(), iPdmDate.c_str(), "1000",
                                                                          atUpdate.c_str())));
   }
+  // The document of the item a file node of the name stands for (its part number is the name
+  // without extension), with a nomenclature that tells versions apart.
+  static std::string ItemPart(const std::string& iName, const std::string& iNomenclature) {
+    return "<Document type=\"CATPart\" format=\"1\"><Product partNumber=\"" + iName.substr(0, iName.find('.')) +
+           "\" nomenclature=\"" + iNomenclature + "\"/></Document>";
+  }
   QKTIPdmNode_var FileNode(const std::string& iName, const std::string& iPdmDate = kPdmDate) {
     return Obj({{"CatiaFileName", iName}, {"QktLastUpdate", iPdmDate}});
   }
@@ -101,7 +107,7 @@ TEST_F(ExMapTest, DownloadDecisionTable) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const std::string name = "F" + std::to_string(++n) + ".CATPart";
-    if (row.disk != kNone) Put(name, std::string(kPart) + row.what);
+    if (row.disk != kNone) Put(name, ItemPart(name, row.what));
     if (row.recorded) Record(name, row.sameDate ? kPdmDate : "2020-01-01T00:00:00", row.disk == kChanged);
     const std::string before = row.disk != kNone ? Read(name) : "";
     if (row.answer) CATDialogDriver::QueueAnswer(row.answer);
@@ -125,7 +131,7 @@ TEST_F(ExMapTest, DownloadDecisionTable) {
 TEST_F(ExMapTest, OneQuestionPerLoadAndNodesWithoutFileOrOpenInTheSession) {
   CATListValCATBaseUnknown_var nodes, toDownload;
   for (const char* name : {"A.CATPart", "B.CATPart", "C.CATPart"}) {
-    Put(name, std::string(kPart) + "changed");
+    Put(name, ItemPart(name, "changed"));
     Record(name, kPdmDate, true);
     nodes.Append(FileNode(name));
   }
@@ -138,10 +144,75 @@ TEST_F(ExMapTest, OneQuestionPerLoadAndNodesWithoutFileOrOpenInTheSession) {
 
   CATDialogDriver::QueueAnswer(CATDlgNfyAnswerYes);
   ASSERT_EQ(S_OK, QKTFileUtil::CollectAllFilesWhereDownloadNecessary(nodes, &toDownload));
-  EXPECT_EQ(1u, CATDialogDriver::GetShownBoxes().size());
+  ASSERT_EQ(1u, CATDialogDriver::GetShownBoxes().size());
+  // The question names the files it asks about.
+  EXPECT_NE(CATDialogDriver::GetShownBoxes()[0].message.StdString().find(":\nA.CATPart\nB.CATPart\nC.CATPart\nOverwrite"),
+            std::string::npos)
+      << CATDialogDriver::GetShownBoxes()[0].message.StdString();
   EXPECT_EQ((std::vector<std::string>{"A.CATPart", "B.CATPart", "C.CATPart"}), Names(toDownload));
   ASSERT_EQ(1u, TSTGlobalOnFrame::s_Entries.size());
   EXPECT_EQ("warning", TSTGlobalOnFrame::s_Entries[0].kind);
+}
+
+// Files of the exchange map that are not the documents of the items they are named for: another
+// part's, an empty one, one that is no CATIA document. One question names each with its reason,
+// apart from the question about the user's own changes (which names only those); kept, each moves
+// to a name of its own, its node is listed as not loaded and the information list says why;
+// replaced, each is downloaded.
+TEST_F(ExMapTest, FilesThatAreNotTheItemsDocumentsAreNamedWithTheirReasonsAndKeptAside) {
+  for (int answer : {CATDlgNfyAnswerNo, CATDlgNfyAnswerYes}) {
+    const bool kept = answer == CATDlgNfyAnswerNo;
+    SCOPED_TRACE(kept ? "kept" : "replaced");
+    const std::string tag = kept ? "K" : "R";
+    const std::string own = tag + "1.CATPart", other = tag + "2.CATPart", empty = tag + "3.CATPart",
+                      drawing = tag + "4.CATDrawing";
+    Put(own, ItemPart(own, "changed"));
+    Put(other, ItemPart("X-999.CATPart", "another project's"));
+    Put(empty, "");
+    Put(drawing, "%PDF-1.4");
+    CATListValCATBaseUnknown_var nodes, toDownload, notTheItems;
+    for (const std::string& name : {own, other, empty, drawing}) {
+      Record(name, kPdmDate, true);
+      nodes.Append(FileNode(name));
+    }
+    if (kept) Put(other + ".kept", "an earlier file kept aside");
+    TSTGlobalOnFrame::s_Entries.clear();
+    const size_t boxes = CATDialogDriver::GetShownBoxes().size();
+    CATDialogDriver::QueueAnswer(CATDlgNfyAnswerNo);  // the user's own changes stay
+    CATDialogDriver::QueueAnswer(answer);
+    ASSERT_EQ(S_OK, QKTFileUtil::CollectAllFilesWhereDownloadNecessary(nodes, &toDownload, &notTheItems));
+    ASSERT_EQ(boxes + 2, CATDialogDriver::GetShownBoxes().size());
+    const std::string changedQuestion = CATDialogDriver::GetShownBoxes()[boxes].message.StdString();
+    const std::string notTheItemsQuestion = CATDialogDriver::GetShownBoxes()[boxes + 1].message.StdString();
+    EXPECT_NE(changedQuestion.find(":\n" + own + "\nOverwrite"), std::string::npos) << changedQuestion;
+    EXPECT_NE(notTheItemsQuestion.find(":\n" + other + ": holds the part X-999, not " + tag + "2\n" + empty +
+                                       ": is empty\n" + drawing + ": is not a CATIA document\nReplace"),
+              std::string::npos)
+        << notTheItemsQuestion;
+    EXPECT_EQ(ItemPart(own, "changed"), Read(own));
+    if (kept) {
+      EXPECT_TRUE(Names(toDownload).empty());
+      EXPECT_EQ((std::vector<std::string>{other, empty, drawing}), Names(notTheItems));
+      // Each kept under a free name of its own, never over another file.
+      EXPECT_EQ("an earlier file kept aside", Read(other + ".kept"));
+      EXPECT_EQ(ItemPart("X-999.CATPart", "another project's"), Read(other + ".kept2"));
+      EXPECT_EQ("", Read(empty + ".kept"));
+      EXPECT_EQ("%PDF-1.4", Read(drawing + ".kept"));
+      for (const std::string& name : {other, empty, drawing}) EXPECT_FALSE(Exists(Path(name))) << name;
+      ASSERT_EQ(3u, TSTGlobalOnFrame::s_Entries.size());
+      EXPECT_EQ("error", TSTGlobalOnFrame::s_Entries[0].kind);
+      EXPECT_NE(TSTGlobalOnFrame::s_Entries[0].text.find(other + "\" in the exchange map holds the part X-999, not " +
+                                                         tag + "2: it is neither loaded nor sent as the document of " +
+                                                         tag + "2. It was kept as \"" + other + ".kept2\""),
+                std::string::npos)
+          << TSTGlobalOnFrame::s_Entries[0].text;
+    } else {
+      EXPECT_EQ((std::vector<std::string>{other, empty, drawing}), Names(toDownload));
+      EXPECT_TRUE(Names(notTheItems).empty());
+      EXPECT_TRUE(TSTGlobalOnFrame::s_Entries.empty());
+      EXPECT_EQ("", Read(empty));  // the decision itself changes nothing on disk
+    }
+  }
 }
 
 // A document of the file in the session: one row per case, with whether the host shows it in a

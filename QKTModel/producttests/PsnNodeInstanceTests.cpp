@@ -40,11 +40,13 @@ TEST_F(ProductTest, ChildInstancesAddedRemovedRenamedAndChangedSinceTheLoad) {
   struct Case {
     const char* what;
     int change;  // 0 none, 1 add an instance, 2 remove Bolt.2, 3 rename Bolt.2, 4 Bolt.2's relation leads
-                 // to another part number
+                 // to another part number, 5 the broken child Gone.1 was loaded from a PDM relation
     const char* additional;
     const char* missing;
   } cases[] = {
       {"unchanged", 0, "", ""},
+      // Its file did not come with the load: the child keeps the relation it was loaded from.
+      {"not loaded, of a relation", 5, "", ""},
       {"added", 1, "ASM/BOLT.1", ""},
       {"removed", 2, "", "ASM/Bolt.2"},
       {"renamed", 3, "ASM/Bolt.9", "ASM/Bolt.2"},
@@ -66,6 +68,7 @@ TEST_F(ProductTest, ChildInstancesAddedRemovedRenamedAndChangedSinceTheLoad) {
       KnownRelation("R1", spRootPart, spBoltPart, Path("Bolt.1"));
       const CATBaseUnknown_var spR2 = KnownRelation("R2", spRootPart, spBoltPart, Path("Bolt.2"));
       KnownRelation("R3", spRootPart, spSubPart, Path("Sub.1"));
+      if (c.change == 5) KnownRelation("R4", spRootPart, KnownPart("PG", "Part", "GONE"), Path("Gone.1"));
       ASSERT_EQ(Psn(m_Root)->SaveCurrentChildInstanceInfoStrings(), S_OK) << c.what;
       switch (c.change) {
         case 1: ASSERT_TRUE(!!m_Root->AddProduct(Path("Bolt.1")->GetReferenceProduct())); break;
@@ -83,8 +86,9 @@ TEST_F(ProductTest, ChildInstancesAddedRemovedRenamedAndChangedSinceTheLoad) {
       const HRESULT hr = Psn(m_Root)->CheckCurrentChildInstanceInfoLists(&Additional, &Missing, 0);
       ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.what;
       // The skipped, ignored, embedded and broken children have no PDM relation: saved, present and
-      // found without part, they appear in both lists every time.
-      const std::string unknown = "ASM/Skip.1 ASM/Ign.1 ASM/Comp.1 ASM/Gone.1";
+      // found without part, they appear in both lists every time (but a broken one the load took
+      // from a relation).
+      const std::string unknown = std::string("ASM/Skip.1 ASM/Ign.1 ASM/Comp.1") + (c.change == 5 ? "" : " ASM/Gone.1");
       EXPECT_EQ(Sorted(Additional), Sorted(unknown + (*c.additional ? std::string(" ") + c.additional : ""))) << c.what;
       EXPECT_EQ(Sorted(Missing), Sorted(unknown + (*c.missing ? std::string(" ") + c.missing : ""))) << c.what;
     }();

@@ -82,7 +82,7 @@ class QKTLoadCmd : public QKTCmd {
   HRESULT ListNotDownloadedFiles();
   // The CATIA file names of the files the run did not get: those whose names were refused as
   // paths, then those it set out to download and did not get (told apart by their PDM keys), in
-  // the order they were to come.
+  // the order they were to come, then those kept that are not their items' documents.
   CATListValCATUnicodeString FilesNotBrought() const;
   // Records a name the command will put into the staging folder (removed with the folder).
   void NoteStagingFile(const CATUnicodeString& iusFileName);
@@ -97,6 +97,9 @@ class QKTLoadCmd : public QKTCmd {
   CATUnicodeString m_usFilePrefix;
   CATUnicodeString m_usAddTempDir;
   CATListValCATBaseUnknown_var m_ListOfFilesToDownload;
+  // The file nodes whose exchange-map files are not their items' documents and were kept on the
+  // user's answer (the information list names each): nothing of them is loaded.
+  CATListValCATBaseUnknown_var m_ListOfFilesNotTheItems;
   CATListValCATUnicodeString m_ListOfNotDownloadedFiles;
   CATListValCATBaseUnknown_var m_ListOfDownloadedFiles;
 

@@ -81,6 +81,11 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   HRESULT ProcessUploadResult(const CATListValQKTCftResultMessage& iResults,
                               CATListValQKTPsnNodeForUpdate* pSuccessfullyUpdatedNodes,
                               CATListValCATBaseUnknown_var* pSuccessfullyUpdatedPdmNodes);
+  // After an upload that failed (ihrUpload) for some of its files: the entries of iResults the
+  // transfer reported as sent are taken in as ProcessUploadResult and the file-data update after an
+  // upload take them (their record of downloaded files included); nothing when no entry failed
+  // (the run failed as a whole). Returns the upload's failure.
+  HRESULT TakeInFilesSentByAFailedUpload(const CATListValQKTCftResultMessage& iResults, HRESULT ihrUpload);
   // The files of the last upload that were kept out: their names and reasons.
   void SetFilesKeptOut(const CATListValCATUnicodeString& iFileNames, const CATListValCATUnicodeString& iReasons) {
     m_KeptOutFileNames = iFileNames;

@@ -62,16 +62,16 @@ class QKTUpdateUtil {
   // downloaded. The record of the downloads holds the PDM's date of the file each copy came
   // from; the PDM is asked once for the current file data of the nodes to compare (the answer is
   // merged into the graph, the record stays as it is). A node without a file in the PDM, or
-  // whose file was never downloaded here, has nothing to compare and is not listed; nor is one
-  // whose newer file the logged-in user saved (the PDM names who saved a file in its
-  // "QktLastUpdateBy" entry; a file without that entry counts as another user's). For each
-  // node listed, in order: its position in iFileNodes (from 1), its file name and the user who
-  // saved the PDM's file ("" when the PDM does not say).
+  // whose file was never downloaded here, has nothing to compare and is not listed. Who saved the
+  // newer file does not matter: this exchange map's own uploads update its record, so a newer
+  // file of the logged-in user's was saved from another workstation or session. For each node
+  // listed, in order: its position in iFileNodes (from 1), its file name and the user who saved
+  // the PDM's file (its "QktLastUpdateBy" entry; "" when the PDM does not say).
   static HRESULT FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFileNodes, std::vector<int>* oPositions,
                                    CATListValCATUnicodeString* oFileNames, CATListValCATUnicodeString* oSavedBy);
   // The message of the id (catalog "QKTUserMessages"; an error, else a warning) that names the
-  // file and the user who saved the PDM's newer file of it (the catalog's "another user" when
-  // that is not known); null when it cannot be made.
+  // file and who saved the PDM's newer file of it (QKTFileUtil::NewerPdmFileSavedByText); null
+  // when it cannot be made.
   static CATError* NewerPdmFileMessage(const char* iMessageId, bool ibError, const CATUnicodeString& iusFileName,
                                        const CATUnicodeString& iusSavedBy);
   // New minor objects of the CATIA-file PDM nodes, the answer merged and listed.

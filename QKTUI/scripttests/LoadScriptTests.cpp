@@ -26,6 +26,9 @@ const std::string kLoadFolder = std::string(QKT_LOAD_SCRIPTS) + "/";
 // exchange map.
 const char* const kUnnumberedVisualization = "<Document type=\"cgr\" format=\"1\"><Product partNumber=\"\"/></Document>";
 
+// A part another program saved, of another part number than the PDM's part it is named for.
+const char* const kOtherPart = "<Document type=\"CATPart\" format=\"1\"><Product partNumber=\"X-999\"/></Document>";
+
 class LoadScripts : public ::testing::Test {
  protected:
   // Runs the script against the service of iService, in a fresh exchange map holding the files
@@ -181,7 +184,8 @@ TEST_F(LoadScripts, TheForceLoadReplacesAProductWithoutPartNumberAndWritesItsPar
 // file-name check (1150, naming it) before anything is joined to the exchange map; a plain name
 // of a file the exchange map does not hold is named with the advice to load first (1795), since
 // the force load downloads nothing; a file without part number of its own is named as the reason
-// why no values came in (1803). Either way the product stays (golden tree), nothing is
+// why no values came in (1803), a file of another part as not the part's document (1811). Either
+// way the product stays (golden tree), nothing is
 // downloaded and the information list stays empty.
 TEST_F(LoadScripts, TheForceLoadSaysWhyTheExchangeMapCannotGiveTheFileOfTheProduct) {
   struct Row {
@@ -199,11 +203,15 @@ TEST_F(LoadScripts, TheForceLoadSaysWhyTheExchangeMapCannotGiveTheFileOfTheProdu
       // A file the exchange map holds that has no part number itself: the product is replaced
       // by it and the user is told that no values of the PDM could come in (1803).
       {"C-300.cgr", "1803", "C-300.cgr"},
+      // A file another program left there under the name, holding another part: it is not
+      // taken for the part's document, and the user reads which file and why (1811).
+      {"C-399.CATPart", "1811", "C-399.CATPart"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.answered);
     const TSTProgramRun run =
-        RunLoadScript("forceload-filename.cadhost", "forceload-filename.script", {{"C-300.cgr", kUnnumberedVisualization}},
+        RunLoadScript("forceload-filename.cadhost", "forceload-filename.script",
+                      {{"C-300.cgr", kUnnumberedVisualization}, {"C-399.CATPart", kOtherPart}},
                       {std::string("QKT_TEST_BOX=") + row.box}, {{"@FILENAME@", row.answered}});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find(std::string("[Message box] Error ") + row.box + "\n"), std::string::npos) << run.output;

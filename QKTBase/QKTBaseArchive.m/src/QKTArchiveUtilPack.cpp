@@ -435,23 +435,16 @@ HRESULT MoveMembers(const std::string& iStaging, const std::vector<Member>& iMem
   QKTDebugUtil debug("QKTArchiveUtil::MoveMembers", 0);
   std::vector<CATUnicodeString> targets;
   std::vector<bool> changed;
-  bool bAnyChanged = false;
+  CATListValCATUnicodeString ChangedNames;
   for (const Member& member : iMembers) {
     CATUnicodeString usTarget;
     QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(iusExMap, member.name, &usTarget),
                  "QKTFileUtil::JoinExternalFileName");
     targets.push_back(usTarget);
     changed.push_back(IsLocallyChanged(usTarget, iStaging + "/" + member.name));
-    bAnyChanged = bAnyChanged || changed.back();
+    if (changed.back()) ChangedNames.Append(CATUnicodeString(member.name));
   }
-  bool bReplaceChanged = false;
-  if (bAnyChanged)
-    bReplaceChanged =
-        QKTPromptUtil::ConfirmBoxYesNo(
-            CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteModifiedFilesTitle", NULL, 0, ""),
-            CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteModifiedFilesMessage", NULL, 0, ""), "")
-            ? true
-            : false;
+  const bool bReplaceChanged = ChangedNames.Size() > 0 && QKTFileUtil::ConfirmOverwriteChangedFiles(ChangedNames);
   // All or nothing: a file of the exchange map that a member replaces first moves aside into a
   // second staging folder, so that a move that fails can put back every file as it was.
   StagingFolder previous;

@@ -20,6 +20,7 @@
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
+#include "QKTInfoUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
@@ -33,6 +34,7 @@
 #include "QKTProcessStateRegistration.h"
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
+#include "QKTSyncUtil.h"
 
 int QKTDocUtil::s_DocIndex = 0;
 unsigned char QKTDocUtil::s_bFirstQktDocOpened = 0;
@@ -330,6 +332,13 @@ HRESULT QKTDocUtil::OpenCorrespondingAuxDrawingDocsInNewWindows(const QKTIRepNod
 
     QKTIPdmNode_var spIPdmNodeOnFile;
     QKT_CHECK_HR(spIRepNodeOnFile->GetPdmNode(&spIPdmNodeOnFile, 1, NULL), "spIRepNodeOnFile->GetPdmNode");
+    // A drawing whose file the load did not bring (a failed download, or a file of the exchange
+    // map that is not its document) is not opened: the load names it with its reason.
+    CATUnicodeString usDrawingFileName;
+    if (SUCCEEDED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFile, &usDrawingFileName)) &&
+        QKTSyncUtil::IsFileNotLoaded(usDrawingFileName))
+      continue;
+    CATError::CATCleanLastError();  // a drawing without its file name is opened as before
     QKTINodeAttributes_var spINodeAttributes(spIPdmNodeOnFile);
     QKT_CHECK_VAR(spINodeAttributes);
     CATUnicodeString usFilePath;

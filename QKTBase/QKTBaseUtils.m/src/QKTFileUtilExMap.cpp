@@ -2,13 +2,17 @@
 // pair around a load, and the download decision (see QKTFileUtil.h).
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CATDocument.h"
+#include "CATDocumentServices.h"
 #include "CATError.h"
 #include "CATSession.h"
 #include "CATLib.h"
@@ -18,6 +22,7 @@
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTDocUtil.h"
+#include "QKTError.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
@@ -52,24 +57,21 @@ struct DownloadEntry {
 };
 
 // Whether the user gives up a changed document of the session for the newer file the PDM holds
-// of it: asked only when another user (or one the PDM does not name) saved a file since the one
-// the document's copy was downloaded as. Kept, such a document can never be sent (the update of
-// the PDM does not send it over the newer file), so its changes are not simply kept as those of
-// other changed documents are.
+// of it: asked only when a file was saved in the PDM since the one the document's copy was
+// downloaded as, whoever saved it (this exchange map's own uploads update the record, so a newer
+// file of the logged-in user's was saved from another workstation or session). Kept, such a
+// document can never be sent (the update of the PDM does not send it over the newer file), so its
+// changes are not simply kept as those of other changed documents are.
 bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, const CATUnicodeString& usFileName,
                               const CATUnicodeString& usPdmDate, const DownloadEntry& entry, bool* pbAsked) {
   *pbAsked = false;
   if (!entry.found || usPdmDate == "" || entry.pdmDate == "" || entry.pdmDate == usPdmDate) return false;
-  CATUnicodeString usSavedBy, usUser;
-  if (FAILED(QKTInfoUtil::GetLastUpdateUserFromPdm(QKTIPdmNode_var(spIPdmObjNodeOnFile), &usSavedBy)) ||
-      FAILED(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL))) {
-    CATError::CATCleanLastError();  // nobody named: counts as another user's file
-    usUser = "";
+  CATUnicodeString usSavedBy;
+  if (FAILED(QKTInfoUtil::GetLastUpdateUserFromPdm(QKTIPdmNode_var(spIPdmObjNodeOnFile), &usSavedBy))) {
+    CATError::CATCleanLastError();  // nobody named: the message says "another user"
+    usSavedBy = "";
   }
-  if (usSavedBy != "" && usSavedBy == usUser) return false;  // this user's own file
-  const CATUnicodeString Params[] = {
-      usFileName,
-      usSavedBy != "" ? usSavedBy : CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByUnknown", NULL, 0, "")};
+  const CATUnicodeString Params[] = {usFileName, QKTFileUtil::NewerPdmFileSavedByText(usSavedBy)};
   QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> [" + usFileName + "] changed in session, the PDM's file (" +
             usPdmDate + ") is newer than its copy (" + entry.pdmDate + ") -> asking the user");
   *pbAsked = true;
@@ -112,6 +114,35 @@ bool SameContent(const CATUnicodeString& usPath1, const CATUnicodeString& usPath
   std::string content1, content2;
   return CATReadWholeFile(usPath1.ConvertToChar(), &content1) == CATLibSuccess &&
          CATReadWholeFile(usPath2.ConvertToChar(), &content2) == CATLibSuccess && content1 == content2;
+}
+
+// Moves the exchange-map file of the name to a free name of its own ("<name>.kept", else
+// "<name>.kept2" ...), never over another file: the new name, else empty and the system's reason.
+void KeepFileAside(const CATUnicodeString& usExMapPath, const CATUnicodeString& usFileName, CATUnicodeString* pusKeptName,
+                   CATUnicodeString* pusReason) {
+  *pusKeptName = "";
+  CATUnicodeString usPath;
+  if (FAILED(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usPath))) {
+    CATError::CATCleanLastError();  // the name was joined before: this does not happen
+    *pusReason = "invalid file name";
+    return;
+  }
+  for (int n = 1; n <= 100; ++n) {
+    CATUnicodeString usNumber;
+    if (n > 1) usNumber.BuildFromNum(n, "%d");
+    const CATUnicodeString usKeptName = usFileName + ".kept" + usNumber;
+    CATUnicodeString usKeptPath;
+    if (FAILED(QKTFileUtil::JoinExternalFileName(usExMapPath, usKeptName, &usKeptPath))) {
+      CATError::CATCleanLastError();  // a name too long to join: no further one joins either
+      break;
+    }
+    if (RenameNoReplace(usPath, usKeptPath)) {
+      *pusKeptName = usKeptName;
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  *pusReason = CATUnicodeString(strerror(errno));
 }
 
 // The set-aside CATIA file types, in the order they are tested.
@@ -334,7 +365,8 @@ HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
 }
 
 HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBaseUnknown_var& Nodes,
-                                                           CATListValCATBaseUnknown_var* pCatiaFilesToDownload) {
+                                                           CATListValCATBaseUnknown_var* pCatiaFilesToDownload,
+                                                           CATListValCATBaseUnknown_var* pFilesNotTheItems) {
   QKTDebugUtil debug("QKTFileUtil::CollectAllFilesWhereDownloadNecessary", 0);
   QKT_ASSERT(pCatiaFilesToDownload != NULL);
   // Every decision starts afresh: a document kept on an answer to an earlier command is asked
@@ -345,9 +377,13 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
   CATUnicodeString usExMapPath;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
 
-  bool bAsked = false;
-  bool bOverwrite = false;  // the answer to the one question of the call; no until asked
+  // The decision of each node, taken in node order; the files whose local content the user is
+  // asked about wait for the answers, each kind of file with its own question that names them.
+  enum class Decision { Skip, Download, Keep, AskChanged, AskNotTheItems };
+  std::vector<Decision> decisions(static_cast<size_t>(Nodes.Size()), Decision::Skip);
+  CATListValCATUnicodeString ChangedNames, NotTheItemsLines, NotTheItemsNames, NotTheItemsReasons;
   for (int i = 1; i <= Nodes.Size(); ++i) {
+    Decision& decision = decisions[static_cast<size_t>(i - 1)];
     QKTIPdmObjNode_var spIPdmObjNodeOnDownloadFileObj(Nodes[i]);
     QKT_CHECK_VAR(spIPdmObjNodeOnDownloadFileObj);
     CATUnicodeString usFileName, usPdmDate;
@@ -408,7 +444,7 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
     // A file in the exchange map that the record does not know is local work too.
     const bool bLocalWork = bExists && (bModified || !entry.found);
     CATUnicodeString usReason;
-    bool bDownload = true;
+    decision = Decision::Download;
     if (!entry.found) {
       usReason = "not in exmap cache list";
     } else if (entry.pdmDate != usPdmDate) {
@@ -419,25 +455,76 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
     } else if (!bModified) {
       usReason = "same PDM modification date (local:" + entry.pdmDate + " <-> PDM:" + usPdmDate +
                  ") -> unmodified in exchange map";
-      bDownload = false;
+      decision = Decision::Keep;
     }
-    if (bDownload && bLocalWork) {
-      if (!bAsked) {
-        bAsked = true;
-        bOverwrite = QKTPromptUtil::ConfirmBoxYesNo(
-                         CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteModifiedFilesTitle", NULL, 0, ""),
-                         CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteModifiedFilesMessage", NULL, 0, ""),
-                         "")
-                         ? true
-                         : false;
+    if (decision == Decision::Download && bLocalWork) {
+      // What another program left under the item's file name is never taken for the item; the
+      // user's own changes to the item's document are theirs to keep.
+      CATUnicodeString usPath, usNotTheItems;
+      QKT_CHECK_HR(JoinExternalFileName(usExMapPath, usFileName, &usPath), "JoinExternalFileName");
+      QKT_CHECK_HR(CheckExMapFileIsItemsDocument(QKTIPdmNode_var(spIPdmObjNodeOnDownloadFileObj), usPath, &usNotTheItems),
+                   "CheckExMapFileIsItemsDocument");
+      if (usNotTheItems != "") {
+        decision = Decision::AskNotTheItems;
+        NotTheItemsNames.Append(usFileName);
+        NotTheItemsReasons.Append(usNotTheItems);
+        NotTheItemsLines.Append(usFileName + ": " + usNotTheItems);
+        usReason += " -> not the item's document (" + usNotTheItems + ")";
+      } else {
+        decision = Decision::AskChanged;
+        ChangedNames.Append(usFileName);
+        usReason = usReason == "" ? CATUnicodeString("modified in exchange map") : usReason + " -> modified in exchange map";
       }
-      usReason = usReason == "" ? CATUnicodeString("modified in exchange map") : usReason + " -> modified in exchange map";
-      bDownload = bOverwrite;
     }
-    QKT_TRACE(usTrace + usReason + (bDownload ? " -> download" : " -> do not download"));
-    if (bDownload) {
+    QKT_TRACE(usTrace + usReason +
+              (decision == Decision::Download ? " -> download" : decision == Decision::Keep ? " -> do not download" : " -> asking"));
+  }
+  const bool bOverwriteChanged = ChangedNames.Size() > 0 && ConfirmOverwriteChangedFiles(ChangedNames);
+  bool bReplaceNotTheItems = false;
+  if (NotTheItemsLines.Size() > 0) {
+    CATUnicodeString usLines;
+    for (int n = 1; n <= NotTheItemsLines.Size(); ++n) usLines += (n > 1 ? "\n" : "") + NotTheItemsLines[n];
+    const CATUnicodeString Params[] = {usLines};
+    bReplaceNotTheItems =
+        QKTPromptUtil::ConfirmBoxYesNo(CATMsgCatalog::BuildMessage("QKTUserPrompts", "NotTheItemsFilesTitle", NULL, 0, ""),
+                                       CATMsgCatalog::BuildMessage("QKTUserPrompts", "NotTheItemsFilesMessage", Params, 1, ""),
+                                       "")
+            ? true
+            : false;
+  }
+  int notTheItems = 0;
+  for (int i = 1; i <= Nodes.Size(); ++i) {
+    Decision decision = decisions[static_cast<size_t>(i - 1)];
+    if (decision == Decision::AskChanged) decision = bOverwriteChanged ? Decision::Download : Decision::Keep;
+    if (decision == Decision::AskNotTheItems) {
+      ++notTheItems;
+      if (bReplaceNotTheItems) {
+        decision = Decision::Download;
+      } else {
+        // Neither downloaded nor loaded: the caller leaves the item's document out, and the user
+        // reads which file and why.
+        if (pFilesNotTheItems) pFilesNotTheItems->Append(Nodes[i]);
+        // Kept under a name of its own: left under the item's name, the document would come into
+        // the session as the item's whenever the structure loads an instance's reference on demand.
+        const CATUnicodeString& usFileName = NotTheItemsNames[notTheItems];
+        CATUnicodeString usKeptName, usNotKept;
+        KeepFileAside(usExMapPath, usFileName, &usKeptName, &usNotKept);
+        CATError* pNotLoaded =
+            usKeptName != ""
+                ? NotTheItemsDocumentError("QKTFileUtil.FileNotTheItemsDocument_1810", QKTIPdmNode_var(Nodes[i]), usFileName,
+                                           NotTheItemsReasons[notTheItems], usKeptName)
+                : NotTheItemsDocumentError("QKTFileUtil.FileNotTheItemsDocumentNotKept_1812", QKTIPdmNode_var(Nodes[i]),
+                                           usFileName, NotTheItemsReasons[notTheItems], usNotKept);
+        if (!pNotLoaded) return QKTReturnAssertionFailed("pNotLoaded != NULL", __LINE__, __FILE__);
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotLoaded),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+        continue;
+      }
+    }
+    if (decision == Decision::Download) {
       pCatiaFilesToDownload->Append(Nodes[i]);
-    } else {
+    } else if (decision == Decision::Keep) {
+      QKTIPdmObjNode_var spIPdmObjNodeOnDownloadFileObj(Nodes[i]);
       QKT_CHECK_HR(QKTInfoUtil::SetDownloadedAttribute(1, &spIPdmObjNodeOnDownloadFileObj),
                    "QKTInfoUtil::SetDownloadedAttribute");
     }
@@ -445,15 +532,94 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
   QKT_RETURN_OK;
 }
 
-HRESULT QKTFileUtil::DownloadIsNecessary(const QKTIPdmNode_var& spIPdmNodeOnFile, unsigned char* pbDownloadIsNecessary) {
+CATError* QKTFileUtil::NotTheItemsDocumentError(const char* iMessageId, const QKTIPdmNode_var& spIPdmNodeOnFile,
+                                                const CATUnicodeString& usFileName, const CATUnicodeString& usReason,
+                                                const CATUnicodeString& usFurther) {
+  CATUnicodeString usItem;
+  if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnFile, &usItem, 1, 0)) || usItem == "") {
+    CATError::CATCleanLastError();  // the item is named as the graph shows it
+    usItem = QKTTraceUtil::GetNodeString(spIPdmNodeOnFile, 0);
+  }
+  QKTError* pError = new (std::nothrow) QKTError(iMessageId, "QKTUserMessages");
+  if (pError) pError->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usReason, usItem, usFurther});
+  return pError;
+}
+
+bool QKTFileUtil::ConfirmOverwriteChangedFiles(const CATListValCATUnicodeString& iFileNames) {
+  CATUnicodeString usNames;
+  for (int n = 1; n <= iFileNames.Size(); ++n) usNames += (n > 1 ? "\n" : "") + iFileNames[n];
+  const CATUnicodeString Params[] = {usNames};
+  return QKTPromptUtil::ConfirmBoxYesNo(
+             CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteModifiedFilesTitle", NULL, 0, ""),
+             CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteModifiedFilesMessage", Params, 1, ""), "")
+             ? true
+             : false;
+}
+
+HRESULT QKTFileUtil::CheckExMapFileIsItemsDocument(const QKTIPdmNode_var& spIPdmNodeOnFile, const CATUnicodeString& usPath,
+                                                   CATUnicodeString* pusReason) {
+  QKTDebugUtil debug("QKTFileUtil::CheckExMapFileIsItemsDocument", 0);
+  QKT_CHECK_VAR(spIPdmNodeOnFile);
+  QKT_ASSERT(pusReason != NULL);
+  *pusReason = "";
+  const bool bProduct = FileHasExtension(usPath, "CATPart") || FileHasExtension(usPath, "CATProduct");
+  if (!bProduct && !FileHasExtension(usPath, "CATDrawing")) QKT_RETURN_OK;
+  struct stat st;
+  // A missing file or a folder in its place is told by the steps that meet it.
+  if (::stat(usPath.ConvertToChar(), &st) != 0 || S_ISDIR(st.st_mode)) QKT_RETURN_OK;
+  if (CATFileAccess(usPath.ConvertToChar(), 4) != 0) {
+    const CATUnicodeString Params[] = {CATUnicodeString(strerror(errno))};
+    *pusReason = CATMsgCatalog::BuildMessage("QKTUserPrompts", "NotTheItemsFileUnreadable", Params, 1, "");
+    QKT_RETURN_OK;
+  }
+  if (st.st_size == 0) {
+    *pusReason = CATMsgCatalog::BuildMessage("QKTUserPrompts", "NotTheItemsFileEmpty", NULL, 0, "");
+    QKT_RETURN_OK;
+  }
+  CATUnicodeString usFilePartNumber;
+  if (FAILED(CATDocumentServices::ReadRootPartNumber(usPath, usFilePartNumber))) {
+    CATError::CATCleanLastError();  // the user reads what the file is not
+    *pusReason = CATMsgCatalog::BuildMessage("QKTUserPrompts", "NotTheItemsFileNotCatia", NULL, 0, "");
+    QKT_RETURN_OK;
+  }
+  if (!bProduct) QKT_RETURN_OK;
+  CATUnicodeString usPartNumber;
+  if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnFile, &usPartNumber, 1, 0)) || usPartNumber == "") {
+    CATError::CATCleanLastError();  // the PDM names no part number: nothing to compare
+    QKT_RETURN_OK;
+  }
+  if (usFilePartNumber == usPartNumber) QKT_RETURN_OK;
+  const CATUnicodeString Params[] = {usFilePartNumber, usPartNumber};
+  *pusReason = usFilePartNumber == ""
+                   ? CATMsgCatalog::BuildMessage("QKTUserPrompts", "NotTheItemsFileNoPartNumber", &Params[1], 1, "")
+                   : CATMsgCatalog::BuildMessage("QKTUserPrompts", "NotTheItemsFileOtherPart", Params, 2, "");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::DownloadIsNecessary(const QKTIPdmNode_var& spIPdmNodeOnFile, unsigned char* pbDownloadIsNecessary,
+                                         unsigned char* pbNotTheItems) {
   QKTDebugUtil debug("QKTFileUtil::DownloadIsNecessary", 0);
   QKT_CHECK_VAR(spIPdmNodeOnFile);
   QKT_ASSERT(pbDownloadIsNecessary != NULL);
-  CATListValCATBaseUnknown_var Nodes, ToDownload;
+  CATListValCATBaseUnknown_var Nodes, ToDownload, NotTheItems;
   Nodes.Append(spIPdmNodeOnFile);
-  QKT_CHECK_HR(CollectAllFilesWhereDownloadNecessary(Nodes, &ToDownload), "CollectAllFilesWhereDownloadNecessary");
+  QKT_CHECK_HR(CollectAllFilesWhereDownloadNecessary(Nodes, &ToDownload, &NotTheItems),
+               "CollectAllFilesWhereDownloadNecessary");
   *pbDownloadIsNecessary = ToDownload.Size() == 1 ? 1 : 0;
+  if (pbNotTheItems) *pbNotTheItems = NotTheItems.Size() > 0 ? 1 : 0;
   QKT_RETURN_OK;
+}
+
+CATUnicodeString QKTFileUtil::NewerPdmFileSavedByText(const CATUnicodeString& iusSavedBy) {
+  if (iusSavedBy == "") return CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByUnknown", NULL, 0, "");
+  CATUnicodeString usUser;
+  if (FAILED(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL))) {
+    CATError::CATCleanLastError();  // no user known: the name as the PDM gives it
+    return iusSavedBy;
+  }
+  if (iusSavedBy != usUser) return iusSavedBy;
+  const CATUnicodeString Params[] = {iusSavedBy};
+  return CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByYou", Params, 1, "");
 }
 
 HRESULT QKTFileUtil::GetLastModificationFromCatiaFileQktNode(const CATBaseUnknown_var& spINode,

@@ -180,6 +180,16 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::CompareChildInstanceInfoStrings(const CATListVa
                                                                             &spIPdmObjNodeOnPart, NULL),
                  "spILinkToQktOnCurrentChildNode->CorrespondingPdmNodesExist");
     if (!spIPdmObjNodeOnPart) {
+      // An instance that the load took from a PDM relation and whose reference is not loaded (its
+      // file did not come with the load) keeps the part number it was loaded with: it is neither
+      // a new child nor a removed one, and the PDM keeps its line as it is.
+      CATIProduct_var spIProductOnCurrentChild(CurrentNodes[i]);
+      QKTIPdmRelNode_var spIPdmRelNodeAtLoad;
+      if (!!spIProductOnCurrentChild && spIProductOnCurrentChild->IsReference() != S_OK &&
+          !spIProductOnCurrentChild->GetReferenceProduct() &&
+          SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(usInfo, &spIPdmRelNodeAtLoad)) && !!spIPdmRelNodeAtLoad)
+        continue;
+      CATError::CATCleanLastError();  // no relation of the load: told apart below
       QKT_TRACE(CATUnicodeString("QKTEPsnNodeOnASMPRODUCT::CompareChildInstanceInfoStrings -> Instance name found, ") +
                 "but no PDM object node -> probably different part number -> adding to both additional and missing "
                 "nodes");

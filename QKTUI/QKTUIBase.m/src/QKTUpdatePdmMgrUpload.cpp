@@ -279,6 +279,38 @@ HRESULT QKTUpdatePdmMgr::GetUpdateNodeForPdmKey(const CATUnicodeString& usPdmKey
   QKT_RETURN_FAIL;
 }
 
+HRESULT QKTUpdatePdmMgr::TakeInFilesSentByAFailedUpload(const CATListValQKTCftResultMessage& iResults,
+                                                       HRESULT ihrUpload) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::TakeInFilesSentByAFailedUpload", 0);
+  // A run that failed for some of its files (the transfer told which) sent the others it reports
+  // as sent: their file data come in, and with them this exchange map's record of the PDM files
+  // they became, so that a later update does not take them for newer files saved elsewhere. A run
+  // that failed as a whole (no entry failed: the login, the program itself) sent nothing anyone
+  // can tell. The run then fails with the upload's error.
+  CATError* pUploadError = CATError::CATGetLastError(ihrUpload);
+  m_bDocumentLeftOut = true;
+  CATListValQKTCftResultMessage Sent;
+  bool bEntryFailed = false;
+  for (int i = 1; i <= iResults.Size(); i++) {
+    if (iResults[i].m_usResult == "OK")
+      Sent.Append(iResults[i]);
+    else
+      bEntryFailed = true;
+  }
+  if (bEntryFailed && Sent.Size() > 0) {
+    CATListValQKTPsnNodeForUpdate SentEntries;
+    CATListValCATBaseUnknown_var SentPdmNodes;
+    HRESULT hrSent = ProcessUploadResult(Sent, &SentEntries, &SentPdmNodes);
+    if (SUCCEEDED(hrSent) && SentEntries.Size() > 0)
+      hrSent = QKTUpdateUtil::UpdatePdmFileData(SentEntries, "UpdateAfterFileUpload", &SentPdmNodes);
+    // The upload's error is the one to report; what this step met goes to the trace.
+    QKT_CHECK_HR_TRACE(hrSent, "QKTUpdatePdmMgr::TakeInFilesSentByAFailedUpload");
+  }
+  const HRESULT hrUpload = pUploadError ? CATError::GetReturn(2, pUploadError, NULL, __FILE__, __LINE__) : ihrUpload;
+  return QKTReturnFailedCall(hrUpload, "spICommunicationServicesOnComm->UploadWithClientFileTransceiver", __LINE__,
+                             __FILE__);
+}
+
 HRESULT QKTUpdatePdmMgr::ProcessUploadResult(const CATListValQKTCftResultMessage& iResults,
                                              CATListValQKTPsnNodeForUpdate* pSuccessfullyUpdatedNodes,
                                              CATListValCATBaseUnknown_var* pSuccessfullyUpdatedPdmNodes) {
@@ -631,13 +663,14 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
   CATListValQKTCftResultMessage Results;
   // Nothing to send (a synchronization that failed leaves no new file, or every file was kept
   // out): the transceiver is not started with an empty list.
-  if (TransferList.Size() > 0)
-    QKT_CHECK_HR(spICommunicationServicesOnComm->UploadWithClientFileTransceiver(
-                     TransferList.PdmKeys(), TransferList.FileNames(), TransferList.ExMapFilePaths(),
-                     TransferList.CreateNewVersions(), TransferList.NewVersions(), &Results),
-                 "spICommunicationServicesOnComm->UploadWithClientFileTransceiver");
-  else
+  if (TransferList.Size() > 0) {
+    const HRESULT hrUpload = spICommunicationServicesOnComm->UploadWithClientFileTransceiver(
+        TransferList.PdmKeys(), TransferList.FileNames(), TransferList.ExMapFilePaths(), TransferList.CreateNewVersions(),
+        TransferList.NewVersions(), &Results);
+    if (FAILED(hrUpload)) return TakeInFilesSentByAFailedUpload(Results, hrUpload);
+  } else {
     QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> no file to upload");
+  }
 
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.ProcessingUploadResult", 4);
   CATListValQKTPsnNodeForUpdate UploadedEntries;

@@ -113,16 +113,6 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
   return S_OK;
 }
 
-namespace {
-
-// Who saved a newer PDM file, as a message names that user.
-CATUnicodeString SavedByText(const CATUnicodeString& iusSavedBy) {
-  if (iusSavedBy != "") return iusSavedBy;
-  return CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByUnknown", nullptr, 0, "");
-}
-
-}  // namespace
-
 HRESULT QKTUpdateUtil::FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFileNodes, std::vector<int>* oPositions,
                                          CATListValCATUnicodeString* oFileNames, CATListValCATUnicodeString* oSavedBy) {
   QKTDebugUtil debug("QKTUpdateUtil::FindNewerPdmFiles", 0);
@@ -155,11 +145,6 @@ HRESULT QKTUpdateUtil::FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFi
     AskedDates.Append(RecordedDates[Recorded]);
   }
   if (Asked.Size() == 0) QKT_RETURN_OK;
-  CATUnicodeString usUser;
-  if (FAILED(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL))) {
-    CATError::CATCleanLastError();  // no user known: every newer file counts as another user's
-    usUser = "";
-  }
   // A read of the file data: the record of the downloads is not touched (the first flag).
   CATListValCATBaseUnknown_var Merged = Asked;
   QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Merged, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
@@ -185,9 +170,9 @@ HRESULT QKTUpdateUtil::FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFi
     if (usPdmDate == AskedDates[a]) continue;
     CATUnicodeString usSavedBy;
     QKT_CHECK_HR(QKTInfoUtil::GetLastUpdateUserFromPdm(spIPdmNode, &usSavedBy), "QKTInfoUtil::GetLastUpdateUserFromPdm");
-    // A newer file the logged-in user saved is this user's own work (an upload whose result did
-    // not reach the record, say): sending the copy again overwrites nobody else's change.
-    if (usSavedBy != "" && usSavedBy == usUser) continue;
+    // Whoever saved it: this exchange map's own uploads update its record, so a newer file of
+    // the logged-in user's was saved from another workstation or session, and the copy would
+    // overwrite that work as it would another user's.
     QKT_TRACE("QKTUpdateUtil::FindNewerPdmFiles -> '" + AskedNames[a] + "' downloaded as of " + AskedDates[a] +
               ", the PDM holds the file of " + usPdmDate);
     oPositions->push_back(AskedPositions[static_cast<size_t>(a - 1)]);
@@ -199,17 +184,15 @@ HRESULT QKTUpdateUtil::FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFi
 
 CATError* QKTUpdateUtil::NewerPdmFileMessage(const char* iMessageId, bool ibError, const CATUnicodeString& iusFileName,
                                              const CATUnicodeString& iusSavedBy) {
-  CATError* pMessage = NULL;
+  const std::vector<CATUnicodeString> Params{iusFileName, QKTFileUtil::NewerPdmFileSavedByText(iusSavedBy)};
   if (ibError) {
     QKTError* pError = new (std::nothrow) QKTError(iMessageId, "QKTUserMessages");
-    if (pError) pError->SetNLSParameters(std::vector<CATUnicodeString>{iusFileName, SavedByText(iusSavedBy)});
-    pMessage = pError;
-  } else {
-    QKTWarning* pWarning = new (std::nothrow) QKTWarning(iMessageId, "QKTUserMessages");
-    if (pWarning) pWarning->SetNLSParameters(std::vector<CATUnicodeString>{iusFileName, SavedByText(iusSavedBy)});
-    pMessage = pWarning;
+    if (pError) pError->SetNLSParameters(Params);
+    return pError;
   }
-  return pMessage;
+  QKTWarning* pWarning = new (std::nothrow) QKTWarning(iMessageId, "QKTUserMessages");
+  if (pWarning) pWarning->SetNLSParameters(Params);
+  return pWarning;
 }
 
 

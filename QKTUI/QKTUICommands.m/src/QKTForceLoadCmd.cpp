@@ -122,6 +122,13 @@ HRESULT QKTForceLoadCmd::Execute() {
         pMissing->SetNLSParameters(std::vector<CATUnicodeString>{usFileName});
         QKT_RETURN_ERROR(pMissing);
       }
+      // A file that another program left under the name is not taken for the item's document.
+      CATUnicodeString usNotTheItems;
+      QKT_CHECK_HR(QKTFileUtil::CheckExMapFileIsItemsDocument(spIPdmNodeOnFileObj, usPath, &usNotTheItems),
+                   "QKTFileUtil::CheckExMapFileIsItemsDocument");
+      if (usNotTheItems != "")
+        QKT_RETURN_ERROR(QKTFileUtil::NotTheItemsDocumentError("QKTForceLoadCmd.FileNotTheItemsDocument_1811",
+                                                               spIPdmNodeOnFileObj, usFileName, usNotTheItems));
       CATIProduct_var spIProductOnFather;
       QKT_CHECK_HR(ForceLoadFather(spIProduct, &spIProductOnFather), "ForceLoadFather");
       QKT_CHECK_HR(QKTPsnTreeUtil::ReplaceProduct(spIProductOnFather, usPath, &spIProduct), "QKTPsnTreeUtil::ReplaceProduct");

@@ -353,6 +353,15 @@ CATListValCATUnicodeString QKTLoadCmd::FilesNotBrought() const {
     }
     if (!Names.Locate(usFileName)) Names.Append(usFileName);
   }
+  for (int i = 1; i <= m_ListOfFilesNotTheItems.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode(m_ListOfFilesNotTheItems[i]);
+    CATUnicodeString usFileName;
+    if (!spIPdmNode || FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName)) || usFileName == "") {
+      CATError::CATCleanLastError();  // a node without its file name has no document to miss
+      continue;
+    }
+    if (!Names.Locate(usFileName)) Names.Append(usFileName);
+  }
   return Names;
 }
 

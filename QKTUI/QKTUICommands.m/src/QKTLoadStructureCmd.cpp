@@ -488,7 +488,8 @@ HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUn
   if (m_bAddTemp) {
     m_ListOfFilesToDownload.Append(SafeFileNodes);
   } else {
-    QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(SafeFileNodes, &m_ListOfFilesToDownload),
+    QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(SafeFileNodes, &m_ListOfFilesToDownload,
+                                                                    &m_ListOfFilesNotTheItems),
                  "QKTFileUtil::CollectAllFilesWhereDownloadNecessary");
   }
   const int toDownload = m_ListOfFilesToDownload.Size();
@@ -517,13 +518,15 @@ HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUn
 HRESULT QKTLoadStructureCmd::SetAsideCopiesOfFailedFiles(const CATListValCATBaseUnknown_var& iLoadList) {
   QKTDebugUtil debug("QKTLoadStructureCmd::SetAsideCopiesOfFailedFiles", 0);
   // A file whose download failed is not loaded from a copy the exchange map holds under its name:
-  // that copy is another version, or local work the user agreed to replace. It is set aside with
-  // the other files and gets its name back when the load ends; the load goes on without it.
-  // Files are told apart by their PDM keys: the nodes asked anew before a transceiver download
-  // may have been replaced in the graph meanwhile.
+  // that copy is another version, or local work the user agreed to replace. Nor is a file kept
+  // that is not the item's document. Such a file is set aside with the other files and gets its
+  // name back when the load ends; the load goes on without it. Files are told apart by their PDM
+  // keys: the nodes asked anew before a transceiver download may have been replaced in the graph
+  // meanwhile.
   std::unordered_set<std::string> Failed;
   for (int i = 1; i <= m_ListOfFilesToDownload.Size(); ++i) Failed.insert(LoadNodeKey(m_ListOfFilesToDownload[i]));
   for (int i = 1; i <= m_ListOfDownloadedFiles.Size(); ++i) Failed.erase(LoadNodeKey(m_ListOfDownloadedFiles[i]));
+  for (int i = 1; i <= m_ListOfFilesNotTheItems.Size(); ++i) Failed.insert(LoadNodeKey(m_ListOfFilesNotTheItems[i]));
   // Their documents are not loaded, nor those of names refused as paths: the synchronization
   // leaves their instances as they are rather than offering the missing file or announcing it
   // refreshed.

@@ -158,6 +158,25 @@ HRESULT QKTOpenCmd::OpenCatiaFile(const QKTIPdmNode_var& ispIPdmNode) {
   QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFileNode, NULL, &FileClass),
                "QKTPdmGraphUtil::IsCatiaFileNode");
   QKT_ASSERT(bIsCatiaFileNode);
+  switch (FileClass) {
+    case QKT_CATIAFILECLASS_CATPRODUCT:
+    case QKT_CATIAFILECLASS_CATPART:
+    case QKT_CATIAFILECLASS_ARCHIVE:
+    case QKT_CATIAFILECLASS_CATDRAWING:
+    case QKT_CATIAFILECLASS_CGR:
+    case QKT_CATIAFILECLASS_DESIGNTABLE:
+      break;
+    default: {
+      CATUnicodeString usClass;
+      usClass.BuildFromNum(static_cast<int>(FileClass), "%d");
+      QKT_TRACE("QKTOpenCmd::OpenCatiaFile -> CatiaFileClass value <" + usClass + "> is not valid !");
+      QKT_RETURN_FAIL;
+    }
+  }
+  QKT_CHECK_HR(DownloadFileToExMap(ispIPdmNode), "DownloadFileToExMap");
+  // The exchange map holds a file under the item's name that is not its document, and the user
+  // kept it: the information list says which and why, and nothing is opened as the item.
+  if (m_ListOfFilesNotTheItems.Size() > 0) QKT_RETURN_OK;
   CATIEditor_var spIEditorOnNewDoc;
   QKTIPsnFrmWindow_var spIPsnFrmWindow;
   switch (FileClass) {
@@ -165,7 +184,6 @@ HRESULT QKTOpenCmd::OpenCatiaFile(const QKTIPdmNode_var& ispIPdmNode) {
     case QKT_CATIAFILECLASS_CATPART:
     case QKT_CATIAFILECLASS_ARCHIVE: {
       const unsigned char bArchive = FileClass == QKT_CATIAFILECLASS_ARCHIVE ? 1 : 0;
-      QKT_CHECK_HR(DownloadFileToExMap(ispIPdmNode), "DownloadFileToExMap");
       QKT_CHECK_HR(OpenFileInExMap(ispIPdmNode, &spIEditorOnNewDoc, &spIPsnFrmWindow, bArchive), "OpenFileInExMap");
       CATIProduct_var spIProductOnRoot;
       QKT_CHECK_HR(QKTDocUtil::GetRootProductFromEditor(spIEditorOnNewDoc, &spIProductOnRoot),
@@ -190,7 +208,6 @@ HRESULT QKTOpenCmd::OpenCatiaFile(const QKTIPdmNode_var& ispIPdmNode) {
       break;
     }
     case QKT_CATIAFILECLASS_CATDRAWING: {
-      QKT_CHECK_HR(DownloadFileToExMap(ispIPdmNode), "DownloadFileToExMap");
       QKT_CHECK_HR(OpenFileInExMap(ispIPdmNode, &spIEditorOnNewDoc, &spIPsnFrmWindow, 0), "OpenFileInExMap");
       CATFrmEditor* pFrmEditor = !!spIEditorOnNewDoc ? spIEditorOnNewDoc->GetEditor() : NULL;
       if (!pFrmEditor) {
@@ -203,19 +220,11 @@ HRESULT QKTOpenCmd::OpenCatiaFile(const QKTIPdmNode_var& ispIPdmNode) {
       break;
     }
     case QKT_CATIAFILECLASS_CGR:
-      QKT_CHECK_HR(DownloadFileToExMap(ispIPdmNode), "DownloadFileToExMap");
       QKT_CHECK_HR(OpenFileInExMap(ispIPdmNode, &spIEditorOnNewDoc, &spIPsnFrmWindow, 0), "OpenFileInExMap");
       break;
-    case QKT_CATIAFILECLASS_DESIGNTABLE:
-      QKT_CHECK_HR(DownloadFileToExMap(ispIPdmNode), "DownloadFileToExMap");
+    default:  // a design table, the only other class let through above
       QKT_CHECK_HR(GiveDownloadedFileToExMapMsgToUser(ispIPdmNode), "GiveDownloadedFileToExMapMsgToUser");
       break;
-    default: {
-      CATUnicodeString usClass;
-      usClass.BuildFromNum(static_cast<int>(FileClass), "%d");
-      QKT_TRACE("QKTOpenCmd::OpenCatiaFile -> CatiaFileClass value <" + usClass + "> is not valid !");
-      QKT_RETURN_FAIL;
-    }
   }
   QKT_RETURN_OK;
 }
@@ -227,7 +236,8 @@ HRESULT QKTOpenCmd::DownloadFileToExMap(const QKTIPdmNode_var& ispIPdmNode) {
   if (m_bAddTemp) {
     m_ListOfFilesToDownload.Append(ispIPdmNode);
   } else {
-    QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(Nodes, &m_ListOfFilesToDownload),
+    QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(Nodes, &m_ListOfFilesToDownload,
+                                                                    &m_ListOfFilesNotTheItems),
                  "QKTFileUtil::CollectAllFilesWhereDownloadNecessary");
   }
   const int toDownload = m_ListOfFilesToDownload.Size();

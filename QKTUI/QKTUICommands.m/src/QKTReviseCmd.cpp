@@ -206,8 +206,12 @@ HRESULT QKTReviseCmd::CopyFileToNewRevisionIfNecessary(const QKTICommunicationSe
   CATUnicodeString usExMapPath;
   QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spIPdmNodeOnOldRevision, &usExMapPath),
                "QKTFileUtil::GetCatiaFileExMapPath");
-  unsigned char bDownload = 1;
-  QKT_CHECK_HR(QKTFileUtil::DownloadIsNecessary(spIPdmNodeOnOldRevision, &bDownload), "QKTFileUtil::DownloadIsNecessary");
+  unsigned char bDownload = 1, bNotTheItems = 0;
+  QKT_CHECK_HR(QKTFileUtil::DownloadIsNecessary(spIPdmNodeOnOldRevision, &bDownload, &bNotTheItems),
+               "QKTFileUtil::DownloadIsNecessary");
+  // The exchange map holds a file under the old revision's name that is not its document, and the
+  // user kept it: it is not sent as the new revision's file (the information list says why).
+  if (bNotTheItems) QKT_RETURN_OK;
   if (bDownload)
     QKT_CHECK_HR(ispComm->DownloadWithClientFileTransceiver(CATBaseUnknown_var(spIPdmNodeOnOldRevision)),
                  "m_spICommunicationServices->DownloadWithClientFileTransceiver");

@@ -30,6 +30,10 @@ class CATDocumentServices {
  public:
   static HRESULT New(const CATUnicodeString& iType, CATDocument*& oDocument);
   static HRESULT OpenDocument(const CATUnicodeString& iPath, CATDocument*& oDocument, CATBoolean iReadOnly = FALSE);
+  // Reads the file as OpenDocument does (its type from the file name, a stand-in document of that
+  // type), without a document of the session: the part number of its root product, empty for a
+  // document without one (a drawing). Fails as OpenDocument does.
+  static HRESULT ReadRootPartNumber(const CATUnicodeString& iPath, CATUnicodeString& oPartNumber);
   static HRESULT Save(CATDocument& iDocument, CATBoolean iCheck = FALSE);
   static HRESULT SaveAs(CATDocument& iDocument, const CATUnicodeString& iPath, const CATUnicodeString& iFormat = "",
                         CATBoolean iCheck = FALSE);

@@ -343,6 +343,21 @@ HRESULT CATDocumentServices::OpenDocument(const CATUnicodeString& iPath, CATDocu
   return S_OK;
 }
 
+HRESULT CATDocumentServices::ReadRootPartNumber(const CATUnicodeString& iPath, CATUnicodeString& oPartNumber) {
+  oPartNumber = "";
+  const CATUnicodeString type = CATDocument::TypeOfFileName(iPath);
+  if (type.IsNull()) return CATOmbFail("CATObjectModeler.UnknownDocumentType_1001", iPath);
+  if (CATFileAccess(iPath.ConvertToChar(), 4) != 0)
+    return CATOmbFail("CATObjectModeler.CannotOpen_1002", iPath, CATOmbSystemReason());
+  CATOmbObject* root = nullptr;
+  const HRESULT hr = ReadTree(iPath, type, root);
+  if (FAILED(hr)) return hr;
+  if (const CATOmbObject* product = root->GetFirstChildOfKind(CATOmbKinds::Product))
+    oPartNumber = product->GetAttributeText("partNumber");
+  root->Release();
+  return S_OK;
+}
+
 namespace {
 
 // A document that saves itself does so through its CATIPersistent (a null path: Save).

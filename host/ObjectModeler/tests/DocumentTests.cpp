@@ -155,8 +155,32 @@ TEST_F(DocumentTest, BadFilesFailWithAMessage) {
     CATDocument* doc = nullptr;
     EXPECT_THAT(CATDocumentServices::OpenDocument(File(c.file).c_str(), doc), FailsWithMessageId(c.msgId)) << c.file;
     EXPECT_EQ(doc, nullptr);
+    // Reading the root part number refuses the file alike.
+    CATUnicodeString partNumber = "before";
+    EXPECT_THAT(CATDocumentServices::ReadRootPartNumber(File(c.file).c_str(), partNumber), FailsWithMessageId(c.msgId))
+        << c.file;
+    EXPECT_EQ(partNumber, "") << c.file;
   }
   EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 0);
+}
+
+TEST_F(DocumentTest, TheRootPartNumberIsReadWithoutADocumentOfTheSession) {
+  Write("Bolt.CATPart", kPart);
+  Write("Asm.CATProduct",
+        "<Document type=\"CATProduct\" format=\"1\"><Product partNumber=\"ASM\">"
+        "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/></Product></Document>");
+  Write("Asm.CATDrawing", "<Document type=\"CATDrawing\" format=\"1\"><Drawing><Sheet name=\"S\"/></Drawing></Document>");
+  Write("Empty.CATPart", "<Document type=\"CATPart\" format=\"1\"/>");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Bolt.CATPart", "BOLT"}, {"Asm.CATProduct", "ASM"}, {"Asm.CATDrawing", ""}, {"Empty.CATPart", ""}};
+  for (const auto& [file, expected] : cases) {
+    CATUnicodeString partNumber = "before";
+    EXPECT_EQ(CATDocumentServices::ReadRootPartNumber(File(file).c_str(), partNumber), S_OK) << file;
+    EXPECT_EQ(partNumber, expected) << file;
+  }
+  // Nothing was opened, the instance's document neither.
+  const CATSession* session = GetPtrSession();
+  EXPECT_TRUE(!session || session->GetDocumentCount() == 0);
 }
 
 TEST_F(DocumentTest, ChangeSaveAndReopenKeepsEverythingIncludingUnknownContent) {

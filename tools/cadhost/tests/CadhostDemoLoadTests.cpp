@@ -5,6 +5,8 @@
 // dataset (BOM mode) or of a copy whose session keeps no bill of material (file mode). The user is told why nothing came in (the
 // message box, answered by the script), the exchange map takes no file for it (the scripts'
 // goldens), the PDM holds what it held, and the CATIA document the message points to comes in.
+// Files another program left in the exchange map under the names of the demo's documents are
+// never taken for those documents, neither by a load nor by an Open command (exmap-*.qkts).
 #include <string>
 #include <vector>
 
@@ -27,13 +29,15 @@ using ::testing::Not;
 const std::string kScripts = QKT_DEMO_LOAD_SCRIPTS;
 
 // One story: the script, whether the session keeps a bill of material, the texts the user read,
-// in the order shown, and the CATIA file that comes in at the end with the dataset's file it is.
+// in the order shown, the CATIA file that comes in at the end with the dataset's file it is, and
+// the files another program wrote into the exchange map before the story (name and text).
 struct LoadStoryCase {
   const char* script;
   bool bom;
   std::vector<std::string> told;
   const char* file;
   const char* source;
+  std::vector<std::pair<std::string, std::string>> exmap = {};
 };
 
 class CadhostDemoLoadTest : public CadhostDemoServiceTest, public ::testing::WithParamInterface<LoadStoryCase> {
@@ -47,6 +51,7 @@ class CadhostDemoLoadTest : public CadhostDemoServiceTest, public ::testing::Wit
 
 TEST_P(CadhostDemoLoadTest, TellsWhatDoesNotComeInAndWhyAndBringsTheDocument) {
   const LoadStoryCase& c = GetParam();
+  for (const auto& [name, text] : c.exmap) ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + name, text));
   const TSTProgramRun run = RunStrictScript(kScripts + "/" + c.script);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   // No error: neither an internal one nor one that says a document opened could not be opened.
@@ -86,6 +91,10 @@ const char* const kOpenTold =
     "\" is no CATIA document and has no file of its own, so nothing was opened. Select one of its CATIA documents "
     "and open that.";
 
+const char* const kNotTheItemsTold =
+    "[Message box] Files in the exchange map that are not the items' documents\nThese files in the exchange map are not "
+    "the documents of the PDM items they are named for:\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Stories, CadhostDemoLoadTest,
     ::testing::Values(
@@ -110,7 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
         LoadStoryCase{"bom-load-unexpanded.qkts", true,
                       {std::string("\"P-301.1\" of \"A-200\"") + kNotExpandedTold,
                        std::string("\"P-301.2\" of \"A-200\"") + kNotExpandedTold, "infolist: none"},
-                      "P-301.CATPart", "D-301/1"}),
+                      "P-301.CATPart", "D-301/1"},
+        // File mode: files another program wrote into the exchange map under the names of the
+        // housing's and the bolt's documents; the Open command keeps the housing's on No and
+        // opens nothing (the golden information list), the load replaces the bolt's on Yes.
+        LoadStoryCase{"exmap-file-foreign.qkts",
+                      false,
+                      {std::string(kNotTheItemsTold) + "P-300.CATPart: holds the part X-999, not P-300\nReplace them",
+                       "[Answer] No",
+                       std::string(kNotTheItemsTold) + "P-301.CATPart: is empty\nReplace them", "[Answer] Yes",
+                       "  P-300.CATPart.kept 293\n"},
+                      "P-301.CATPart",
+                      "D-301/1",
+                      {{"P-300.CATPart", ReadTextFile(kScripts + "/X-999.CATPart")}, {"P-301.CATPart", ""}}}),
     [](const ::testing::TestParamInfo<LoadStoryCase>& i) {
       std::string name = i.param.script;
       name = name.substr(0, name.find('.'));
@@ -118,6 +139,47 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == '-') ch = '_';
       return name;
     });
+
+// BOM mode: the gearbox loaded, the logout and the end of the host; then another program writes
+// files into the exchange map under the names of the gearbox's documents, and a new host logs in
+// and loads (exmap-load.qkts, then exmap-foreign.qkts, whose golden files hold what the user is
+// told and the trees). None of the files is taken for its item or sent as it.
+class CadhostDemoExMapTest : public CadhostDemoServiceTest {};
+
+TEST_F(CadhostDemoExMapTest, AFileAnotherProgramLeftInTheExchangeMapIsNeverTakenForTheItem) {
+  const TSTProgramRun first = RunStrictScript(kScripts + "/exmap-load.qkts");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string xmap = m_folder.File("xmap"), foreign = ReadTextFile(kScripts + "/X-999.CATPart");
+  const std::string notADrawing = "%PDF-1.4 a drawing exported by another program\n";
+  ASSERT_TRUE(WriteTextFile(xmap + "/P-300.CATPart", foreign));
+  ASSERT_TRUE(WriteTextFile(xmap + "/P-301.CATPart", ""));
+  ASSERT_TRUE(WriteTextFile(xmap + "/A-100.CATDrawing", notADrawing));
+  const TSTProgramRun run = RunStrictScript(kScripts + "/exmap-foreign.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // One question names each file with its reason; none asks about changed files.
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Files in the exchange map that are not the items' documents\n"
+                                    "These files in the exchange map are not the documents of the PDM items they are "
+                                    "named for:\nP-300.CATPart: holds the part X-999, not P-300\nP-301.CATPart: is "
+                                    "empty\nA-100.CATDrawing: is not a CATIA document\nReplace them"));
+  EXPECT_THAT(run.output, Not(HasSubstr("Files changed in the exchange map")));
+  // What they hold is kept under names of their own; the PDM's files took their places.
+  EXPECT_EQ(ReadTextFile(xmap + "/P-300.CATPart.kept"), foreign);
+  EXPECT_EQ(ReadTextFile(xmap + "/P-301.CATPart.kept"), "");
+  EXPECT_EQ(ReadTextFile(xmap + "/A-100.CATDrawing.kept"), notADrawing);
+  const std::string dataset = std::string(QKT_DEMO_FOLDER) + "/dataset/files/";
+  EXPECT_EQ(ReadTextFile(xmap + "/P-300.CATPart"), ReadTextFile(dataset + "D-300/1"));
+  EXPECT_EQ(ReadTextFile(xmap + "/P-301.CATPart"), ReadTextFile(dataset + "D-301/1"));
+  // The PDM's housing file is its own, the gearbox's new file places the drive unit where it was
+  // moved, and the drive unit keeps the bolts' line.
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(ReadTextFile(v.state.Item("D-300")->versions.back().path), ReadTextFile(dataset + "D-300/1"));
+    EXPECT_THAT(ReadTextFile(v.state.Item("D-100")->versions.back().path),
+                HasSubstr("position=\"1 0 0 0 1 0 0 0 1 0 0 150\""));
+    ASSERT_NE(v.state.Relation("R-3"), nullptr);
+    EXPECT_EQ(v.state.Relation("R-3")->left, "A-200");
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
 
 }  // namespace cadhost_demo_load_tests
 }  // namespace

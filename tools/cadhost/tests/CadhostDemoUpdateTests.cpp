@@ -210,13 +210,20 @@ TEST_F(CadhostDemoUpdateTest, ANewPartWhoseUploadFailedGetsItsFileFromTheUpdateO
                                           m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"P-500.CATPart\" could not be uploaded: disk full"));
-  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+  std::string driveUnitFile;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
     ASSERT_NE(v.state.Item("D-401"), nullptr);
     EXPECT_EQ(*v.state.Item("D-401")->Attr("native_file"), "P-500.CATPart");
     EXPECT_TRUE(v.state.Item("D-401")->versions.empty());
+    driveUnitFile = v.state.Item("D-200")->versions.back().lastUpdate;
   });
+  // The files the transfer sent all the same are told, and the record of the exchange map holds
+  // the PDM files they became: a later update takes them for this exchange map's own.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded."));
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml"),
+              ::testing::HasSubstr("<file name=\"A-200.CATProduct\" lastModificationDate=\"" + driveUnitFile + "\""));
   // A new login (a new process on the same exchange map) loads the structure, is told that the
-  // part's file object holds no file, and its update sends the file.
+  // part's file object holds no file, and its update sends that file alone.
   const TSTProgramRun retry = RunScript("uploadfail-relogin.qkts");
   EXPECT_EQ(retry.exitCode, 0) << retry.output;
   const HeldPart part = PartHeld(m_server, "P-500"), assembly = PartHeld(m_server, "A-500");
@@ -587,8 +594,9 @@ TEST_F(CadhostDemoUpdateTest, ACheckInWhoseAnswerIsLostSaysSoAndReadsTheDriveUni
 }
 
 TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKeepsAndReadsTheDriveUnitAgain) {
-  // The answer of the first synchronization request is lost between the PDM and the external
-  // SOAP client, after the PDM carried it out; the update is then run once more.
+  // The answer of the first synchronization request (the housing added below the drive unit) is
+  // lost between the PDM and the external SOAP client, after the PDM carried it out; the update is
+  // then run once more.
   TSTAnswerDropProxy proxy(m_server.Port(), ":synchronizePart>");
   ASSERT_GT(proxy.Port(), 0);
   std::vector<std::string> environment = Environment(kDemoPassword);
@@ -618,6 +626,9 @@ TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKee
     EXPECT_EQ(info["CatiaNomenclature"], "Drive unit, sealed");
     EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo");
     EXPECT_TRUE(v.transactions.empty());
+    std::vector<std::string> children;
+    for (const std::string& rk : v.state.RelationsFrom("A-200")) children.push_back(v.state.Relation(rk)->right);
+    EXPECT_THAT(children, ::testing::UnorderedElementsAre("P-301", "D-200", "P-300"));
   });
 }
 
@@ -833,8 +844,9 @@ class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
   }
 
   // The second user's shell (strict unless told otherwise: a story whose update ends in failure
-  // goes on after it) in the exchange map "xmap2", after the first user's story.
-  std::unique_ptr<DemoShell> OtherAfterFirstUsersCheckIn(bool ibStrict = true) {
+  // goes on after it) in the exchange map "xmap2", after the first user's story. As another
+  // user, "other", unless told otherwise: the first user on a second workstation is "demo".
+  std::unique_ptr<DemoShell> OtherAfterFirstUsersCheckIn(bool ibStrict = true, const std::string& iUser = "other") {
     std::filesystem::create_directories(m_folder.File("xmap2"));
     std::vector<std::string> environment = Environment(kDemoPassword);
     for (std::string& entry : environment)
@@ -842,7 +854,8 @@ class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
     auto other = std::make_unique<DemoShell>(ibStrict ? std::vector<std::string>{"--strict"} : std::vector<std::string>{},
                                              environment, m_folder.Path());
     EXPECT_TRUE(other->Started());
-    other->Type(Statements("stale-other-load.qkts"));
+    other->Type(std::regex_replace(Statements("stale-other-load.qkts"), std::regex("QKTLoginUser other"),
+                                   "QKTLoginUser " + iUser));
     EXPECT_TRUE(other->ReadUntil("  A-100.CATProduct pdm 2026-01-01T00:00:00.001 ")) << other->Output();
     const TSTProgramRun first = RunScript("stale-first.qkts");
     EXPECT_EQ(first.exitCode, 0) << first.output;
@@ -958,6 +971,48 @@ TEST_F(CadhostDemoTwoUsersTest, AStructureChangeOfACopyOlderThanThePdmsFileIsNot
   });
   EXPECT_EQ(NewestFileSavedBy("D-100"), "demo");
   EXPECT_EQ(NewestFilePosition("D-100", "A-200.1"), "1 0 0 0 1 0 0 0 1 0 0 150");
+}
+
+// The first user on a second workstation, with an exchange map of its own: the copy loaded there
+// before the first workstation's update is older than the PDM's file as another user's copy would
+// be, and the messages say who saved the newer file.
+TEST_F(CadhostDemoTwoUsersTest, TheSameUsersCopyFromAnotherWorkstationDoesNotOverwriteTheirNewerFile) {
+  std::unique_ptr<DemoShell> workstation = OtherAfterFirstUsersCheckIn(false, "demo");
+  ASSERT_TRUE(workstation->Started());
+  workstation->Type(Statements("stale-self.qkts"));
+  workstation->EndInput();
+  EXPECT_EQ(workstation->Finish(), 0) << workstation->Output();
+  const std::string& told = workstation->Output();
+  const std::string savedBy = "saved by you (demo) on another workstation or in another session";
+  // The check-out, the update of the moved housing and that of the new bolt name the newer file.
+  EXPECT_THAT(told, ::testing::HasSubstr("The PDM system holds a newer file of \"A-100.CATProduct\", " + savedBy +
+                                         ", than the one your copy was loaded from."));
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100.CATProduct\" was not sent to the PDM system: the PDM holds a newer "
+                                         "file of it, " + savedBy + " after your copy was loaded"));
+  EXPECT_THAT(told, ::testing::HasSubstr("The structure of \"A-100.CATProduct\" changed, but the PDM system holds a "
+                                         "newer file of it, " + savedBy + " after your copy was loaded"));
+  // Each load asks about the newer file; the gearbox is sent only after the second, answered Yes.
+  const std::string question = "[Message box] Newer file in the PDM system\nThe PDM system holds a newer file of "
+                               "\"A-100.CATProduct\", " + savedBy + ", than the one the open document was loaded from;";
+  const size_t first = told.find(question);
+  ASSERT_NE(first, std::string::npos) << told;
+  const size_t again = told.find(question, first + 1);
+  ASSERT_NE(again, std::string::npos) << told;
+  EXPECT_THAT(told.substr(first, 600), ::testing::HasSubstr("[Answer] No\n"));
+  EXPECT_THAT(told.substr(again, 600), ::testing::HasSubstr("[Answer] Yes\n"));
+  const std::string uploaded = "The file \"A-100.CATProduct\" was uploaded.";
+  EXPECT_EQ(told.substr(0, again).find(uploaded), std::string::npos) << told;
+  EXPECT_NE(told.find(uploaded, again), std::string::npos) << told;
+  // The PDM's newest file of the gearbox and its bill of material agree: the drive unit where the
+  // first workstation put it, the housing where the second last put it, and no third part.
+  EXPECT_EQ(NewestFilePosition("D-100", "A-200.1"), "1 0 0 0 1 0 0 0 1 0 0 150");
+  EXPECT_EQ(NewestFilePosition("D-100", "P-300.1"), "1 0 0 0 1 0 0 0 1 40 0 0");
+  EXPECT_EQ(RelationInfo(m_server, "R-1", "CatiaMatrix43"), "150");
+  EXPECT_EQ(RelationInfo(m_server, "R-2", "CatiaMatrix41"), "40");
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.RelationsFrom("A-100").size(), 3u);
+    EXPECT_TRUE(v.transactions.empty());
+  });
 }
 
 }  // namespace cadhost_demo_update_tests
