@@ -531,8 +531,7 @@ TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKee
   // SOAP client, after the PDM carried it out; the update is then run once more.
   TSTAnswerDropProxy proxy(m_server.Port(), ":synchronizePart>");
   ASSERT_GT(proxy.Port(), 0);
-  std::vector<std::string> environment = Environment(kDemoPassword);
-  environment[0] = "QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(proxy.Port()) + "/QKTConnector";
+  std::vector<std::string> environment = EnvironmentThrough(proxy.Port());
   environment.push_back("QKT_SOAPCLIENT_RECORD=" + m_folder.File("soapclient-runs.txt"));
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lostsync.qkts", "--strict"}, "",
                                           environment, m_folder.Path(), 240);
