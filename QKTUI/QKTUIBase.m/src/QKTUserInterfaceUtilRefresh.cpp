@@ -446,10 +446,23 @@ void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int 
   QKTInfoListDialog* pDialog = NULL;
   unsigned char bIsEmpty = 1;
   if (SUCCEEDED(GetInfoListDialog(&spIGlobal, &pDialog, 0)) && pDialog) pDialog->IsEmpty(&bIsEmpty);
+  // A session time-out was told by its own box and the question to log in again: it is listed
+  // nowhere, or a later run's dialog would show it as its own.
+  const bool bListed = pError && pError->IsAKindOf("QKTMessage") && !QKTMessageUtil::IsSessionTimeout(pError);
   if (pDialog && pDialog->IsShowDialogDisabled()) {
     // An update dialog shows the messages instead of the information list: the failure joins
-    // them there with its next refresh, and no box points at a list the user does not see.
-    if (pError && pError->IsAKindOf("QKTMessage")) (void)pDialog->AddMessage(pError);
+    // them there, and no box points at a list the user does not see. The dialog shows it now,
+    // in the run it belongs to (a registration's dialog that failed, say): left for a later
+    // refresh, it would show in the next run as that run's.
+    // The general error that sends the user to the information list reads there as the
+    // dialog's own: the messages above it tell why.
+    CATError* pListed = pError;
+    if (bListed && CATUnicodeString(pError->GetMsgId()) == "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082")
+      pListed = new (std::nothrow) QKTError("QKTUpdatePdmMgr.UpdateNotCompletedSeeDialog_1671", "QKTUserMessages");
+    if (bListed && pListed) (void)pDialog->AddMessage(pListed);
+    if (pListed && pListed != pError) pListed->Release();
+    if (QKTUIDialogSeams::GetCallbacks().UpdateParamsDialogUpdate)
+      QKT_CHECK_HR_TRACE(QKTUIDialogSeams::UpdateParamsDialogUpdate(), "QKTUpdateParamsDialog::UpdateDialog");
     QKT_TRACE("QKTUserInterfaceUtil::ShowFailure -> in the update dialog");
     if (!IsCancelledByUser(pError)) CATDialogDriver::RecordFailureReport("update dialog");
     return;
@@ -462,7 +475,7 @@ void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int 
     return;
   }
   // A user message joins the list; internal errors stay out of it as they stay out of boxes.
-  if (pError && pError->IsAKindOf("QKTMessage")) (void)pDialog->AddMessage(pError);
+  if (bListed) (void)pDialog->AddMessage(pError);
   pDialog->Show();
   // The host's script driver learns that the failure was reported (a strict script stops).
   if (!IsCancelledByUser(pError)) CATDialogDriver::RecordFailureReport("information list");

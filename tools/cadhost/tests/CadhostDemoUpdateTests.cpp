@@ -736,6 +736,32 @@ TEST_F(CadhostDemoUnwritableTest, AnUpdateThatCannotSaveADocumentSendsNothingOfI
   });
 }
 
+// The PDM's session time-out interrupts the synchronization of a new sub-assembly while its
+// dialog is open (the PDM no longer knows the session the external SOAP client holds: its file
+// is out of reach): the user reads why once and logs in again, and the update run again goes
+// through. Neither its dialog nor the information list after it tell of the expired session.
+TEST_F(CadhostDemoUnwritableTest, TheUpdateAfterASessionTimeOutAndANewLoginNoLongerTellsOfIt) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/A-500.CATProduct", ReadTextFile(kScripts + "/A-500.CATProduct")));
+  const TSTProgramRun run = RunWithTestStatements("timeout-retry.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Warning 1116\nYour PDM session expired during the "
+                                               "synchronization. Log in again and repeat the synchronization.\n"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("Log in again with the current settings?\n[Answer] Yes\n"));
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("Your PDM session has expired")));
+  const std::string retry = run.output.substr(run.output.rfind("> command QKTGenWksUpdatePdmCmdHdr"));
+  EXPECT_THAT(retry, ::testing::HasSubstr("shown \"The file \"A-500.CATProduct\" was uploaded.\\n \\nThe file "
+                                          "\"A-200.CATProduct\" was uploaded.\\n \"\n"));
+  EXPECT_THAT(retry, ::testing::HasSubstr("\"The action was successful.\""));
+  EXPECT_THAT(retry, ::testing::EndsWith("> print infolist\ninfolist: hidden\n"));
+  const std::vector<std::string> assemblies = ItemsWith(m_server, "Assembly", "item_number", "A-500");
+  ASSERT_EQ(assemblies.size(), 1u);
+  EXPECT_EQ(PartHeld(m_server, "A-500").quantities, std::vector<std::string>({"A-200:1"}));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(*v.state.Item(assemblies[0])->Attr("name"), "Gear stage");
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
 TEST_F(CadhostDemoUnwritableTest, TheUpdateAfterTheFileCanBeWrittenSendsItOnce) {
   const std::string original = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-200/1");
   const TSTProgramRun run = RunWithTestStatements("unwritable-retry.qkts");
