@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -510,18 +511,35 @@ TEST_F(CadhostDemoCommandTest, ADeleteInAPdmWindowTakesTheLinesOfTheDeletedObjec
   EXPECT_THAT(saved, Not(HasSubstr("<a name=\"source_relationship\">A-100</a>")));
 }
 
-// The answers of a paste, a promote and a delete in PDM windows are lost after the PDM carried
-// the requests out. After each the windows show what the PDM holds (read again), and the user
-// reads what the PDM had done: the housing below the drive unit (one line), the drive unit's new
-// state, the gearbox gone from its window and from the query dialog.
-TEST_F(CadhostDemoCommandTest, LostAnswersOfAPasteAPromoteAndADeleteLeaveWhatThePdmHoldsInTheWindows) {
-  TSTAnswerDropProxy proxy(m_server.Port(), {"name=\"createRelation\"", ">Promote<", "name=\"delete\""});
+// The answers of a paste, a promote, a create below an object and a delete in PDM windows are
+// lost after the PDM carried the requests out (a schema whose parts have a create form below an
+// assembly). After each the user reads that the PDM may have carried it out, the windows show
+// what the PDM holds (read again), and the user reads what the PDM had done: the housing below
+// the drive unit (one line), the drive unit's new state, the gearbox gone from its window and
+// from the query dialog. The create tried again is refused with the PDM's reason.
+TEST_F(CadhostDemoCommandTest, LostAnswersOfAPasteAPromoteACreateAndADeleteLeaveWhatThePdmHoldsInTheWindows) {
+  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+  const size_t create = schema.find("      <form name=\"Create\" info=\"NLS_CreatePart\">");
+  ASSERT_NE(create, std::string::npos);
+  const size_t end = schema.find("</form>", create) + 7;
+  schema.insert(end, "\n" + std::regex_replace(schema.substr(create, end - create),
+                                               std::regex("name=\"Create\" info=\"NLS_CreatePart\""),
+                                               "name=\"ContextCreate\""));
+  ASSERT_TRUE(WriteTextFile(m_folder.File("schema-ctx.xml"), schema));
+  TSTAnswerDropProxy proxy(m_server.Port(), {"name=\"createRelation\"", ">Promote<", "name=\"contextCreateItem\"",
+                                             "name=\"delete\""});
   ASSERT_GT(proxy.Port(), 0);
+  std::vector<std::string> env = EnvironmentThrough(proxy.Port());
+  for (std::string& entry : env)
+    if (entry.rfind("QKT_SCHEMA_FILE=", 0) == 0) entry = "QKT_SCHEMA_FILE=" + m_folder.File("schema-ctx.xml");
   // Not under --strict: the commands end in failures, and the story goes on.
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lost-answers.qkts"}, "",
-                                          EnvironmentThrough(proxy.Port()), m_folder.Path(), 240);
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lost-answers.qkts"}, "", env,
+                                          m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(proxy.DroppedCount(), 3);
+  EXPECT_EQ(proxy.DroppedCount(), 4);
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1299\nThe request \"ContextCreateItem\" got no answer: the PDM "
+                                    "may have carried it out"));
+  EXPECT_THAT(run.output, HasSubstr("PDM error: The item number \"SH-3\" is taken in the class \"Part\""));
   EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1299\nThe request \"CreateRelation\" got no answer: the PDM may "
                                     "have carried it out"));
   EXPECT_THAT(run.output, HasSubstr("> print window\nwindow \"A-200, Drive unit (logged in as demo)\" document \"2.QKTDoc\" "
@@ -539,6 +557,7 @@ TEST_F(CadhostDemoCommandTest, LostAnswersOfAPasteAPromoteAndADeleteLeaveWhatThe
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     EXPECT_EQ(*v.state.Item("A-200")->Attr("state"), "In Review");
     EXPECT_EQ(v.state.Item("A-100"), nullptr);
+    EXPECT_EQ(v.state.Match("Part", "item_number", "SH-3").size(), 1u);
   });
 }
 
