@@ -19,8 +19,9 @@ class QKTSyncLostRounds {
  public:
   // Keeps, for each product of the state whose part or CATIA file item is new in the
   // transaction, the product, its part number and file name as they were sent, and those items
-  // (one round: its items were committed together or not at all).
-  static HRESULT Remember(QKTSynchronizePartState& ioState);
+  // (one round: its items were committed together or not at all). A round kept without telling
+  // (a duplicate's, which takes its items back at once and says so itself) is taken silently.
+  static HRESULT Remember(QKTSynchronizePartState& ioState, bool ibTell = true);
   // Asks the PDM for the items of each round kept. Where the PDM holds them, each product whose
   // part number and file name are still those the round sent, and the PDM's item's, takes them
   // (the session's index, the PDM's values in the product) and the user is told which

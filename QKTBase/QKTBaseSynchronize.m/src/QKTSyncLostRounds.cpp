@@ -35,7 +35,10 @@ struct QKTLostRoundEntry {
   QKTIPdmNode_var spPart;
   QKTIPdmNode_var spFile;
 };
-typedef std::vector<QKTLostRoundEntry> QKTLostRound;
+struct QKTLostRound {
+  std::vector<QKTLostRoundEntry> entries;
+  bool bTell = true;  // the user is told what the products take
+};
 
 std::vector<QKTLostRound>& LostRounds() {
   static std::vector<QKTLostRound> rounds;
@@ -72,7 +75,7 @@ bool LostRoundProductNames(const CATIProduct_var& ispProduct, CATUnicodeString* 
   return !pusPartNumber->IsNull() && !pusFileName->IsNull();
 }
 
-void AppendLostRoundEntry(QKTCatiaNodeForSync& iRecord, QKTLostRound* ioRound) {
+void AppendLostRoundEntry(QKTCatiaNodeForSync& iRecord, std::vector<QKTLostRoundEntry>* ioRound) {
   QKTPdmNodeForSync* pPart = NULL;
   QKTPdmNodeForSync* pFile = NULL;
   if (FAILED(iRecord.GetPdmNodesForSync(&pPart, &pFile, NULL))) {
@@ -164,7 +167,7 @@ HRESULT TakeOverLostRoundEntry(const QKTLostRoundEntry& iEntry,
 HRESULT ReadLostRound(const QKTLostRound& iRound, std::unordered_map<std::string, QKTIPdmNode_var>* oHeld) {
   CATListValCATBaseUnknown_var Nodes;
   std::unordered_map<std::string, bool> Listed;
-  for (const QKTLostRoundEntry& Entry : iRound)
+  for (const QKTLostRoundEntry& Entry : iRound.entries)
     for (const QKTIPdmNode_var& spItem : {Entry.spPart, Entry.spFile})
       if (!!spItem && Listed.emplace(LostRoundKeyText(spItem->GetPdmKey()), true).second)
         Nodes.Append(CATBaseUnknown_var(spItem));
@@ -182,17 +185,18 @@ HRESULT ReadLostRound(const QKTLostRound& iRound, std::unordered_map<std::string
 
 }  // namespace
 
-HRESULT QKTSyncLostRounds::Remember(QKTSynchronizePartState& ioState) {
+HRESULT QKTSyncLostRounds::Remember(QKTSynchronizePartState& ioState, bool ibTell) {
   QKTDebugUtil debug("QKTSyncLostRounds::Remember", 0);
   QKTLostRound Round;
+  Round.bTell = ibTell;
   QKTMainPsnNodeForSync* pMain = NULL;
   QKT_CHECK_HR(ioState.GetMainPsnNodeForSyncPtr(&pMain), "ioState.GetMainPsnNodeForSyncPtr");
-  if (pMain) AppendLostRoundEntry(*pMain, &Round);
+  if (pMain) AppendLostRoundEntry(*pMain, &Round.entries);
   CATListPtrQKTCatiaNodeForSync* pAux = NULL;
   QKT_CHECK_HR(ioState.GetAuxPsnNodesForSyncPtr(&pAux), "ioState.GetAuxPsnNodesForSyncPtr");
   for (int i = 1; pAux && i <= pAux->Size(); ++i)
-    if ((*pAux)[i]) AppendLostRoundEntry(*(*pAux)[i], &Round);
-  if (!Round.empty()) LostRounds().push_back(Round);
+    if ((*pAux)[i]) AppendLostRoundEntry(*(*pAux)[i], &Round.entries);
+  if (!Round.entries.empty()) LostRounds().push_back(Round);
   QKT_RETURN_OK;
 }
 
@@ -214,14 +218,14 @@ HRESULT QKTSyncLostRounds::TakeOver() {
       Kept.push_back(Round);
       continue;
     }
-    for (const QKTLostRoundEntry& Entry : Round) {
+    for (const QKTLostRoundEntry& Entry : Round.entries) {
       CATListValCATUnicodeString Taken;
       const HRESULT hr = TakeOverLostRoundEntry(Entry, Held, &Taken);
       if (FAILED(hr)) {
         hrResult = hr;  // the first failure is the caller's; the other products are taken all the same
         continue;
       }
-      if (Taken.Size() == 0) continue;
+      if (Taken.Size() == 0 || !Round.bTell) continue;
       CATUnicodeString usItems;
       for (int i = 1; i <= Taken.Size(); ++i) {
         if (i > 1) usItems += "; ";

@@ -319,21 +319,27 @@ HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTas
       if (FAILED(hrWork)) {
         CATError* pAttached = CATError::CATGetLastError(hrWork);
         // The items the transaction had the PDM make are kept before the cancellation, which
-        // the PDM may refuse for a transaction it committed; a duplicate's run takes its items
-        // back itself (its source stays as it was), so none of them is kept for its products.
+        // the PDM may refuse for a transaction it committed. A duplicate's products take them
+        // without a word: its run takes them back at once (the PDM deletes them again, and the
+        // source stays as it was) and tells that itself.
         QKTIPdmNode_var spDuplicateSource, spDuplicateSourceFile;
         (void)QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spDuplicateSource, &spDuplicateSourceFile, NULL, NULL);  // always succeeds
-        if (m_bAnswerLost && (!spDuplicateSource || !spDuplicateSourceFile))
-          QKT_CHECK_HR_TRACE(QKTSyncLostRounds::Remember(*pCurrentSynchronizePartState), "QKTSyncLostRounds::Remember");
+        if (m_bAnswerLost)
+          QKT_CHECK_HR_TRACE(QKTSyncLostRounds::Remember(*pCurrentSynchronizePartState, !spDuplicateSource || !spDuplicateSourceFile),
+                             "QKTSyncLostRounds::Remember");
         // The error stays alive in the process's error pool through the cancellation.
         if (!m_bSessionTimedOut) QKTSyncCancelOnServer(pCurrentSynchronizePartState);
         if (m_bAnswerLost) QKTSyncReadAgainAfterLostAnswer(pCurrentSynchronizePartState);
+        // The PDM's reason for a transaction it refused reaches the user whoever reports the
+        // failure (a duplicate's dialog too, which reports an error of this side's alone); a
+        // session time-out has been told already.
+        if (!m_bSessionTimedOut && (!pAttached || !m_bPassOnTransactionError))
+          QKTSyncListMessagesNoRowShows(pCurrentSynchronizePartState);
         if (m_bPassOnTransactionError || m_bSessionTimedOut) {
           // The transaction's own error; a session time-out has been told to the user already.
           if (pAttached) CATThrow(pAttached);
           QKT_CHECK_HR_THROW(hrWork, "WorkOnCurrentTransaction");
         }
-        QKTSyncListMessagesNoRowShows(pCurrentSynchronizePartState);
         // The general update error follows what stopped the transaction (its finalization, say).
         if (pAttached)
           QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pAttached),
