@@ -325,8 +325,49 @@ void TSTDimeDownloadAnswer(size_t iSize, std::string* oHead, std::string* oRest)
   *oRest = data;
 }
 
+std::string TSTSoapRequestText(const std::string& iHttpRequest) {
+  const size_t headEnd = iHttpRequest.find("\r\n\r\n");
+  if (headEnd == std::string::npos) return std::string();
+  std::string head = iHttpRequest.substr(0, headEnd);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string body;
+  if (head.find("transfer-encoding: chunked") != std::string::npos) {
+    // Each chunk: its size in hex, CRLF, the bytes, CRLF; a chunk of size 0 ends the body.
+    size_t at = headEnd + 4;
+    while (at < iHttpRequest.size()) {
+      const size_t lineEnd = iHttpRequest.find("\r\n", at);
+      if (lineEnd == std::string::npos) break;
+      const size_t size = std::strtoul(iHttpRequest.substr(at, lineEnd - at).c_str(), nullptr, 16);
+      if (size == 0) break;
+      body += iHttpRequest.substr(lineEnd + 2, size);
+      at = lineEnd + 2 + size + 2;
+    }
+  } else {
+    body = iHttpRequest.substr(headEnd + 4);
+  }
+  std::string text;
+  static const std::pair<const char*, char> kEscapes[] = {
+      {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&#xD;", '\r'}, {"&amp;", '&'}};
+  for (size_t i = 0; i < body.size();) {
+    bool escaped = false;
+    if (body[i] == '&')
+      for (const auto& [entity, c] : kEscapes)
+        if (body.compare(i, std::strlen(entity), entity) == 0) {
+          text += c;
+          i += std::strlen(entity);
+          escaped = true;
+          break;
+        }
+    if (!escaped) text += body[i++];
+  }
+  return text;
+}
+
 TSTAnswerDropProxy::TSTAnswerDropProxy(int iTargetPort, std::string iMarker)
-    : m_target(iTargetPort), m_marker(std::move(iMarker)) {
+    : TSTAnswerDropProxy(iTargetPort, std::vector<std::string>{std::move(iMarker)}) {}
+
+TSTAnswerDropProxy::TSTAnswerDropProxy(int iTargetPort, std::vector<std::string> iMarkers)
+    : m_target(iTargetPort), m_markers(std::move(iMarkers)) {
   m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (!ListenOnLoopback(m_listen, 16, m_port)) return;
   m_thread = std::thread([this] { Run(); });
@@ -335,8 +376,13 @@ TSTAnswerDropProxy::TSTAnswerDropProxy(int iTargetPort, std::string iMarker)
 TSTAnswerDropProxy::~TSTAnswerDropProxy() {
   m_stop = true;
   if (m_thread.joinable()) m_thread.join();
-  std::lock_guard<std::mutex> lock(m_mutex);
-  for (std::thread& t : m_connections)
+  // The connection threads record their requests under the lock: they are joined without it.
+  std::vector<std::thread> connections;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    connections.swap(m_connections);
+  }
+  for (std::thread& t : connections)
     if (t.joinable()) t.join();
   if (m_listen >= 0) ::close(m_listen);
 }
@@ -354,8 +400,9 @@ void TSTAnswerDropProxy::Run() {
 
 void TSTAnswerDropProxy::Serve(int iClient) {
   const int server = ConnectLoopback(m_target);
-  std::string request;      // what the client sent, while the marker is looked for
-  bool dropping = false;    // this connection's answer is the one dropped
+  std::string request;      // what the client sent, while a marker is looked for
+  bool dropping = false;    // this connection's answer is one dropped
+  size_t kept = 0;          // the index + 1 of the request in hand in m_requests; 0: none yet
   char buffer[16384];
   while (server >= 0 && !m_stop) {
     pollfd q[2] = {{iClient, POLLIN, 0}, {server, POLLIN, 0}};
@@ -363,25 +410,39 @@ void TSTAnswerDropProxy::Serve(int iClient) {
     if (q[0].revents) {
       const ssize_t n = ::recv(iClient, buffer, sizeof buffer, 0);
       if (n <= 0 || !SendAll(server, buffer, static_cast<size_t>(n))) break;
-      if (!dropping && m_armed) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (kept == 0) {
+        m_requests.emplace_back();
+        kept = m_requests.size();
+      }
+      m_requests[kept - 1].append(buffer, static_cast<size_t>(n));
+      if (!dropping && m_nextMarker < m_markers.size()) {
+        const std::string& marker = m_markers[m_nextMarker];
         request.append(buffer, static_cast<size_t>(n));
-        bool expected = true;
-        if (request.find(m_marker) != std::string::npos && m_armed.compare_exchange_strong(expected, false))
+        if (request.find(marker) != std::string::npos) {
           dropping = true;
-        if (request.size() > (1u << 20)) request.erase(0, request.size() - m_marker.size());
+          ++m_nextMarker;
+        }
+        if (request.size() > (1u << 20)) request.erase(0, request.size() - marker.size());
       }
     }
     if (q[1].revents) {
       const ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
       if (n <= 0) break;
       if (dropping) {
-        m_dropped = true;
+        ++m_dropped;
         break;
       }
       if (!SendAll(iClient, buffer, static_cast<size_t>(n))) break;
       request.clear();  // the next request on a kept connection is looked at afresh
+      kept = 0;
     }
   }
   if (server >= 0) ::close(server);
   ::close(iClient);
+}
+
+std::vector<std::string> TSTAnswerDropProxy::Requests() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_requests;
 }

@@ -103,31 +103,44 @@ class TSTKeptConnectionServer {
 // every byte both ways, except on the first connection whose request holds iMarker: there it
 // passes the request, waits for the first bytes of the service's answer (the service has then
 // carried the request out) and closes both connections without passing them on. The client
-// sees an answer lost on the way back.
+// sees an answer lost on the way back. With several markers, the answers of several requests
+// are lost, one after the other: each marker is looked for only after the answer of the one
+// before it was dropped. The proxy keeps every request the clients sent, each whole as it came
+// (head and body), in the order their first bytes arrived.
 class TSTAnswerDropProxy {
  public:
   TSTAnswerDropProxy(int iTargetPort, std::string iMarker);
+  TSTAnswerDropProxy(int iTargetPort, std::vector<std::string> iMarkers);
   ~TSTAnswerDropProxy();
   TSTAnswerDropProxy(const TSTAnswerDropProxy&) = delete;
   TSTAnswerDropProxy& operator=(const TSTAnswerDropProxy&) = delete;
   int Port() const { return m_port; }
-  // Whether an answer was dropped.
-  bool Dropped() const { return m_dropped; }
+  // Whether an answer was dropped; how many were.
+  bool Dropped() const { return m_dropped > 0; }
+  int DroppedCount() const { return m_dropped; }
+  // The requests passed on so far, the dropped ones' included.
+  std::vector<std::string> Requests() const;
 
  private:
   void Run();
   void Serve(int iClient);
   int m_target;
-  std::string m_marker;
+  std::vector<std::string> m_markers;
   int m_listen = -1;
   int m_port = 0;
   std::atomic<bool> m_stop{false};
-  std::atomic<bool> m_armed{true};
-  std::atomic<bool> m_dropped{false};
-  std::mutex m_mutex;  // the connection threads
+  std::atomic<int> m_dropped{0};
+  mutable std::mutex m_mutex;  // the connection threads, the requests and the next marker
+  size_t m_nextMarker = 0;     // the marker looked for now; all are used up at m_markers.size()
   std::vector<std::thread> m_connections;
+  std::vector<std::string> m_requests;
   std::thread m_thread;
 };
+
+// The text of a SOAP request as it came over HTTP (head and body, its length ahead or chunked):
+// the request text it carries, its escapes undone ("&lt;" as "<", and so on), so that a test
+// reads the request the client wrote. Empty when it holds no body.
+std::string TSTSoapRequestText(const std::string& iHttpRequest);
 
 // A download answer of the PDM service's binding with a DIME attachment of iSize bytes, split
 // into the HTTP head and its first bytes (iHead) and the rest (iRest), for TSTTrickleServer.

@@ -357,6 +357,10 @@ class QKTMessageUtil {
                                const CATUnicodeString& iusFaultDetail, const unsigned char& ibReport);
   // QKTInformation "Timeout_1005" whose information text is "SESSION_TIMEOUT": the PDM session expired.
   static CATError* TimeoutInformation();
+  // Whether the error tells that the PDM session expired (1005, or a message whose information
+  // text is "SESSION_TIMEOUT"): the user learns it from the question to log in again, not from
+  // a box or a list of its own.
+  static bool IsSessionTimeout(const CATError* ipError);
   // QKTInformation "CouldNotDeleteUsedNode_1146": the PDM object (its CATIA part number) is still
   // used in the CATIA session and was not deleted; null when the part number cannot be read.
   static CATError* CouldNotDeleteUsedNodeInformation(const QKTIPdmObjNode_var& ispIPdmObjNode);

@@ -61,6 +61,14 @@ class QKTSynchronizePartState {
 
   // ---- After success ----
   HRESULT FinalizeTransaction();
+  // What the finalization gives a product for an item the PDM made for it in the transaction:
+  // a new part goes into the session index under its part number, and its PDM values into the
+  // product (in BOM mode the product's auxiliary children are recorded anew); a new CATIA file
+  // item gives the product its PDM values and goes into the session index for the product under
+  // the part number given.
+  static HRESULT RecordNewPartOfProduct(const QKTIPdmNode_var& spIPdmNodeOnPart, const CATIProduct_var& spIProduct);
+  static HRESULT RecordNewFileOfProduct(const QKTIPdmNode_var& spIPdmNodeOnFile, const CATIProduct_var& spIProduct,
+                                        const CATUnicodeString& usPartNumber);
   // The product of the group with that part number (exact), the main record first, then the
   // auxiliary products in order, the first of equals winning; with the file entry of its
   // record when asked. A part number no product has: a plain failure, outputs untouched.

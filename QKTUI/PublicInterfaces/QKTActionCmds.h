@@ -92,6 +92,8 @@ class QKTListActionCmd : public QKTActionCmd {
   HRESULT LeaveOutUnsentWork(CATListValCATBaseUnknown_var* pFilteredObjects, CATListValCATUnicodeString* pNodeStrings);
   // Reads the nodes again from the PDM (after an answer was lost) and shows them so.
   HRESULT ReadAgain(const CATListValCATBaseUnknown_var& iNodes);
+  // The node's "QktInfo" entry that the kind's request changes; empty without one.
+  CATUnicodeString ChangedInfoOf(const QKTIPdmNode_var& ispIPdmNode) const;
   // Check-out: names in the information list each document of the nodes (a file object's, or
   // that of a part's file object) whose file in the PDM is newer than the one its copy in the
   // exchange map was loaded from, and who saved it: changed as it is, that copy would not be

@@ -147,6 +147,7 @@ TEST_F(SyncTransactionTest, StatusesEndTheTransaction) {
     CATBoolean allSuccessful;
     const char* messageId;          // of the task's result ("" : success)
     std::vector<std::string> boxes;  // shown, in order
+    const char* listed = "";         // a line the information list holds afterwards
   } rows[] = {
       {"succeeded at once", {Answer(Created("P1"), "SUCCEEDED")}, 1, 1, 1, "", {}},
       {"failed", {Answer("", "FAILED")}, 1, 1, 0, "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", {}},
@@ -157,6 +158,11 @@ TEST_F(SyncTransactionTest, StatusesEndTheTransaction) {
       // Stopped on this side, the transaction is cancelled on the server with one more request.
       {"working for ever", {Answer(AskFile("P5"), "WORKING")}, 0, kMaxExchanges + 1, 0,
        "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", {}},
+      // The PDM's reason reaches the user without an update dialog that shows the product's row.
+      {"refused with its reason",
+       {"<response><function name=\"synchronizePart\"><transactionStatus>FAILED</transactionStatus></function>"
+        "<pdmMessages><pdmMessage type=\"ERROR\">The item number \"P6\" is taken.</pdmMessage></pdmMessages></response>"},
+       1, 1, 0, "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", {}, "PDM error: The item number \"P6\" is taken."},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -186,6 +192,9 @@ TEST_F(SyncTransactionTest, StatusesEndTheTransaction) {
               row.requests);
     std::vector<std::string> boxes = TSTShownBoxIds();
     EXPECT_EQ(boxes, row.boxes);
+    if (*row.listed) {
+      EXPECT_THAT(InfoList(), ::testing::Contains(std::string(row.listed)));
+    }
     // The relogin question of the login's expiry, once for a time-out.
     EXPECT_EQ(tstseams::Count("LoginExpired"), std::string(row.messageId) == "QKTMessageUtil.Timeout_1005" ? 1 : 0);
     tstseams::g_Calls.clear();

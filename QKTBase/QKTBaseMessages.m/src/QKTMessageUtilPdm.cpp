@@ -145,6 +145,15 @@ CATError* QKTMessageUtil::InvokeError(const CATUnicodeString& iusClassName, cons
   CATEndTry
 }
 
+bool QKTMessageUtil::IsSessionTimeout(const CATError* ipError) {
+  if (!ipError) return false;
+  if (CATUnicodeString(ipError->GetMsgId()) == "QKTMessageUtil.Timeout_1005") return true;
+  const QKTMessage* pMessage = dynamic_cast<const QKTMessage*>(ipError);
+  if (!pMessage) return false;
+  CATUnicodeString usInformation;
+  return SUCCEEDED(pMessage->GetInformation(&usInformation)) && usInformation == kSessionTimeoutFault;
+}
+
 CATError* QKTMessageUtil::TimeoutInformation() {
   QKTDebugUtil debug("QKTMessageUtil::TimeoutInformation", 0);
   CATTry {

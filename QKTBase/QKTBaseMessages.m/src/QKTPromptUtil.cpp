@@ -9,7 +9,7 @@
 #include "CATMsgCatalog.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
-#include "QKTMessage.h"
+#include "QKTMessageUtil.h"
 #include "QKTStringUtil.h"
 #include "QKTPdmSessionUtil.h"
 
@@ -95,13 +95,7 @@ void TitleAndText(const CATError* ipError, const char* iTitleKey, CATUnicodeStri
 bool IsHiddenFromUser(const CATError* ipError) {
   if (ipError->IsAKindOf("CATInternalError") || CATUnicodeString(ipError->GetMsgCatalog()) == "QKTDebugErrors")
     return true;
-  if (CATUnicodeString(ipError->GetMsgId()) == "QKTMessageUtil.Timeout_1005") return true;
-  if (ipError->IsAKindOf("QKTMessage")) {
-    CATUnicodeString usInformation;
-    static_cast<const QKTMessage*>(ipError)->GetInformation(&usInformation);
-    if (usInformation == "SESSION_TIMEOUT") return true;
-  }
-  return false;
+  return QKTMessageUtil::IsSessionTimeout(ipError);
 }
 
 }  // namespace

@@ -109,24 +109,11 @@ HRESULT QKTSynchronizePartState::FinalizeTransaction() {
                  "QKTSyncSubPartsMgr::GetHeldBackMissingChildren");
 
   // ---- The main record ----
-  if (IsNew(pPartEntry)) {
-    QKT_CHECK_HR(g_QKTLoadManager.AddPartPdmItem(spIPdmNodeOnPart), "g_QKTLoadManager.AddPartPdmItem");
-    if (!!spIProductOnMainPsnNode) {
-      QKT_CHECK_HR(QKTPsnTreeUtil::SetPdmPropertiesToPsnNode(spIPdmNodeOnPart, &spIProductOnMainPsnNode),
-                   "QKTPsnTreeUtil::SetPdmPropertiesToPsnNode");
-      if (bUseBomPartStructure)
-        QKT_CHECK_HR(QKTPsnTreeUtil::SetCurrentNonBomRefChildPartNumbers(spIProductOnMainPsnNode),
-                     "QKTPsnTreeUtil::SetCurrentNonBomRefChildPartNumbers");
-    }
-  }
-  if (IsNew(pFileEntry)) {
-    if (!!spIProductOnMainPsnNode)
-      QKT_CHECK_HR(QKTPsnTreeUtil::SetPdmPropertiesToPsnNode(spIPdmNodeOnFile, &spIProductOnMainPsnNode),
-                   "QKTPsnTreeUtil::SetPdmPropertiesToPsnNode");
-    QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnFile, &spIProductOnMainPsnNode, usMainFilePartNumber,
-                                                      NULL_var),
-                 "g_QKTLoadManager.AddCatiaFilePdmItem");
-  }
+  if (IsNew(pPartEntry))
+    QKT_CHECK_HR(RecordNewPartOfProduct(spIPdmNodeOnPart, spIProductOnMainPsnNode), "RecordNewPartOfProduct");
+  if (IsNew(pFileEntry))
+    QKT_CHECK_HR(RecordNewFileOfProduct(spIPdmNodeOnFile, spIProductOnMainPsnNode, usMainFilePartNumber),
+                 "RecordNewFileOfProduct");
 
   // ---- Auxiliary products and drawings ----
   QKT_CHECK_HR(ProcessAuxNodesAtFinalizeTransaction(&m_AuxPsnNodesForSync, NULL_var),
@@ -177,12 +164,9 @@ HRESULT QKTSynchronizePartState::ProcessAuxNodesAtFinalizeTransaction(CATListPtr
       if (IsNew(pFileEntry)) {
         QKTIPdmNode_var spIPdmNodeOnFile;
         QKT_CHECK_HR(pFileEntry->GetPdmNode(&spIPdmNodeOnFile), "pFileEntry->GetPdmNode");
-        QKT_CHECK_HR(QKTPsnTreeUtil::SetPdmPropertiesToPsnNode(spIPdmNodeOnFile, &spIProductOnAuxNode),
-                     "QKTPsnTreeUtil::SetPdmPropertiesToPsnNode");
         CATUnicodeString usPartNumber;
         QKT_CHECK_HR(ReadCatiaPartNumber(spIPdmNodeOnFile, &usPartNumber), "ReadCatiaPartNumber");
-        QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnFile, &spIProductOnAuxNode, usPartNumber, NULL_var),
-                     "g_QKTLoadManager.AddCatiaFilePdmItem");
+        QKT_CHECK_HR(RecordNewFileOfProduct(spIPdmNodeOnFile, spIProductOnAuxNode, usPartNumber), "RecordNewFileOfProduct");
       }
       if (!bUseBomPartStructure && IsNew(pStructRelEntry)) {
         QKTIPdmNode_var spIPdmNodeOnStructRel;
@@ -202,5 +186,32 @@ HRESULT QKTSynchronizePartState::ProcessAuxNodesAtFinalizeTransaction(CATListPtr
                    "g_QKTLoadManager.AddCatiaFilePdmItem");
     }
   }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartState::RecordNewPartOfProduct(const QKTIPdmNode_var& spIPdmNodeOnPart,
+                                                        const CATIProduct_var& spIProduct) {
+  QKTDebugUtil debug("QKTSynchronizePartState::RecordNewPartOfProduct", 0);
+  QKT_CHECK_HR(g_QKTLoadManager.AddPartPdmItem(spIPdmNodeOnPart), "g_QKTLoadManager.AddPartPdmItem");
+  if (!spIProduct) QKT_RETURN_OK;
+  CATIProduct_var spProduct = spIProduct;
+  QKT_CHECK_HR(QKTPsnTreeUtil::SetPdmPropertiesToPsnNode(spIPdmNodeOnPart, &spProduct),
+               "QKTPsnTreeUtil::SetPdmPropertiesToPsnNode");
+  if (QKTPdmSessionUtil::UseBomPartStructure())
+    QKT_CHECK_HR(QKTPsnTreeUtil::SetCurrentNonBomRefChildPartNumbers(spProduct),
+                 "QKTPsnTreeUtil::SetCurrentNonBomRefChildPartNumbers");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartState::RecordNewFileOfProduct(const QKTIPdmNode_var& spIPdmNodeOnFile,
+                                                        const CATIProduct_var& spIProduct,
+                                                        const CATUnicodeString& usPartNumber) {
+  QKTDebugUtil debug("QKTSynchronizePartState::RecordNewFileOfProduct", 0);
+  CATIProduct_var spProduct = spIProduct;
+  if (!!spProduct)
+    QKT_CHECK_HR(QKTPsnTreeUtil::SetPdmPropertiesToPsnNode(spIPdmNodeOnFile, &spProduct),
+                 "QKTPsnTreeUtil::SetPdmPropertiesToPsnNode");
+  QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnFile, &spProduct, usPartNumber, NULL_var),
+               "g_QKTLoadManager.AddCatiaFilePdmItem");
   QKT_RETURN_OK;
 }

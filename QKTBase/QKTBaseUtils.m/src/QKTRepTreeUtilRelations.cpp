@@ -4,14 +4,20 @@
 // Roles: left is the parent of the new relation (the rep node pasted onto), right the child
 // (the rep node that was copied).
 #include "CATCommand.h"
+#include "CATIDOMDocument.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTBaseConstants.h"
+#include "QKTCommUtil.h"
 #include "QKTCreateRelationNotif.h"
+#include "QKTDialogObjContainer.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
 #include "QKTIGlobal.h"
+#include "QKTINodeAttributes.h"
 #include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
@@ -21,6 +27,8 @@
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTRepTreeUtil.h"
+#include "QKTSchemaRelation.h"
+#include "QKTSchemaRelationship.h"
 #include "QKTSchemaUtil.h"
 #include "QKTTraceUtil.h"
 #include "QKTUpdateQktWindowNotif.h"
@@ -264,6 +272,37 @@ HRESULT ShowCreatedRelation(const QKTIRepNodeCont_var& spIRepNodeCont, const CAT
 // right object) are stamped with the current action index before each tree takes them, as a
 // merge stamps what it reads: a container that shows only the nodes of the current action finds
 // them too.
+// The relations of the class that the PDM holds from the left object, read again into the graph
+// (one expand along the relation): after a creation whose answer was lost the windows show
+// whether the PDM made the relation, and nobody makes it a second time unawares.
+HRESULT ReadRelationsOfLeftAgain(const CATUnicodeString& usRelationClassName, const QKTIRepNode_var& spIRepNodeOnLeft) {
+  QKTDebugUtil debug("QKTRepTreeUtil::ReadRelationsOfLeftAgain", 0);
+  QKTSchemaRelation* pRelation = NULL;
+  QKT_CHECK_HR(QKTSchemaUtil::GetSchemaRelationPtr(usRelationClassName, &pRelation), "QKTSchemaUtil::GetSchemaRelationPtr");
+  QKT_ASSERT(pRelation != NULL);
+  QKTSchemaRelationship* pRelationship = pRelation->GetLeftToRightRelationshipPtr();
+  QKT_ASSERT(pRelationship != NULL);
+  QKTDialogObjContainer DialogObjContainer;
+  QKT_CHECK_HR(DialogObjContainer.SetExpandRelationInformation(pRelation->GetName(), pRelationship->GetName(), "",
+                                                              pRelation->GetInfo()),
+               "SetExpandRelationInformation");
+  QKTIPdmNode_var spIPdmNodeOnLeft;
+  QKT_CHECK_HR(spIRepNodeOnLeft->GetPdmNode(&spIPdmNodeOnLeft, 1, NULL), "GetPdmNode");
+  QKTINodeAttributes_var spINodeAttributesOnLeft(spIPdmNodeOnLeft);
+  QKT_CHECK_VAR(spINodeAttributesOnLeft);
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(spICommunicationServices->Expand(spINodeAttributesOnLeft, DialogObjContainer, &spResponse),
+               "QKTICommunicationServices::Expand");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
+  QKT_RETURN_OK;
+}
+
 HRESULT ShowCreatedRelationElsewhere(const QKTIRepNodeCont_var& spIRepNodeCont, const CATUnicodeString& usRelationClassName,
                                      const QKTIRepNode_var& spIRepNodeOnLeftObject,
                                      const QKTIRepNode_var& spIRepNodeOnRightObject) {
@@ -332,9 +371,25 @@ HRESULT QKTRepTreeUtil::CreateRelationAndUpdateRep(const CATUnicodeString& usRel
   QKTIRepNodeCont_var spIRepNodeCont;
   QKT_CHECK_HR(spIRepNodeOnLeftObject->GetRepNodeContainer(&spIRepNodeCont), "GetRepNodeContainer");
   QKT_CHECK_VAR(spIRepNodeCont);
-  QKT_CHECK_HR(spIRepNodeCont->CreateRelation(usRelationClassName, spIRepNodeOnLeftObject, spIRepNodeOnRightObject,
-                                              RelationAttributes),
-               "CreateRelation");
+  const HRESULT hrCreate =
+      spIRepNodeCont->CreateRelation(usRelationClassName, spIRepNodeOnLeftObject, spIRepNodeOnRightObject, RelationAttributes);
+  if (FAILED(hrCreate)) {
+    CATError* pError = CATError::CATGetLastError(hrCreate);
+    if (!pError || CATUnicodeString(pError->GetMsgId()) != "QKTMessageUtil.NoAnswerFromPdm_1299")
+      QKT_CHECK_HR(hrCreate, "CreateRelation");
+    // The answer was lost after the PDM may have made the relation: the left object's relations
+    // of the class are read again and shown as after a creation (a read that fails is only
+    // traced); the creation is reported as failed, with the lost answer's error.
+    const HRESULT hrRead = ReadRelationsOfLeftAgain(usRelationClassName, spIRepNodeOnLeftObject);
+    if (SUCCEEDED(hrRead) &&
+        SUCCEEDED(ShowCreatedRelation(spIRepNodeCont, usRelationClassName, spIRepNodeOnLeftObject, spIRepNodeOnRightObject)))
+      QKT_CHECK_HR_TRACE(ShowCreatedRelationElsewhere(spIRepNodeCont, usRelationClassName, spIRepNodeOnLeftObject,
+                                                      spIRepNodeOnRightObject),
+                         "ShowCreatedRelationElsewhere");
+    else
+      QKT_TRACE("QKTRepTreeUtil::CreateRelationAndUpdateRep -> the relations were not read again");
+    return CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
+  }
 
   // The relation exists from here on. When the trees cannot show it at once, the user learns
   // that it was created (so that nobody creates it twice), every tree of the container is

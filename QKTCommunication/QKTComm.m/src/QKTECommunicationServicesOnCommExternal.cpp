@@ -348,5 +348,9 @@ HRESULT QKTECommunicationServicesOnComm::CallInvoke(const CATUnicodeString& iusA
     // No login set the service up, or the session has ended.
     QKT_RETURN_ERROR(QKTMessageUtil::InitCommError());
   }
+  // The request went out and no answer came back: the PDM may have carried it out (a context
+  // create made the item), which the user learns instead of a fault of the PDM's.
+  if (*pSoapRc != 0 && m_SoapComm.AnswerLost())
+    QKT_RETURN_ERROR(QKTMessageUtil::NoAnswerFromPdmError(iusAction, pusFaultString ? *pusFaultString : CATUnicodeString()));
   QKT_RETURN_OK;
 }

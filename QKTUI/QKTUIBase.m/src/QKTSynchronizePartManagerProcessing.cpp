@@ -24,13 +24,16 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPsnNode.h"
+#include "QKTInfoListDialog.h"
 #include "QKTLogoutCmd.h"
 #include "QKTMainPsnNodeForSync.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPdmMessage.h"
 #include "QKTPdmNodeForSync.h"
 #include "QKTPromptUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTSyncLostRounds.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTTraceUtil.h"
 #include "QKTUpdateUISeam.h"
@@ -107,8 +110,10 @@ void QKTSyncCancelOnServer(QKTSynchronizePartState* pState) {
 
 // A transaction whose answer was lost may have taken effect in the PDM all the same: the part
 // and the CATIA file object its main product names are read again, so that the windows show
-// what the PDM holds now. A failure of it is only traced: the user already reads why the
-// transaction ended.
+// what the PDM holds now. The items the PDM had made in the transaction are kept with their
+// products first, and taken by them where the PDM holds them (it committed the transaction): the
+// next update then goes on from them instead of asking for them a second time. A failure of it
+// is only traced: the user already reads why the transaction ended.
 void QKTSyncReadAgainAfterLostAnswer(QKTSynchronizePartState* pState) {
   QKTDebugUtil debug("QKTSynchronizePartManager::ReadAgainAfterLostAnswer", 0);
   QKTMainPsnNodeForSync* pMainPsnNodeForSync = NULL;
@@ -118,6 +123,8 @@ void QKTSyncReadAgainAfterLostAnswer(QKTSynchronizePartState* pState) {
   if (SUCCEEDED(pState->GetMainPsnNodeForSyncPtr(&pMainPsnNodeForSync)) && pMainPsnNodeForSync &&
       SUCCEEDED(pMainPsnNodeForSync->GetPdmNodesForSync(&pPart, &pFile))) {
     for (QKTPdmNodeForSync* pRecord : {pPart, pFile}) {
+      // An item new in the transaction is read by the take-over below.
+      if (pRecord && pRecord->GetPdmStatus() == QKT_PDM_STATUS_NEW_IN_TRANSACTION) continue;
       QKTIPdmNode_var spIPdmNode;
       if (pRecord && SUCCEEDED(pRecord->GetPdmNode(&spIPdmNode)) && !!spIPdmNode) Nodes.Append(spIPdmNode);
     }
@@ -126,10 +133,56 @@ void QKTSyncReadAgainAfterLostAnswer(QKTSynchronizePartState* pState) {
   if (Nodes.Size() > 0)
     hr = QKTPdmGraphUtil::UpdatePdmFileData(&Nodes, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
                                             CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL);
-  if (SUCCEEDED(hr) && Nodes.Size() > 0) hr = QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, "");
   if (FAILED(hr))
     QKT_TRACE("QKTSynchronizePartManager::ReadAgainAfterLostAnswer -> [" + QKTSyncMessageOf(CATError::CATGetLastError(hr)) + "] !");
   CATError::CATCleanLastError();
+  const bool bNewItems = QKTSyncLostRounds::HasRounds();
+  hr = QKTSyncLostRounds::TakeOver();
+  if (FAILED(hr))
+    QKT_TRACE("QKTSynchronizePartManager::ReadAgainAfterLostAnswer -> [" + QKTSyncMessageOf(CATError::CATGetLastError(hr)) + "] !");
+  CATError::CATCleanLastError();
+  if (Nodes.Size() > 0 || bNewItems) {
+    hr = QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, "");
+    if (FAILED(hr))
+      QKT_TRACE("QKTSynchronizePartManager::ReadAgainAfterLostAnswer -> [" + QKTSyncMessageOf(CATError::CATGetLastError(hr)) + "] !");
+  }
+  CATError::CATCleanLastError();
+}
+
+// The PDM's messages about a transaction reach the main product of its group, where the update
+// dialog shows those of the products it has rows for (and forgets them once shown). What the
+// dialog shows no row for (a product whose document was sent before, say), or every message when
+// no dialog is open, goes to the information list: the reason the PDM gives for a refusal always
+// reaches the user, in this run.
+void QKTSyncListMessagesNoRowShows(QKTSynchronizePartState* pState) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::ListMessagesNoRowShows", 0);
+  QKTMainPsnNodeForSync* pMain = NULL;
+  if (FAILED(pState->GetMainPsnNodeForSyncPtr(&pMain)) || !pMain) {
+    CATError::CATCleanLastError();
+    return;
+  }
+  QKTIPsnNode_var spIPsnNode(pMain->GetPsnNode());
+  CATListValQKTPdmMessage Messages;
+  if (!spIPsnNode || FAILED(spIPsnNode->GetMessagesFromPdm(&Messages)) || Messages.Size() == 0) {
+    CATError::CATCleanLastError();
+    return;
+  }
+  QKT_CHECK_HR_TRACE(QKTUpdateUISeam::UpdateDialog(), "QKTUpdateUISeam::UpdateDialog");
+  Messages.RemoveAll();
+  if (FAILED(spIPsnNode->GetMessagesFromPdm(&Messages)) || Messages.Size() == 0) {
+    CATError::CATCleanLastError();
+    return;
+  }
+  (void)spIPsnNode->DeleteMessagesFromPdm();  // they are listed below, once
+  QKTIGlobal_var spIGlobal;
+  QKTInfoListDialog* pInfoList = NULL;
+  if (FAILED(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal)) || !spIGlobal ||
+      FAILED(spIGlobal->GetInfoListDialogPtr(&pInfoList, 1)) || !pInfoList) {
+    QKT_TRACE("QKTSynchronizePartManager::ListMessagesNoRowShows -> no information list");
+    CATError::CATCleanLastError();
+    return;
+  }
+  QKT_CHECK_HR_TRACE(pInfoList->AddMessagesFromPdm(Messages), "pInfoList->AddMessagesFromPdm");
 }
 
 // The single values of the file form that the user's answer to the transaction's dialog holds for
@@ -265,9 +318,23 @@ HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTas
       const HRESULT hrWork = WorkOnCurrentTransaction(pCurrentSynchronizePartState);
       if (FAILED(hrWork)) {
         CATError* pAttached = CATError::CATGetLastError(hrWork);
+        // The items the transaction had the PDM make are kept before the cancellation, which
+        // the PDM may refuse for a transaction it committed. A duplicate's products take them
+        // without a word: its run takes them back at once (the PDM deletes them again, and the
+        // source stays as it was) and tells that itself.
+        QKTIPdmNode_var spDuplicateSource, spDuplicateSourceFile;
+        (void)QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spDuplicateSource, &spDuplicateSourceFile, NULL, NULL);  // always succeeds
+        if (m_bAnswerLost)
+          QKT_CHECK_HR_TRACE(QKTSyncLostRounds::Remember(*pCurrentSynchronizePartState, !spDuplicateSource || !spDuplicateSourceFile),
+                             "QKTSyncLostRounds::Remember");
         // The error stays alive in the process's error pool through the cancellation.
         if (!m_bSessionTimedOut) QKTSyncCancelOnServer(pCurrentSynchronizePartState);
         if (m_bAnswerLost) QKTSyncReadAgainAfterLostAnswer(pCurrentSynchronizePartState);
+        // The PDM's reason for a transaction it refused reaches the user whoever reports the
+        // failure (a duplicate's dialog too, which reports an error of this side's alone); a
+        // session time-out has been told already.
+        if (!m_bSessionTimedOut && (!pAttached || !m_bPassOnTransactionError))
+          QKTSyncListMessagesNoRowShows(pCurrentSynchronizePartState);
         if (m_bPassOnTransactionError || m_bSessionTimedOut) {
           // The transaction's own error; a session time-out has been told to the user already.
           if (pAttached) CATThrow(pAttached);

@@ -21,6 +21,7 @@
 #include "QKTInfoListDialog.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTSyncLostRounds.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTUpdateUtil.h"
 
@@ -87,6 +88,10 @@ HRESULT QKTSynchronizePartManager::GetCurrentWindowBomNodeGroupInfo(unsigned cha
       m_spIProductOnRootNode = spIProductOnRoot;
     }
   }
+  // The items a lost answer of this session left the PDM holding for its products are taken
+  // before the groups are built from the products' links (a PDM that could not be asked then
+  // is asked again by the next update).
+  if (QKTSyncLostRounds::HasRounds()) QKT_CHECK_HR_TRACE(QKTSyncLostRounds::TakeOver(), "QKTSyncLostRounds::TakeOver");
   if (m_spIProductOnRootNode != NULL_var) {
     QKT_CHECK_HR(::GetBomPsnNodeGroupInformation(m_spIProductOnRootNode, &m_BomPsnNodeGroups,
                                                  &m_SynchronizePartStateList, bWithSubGroups ? 1 : 0),

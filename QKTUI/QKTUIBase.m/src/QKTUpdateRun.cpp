@@ -7,7 +7,7 @@
 #include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
-#include "QKTMessage.h"
+#include "QKTMessageUtil.h"
 #include "QKTUpdatePdmMgr.h"
 #include "QKTUpdateUISeam.h"
 
@@ -260,9 +260,7 @@ void QKTUpdateRun::SendFilesOfCommittedNewDocuments(CATError* ipFailure, bool ib
   // made twice. A duplicate's run takes its new items back instead; after a session time-out
   // nothing more is sent in this login.
   if (!m_TakeBacks.empty()) return;
-  CATUnicodeString usInformation;
-  if (QKTMessage* pMessage = dynamic_cast<QKTMessage*>(ipFailure)) (void)pMessage->GetInformation(&usInformation);
-  if (usInformation == "SESSION_TIMEOUT") return;
+  if (QKTMessageUtil::IsSessionTimeout(ipFailure)) return;
   MgrRef step(m_spUpdatePdmMgr.get());
   if (!step) return;
   DropSynchronization();

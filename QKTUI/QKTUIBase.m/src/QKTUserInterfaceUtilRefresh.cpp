@@ -22,6 +22,7 @@
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTICommunicationServices.h"
+#include "QKTInformation.h"
 #include "QKTIGlobal.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
@@ -34,6 +35,7 @@
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTNodeRelationInfo.h"
+#include "QKTPdmMessage.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
@@ -43,6 +45,7 @@
 #include "QKTUserInterfaceUtil.h"
 #include "QKTVisUtil.h"
 #include "QKTXmlUtil.h"
+#include "QKTXmlWriter.h"
 
 namespace {
 
@@ -69,6 +72,58 @@ HRESULT UnmarkRepTreeBelow(const QKTIRepNode_var& ispIRepNode) {
     QKT_CHECK_HR(spIRepNodeOnChild->SetMarkForRemoval(FALSE), "SetMarkForRemoval");
     QKT_CHECK_HR(UnmarkRepTreeBelow(spIRepNodeOnChild), "UnmarkRepTreeBelow");
   }
+  QKT_RETURN_OK;
+}
+
+// Whether the failure's error says that the request's answer was lost (the PDM may have
+// carried the request out).
+bool QKTAnswerWasLost(HRESULT ihrFailure) {
+  CATError* pError = CATError::CATGetLastError(ihrFailure);
+  return pError && CATUnicodeString(pError->GetMsgId()) == "QKTMessageUtil.NoAnswerFromPdm_1299";
+}
+
+// The answer of a delete that was lost after the PDM may have carried it out, as the PDM gave
+// it: each object is read again on its own (a read of an object the PDM no longer holds is
+// refused, and with it the reads of the others), and those the PDM refuses to read are listed
+// as deleted. An object the PDM cannot be asked about, and a relation (no read of its own),
+// count as kept. The descriptions of the objects listed among the first iToldCount are appended to
+// oGone (the others are the files the delete may take along).
+HRESULT QKTLostDeleteAnswer(const CATListValCATBaseUnknown_var& iNodes, int iToldCount, CATIDOMDocument_var* opResponse,
+                            CATListValCATUnicodeString* oGone) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::LostDeleteAnswer", 0);
+  CATUnicodeString usResponse = "<response><function name=\"delete\">";
+  for (int i = 1; i <= iNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(iNodes[i]);
+    if (!spIPdmNode || !QKTIPdmObjNode_var(iNodes[i])) continue;
+    const CATUnicodeString usKey = spIPdmNode->GetPdmKey();
+    CATUnicodeString usDescription;
+    if (FAILED(spIPdmNode->GetDescriptionString(&usDescription)) || usDescription.IsNull()) usDescription = usKey;
+    CATListValCATBaseUnknown_var One;
+    One.Append(iNodes[i]);
+    CATIDOMDocument_var spRead;
+    const HRESULT hrRead = QKTPdmGraphUtil::UpdatePdmFileData(&One, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
+                                                              CATListValCATUnicodeString(), 0, 0, 1, &spRead, "", NULL);
+    CATListValQKTPdmMessage Messages;
+    if (FAILED(hrRead) || !spRead || FAILED(QKTXmlUtil::GetMessagesFromPdm(spRead, &Messages))) {
+      CATError::CATCleanLastError();  // not asked: the object counts as kept
+      continue;
+    }
+    bool bRead = false, bRefused = false;
+    for (int j = 1; j <= One.Size(); j++) {
+      QKTIPdmNode_var spIPdmNodeRead(One[j]);
+      bRead = bRead || (!!spIPdmNodeRead && spIPdmNodeRead->GetPdmKey() == usKey);
+    }
+    for (int m = 1; m <= Messages.Size(); m++) {
+      CATUnicodeString usMessage;
+      QKTPdmMessageType Type = QKT_PDM_MESSAGE_TYPE_INFORMATION;
+      bRefused = bRefused || (SUCCEEDED(Messages[m].GetMessage(&usMessage, &Type)) && Type == QKT_PDM_MESSAGE_TYPE_ERROR);
+    }
+    if (bRead || !bRefused) continue;
+    usResponse += "<objectToDelete>" + QKTXmlWriter::Escape(usKey) + "</objectToDelete>";
+    if (i <= iToldCount) oGone->Append(usDescription);
+  }
+  usResponse += "</function></response>";
+  QKT_CHECK_HR(QKTXmlUtil::GetDomDocumentFromXmlString(&usResponse, opResponse, 0), "QKTXmlUtil::GetDomDocumentFromXmlString");
   QKT_RETURN_OK;
 }
 
@@ -244,7 +299,27 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
   QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
   QKT_CHECK_VAR(spICommunicationServices);
   CATIDOMDocument_var spResponse;
-  QKT_CHECK_HR(spICommunicationServices->Delete(iNodes, &spResponse), "spICommunicationServices->Delete");
+  const HRESULT hrDelete = spICommunicationServices->Delete(iNodes, &spResponse);
+  CATError* pLost = NULL;  // the error of a lost answer, handed back once the graph shows what the PDM holds
+  CATListValCATUnicodeString GoneAfterLostAnswer;
+  if (FAILED(hrDelete)) {
+    if (!QKTAnswerWasLost(hrDelete)) QKT_CHECK_HR(hrDelete, "spICommunicationServices->Delete");
+    // The PDM may have deleted them all the same: what it no longer holds goes as its answer
+    // would have taken it, and the user reads which (the lost answer's error follows).
+    pLost = CATError::CATGetLastError(hrDelete);
+    CATListValCATBaseUnknown_var Asked = iNodes;
+    for (const auto& entry : Files) {
+      QKTIPdmNodeCont_var spGraph;
+      QKTIPdmNode_var spIPdmNodeOnFile;
+      unsigned char bFound = 0;
+      if (SUCCEEDED(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spGraph)) && !!spGraph &&
+          SUCCEEDED(spGraph->GetPdmNodeByKey(entry.first, &spIPdmNodeOnFile, &bFound)) && bFound &&
+          Asked.Locate(CATBaseUnknown_var(spIPdmNodeOnFile)) <= 0)
+        Asked.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+      CATError::CATCleanLastError();  // a file object the graph does not hold is not asked about
+    }
+    QKT_CHECK_HR(QKTLostDeleteAnswer(Asked, iNodes.Size(), &spResponse, &GoneAfterLostAnswer), "QKTLostDeleteAnswer");
+  }
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
@@ -302,7 +377,19 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
   if (bChanged)
     QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml"),
                  "QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile");
-  QKT_RETURN_OK;
+  if (!pLost) QKT_RETURN_OK;
+  // After a lost answer the windows and the query lists show what the PDM holds now, and the
+  // user reads what the PDM had deleted; the delete itself has failed.
+  for (int i = 1; i <= GoneAfterLostAnswer.Size(); i++) {
+    QKTInformation* pGone = new (std::nothrow) QKTInformation("QKTUserInterfaceUtil.DeletedBeforeAnswerLost_1821", "QKTUserMessages");
+    if (!pGone) break;
+    pGone->SetNLSParameters(std::vector<CATUnicodeString>{GoneAfterLostAnswer[i]});
+    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pGone),
+                       "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
+  QKT_CHECK_HR_TRACE(spIPdmNodeCont->UpdateAllRepNodeContainers(1), "spIPdmNodeCont->UpdateAllRepNodeContainers");
+  QKT_CHECK_HR_TRACE(UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
+  return CATError::GetReturn(2, pLost, NULL, __FILE__, __LINE__);
 }
 
 HRESULT QKTUserInterfaceUtil::RemovePdmNode(QKTIPdmNode_var* pspIPdmNode, int* opNumberGone) {
@@ -446,10 +533,23 @@ void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int 
   QKTInfoListDialog* pDialog = NULL;
   unsigned char bIsEmpty = 1;
   if (SUCCEEDED(GetInfoListDialog(&spIGlobal, &pDialog, 0)) && pDialog) pDialog->IsEmpty(&bIsEmpty);
+  // A session time-out was told by its own box and the question to log in again: it is listed
+  // nowhere, or a later run's dialog would show it as its own.
+  const bool bListed = pError && pError->IsAKindOf("QKTMessage") && !QKTMessageUtil::IsSessionTimeout(pError);
   if (pDialog && pDialog->IsShowDialogDisabled()) {
     // An update dialog shows the messages instead of the information list: the failure joins
-    // them there with its next refresh, and no box points at a list the user does not see.
-    if (pError && pError->IsAKindOf("QKTMessage")) (void)pDialog->AddMessage(pError);
+    // them there, and no box points at a list the user does not see. The dialog shows it now,
+    // in the run it belongs to (a registration's dialog that failed, say): left for a later
+    // refresh, it would show in the next run as that run's.
+    // The general error that sends the user to the information list reads there as the
+    // dialog's own: the messages above it tell why.
+    CATError* pListed = pError;
+    if (bListed && CATUnicodeString(pError->GetMsgId()) == "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082")
+      pListed = new (std::nothrow) QKTError("QKTUpdatePdmMgr.UpdateNotCompletedSeeDialog_1671", "QKTUserMessages");
+    if (bListed && pListed) (void)pDialog->AddMessage(pListed);
+    if (pListed && pListed != pError) pListed->Release();
+    if (QKTUIDialogSeams::GetCallbacks().UpdateParamsDialogUpdate)
+      QKT_CHECK_HR_TRACE(QKTUIDialogSeams::UpdateParamsDialogUpdate(), "QKTUpdateParamsDialog::UpdateDialog");
     QKT_TRACE("QKTUserInterfaceUtil::ShowFailure -> in the update dialog");
     if (!IsCancelledByUser(pError)) CATDialogDriver::RecordFailureReport("update dialog");
     return;
@@ -462,7 +562,7 @@ void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int 
     return;
   }
   // A user message joins the list; internal errors stay out of it as they stay out of boxes.
-  if (pError && pError->IsAKindOf("QKTMessage")) (void)pDialog->AddMessage(pError);
+  if (bListed) (void)pDialog->AddMessage(pError);
   pDialog->Show();
   // The host's script driver learns that the failure was reported (a strict script stops).
   if (!IsCancelledByUser(pError)) CATDialogDriver::RecordFailureReport("information list");

@@ -19,6 +19,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTICommunicationServices.h"
 #include "QKTInfoUtil.h"
+#include "QKTInformation.h"
 #include "QKTLoadManager.h"
 #include "QKTLogoutCmd.h"
 #include "QKTIPdmNode.h"
@@ -121,6 +122,12 @@ struct QKTListActionKind {
   unsigned char bCatiaFollowUp;  // read-only flags of the merged documents, the part toolbar
   unsigned char bReturnText;     // shows the response's "return" text
   unsigned char bKeepUnsentWork;  // leaves out targets whose documents hold changes the PDM lacks
+  // What a carried-out request changes in a target (a "QktInfo" entry), and the information that
+  // tells it after a lost answer (its parameters: the target, the entry as read again); none for
+  // a request that a retry cannot repeat unawares (a check-in or check-out of a target done
+  // already is refused).
+  const char* changedInfo;
+  const char* carriedOutMessageId;
 };
 
 namespace {
@@ -128,15 +135,17 @@ namespace {
 const QKTListActionKind kCheckIn = {
     "QKTCheckInCmd", "QKTCheckInCmd::Execute", QKTListActionKind::CheckInRight, "ConfirmCheckInTitle",
     "ConfirmCheckInMessage", &QKTICommunicationServices::CheckIn, "m_spICommunicationServices->CheckIn",
-    "(pFilteredObjectsToBeCheckedIn.Size()) == (NodeStrings.Size())", &QKTMessageUtil::UnlockNotAllowedError, 1, 0, 1};
+    "(pFilteredObjectsToBeCheckedIn.Size()) == (NodeStrings.Size())", &QKTMessageUtil::UnlockNotAllowedError, 1, 0, 1,
+    nullptr, nullptr};
 const QKTListActionKind kCheckOut = {
     "QKTCheckOutCmd", "QKTCheckOutCmd::Execute", QKTListActionKind::CheckOutRight, "ConfirmCheckOutTitle",
     "ConfirmCheckOutMessage", &QKTICommunicationServices::CheckOut, "m_spICommunicationServices->CheckOut",
-    "(FilteredObjectsToBeCheckedOut.Size()) == (NodeStrings.Size())", &QKTMessageUtil::LockNotAllowedError, 1, 0, 0};
+    "(FilteredObjectsToBeCheckedOut.Size()) == (NodeStrings.Size())", &QKTMessageUtil::LockNotAllowedError, 1, 0, 0,
+    nullptr, nullptr};
 const QKTListActionKind kPromote = {
     "QKTPromoteCmd", "QKTPromoteCmd::Execute", QKTListActionKind::NoGate, "ConfirmPromoteTitle",
     "ConfirmPromoteMessage", &QKTICommunicationServices::Promote, "m_spICommunicationServices->Promote", "", nullptr,
-    0, 0, 0};
+    0, 0, 0, "QktLifecycleState", "QKTListActionCmd.PromotedBeforeAnswerLost_1822"};
 const QKTListActionKind kDelNewest = {"QKTDelNewestFileOfBusObjCmd",
                                       "QKTDelNewestFileOfBusObjCmd::Execute",
                                       QKTListActionKind::NoGate,
@@ -148,7 +157,9 @@ const QKTListActionKind kDelNewest = {"QKTDelNewestFileOfBusObjCmd",
                                       nullptr,
                                       0,
                                       1,
-                                      0};
+                                      0,
+                                      "QktLastUpdate",
+                                      "QKTListActionCmd.NewestFileDeletedBeforeAnswerLost_1823"};
 
 // The targets of a factory's argument: the query dialog's result objects; none from a command
 // header (no argument).
@@ -336,13 +347,39 @@ HRESULT QKTListActionCmd::Execute() {
   QKT_CHECK_VAR(spICommunicationServices);
   CATIDOMDocument_var spResponse;
   QKTICommunicationServices* pICommunicationServices = spICommunicationServices;
+  // What a carried-out request changes in each target, as the session knows it before.
+  std::vector<CATUnicodeString> Before;
+  for (int i = 1; m_Kind.changedInfo && i <= FilteredObjects.Size(); i++)
+    Before.push_back(ChangedInfoOf(QKTIPdmNode_var(FilteredObjects[i])));
   const HRESULT hrOperation = (pICommunicationServices->*(m_Kind.operation))(FilteredObjects, &spResponse);
   if (FAILED(hrOperation)) {
     // A lost answer leaves the nodes as the PDM may have changed them: they are read again
-    // before the windows show them; the failure is reported as it came.
+    // before the windows show them, and the user learns which the PDM changed, so that the
+    // request is not repeated unawares; the failure is reported as it came.
     CATError* pError = CATError::CATGetLastError(hrOperation);
-    if (pError && std::string(pError->GetMsgId()) == "QKTMessageUtil.NoAnswerFromPdm_1299")
+    if (pError && std::string(pError->GetMsgId()) == "QKTMessageUtil.NoAnswerFromPdm_1299") {
       QKT_CHECK_HR_TRACE(ReadAgain(FilteredObjects), "ReadAgain");
+      QKTIPdmNodeCont_var spIPdmNodeCont;
+      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont),
+                         "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+      for (int i = 1; m_Kind.changedInfo && !!spIPdmNodeCont && i <= FilteredObjects.Size(); i++) {
+        // The graph's node of the key as read again.
+        QKTIPdmNode_var spIPdmNode(FilteredObjects[i]);
+        unsigned char bFound = 0;
+        if (!spIPdmNode || FAILED(spIPdmNodeCont->GetPdmNodeByKey(spIPdmNode->GetPdmKey(), &spIPdmNode, &bFound)) ||
+            !bFound) {
+          CATError::CATCleanLastError();  // not in the graph any more: nothing to compare
+          continue;
+        }
+        const CATUnicodeString usNow = ChangedInfoOf(spIPdmNode);
+        if (usNow == Before[static_cast<size_t>(i - 1)]) continue;
+        QKTInformation* pDone = new (std::nothrow) QKTInformation(m_Kind.carriedOutMessageId, "QKTUserMessages");
+        if (!pDone) break;
+        pDone->SetNLSParameters(std::vector<CATUnicodeString>{QKTTraceUtil::GetNodeString(spIPdmNode, 0), usNow});
+        QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pDone),
+                           "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      }
+    }
   }
   QKT_CHECK_HR(hrOperation, m_Kind.operationText);
   QKT_CHECK_HR(FollowUp(spResponse), "FollowUp");
@@ -393,6 +430,17 @@ HRESULT QKTListActionCmd::LeaveOutUnsentWork(CATListValCATBaseUnknown_var* pFilt
     pNodeStrings->RemovePosition(i);
   }
   QKT_RETURN_OK;
+}
+
+CATUnicodeString QKTListActionCmd::ChangedInfoOf(const QKTIPdmNode_var& ispIPdmNode) const {
+  CATUnicodeString usValue;
+  unsigned char bFound = 0;
+  if (!ispIPdmNode || !m_Kind.changedInfo ||
+      FAILED(ispIPdmNode->GetQktInfoAttr(m_Kind.changedInfo, &usValue, 0, &bFound, 1)) || !bFound) {
+    CATError::CATCleanLastError();  // a node without the entry reads as empty
+    return CATUnicodeString();
+  }
+  return usValue;
 }
 
 HRESULT QKTListActionCmd::ReadAgain(const CATListValCATBaseUnknown_var& iNodes) {

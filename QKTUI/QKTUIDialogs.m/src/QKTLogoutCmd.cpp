@@ -25,6 +25,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
+#include "QKTSyncLostRounds.h"
 #include "QKTUIDialogSeams.h"
 
 extern "C" CATBaseUnknown* fctCreateQKTLogoutCmd(void*) {
@@ -157,6 +158,8 @@ void QKTLogoutCmd::DeleteSessionData(unsigned char ibKeepInfoList) {
   }
   if (FAILED(g_QKTLoadManager.CleanAllHashtables()))
     QKT_TRACE("QKTLogoutCmd::DeleteSessionData -> could not clean all hashtables");
+  // What a lost answer of this session left the PDM holding is never taken by a later one.
+  QKTSyncLostRounds::Forget();
   unsigned char bWasSet = 0;
   QKT_CHECK_HR_TRACE(QKTUIDialogSeams::ResetListViewCollection(&bWasSet), "QKTSessionDialog::ResetListViewCollection");
   QKTLoginDialog::DispatchLoginExpired();

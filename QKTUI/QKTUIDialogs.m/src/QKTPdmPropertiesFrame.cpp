@@ -21,7 +21,6 @@
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTInfoUtil.h"
-#include "QKTMessage.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPromptUtil.h"
@@ -66,13 +65,6 @@ class PropsRequestValues {
   CATListValCATUnicodeString m_Names;
   CATListPtrQKTAttributeValuesContainer m_Values;
 };
-
-bool IsSessionTimeout(CATError* pError) {
-  QKTMessage* pMessage = dynamic_cast<QKTMessage*>(pError);
-  if (!pMessage) return false;
-  CATUnicodeString usInformation;
-  return SUCCEEDED(pMessage->GetInformation(&usInformation)) && usInformation == "SESSION_TIMEOUT";
-}
 
 }  // namespace
 
@@ -373,7 +365,7 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   const HRESULT hr = spICommunicationServicesOnComm->UpdateItem(spINodeAttributes, Request, &spResponse);
   if (FAILED(hr)) {
     CATError* pError = CATError::CATGetLastError(hr);
-    if (IsSessionTimeout(pError)) {
+    if (QKTMessageUtil::IsSessionTimeout(pError)) {
       // The communication component has run the login-expired handling already; the time-out
       // information itself is never shown.
       m_bSessionTimedOut = TRUE;

@@ -873,9 +873,10 @@ HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarnin
     *pbUpdateHasError = 1;
     Append(Errors);
   }
+  // The row of a single drawing tells the result of the run so far, not of this refresh alone.
+  const bool bError = *pbUpdateHasError || m_bRunHasError, bWarning = *pbUpdateHasWarning || m_bRunHasWarning;
   if (bSingleRowWithoutProduct && m_pJobMultiList)
-    m_pJobMultiList->SetColumnItem(kJobResultColumn,
-                                   *pbUpdateHasError ? usError : *pbUpdateHasWarning ? usWarning : usSuccess, 0,
+    m_pJobMultiList->SetColumnItem(kJobResultColumn, bError ? usError : bWarning ? usWarning : usSuccess, 0,
                                    CATDlgDataModify);
   QKT_RETURN_OK;
 }

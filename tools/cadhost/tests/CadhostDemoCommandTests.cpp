@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "TSTBuildPaths.h"
 #include "TSTDemoService.h"
 #include "TSTLargeStructure.h"
+#include "TSTRawSocket.h"
 
 namespace {
 namespace cadhost_demo_command_tests {
@@ -508,6 +510,56 @@ TEST_F(CadhostDemoCommandTest, ADeleteInAPdmWindowTakesTheLinesOfTheDeletedObjec
   const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
   EXPECT_THAT(saved, Not(HasSubstr("<a name=\"id\">A-100</a>")));
   EXPECT_THAT(saved, Not(HasSubstr("<a name=\"source_relationship\">A-100</a>")));
+}
+
+// The answers of a paste, a promote, a create below an object and a delete in PDM windows are
+// lost after the PDM carried the requests out (a schema whose parts have a create form below an
+// assembly). After each the user reads that the PDM may have carried it out, the windows show
+// what the PDM holds (read again), and the user reads what the PDM had done: the housing below
+// the drive unit (one line), the drive unit's new state, the gearbox gone from its window and
+// from the query dialog. The create tried again is refused with the PDM's reason.
+TEST_F(CadhostDemoCommandTest, LostAnswersOfAPasteAPromoteACreateAndADeleteLeaveWhatThePdmHoldsInTheWindows) {
+  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+  const size_t create = schema.find("      <form name=\"Create\" info=\"NLS_CreatePart\">");
+  ASSERT_NE(create, std::string::npos);
+  const size_t end = schema.find("</form>", create) + 7;
+  schema.insert(end, "\n" + std::regex_replace(schema.substr(create, end - create),
+                                               std::regex("name=\"Create\" info=\"NLS_CreatePart\""),
+                                               "name=\"ContextCreate\""));
+  ASSERT_TRUE(WriteTextFile(m_folder.File("schema-ctx.xml"), schema));
+  TSTAnswerDropProxy proxy(m_server.Port(), {"name=\"createRelation\"", ">Promote<", "name=\"contextCreateItem\"",
+                                             "name=\"delete\""});
+  ASSERT_GT(proxy.Port(), 0);
+  std::vector<std::string> env = EnvironmentThrough(proxy.Port());
+  for (std::string& entry : env)
+    if (entry.rfind("QKT_SCHEMA_FILE=", 0) == 0) entry = "QKT_SCHEMA_FILE=" + m_folder.File("schema-ctx.xml");
+  // Not under --strict: the commands end in failures, and the story goes on.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lost-answers.qkts"}, "", env,
+                                          m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(proxy.DroppedCount(), 4);
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1299\nThe request \"ContextCreateItem\" got no answer: the PDM "
+                                    "may have carried it out"));
+  EXPECT_THAT(run.output, HasSubstr("PDM error: The item number \"SH-3\" is taken in the class \"Part\""));
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1299\nThe request \"CreateRelation\" got no answer: the PDM may "
+                                    "have carried it out"));
+  EXPECT_THAT(run.output, HasSubstr("> print window\nwindow \"A-200, Drive unit (logged in as demo)\" document \"2.QKTDoc\" "
+                                    "current visible background 0.90 0.93 0.96\nA-200, Drive unit *\n  Uses (Part BOM)\n"
+                                    "    P-301, Bolt M8, A\n  Uses (Part BOM)\n    P-300, Housing, A\n>"));
+  EXPECT_THAT(run.output, HasSubstr("  The PDM had promoted \"A-200, Drive unit\" before the answer of the promote was lost: "
+                                    "its state is \"In Review\" now."));
+  EXPECT_THAT(run.output, HasSubstr("  The PDM had deleted \"A-100, Gearbox\" before the answer of the delete was lost: "
+                                    "it is taken out of the windows and lists."));
+  const std::string afterDelete = run.output.substr(run.output.rfind("> delete"));
+  EXPECT_THAT(afterDelete, HasSubstr("> print window\nwindow \" (logged in as demo)\""));
+  EXPECT_THAT(afterDelete, Not(HasSubstr("A-100, Gearbox |")));
+  EXPECT_THAT(afterDelete, HasSubstr("rows [\"A-200, Drive unit | A-200 | Drive unit\"]"));
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-200", "P-300"), 1u);
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(*v.state.Item("A-200")->Attr("state"), "In Review");
+    EXPECT_EQ(v.state.Item("A-100"), nullptr);
+    EXPECT_EQ(v.state.Match("Part", "item_number", "SH-3").size(), 1u);
+  });
 }
 
 // The statements of a script of demo-commands/ as typed at the shell's prompt: comments left out.

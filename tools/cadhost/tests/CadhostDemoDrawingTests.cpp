@@ -16,6 +16,7 @@
 #include "QKTTestSupport.h"
 #include "TSTBuildPaths.h"
 #include "TSTDemoService.h"
+#include "TSTRawSocket.h"
 
 namespace {
 namespace cadhost_demo_drawing_tests {
@@ -205,6 +206,28 @@ TEST_F(CadhostDemoDrawingHeldModelTest, ANewDrawingOfAModelAnotherUserHoldsIsRef
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ItemsHeld(m_server), kDemoItems);
   EXPECT_EQ(DrawingHeld(m_server, "W-300.CATDrawing").count, 0u);
+}
+
+// The answer of a new drawing's registration is lost after the PDM made its item: the update
+// dialog of that run tells it, and the update run again shows the PDM's refusal and nothing of
+// the run before (no failure waits in the information list for a later run).
+TEST_F(CadhostDemoDrawingFileModeTest, ALostRegistrationIsToldInItsOwnRunAndTheRetryShowsThePdmsReason) {
+  PutDrawing("W-300.CATDrawing");
+  TSTAnswerDropProxy proxy(m_server.Port(), "name=\"createItem\"");
+  ASSERT_GT(proxy.Port(), 0);
+  const TSTProgramRun run =
+      RunScript("file-lost.qkts", "", {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(proxy.Port()) + "/QKTConnector"},
+                false);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(proxy.Dropped());
+  const size_t second = run.output.rfind("> command QKTGenWksUpdatePdmCmdHdr");
+  ASSERT_NE(second, std::string::npos);
+  const std::string first = run.output.substr(0, second), retry = run.output.substr(second);
+  EXPECT_THAT(first, HasSubstr("The request \"CreateItem\" got no answer: the PDM may have carried it out"));
+  EXPECT_THAT(first, HasSubstr("shown \"The action failed.\""));
+  EXPECT_THAT(retry, HasSubstr("PDM error: The file name \"W-300.CATDrawing\" is taken in the class \"Drawing\""));
+  EXPECT_THAT(retry, Not(HasSubstr("got no answer")));
+  EXPECT_EQ(DrawingHeld(m_server, "W-300.CATDrawing").count, 1u);
 }
 
 TEST_F(CadhostDemoDrawingFileModeTest, ANewDrawingIsRelatedToTheModelItShowsAndKeepsItsDerivedFiles) {

@@ -3,6 +3,7 @@
 // holds and what became of the source's local file.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "QKTTestSupport.h"
 #include "TSTBuildPaths.h"
 #include "TSTDemoService.h"
+#include "TSTRawSocket.h"
 
 namespace {
 namespace cadhost_demo_duplicate_tests {
@@ -30,6 +32,7 @@ std::string ScriptTestName(std::string iScript) {
 using tst_demo_service::CadhostDemoServiceTest;
 using tst_demo_service::kDemoPassword;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kScripts = QKT_DEMO_DUPLICATE_SCRIPTS;
 
@@ -158,6 +161,20 @@ TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThe
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
   EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing"),
             ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
+}
+
+// A duplicate of the housing under the bolt's number: the PDM refuses its synchronization, and
+// the user reads the PDM's reason (before, the failure said nothing at all); nothing is made.
+TEST_F(CadhostDemoDuplicateTest, ANumberThePdmRefusesIsToldWithThePdmsReason) {
+  // Not under --strict: the duplicate ends in a failure shown in the information list.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/number-taken.qkts"}, "",
+                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("> print infolist\ninfolist: shown\n  Messages from the PDM system:\n  \n  PDM error: "
+                                    "The item number \"P-301\" is taken in the class \"Part\""));
+  EXPECT_THAT(run.output, HasSubstr("  P-300.1 [P-300] (P-300.CATPart)"));
+  std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
+  EXPECT_THAT(changed, ::testing::IsEmpty()) << ::testing::PrintToString(changed);
 }
 
 // A schema whose CAD Document class has no "Register" form: the duplicate of the housing cannot
@@ -379,7 +396,8 @@ TEST_F(CadhostDemoFileModeDuplicateTest, ADuplicateAndDeleteWithoutANewPartKeeps
 // information list ends a strict script), the part number the retry typed, how many parts of it
 // the PDM then holds (one: a failure after the PDM made the duplicate's items has them deleted
 // again, at the latest before the retry, so the retry does not make them twice) and a text the
-// transcript shows.
+// transcript shows. With a marker, nothing fails: the answer of the first request holding it is
+// lost after the PDM carried it out (the request named is then only the case's name).
 struct FailedDuplicateCase {
   const char* script;
   const char* failingRequest;
@@ -387,6 +405,7 @@ struct FailedDuplicateCase {
   const char* number;
   size_t parts;
   const char* told;
+  const char* lostAnswerMarker = nullptr;
 };
 
 class CadhostDemoFailedDuplicateTest : public CadhostDemoDuplicateTest,
@@ -394,24 +413,36 @@ class CadhostDemoFailedDuplicateTest : public CadhostDemoDuplicateTest,
 
 TEST_P(CadhostDemoFailedDuplicateTest, IsTakenBackAndTheRetryMakesIt) {
   const FailedDuplicateCase& c = GetParam();
-  // The external SOAP client fails the first request of each named action as an unreachable
-  // service would.
+  std::unique_ptr<TSTAnswerDropProxy> proxy;
   std::vector<std::string> environment = Environment(kDemoPassword);
-  std::string soapClient;
-  for (std::string& variable : environment)
-    if (variable.rfind("QKT_SOAP_CLIENT_CALL_PATH=", 0) == 0) {
-      soapClient = variable.substr(variable.find('=') + 1);
-      variable = "QKT_SOAP_CLIENT_CALL_PATH=" + kScripts + "/failonce-soapclient.sh";
-    }
-  ASSERT_FALSE(soapClient.empty());
-  environment.push_back("QKT_TEST_SOAPCLIENT=" + soapClient);
-  environment.push_back(std::string("QKT_TEST_FAIL_ACTION=") + c.failingRequest);
-  environment.push_back("QKT_TEST_FAIL_MARKER=" + m_folder.File("failed-once"));
+  if (c.lostAnswerMarker) {
+    proxy = std::make_unique<TSTAnswerDropProxy>(m_server.Port(), c.lostAnswerMarker);
+    ASSERT_GT(proxy->Port(), 0);
+    environment = EnvironmentThrough(proxy->Port());
+  } else {
+    // The external SOAP client fails the first request of each named action as an unreachable
+    // service would.
+    std::string soapClient;
+    for (std::string& variable : environment)
+      if (variable.rfind("QKT_SOAP_CLIENT_CALL_PATH=", 0) == 0) {
+        soapClient = variable.substr(variable.find('=') + 1);
+        variable = "QKT_SOAP_CLIENT_CALL_PATH=" + kScripts + "/failonce-soapclient.sh";
+      }
+    ASSERT_FALSE(soapClient.empty());
+    environment.push_back("QKT_TEST_SOAPCLIENT=" + soapClient);
+    environment.push_back(std::string("QKT_TEST_FAIL_ACTION=") + c.failingRequest);
+    environment.push_back("QKT_TEST_FAIL_MARKER=" + m_folder.File("failed-once"));
+  }
   std::vector<std::string> arguments{"--script", kScripts + "/" + c.script};
   if (c.strict) arguments.push_back("--strict");
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, arguments, "", environment, m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr(c.told));
+  if (proxy) {
+    EXPECT_TRUE(proxy->Dropped());
+    // The duplicate takes its items back itself: the product does not take them for its own.
+    EXPECT_THAT(run.output, Not(HasSubstr("takes them now")));
+  }
   // Parts of the retry's number and their file objects, with the duplicate's own file; the
   // housing and its file are as they were.
   std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
@@ -435,7 +466,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // retry has it delete the kept items first.
                       FailedDuplicateCase{"late-kept-retry.qkts", "UpdatePdmFileData Delete", false, "P-340", 1,
                                           "The PDM system held \"P-340\", made for an earlier duplicate of "
-                                          "\"P-300\" that stopped; it was deleted there now."}),
+                                          "\"P-300\" that stopped; it was deleted there now."},
+                      FailedDuplicateCase{"model-lost.qkts", "SynchronizePart answer lost", false, "P-330", 1,
+                                          "it was deleted there again, and \"P-300\" is as it was.",
+                                          "NEW_IN_TRANSACTION"}),
     [](const ::testing::TestParamInfo<FailedDuplicateCase>& i) {
       std::string name = i.param.failingRequest;
       for (char& c : name)

@@ -599,8 +599,7 @@ TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKee
   // then run once more.
   TSTAnswerDropProxy proxy(m_server.Port(), ":synchronizePart>");
   ASSERT_GT(proxy.Port(), 0);
-  std::vector<std::string> environment = Environment(kDemoPassword);
-  environment[0] = "QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(proxy.Port()) + "/QKTConnector";
+  std::vector<std::string> environment = EnvironmentThrough(proxy.Port());
   environment.push_back("QKT_SOAPCLIENT_RECORD=" + m_folder.File("soapclient-runs.txt"));
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lostsync.qkts", "--strict"}, "",
                                           environment, m_folder.Path(), 240);
@@ -631,6 +630,110 @@ TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKee
     EXPECT_THAT(children, ::testing::UnorderedElementsAre("P-301", "D-200", "P-300"));
   });
 }
+
+// The request texts the proxy passed on whose function is iFunction, in order, from the one at
+// iFrom on.
+std::vector<std::string> RequestsOf(const TSTAnswerDropProxy& iProxy, const std::string& iFunction, size_t iFrom = 0) {
+  std::vector<std::string> texts;
+  const std::vector<std::string> requests = iProxy.Requests();
+  for (size_t i = iFrom; i < requests.size(); ++i) {
+    const std::string text = TSTSoapRequestText(requests[i]);
+    if (text.find("<function name=\"" + iFunction + "\"") != std::string::npos) texts.push_back(text);
+  }
+  return texts;
+}
+
+// The commit of the synchronization of a new part SH-1 below the drive unit (its first request
+// that names an item the transaction made) is carried out by the PDM and its answer lost on the
+// way back: the user reads that the PDM may have carried it out, and that SH-1 takes the items
+// the PDM made for it, at once or, when the PDM cannot be asked then (the answer of that read is
+// lost too), with the next update. The update run again at once names SH-1 by them and finishes:
+// one part SH-1 with one file object of SH-1's file, one bill-of-material line from the drive
+// unit to it (quantity 1, its instance), the drive unit's new file naming it, and the check-in of
+// the drive unit after it goes through.
+struct LostCommitCase {
+  const char* name;
+  std::vector<std::string> lost;  // the markers of the requests whose answers are lost, in order
+  bool takenByRetry;              // SH-1 takes its items with the second update, not the first
+};
+class CadhostDemoLostCommitTest : public CadhostDemoUpdateTest, public ::testing::WithParamInterface<LostCommitCase> {};
+
+TEST_P(CadhostDemoLostCommitTest, TheRetryTakesTheItemsThePdmMadeAndFinishesOnce) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/SH-1.CATPart", ReadTextFile(kScripts + "/SH-1.CATPart")));
+  TSTAnswerDropProxy proxy(m_server.Port(), GetParam().lost);
+  ASSERT_GT(proxy.Port(), 0);
+  // Not under --strict: the first update ends in a failure, and the story goes on.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lostnew.qkts"}, "",
+                                          EnvironmentThrough(proxy.Port()), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(proxy.DroppedCount(), static_cast<int>(GetParam().lost.size()));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The request \"SynchronizePart\" got no answer: the PDM may have carried it out"));
+  const std::string taken = "The PDM had made SH-1, Shim, A; SH-1, SH-1.CATPart for \"SH-1.CATPart\" before the answer of "
+                            "its synchronization was lost: \"SH-1.CATPart\" takes them now";
+  const size_t told = run.output.find(taken), retry = run.output.rfind("> command QKTGenWksUpdatePdmCmdHdr");
+  ASSERT_NE(told, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(taken, told + 1), std::string::npos) << "told twice";
+  EXPECT_EQ(told > retry, GetParam().takenByRetry);
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("is taken")));
+  // The PDM's answer to the cancel is shown once, with SH-1's row.
+  const std::string kept = "The synchronization of \"SH-1\" had already been carried out and cannot be cancelled";
+  ASSERT_NE(run.output.find(kept), std::string::npos);
+  EXPECT_EQ(run.output.find(kept, run.output.find(kept) + 1), std::string::npos) << "told twice";
+  // The second update's dialog and the check-in report success and nothing else.
+  const std::string uploaded = "shown \"The file \"A-200.CATProduct\" was uploaded.\\n ";
+  EXPECT_THAT(run.output, ::testing::HasSubstr(GetParam().takenByRetry ? uploaded + "\\n\\nInformation:\\n" + taken
+                                                                       : uploaded + "\"\n"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"StatusMessage\" cell 1,0 style 0x100000 enabled shown \"The action was "
+                                               "successful.\""));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> command QKTPdmWksCtxCheckInCmdHdr\n[Message box] Check in\nDo you really "
+                                               "want to check in:\nA-200, Drive unit\n[Answer] Yes\n> print infolist\n"
+                                               "infolist: none\n"));
+  // What was sent after the lost commit (its cancel first): SH-1 named by the part the PDM made
+  // for it, never as a part to make; the drive unit's bill of material names that part.
+  const std::vector<std::string> lost = RequestsOf(proxy, "synchronizePart");
+  const auto commit = std::find_if(lost.begin(), lost.end(), [](const std::string& r) {
+    return r.find("NEW_IN_TRANSACTION") != std::string::npos;
+  });
+  ASSERT_NE(commit, lost.end());
+  std::vector<std::string> shim;
+  for (auto it = commit + 1; it != lost.end(); ++it)
+    if (it->find("<partNumber>SH-1</partNumber>") != std::string::npos) shim.push_back(*it);
+  ASSERT_EQ(shim.size(), 2u);  // the cancel, then the retry
+  EXPECT_THAT(shim[0], ::testing::HasSubstr("<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\">"));
+  EXPECT_THAT(shim[1], ::testing::HasSubstr("<partPdmNodeForSync pdmStatus=\"EXISTING\" pdmClass=\"Part\" pdmInfo=\"-\">"
+                                            "<pdmNode><a name=\"itemtype\">Part</a><a name=\"id\">P-400</a>"));
+  EXPECT_THAT(shim[1], ::testing::Not(::testing::HasSubstr("NOT_IN_PDM")));
+  const std::vector<std::string> subParts = RequestsOf(proxy, "synchronizeSubParts");
+  ASSERT_EQ(subParts.size(), 1u);
+  EXPECT_THAT(subParts[0], ::testing::HasSubstr("<o action=\"create\"><a name=\"itemtype\">Part</a><a name=\"id\">P-400</a>"));
+  EXPECT_THAT(subParts[0], ::testing::HasSubstr("<a name=\"CatiaInstanceNames\">{SH-1.1}</a>"));
+  // The PDM holds SH-1 once and whole, below the drive unit, whose new file names it.
+  const std::vector<std::string> parts = ItemsWith(m_server, "Part", "item_number", "SH-1");
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(ItemsWith(m_server, "CAD Document", "native_file", "SH-1.CATPart").size(), 1u);
+  const HeldPart held = PartHeld(m_server, "SH-1");
+  EXPECT_EQ(held.fileClass, "CAD Document");
+  EXPECT_THAT(held.file, ::testing::HasSubstr("partNumber=\"SH-1\""));
+  EXPECT_EQ(held.quantities, std::vector<std::string>({"A-200:1"}));
+  EXPECT_THAT(PartHeld(m_server, "A-200").file,
+              ::testing::ContainsRegex("<Instance name=\"SH-1.1\" partNumber=\"SH-1\" [^>]*file=\"SH-1.CATPart\"/>"));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    std::vector<std::string> lines;
+    for (const std::string& rk : v.state.RelationsTo(parts[0]))
+      if (v.state.Relation(rk)->cls == "Part BOM") lines.push_back(v.state.Relation(rk)->left);
+    EXPECT_EQ(lines, std::vector<std::string>({"A-200"}));
+    EXPECT_TRUE(v.transactions.empty());
+    EXPECT_EQ(v.state.Item("A-200")->lockedBy, "");
+  });
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaInstanceNames\">{SH-1.1}</v>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CadhostDemoLostCommitTest,
+    ::testing::Values(LostCommitCase{"Commit", {"NEW_IN_TRANSACTION"}, false},
+                      LostCommitCase{"CommitAndTheReadAfterIt", {"NEW_IN_TRANSACTION", "name=\"updatePdmFileData\""}, true}),
+    [](const ::testing::TestParamInfo<LostCommitCase>& iInfo) { return std::string(iInfo.param.name); });
 
 // The demo's PDM with the shell's test statements loaded (the test library's dictionary beside
 // the add-in's, one library folder linking both): "tst-block-file" puts a folder in place of a
@@ -691,6 +794,32 @@ TEST_F(CadhostDemoUnwritableTest, AnUpdateThatCannotSaveADocumentSendsNothingOfI
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     EXPECT_EQ(pdmserver::PdmPairs(v.state.Relation("R-3")->attrs), pdmserver::PdmPairs({{"quantity", "2"}}));
     EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 2u);  // the bolts' line and the file's
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
+// The PDM's session time-out interrupts the synchronization of a new sub-assembly while its
+// dialog is open (the PDM no longer knows the session the external SOAP client holds: its file
+// is out of reach): the user reads why once and logs in again, and the update run again goes
+// through. Neither its dialog nor the information list after it tell of the expired session.
+TEST_F(CadhostDemoUnwritableTest, TheUpdateAfterASessionTimeOutAndANewLoginNoLongerTellsOfIt) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/A-500.CATProduct", ReadTextFile(kScripts + "/A-500.CATProduct")));
+  const TSTProgramRun run = RunWithTestStatements("timeout-retry.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Warning 1116\nYour PDM session expired during the "
+                                               "synchronization. Log in again and repeat the synchronization.\n"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("Log in again with the current settings?\n[Answer] Yes\n"));
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("Your PDM session has expired")));
+  const std::string retry = run.output.substr(run.output.rfind("> command QKTGenWksUpdatePdmCmdHdr"));
+  EXPECT_THAT(retry, ::testing::HasSubstr("shown \"The file \"A-500.CATProduct\" was uploaded.\\n \\nThe file "
+                                          "\"A-200.CATProduct\" was uploaded.\\n \"\n"));
+  EXPECT_THAT(retry, ::testing::HasSubstr("\"The action was successful.\""));
+  EXPECT_THAT(retry, ::testing::EndsWith("> print infolist\ninfolist: hidden\n"));
+  const std::vector<std::string> assemblies = ItemsWith(m_server, "Assembly", "item_number", "A-500");
+  ASSERT_EQ(assemblies.size(), 1u);
+  EXPECT_EQ(PartHeld(m_server, "A-500").quantities, std::vector<std::string>({"A-200:1"}));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(*v.state.Item(assemblies[0])->Attr("name"), "Gear stage");
     EXPECT_TRUE(v.transactions.empty());
   });
 }

@@ -137,6 +137,14 @@ class CadhostDemoServiceTest : public QKTHostTest {
             "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver", "QKT_DEMO_PASSWORD=" + iPassword};
   }
 
+  // The environment of Environment() whose requests go to the loopback port given (a proxy in
+  // front of this service) instead of to the service itself.
+  std::vector<std::string> EnvironmentThrough(int iPort, const std::string& iPassword = kDemoPassword) const {
+    std::vector<std::string> environment = Environment(iPassword);
+    environment[0] = "QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(iPort) + "/QKTConnector";
+    return environment;
+  }
+
   // The host shell running the script under --strict against this service, as the demo's user
   // with the password given.
   TSTProgramRun RunStrictScript(const std::string& iScript, const std::string& iPassword = kDemoPassword,
