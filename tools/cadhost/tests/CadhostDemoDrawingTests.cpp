@@ -158,6 +158,9 @@ TEST_F(CadhostDemoDrawingTest, ANewDrawingOfALoadedPartReachesThePdmOnceWithItsF
   ASSERT_EQ(held.count, 1u);
   EXPECT_EQ(held.partNumber, "P-300");
   EXPECT_EQ(held.revision, "A");
+  // The name typed in the drawing's form; the housing keeps its own.
+  EXPECT_EQ(held.name, "Housing drawing sheet set");
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(*v.state.Item("P-300")->Attr("name"), "Housing"); });
   EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-300"));
   ASSERT_EQ(held.versions.size(), 1u);
   EXPECT_THAT(held.versions[0], HasSubstr("<Link kind=\"Downstream\" target=\"P-300.CATPart\"/>"));
