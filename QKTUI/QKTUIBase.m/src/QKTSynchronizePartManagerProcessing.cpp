@@ -377,6 +377,11 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
                            "UpdateCurrentSynchronizePartState");
         return S_OK;
       }
+      // A transaction the user cancelled before its first request (a dialog the add-in asked
+      // before anything went to the PDM) has nothing at the PDM to cancel: no request goes.
+      if (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER &&
+          !pCurrentSynchronizePartState->RequestSent())
+        break;
       // A server that keeps a transaction working forever cannot hold the host.
       if (++exchanges > maxExchanges) CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
       CATUnicodeString usRequest;
@@ -391,6 +396,7 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
       const CATIProduct_var spIProductOnMain = pMainPsnNodeForSync->GetPsnNode();
       QKTIPsnNode_var spIPsnNodeOnMain(spIProductOnMain);
       CATIDOMDocument_var spIDOMDocumentOnResponse;
+      pCurrentSynchronizePartState->NoteRequestSent();
       QKT_CHECK_HR_THROW(spICommunicationServicesOnComm->SynchronizePart(usRequest, &spIPsnNodeOnMain,
                                                                          &spIDOMDocumentOnResponse),
                          "spICommunicationServicesOnComm->SynchronizePart");

@@ -32,6 +32,8 @@ using tst_demo_service::kDemoPassword;
 using ::testing::HasSubstr;
 
 const std::string kScripts = QKT_DEMO_DUPLICATE_SCRIPTS;
+// The client file transceiver that fails the drawing's upload once lies with the drawing scripts.
+const std::string kDrawingScripts = QKT_DEMO_DRAWING_SCRIPTS;
 
 // One line per item the service holds: its class, its attributes but the key and the class,
 // its lock and the texts of its file versions' first lines that name a part number.
@@ -151,11 +153,41 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Housing model"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& i) { return ScriptTestName(i.param.script); });
 
-TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThePdmAsItWas) {
-  const TSTProgramRun run = RunScript("drawing-cancel.qkts");
+// The gearbox's drawing duplicated from its window three times: cancelled, failed in its upload,
+// done. The first two are taken back (the window shows the gearbox's drawing, the copy is gone:
+// the script's goldens); the PDM holds the one part and the one drawing item the second made and
+// the third completed, with the values typed and the copy's file, and the source's drawing file
+// is as the PDM holds it.
+TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateThatDoesNotCompleteIsTakenBackAndTheNextCompletesIt) {
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& variable : environment)
+    if (variable.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0)
+      variable = "QKT_FILE_CLIENT_CALL_PATH=" + kDrawingScripts + "/transceiver.sh";
+  environment.push_back("QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver");
+  environment.push_back("QKT_TEST_FAIL_SCRIPT=" + kDrawingScripts + "/failing-upload.txt");
+  environment.push_back("QKT_TEST_FAIL_MARKER=" + m_folder.File("failed-once"));
+  // Without --strict: the second duplicate ends in the failure of its upload.
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/drawing-cancel.qkts"}, "", environment, m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
-  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  const std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
+  std::vector<std::string> lines;
+  for (const auto& [key, line] : changed) lines.push_back(line);
+  // (The item number is the one the dialog proposed the second time.)
+  EXPECT_THAT(lines, ::testing::UnorderedElementsAre(
+                         ::testing::AllOf(::testing::StartsWith("Part item_number=P-4"),
+                                          HasSubstr(" name=Gearbox drawing part ")),
+                         ::testing::AllOf(::testing::StartsWith("Drawing item_number=P-4"),
+                                          HasSubstr(" name=Gearbox drawing, copy native_file=A-100-DUPLICATE.CATDrawing "
+                                                    "state=In Work versions=1 "))));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const std::vector<std::string> drawings = v.state.Match("Drawing", "native_file", "A-100-DUPLICATE.CATDrawing");
+    ASSERT_EQ(drawings.size(), 1u);
+    const pdmserver::PdmItem* drawing = v.state.Item(drawings[0]);
+    ASSERT_EQ(drawing->versions.size(), 1u);
+    EXPECT_EQ(ReadTextFile(drawing->versions[0].path), ReadTextFile(m_folder.File("xmap") + "/A-100-DUPLICATE.CATDrawing"));
+  });
   EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing"),
             ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
 }
