@@ -238,6 +238,17 @@ TEST_F(CadhostDemoDuplicateTest, TheGearboxUpdatedAfterItsHousingsDuplicateUsesT
   ASSERT_FALSE(duplicate.empty()) << ::testing::PrintToString(held);
   EXPECT_THAT(RelationsFrom(m_server, "A-100"),
               ::testing::UnorderedElementsAre("Part BOM A-200", "Part BOM " + duplicate, "Part CAD D-100"));
+  // The gearbox's file the update sent names the instance as the BOM does: by the duplicate's
+  // number, not by the one it had before the PDM named it.
+  std::string sent;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* model = v.state.Item("D-100");
+    ASSERT_NE(model, nullptr);
+    ASSERT_FALSE(model->versions.empty());
+    sent = ReadTextFile(model->versions.back().path);
+  });
+  EXPECT_THAT(sent, HasSubstr("<Instance name=\"P-300.1\" partNumber=\"P-320\" file=\"P-300-DUPLICATE.CATPart\""));
+  EXPECT_THAT(sent, ::testing::Not(HasSubstr("partNumber=\"P-300-DUPLICATE\"")));
   EXPECT_THAT(held.at("A-100"), ::testing::Not(HasSubstr("lockedBy=")));
   EXPECT_EQ(held.count("P-300"), 1u);
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
