@@ -75,8 +75,9 @@ int QKTSyncMaxExchanges() {
 CATUnicodeString QKTSyncMessageOf(CATError* pError) { return pError ? pError->GetNLSMessage() : CATUnicodeString(); }
 
 // A transaction that ended on this side while the server still holds it (working, waiting for
-// the user, or cancelled here but not yet told) is cancelled on the server: one request with the
-// cancellation, so that nothing of it stays in the PDM. A failure of it is only traced: the
+// the user, or cancelled here but not yet told; one of its requests went to the server) is
+// cancelled on the server: one request with the cancellation, so that nothing of it stays in the
+// PDM. A failure of it is only traced: the
 // user already reads why the transaction ended.
 void QKTSyncCancelOnServer(QKTSynchronizePartState* pState) {
   QKTDebugUtil debug("QKTSynchronizePartManager::CancelOnServer", 0);
@@ -88,6 +89,8 @@ void QKTSyncCancelOnServer(QKTSynchronizePartState* pState) {
     return;
   }
   (void)pState->CancelTransaction();  // always succeeds
+  // A transaction that never sent a request is not held by the server: nothing to cancel there.
+  if (!pState->RequestSent()) return;
   CATUnicodeString usRequest;
   QKTICommunicationServices_var spICommunicationServicesOnComm;
   QKTMainPsnNodeForSync* pMainPsnNodeForSync = NULL;
