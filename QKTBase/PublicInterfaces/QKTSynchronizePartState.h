@@ -88,6 +88,10 @@ class QKTSynchronizePartState {
   HRESULT GetTransactionStatus(QKTTransactionStatus* pTransactionStatus, CATUnicodeString* pusStatusText) const;
   void SetTransactionStatus(const QKTTransactionStatus& TransactionStatus) { m_TransactionStatus = TransactionStatus; }
   HRESULT CancelTransaction();
+  // Whether a request of this transaction went to the PDM (its answer may have been lost): a
+  // transaction cancelled before its first request has nothing at the PDM to cancel.
+  void NoteRequestSent() { m_bRequestSent = true; }
+  bool RequestSent() const { return m_bRequestSent; }
   HRESULT SetDialogToUserInfo(const unsigned char& bDialogToUserNeeded, const CATUnicodeString& usClassNeedingCreateDialog);
   HRESULT GetDialogToUserInfo(unsigned char* pbDialogToUserNeeded, CATUnicodeString* pusClassNeedingCreateDialog,
                               CATListValCATUnicodeString* pDialogDefaultFromPdmAttrNames,
@@ -174,6 +178,7 @@ class QKTSynchronizePartState {
   CATListValCATUnicodeString m_DialogFromUserAttrValues;
   CATUnicodeString m_usCatiaFileToUpload;
   QKTTransactionStatus m_TransactionStatus;
+  bool m_bRequestSent = false;
 
   // Part number -> 0 for the main record, i for the i-th auxiliary product record; the first
   // record of each part number.

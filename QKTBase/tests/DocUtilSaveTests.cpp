@@ -180,9 +180,9 @@ TEST_F(DocSaveTest, SaveDecisionTable) {
   }
 }
 
-// A save the system refuses: the document is named as not saved and the information list gives
-// the system's reason with the file; the file on disk and the document stay as they were. A save
-// the user refused gives no reason.
+// A save the system refuses or the target's owner forbids: the document is named as not saved
+// and the information list gives the reason with the file; the file on disk and the document
+// stay as they were. A save the user refused gives no reason.
 TEST_F(DocSaveTest, AFailedSaveTellsTheSystemsReason) {
   struct Case {
     const char* what;
@@ -209,7 +209,15 @@ TEST_F(DocSaveTest, AFailedSaveTellsTheSystemsReason) {
          WriteTextFile(t.X("A.CATPart"), Part("SOMETHING-ELSE"));
          return Open(t.Elsewhere("A.CATPart"));
        },
-       0, ""},
+       0, "the file there holds another document, which is left as it is"},
+      {"the exchange map file is another open document's",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.Elsewhere("A.CATPart"), Part("A"));
+         WriteTextFile(t.X("A.CATPart"), Part("A"));
+         EXPECT_NE(Open(t.X("A.CATPart")), nullptr);
+         return Open(t.Elsewhere("A.CATPart"));
+       },
+       0, "the file belongs to the document \"A.CATPart\", which is open in this session"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

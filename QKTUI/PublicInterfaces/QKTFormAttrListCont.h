@@ -43,6 +43,10 @@ class QKTFormAttrListCont : public CATDlgContainer {
   bool BuildFailed() const;
 
   QKTFormAttrListFrame* GetFrame() const { return m_pFormAttrListFrame; }
+  // The object class whose form this is, where the dialog that holds it knows it (a dialog that
+  // holds the forms of several classes, as the create dialog's part and file forms).
+  void SetClassName(const CATUnicodeString& iusClassName) { m_usClassName = iusClassName; }
+  const CATUnicodeString& GetClassName() const { return m_usClassName; }
   QKTOKAYContainer* GetOKAYContainer() const { return m_pOKAYContainer; }
 
   HRESULT SetDialogAttributeValueSet(const CATUnicodeString& iusAttrName, const CATListValCATUnicodeString& iValues);
@@ -98,6 +102,7 @@ class QKTFormAttrListCont : public CATDlgContainer {
   QKTIPdmNode_var m_spIPdmNode;
   std::shared_ptr<QKTFormAttrListCont*> m_spSelf;
   bool m_bBuildFailed = false;
+  CATUnicodeString m_usClassName;
 };
 
 #endif

@@ -5,9 +5,11 @@
 
 #include "CATBaseUnknown.h"
 #include "CATCollec.h"
+#include "CATDataType.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 
+#include <functional>
 #include <vector>
 
 class CATDocument;
@@ -29,6 +31,26 @@ class QKTUpdateUtil {
   // knows for it (an archive is packed instead). A failed save adds a could-not-be-saved line to
   // the information list and returns the save's error.
   static HRESULT SaveFileInExMap(const QKTPsnNodeForUpdate& iPsnNodeForUpdate);
+
+  // ---- A duplicate taken back ----
+  // The modification time of a file, or -1 when it cannot be read.
+  static CATLONG64 FileModificationTime(const CATUnicodeString& iusPath);
+  // The document, saved under its duplicate's file name, written again under the source's file
+  // name in the exchange map (the content it had before: a duplicate starts from a document
+  // without unsaved changes) with the source file's time iSourceTime (-1: none to give back), so
+  // that it does not count as changed since the PDM's version; then it has no unsaved changes.
+  // The duplicate's file goes once the document is written back. False (traced) when it cannot
+  // be written back: the document stays on the duplicate's file, which stays too.
+  static bool SaveBackAsDuplicateSource(CATDocument* ipDocument, const CATUnicodeString& iusSourceFileName,
+                                        CATLONG64 iSourceTime);
+  // A drawing saved as its duplicate (at iusCopyPath) for an update that did not complete goes
+  // back to the source's file: iBeforeSave (when given) first takes back what was changed in
+  // the document for the duplicate, then the document is saved back. A drawing whose window was
+  // closed meanwhile leaves only the copy's file, which goes. One that cannot be written back
+  // stays on the copy, and the information list says so and what to do.
+  static void TakeBackDuplicatedDrawing(const CATUnicodeString& iusCopyPath, const CATUnicodeString& iusSourceFileName,
+                                        CATLONG64 iSourceTime,
+                                        const std::function<void(CATDocument*)>& iBeforeSave = nullptr);
 
   // The files derived from a drawing: N-R.cgm / N-R.pdf for one sheet, N-R-k.cgm / N-R-k.pdf
   // for sheet k of several. Every name is checked as a file name of the exchange map. The

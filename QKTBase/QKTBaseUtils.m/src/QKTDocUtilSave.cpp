@@ -6,7 +6,8 @@
 //   since the document read or wrote it (another size, or another content; an unchanged size
 //   and sub-second time count as unchanged), the user is asked first and "no" leaves the file;
 // - the target is another session document's file, or a file on disk that holds another
-//   document (another type, or another root part number): refused, the file is left alone;
+//   document (another type, or another root part number): refused, the file is left alone, and
+//   the information list says which of the two;
 // - otherwise SaveAs to the target (tried twice), Save As New when asked for.
 // A derived format ("cgm", "pdf") is an export that may replace an earlier export, but it is
 // refused as well when its target is a session document's file or a file that holds a document.
@@ -122,8 +123,15 @@ bool FileIsADocument(const CATUnicodeString& usPath) {
 
 enum class SaveChoice { kSave, kSaveAs, kRefuse };
 
-// Decides how the document goes to the target path (see the top of this file).
-SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPath) {
+// Why a save to a file that is not the document's own was refused, as the user reads it after
+// "Saving the document ... failed:".
+CATUnicodeString SaveRefusal(const char* iKey, const CATUnicodeString& iusParameter = CATUnicodeString()) {
+  return CATMsgCatalog::BuildMessage("QKTUserMessages", iKey, &iusParameter, 1, "");
+}
+
+// Decides how the document goes to the target path (see the top of this file); a save refused
+// for the target's sake gives the reason in *opusRefusal.
+SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPath, CATUnicodeString* opusRefusal) {
   if (pDocument->StorageName() == usTargetPath) {
     if (!pDocument->FileChangedOnDisk()) return SaveChoice::kSave;
     QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' changed on disk -> asking the user");
@@ -137,6 +145,7 @@ SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPa
   CATDocument* pOther = pSession != NULL ? pSession->FindByStorageName(usTargetPath) : NULL;
   if (pOther != NULL && pOther != pDocument) {
     QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' is the file of another document -> refused");
+    *opusRefusal = SaveRefusal("QKTDocUtil.SaveRefusedFileOfOpenDocument_1832", pOther->DisplayName());
     return SaveChoice::kRefuse;
   }
   unsigned char bExists = 0;
@@ -146,6 +155,7 @@ SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPa
   }
   if (bExists && !FileHoldsDocument(usTargetPath, pDocument)) {
     QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' holds another document -> refused");
+    *opusRefusal = SaveRefusal("QKTDocUtil.SaveRefusedFileHoldsOtherDocument_1833");
     return SaveChoice::kRefuse;
   }
   return SaveChoice::kSaveAs;
@@ -188,8 +198,9 @@ HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName
 
   HRESULT hrSave = E_FAIL;
   int SaveErrno = 0;  // the system's reason of the last failed write, 0 when the host gave none
+  CATUnicodeString usRefusal;
   const SaveChoice choice =
-      usFormat == "" ? DecideSave(pDocument, usExMapFilePath) : DecideDerivedSave(usExMapFilePath);
+      usFormat == "" ? DecideSave(pDocument, usExMapFilePath, &usRefusal) : DecideDerivedSave(usExMapFilePath);
   if (choice == SaveChoice::kSave) {
     QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> usExMapFilePath == usDocStorageName == '" + usExMapFilePath +
               "' -> Save, not SaveAs");
@@ -207,9 +218,9 @@ HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName
   }
   if (FAILED(hrSave)) {
     // A save that was tried and failed tells the user why: the system's reason when the host's
-    // message gives it (or the host gave no message), else the host's message. A refused save
-    // has been decided above, by the user or for a file that holds something else.
-    CATUnicodeString usReason;
+    // message gives it (or the host gave no message), else the host's message. A save refused
+    // for a file that is another document's tells that; one the user refused needs no reason.
+    CATUnicodeString usReason = usRefusal;
     if (choice != SaveChoice::kRefuse) {
       const CATUnicodeString usSystemReason = SaveErrno != 0 ? CATUnicodeString(std::strerror(SaveErrno)) : "";
       const CATError* pHostError = CATError::CATGetLastError(hrSave);

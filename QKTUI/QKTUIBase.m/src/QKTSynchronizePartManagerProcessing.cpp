@@ -78,8 +78,9 @@ int QKTSyncMaxExchanges() {
 CATUnicodeString QKTSyncMessageOf(CATError* pError) { return pError ? pError->GetNLSMessage() : CATUnicodeString(); }
 
 // A transaction that ended on this side while the server still holds it (working, waiting for
-// the user, or cancelled here but not yet told) is cancelled on the server: one request with the
-// cancellation, so that nothing of it stays in the PDM. A failure of it is only traced: the
+// the user, or cancelled here but not yet told; one of its requests went to the server) is
+// cancelled on the server: one request with the cancellation, so that nothing of it stays in the
+// PDM. A failure of it is only traced: the
 // user already reads why the transaction ended.
 void QKTSyncCancelOnServer(QKTSynchronizePartState* pState) {
   QKTDebugUtil debug("QKTSynchronizePartManager::CancelOnServer", 0);
@@ -91,6 +92,8 @@ void QKTSyncCancelOnServer(QKTSynchronizePartState* pState) {
     return;
   }
   (void)pState->CancelTransaction();  // always succeeds
+  // A transaction that never sent a request is not held by the server: nothing to cancel there.
+  if (!pState->RequestSent()) return;
   CATUnicodeString usRequest;
   QKTICommunicationServices_var spICommunicationServicesOnComm;
   QKTMainPsnNodeForSync* pMainPsnNodeForSync = NULL;
@@ -444,6 +447,11 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
                            "UpdateCurrentSynchronizePartState");
         return S_OK;
       }
+      // A transaction the user cancelled before its first request (a dialog the add-in asked
+      // before anything went to the PDM) has nothing at the PDM to cancel: no request goes.
+      if (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER &&
+          !pCurrentSynchronizePartState->RequestSent())
+        break;
       // A server that keeps a transaction working forever cannot hold the host.
       if (++exchanges > maxExchanges) CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
       CATUnicodeString usRequest;
@@ -458,6 +466,7 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
       const CATIProduct_var spIProductOnMain = pMainPsnNodeForSync->GetPsnNode();
       QKTIPsnNode_var spIPsnNodeOnMain(spIProductOnMain);
       CATIDOMDocument_var spIDOMDocumentOnResponse;
+      pCurrentSynchronizePartState->NoteRequestSent();
       QKT_CHECK_HR_THROW(spICommunicationServicesOnComm->SynchronizePart(usRequest, &spIPsnNodeOnMain,
                                                                          &spIDOMDocumentOnResponse),
                          "spICommunicationServicesOnComm->SynchronizePart");

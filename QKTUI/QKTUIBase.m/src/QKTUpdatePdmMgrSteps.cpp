@@ -1,5 +1,6 @@
 // The update manager around the update: the registration of a single document and the
 // post-update actions of a duplicate.
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "QKTUpdatePdmMgr.h"
 #include "QKTUpdateUISeam.h"
 #include "QKTUpdateRun.h"
+#include "QKTUpdateUtil.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTWarning.h"
 
@@ -240,7 +242,9 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     const CATUnicodeString usDuplicateDrawing = usNameWithoutExtension + "-DUPLICATE.CATDrawing";
     pLayout->SetCurrentWindow(pFrmWindow);
     const CATBoolean bWasDirty = pDocument->IsDirty();
-    PointedLinks Pointed;
+    const CATLONG64 SourceTime = QKTUpdateUtil::FileModificationTime(pDocument->StorageName());
+    auto spPointed = std::make_shared<PointedLinks>();
+    PointedLinks& Pointed = *spPointed;
     HRESULT hr = S_OK;
     const char* pCall = "PointedLinks::PointAt";
     const CATUnicodeString usSourceFile = PdmFileNameOf(spSourceFile);
@@ -278,10 +282,14 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     }
     QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
     QKT_ASSERT(spRun != nullptr);
-    if (bDelete)
-      spRun->AddTakeBack([usSourceNumber, usFileName, usDuplicateDrawing]() {
-        TellSourceKeptForDrawing(usSourceNumber, usFileName, usDuplicateDrawing);
-      });
+    // An update of the drawing that does not complete leaves the window on the source's drawing,
+    // whose links name the source's files again: the PDM holds no drawing of the duplicate.
+    const CATUnicodeString usCopyPath = pDocument->StorageName();
+    spRun->AddTakeBack([spPointed, usCopyPath, usFileName, SourceTime, bDelete, usSourceNumber, usDuplicateDrawing]() {
+      QKTUpdateUtil::TakeBackDuplicatedDrawing(usCopyPath, usFileName, SourceTime,
+                                               [spPointed](CATDocument*) { spPointed->TakeBack(); });
+      if (bDelete) TellSourceKeptForDrawing(usSourceNumber, usFileName, usDuplicateDrawing);
+    });
     hr = QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_ADVANCED, spRun, NULL_var, FALSE, TRUE);
     if (FAILED(hr)) {
       // The take-backs run code of their own: the failure's error is attached again after them.

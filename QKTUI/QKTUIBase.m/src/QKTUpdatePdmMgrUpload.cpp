@@ -84,16 +84,18 @@ CATDocument* DocumentSavedInPlace(const QKTPsnNodeForUpdate& iEntry) {
 
 // Whether the entry is a drawing whose file the PDM holds as the exchange map does, and that
 // waits only for its relations to the documents it shows: it is neither saved nor sent again.
+// A drawing waits for its relations only once its file has reached the PDM (the relations are
+// asked for after the upload), so the PDM holds the file even while the session's node of the
+// drawing, which the refused answer did not renew, still says it has none.
 bool WaitsForRelationsOnly(const QKTPsnNodeForUpdate& iEntry) {
   CATIProduct_var spIProductOnReference;
   if (SUCCEEDED(iEntry.GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference) return false;
   QKTIPdmNode_var spIPdmNodeOnDrawing;
   CATUnicodeString usPath;
-  unsigned char bHasFile = 0, bChanged = 1;
+  unsigned char bChanged = 1;
   const bool bWaits =
       SUCCEEDED(iEntry.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnDrawing, NULL)) && !!spIPdmNodeOnDrawing &&
       QKTGlobVarsUtil::DrawingRelationsPending(spIPdmNodeOnDrawing->GetPdmKey()) &&
-      SUCCEEDED(QKTInfoUtil::PdmDocumentHasFile(spIPdmNodeOnDrawing, &bHasFile)) && bHasFile &&
       SUCCEEDED(iEntry.GetDocumentFileInformation(&usPath, NULL)) &&
       SUCCEEDED(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usPath, &bChanged, 0, 0)) && !bChanged;
   CATError::CATCleanLastError();  // a drawing that cannot be told waiting is sent as ever

@@ -2,11 +2,15 @@
 // from drawings.
 #include "QKTUpdateUtil.h"
 
+#include <new>
+#include <vector>
+
 #include "CATDocument.h"
 #include "CATIAlias.h"
 #include "CATIDftDocumentServices.h"
 #include "CATIDrawing.h"
 #include "CATIProduct.h"
+#include "CATLib.h"
 #include "QKTArchiveUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
@@ -19,6 +23,57 @@
 #include "QKTInfoUtil.h"
 #include "QKTMessageUtil.h"
 #include "QKTPsnNodeForUpdate.h"
+#include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
+
+CATLONG64 QKTUpdateUtil::FileModificationTime(const CATUnicodeString& iusPath) {
+  CATLONG64 Time = -1;
+  if (CATGetFileModificationTime(iusPath.ConvertToChar(), &Time) != CATLibSuccess) Time = -1;
+  return Time;
+}
+
+bool QKTUpdateUtil::SaveBackAsDuplicateSource(CATDocument* ipDocument, const CATUnicodeString& iusSourceFileName,
+                                              CATLONG64 iSourceTime) {
+  QKTDebugUtil debug("QKTUpdateUtil::SaveBackAsDuplicateSource", 0);
+  if (!ipDocument) return false;
+  const CATUnicodeString usDuplicatePath = ipDocument->StorageName();
+  if (FAILED(QKTDocUtil::SaveCatDocInExMapAs(ipDocument, iusSourceFileName, "", "", NULL, 0))) {
+    QKT_TRACE("QKTUpdateUtil::SaveBackAsDuplicateSource -> '" + iusSourceFileName + "' could not be written again");
+    CATError::CATCleanLastError();  // the caller tells the user what the document shows
+    return false;
+  }
+  if (iSourceTime >= 0 && CATSetFileTimesNoFollow(ipDocument->StorageName().ConvertToChar(), iSourceTime) != CATLibSuccess)
+    QKT_TRACE("QKTUpdateUtil::SaveBackAsDuplicateSource -> '" + iusSourceFileName + "' did not take back its time");
+  ipDocument->SetDirty(FALSE);
+  if (usDuplicatePath != ipDocument->StorageName())
+    (void)CATDeleteFile(usDuplicatePath.ConvertToChar());  // gone already is fine
+  return true;
+}
+
+void QKTUpdateUtil::TakeBackDuplicatedDrawing(const CATUnicodeString& iusCopyPath, const CATUnicodeString& iusSourceFileName,
+                                              CATLONG64 iSourceTime,
+                                              const std::function<void(CATDocument*)>& iBeforeSave) {
+  QKTDebugUtil debug("QKTUpdateUtil::TakeBackDuplicatedDrawing", 0);
+  CATDocument* pDocument = NULL;
+  if (FAILED(QKTDocUtil::GetDocumentPtrInSession(iusCopyPath, &pDocument)) || !pDocument ||
+      pDocument->StorageName() != iusCopyPath) {
+    CATError::CATCleanLastError();  // no longer open: only the copy's file is left to go
+    (void)CATDeleteFile(iusCopyPath.ConvertToChar());  // gone already is fine
+    return;
+  }
+  if (iBeforeSave) iBeforeSave(pDocument);
+  if (SaveBackAsDuplicateSource(pDocument, iusSourceFileName, iSourceTime)) return;
+  CATUnicodeString usCopyName;
+  if (FAILED(QKTFileUtil::GetFileNameFromPathString(iusCopyPath, &usCopyName))) usCopyName = iusCopyPath;
+  CATError::CATCleanLastError();  // the path names the copy all the same
+  QKTWarning* pOnCopy = new (std::nothrow) QKTWarning("QKTDuplicateCmd.DrawingLeftOnCopy_1830", "QKTUserMessages");
+  if (!pOnCopy) return;
+  pOnCopy->SetNLSParameters(std::vector<CATUnicodeString>{iusSourceFileName, usCopyName});
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pOnCopy),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown(),
+                     "QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown");
+}
 
 HRESULT QKTUpdateUtil::SaveFileInExMap(const QKTPsnNodeForUpdate& iPsnNodeForUpdate) {
   QKTDebugUtil debug("QKTUpdateUtil::SaveFileInExMap", 0);

@@ -4,11 +4,12 @@
 //
 // Every check runs before anything changes. The changes (the new part number, the product's
 // own file "<name>-DUPLICATE.<type>" beside the source's, which the instances of the product then
-// use, the father's dirty mark, the source record, the drawing's post-update flag) are made just
-// before the run starts and handed to the run as its take-backs: a run that cannot start or ends
-// without a successful update takes them back, so that no stray "-DUPLICATE" and no stale record
-// stay behind to drive a later deletion of the source. The source's file is never written while
-// the duplicate lives: it still belongs to the source's PDM item.
+// use, the drawing's copy of that name, which its window then shows, the father's dirty mark, the
+// source record, the drawing's post-update flag) are made just before the run starts and handed
+// to the run as its take-backs: a run that cannot start or ends without a successful update takes
+// them back, so that no stray "-DUPLICATE" document and no stale record stay behind to take later
+// edits or drive a later deletion of the source. The source's file is never written while the
+// duplicate lives: it still belongs to the source's PDM item.
 #include <memory>
 #include <new>
 #include <set>
@@ -46,6 +47,7 @@
 #include "QKTPromptUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTUpdateRun.h"
+#include "QKTUpdateUtil.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTWarning.h"
 
@@ -316,9 +318,7 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
                "QKTFileUtil::GetFileNameWithoutExtension");
   const CATUnicodeString usNewFileName = usOldStem + kDuplicateSuffix + "." + usDocType;
   // The source file's time: the exchange map's record compares it to tell a changed file.
-  CATLONG64 OldModificationTime = -1;  // unknown: not given back
-  if (CATGetFileModificationTime(pReferenceDocument->StorageName().ConvertToChar(), &OldModificationTime) != CATLibSuccess)
-    OldModificationTime = -1;
+  const CATLONG64 OldModificationTime = QKTUpdateUtil::FileModificationTime(pReferenceDocument->StorageName());
   // The instances of the reference in the structure: they use the duplicate's file from now on.
   std::vector<DuplicateInstance> Instances;
   QKT_CHECK_HR(CollectInstancesOf(ispIProduct, spIProductOnReference, &Instances), "CollectInstancesOf");
@@ -383,21 +383,14 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
       return;
     }
     if (!spSaved->IsNull()) {
-      // Back to the source's file (the same content as before the rename), the instances with it.
-      // The source's file then holds what it held (the document had no unsaved changes), written
-      // anew: it keeps its time, so that it does not count as changed since the PDM's version.
-      if (SUCCEEDED(QKTDocUtil::SaveCatDocInExMapAs(pDocument, usOldFileName, "", "", NULL, 0))) {
-        if (OldModificationTime >= 0 &&
-            CATSetFileTimesNoFollow(pDocument->StorageName().ConvertToChar(), OldModificationTime) != CATLibSuccess)
-          QKT_TRACE("QKTDuplicateCmd -> the source's file did not take back its time");
-      } else
-        QKT_TRACE("QKTDuplicateCmd -> the source's file could not be written again");
+      // Back to the source's file, the instances with it (traced when it fails: the instances
+      // then keep the copy).
+      (void)QKTUpdateUtil::SaveBackAsDuplicateSource(pDocument, usOldFileName, OldModificationTime);
       for (const DuplicateInstance& Instance : Instances) {
         CATIProduct_var spFather(Instance.spFather), spInstance(Instance.spInstance);
         QKT_CHECK_HR_TRACE(QKTPsnTreeUtil::ReplaceProduct(spFather, pDocument->StorageName(), &spInstance),
                            "QKTPsnTreeUtil::ReplaceProduct");
       }
-      if (pDocument->StorageName() != *spSaved) (void)CATDeleteFile(spSaved->ConvertToChar());  // gone is fine
     }
     // The reference's document had no unsaved changes before the rename (checked above).
     pDocument->SetDirty(FALSE);
@@ -490,19 +483,42 @@ HRESULT QKTDuplicateCmd::DuplicateDrawing(CATDocument* ipDocument) {
   }
 
   // ---- Changes ----
+  // The source file's time: the exchange map's record compares it to tell a changed file.
+  const CATLONG64 SourceTime = QKTUpdateUtil::FileModificationTime(ipDocument->StorageName());
   hr = QKTDocUtil::SaveCatDocInExMapAs(ipDocument, usNewFileName, "", "", NULL, 0);
   if (FAILED(hr) && SaveFailureToldInList(hr)) return DuplicateNotSaved(usFileName, usNewFileName, __LINE__);
   QKT_CHECK_HR(hr, "QKTDocUtil::SaveCatDocInExMapAs");
+  const CATUnicodeString usCopyPath = ipDocument->StorageName();
   unsigned char bPerformPostUpdateActions = 1;
   QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPerformPostUpdateActions),
                      "QKTGlobVarsUtil::GetPerformPostUpdateActions");
   QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
   QKT_ASSERT(spRun != nullptr);
   const unsigned char bDelete = m_bDelete;
-  spRun->AddTakeBack([bPerformPostUpdateActions, bDelete, usFileName, usNewFileName]() {
+  spRun->AddTakeBack([bPerformPostUpdateActions, bDelete, usFileName, usNewFileName, usCopyPath, SourceTime,
+                      spIPdmNodeOnSourceFile]() {
     QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetPerformPostUpdateActions(bPerformPostUpdateActions),
                        "QKTGlobVarsUtil::SetPerformPostUpdateActions");
     ForgetDuplicateSource();
+    // An update that stopped after the PDM made the duplicate's drawing item leaves that item
+    // there: the user learns of it; the next duplicate of the drawing in this session finds it
+    // (by the copy's file name) and completes it rather than making a second one.
+    CATUnicodeString usCopyObjInfo;
+    QKTIPdmNode_var spMadeDrawing;
+    if (SUCCEEDED(QKTInfoUtil::GetPdmFileObjInfo(usNewFileName, &usCopyObjInfo)) &&
+        SUCCEEDED(g_QKTLoadManager.GetPdmFileForPdmObjName(usCopyObjInfo, &spMadeDrawing, 0)) && !!spMadeDrawing &&
+        !(CATBaseUnknown_var(spMadeDrawing) == CATBaseUnknown_var(spIPdmNodeOnSourceFile))) {
+      QKTWarning* pKept = new (std::nothrow) QKTWarning("QKTDuplicateCmd.DrawingDuplicateKeptInPdm_1831", "QKTUserMessages");
+      if (pKept) {
+        pKept->SetNLSParameters(std::vector<CATUnicodeString>{usNewFileName, usFileName});
+        QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                           "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      }
+    }
+    CATError::CATCleanLastError();  // no item made for the copy: nothing to tell
+    // The window goes back to the source's drawing, which the PDM holds as its file; the copy,
+    // which the PDM holds no file of, goes.
+    QKTUpdateUtil::TakeBackDuplicatedDrawing(usCopyPath, usFileName, SourceTime);
     if (!bDelete) return;
     // The source drawing is deleted after a successful update only: the user learns that it
     // stays, in the list of the update's end (shown again when it is up already).

@@ -121,6 +121,17 @@ void QKTCreateClassAttrsDialog::Build() {
                                                    QKTIPdmNode_var()),
                          "CreateClassAttributeFrame");
     }
+    // A part the PDM holds already (the part of a new drawing, a part chosen for the file): its
+    // form shows the part's values, which the synchronization leaves as they are, so nothing can
+    // be typed there that would not reach the part.
+    if (m_pCorrespondingPartFormAttrListCont && m_spIPdmNodeOnPart != NULL_var) {
+      CATListPtrQKTDialogElementContainer PartFields;
+      QKT_CHECK_HR_THROW(m_pCorrespondingPartFormAttrListCont->GetListOfDialogElements(PartFields),
+                         "m_pCorrespondingPartFormAttrListCont->GetListOfDialogElements");
+      for (int i = 1; i <= PartFields.Size(); i++)
+        if (PartFields[i] && PartFields[i]->GetDialogElement())
+          PartFields[i]->GetDialogElement()->SetSensitivity(CATDlgDisable);
+    }
     // A form that could not be built (it told the user why) lacks fields: nothing is created from
     // it, and the dialog ends as after any failure of its build.
     if (m_pFormAttrListCont->BuildFailed() ||
@@ -249,6 +260,7 @@ HRESULT QKTCreateClassAttrsDialog::CreateClassAttributeFrame(const CATUnicodeStr
   QKT_ASSERT_THROW(pSchemaForm != NULL);
 
   *ppFormAttrListCont = new QKTFormAttrListCont(m_pMainFrame, pSchemaForm, ispIPdmNode);
+  (*ppFormAttrListCont)->SetClassName(iusInternalClassName);
   (*ppFormAttrListCont)->Build();
   PlaceInNextRow(*ppFormAttrListCont, CATDlgAllSides);
   QKT_RETURN_OK;

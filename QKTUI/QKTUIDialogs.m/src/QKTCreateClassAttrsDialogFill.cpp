@@ -107,11 +107,11 @@ void QKTCreateClassAttrsDialog::InsertAttributesFromClipboard(CATCommand* ipFrom
   CATTry {
     QKTIPdmNode_var spIPdmNode;
     if (FAILED(QKTGlobVarsUtil::GetClipboardPdmNode(&spIPdmNode)) || spIPdmNode == NULL_var) return;
-    // A register dialog fills its part form. A dialog that has only the class form (a context
-    // create, a register dialog outside a BOM part structure) fills that one rather than ending
-    // with the user's input lost.
+    // A register dialog fills its part form, unless that shows a part the PDM holds already (it
+    // takes nothing). A dialog that has only the class form (a context create, a register dialog
+    // outside a BOM part structure) fills that one rather than ending with the user's input lost.
     QKTFormAttrListCont* pFormAttrListCont = m_pFormAttrListCont;
-    if (m_CreationType == REGISTER_OBJECT && m_pCorrespondingPartFormAttrListCont)
+    if (m_CreationType == REGISTER_OBJECT && m_pCorrespondingPartFormAttrListCont && m_spIPdmNodeOnPart == NULL_var)
       pFormAttrListCont = m_pCorrespondingPartFormAttrListCont;
     QKT_ASSERT_THROW(pFormAttrListCont != NULL);
     QKT_CHECK_HR_THROW(FillDialogWithPdmNodeValues(spIPdmNode, pFormAttrListCont), "FillDialogWithPdmNodeValues");

@@ -97,12 +97,18 @@ bool OpenForm(CATDlgScriptRunner::Context& ioContext, const std::vector<CATUnico
   return true;
 }
 
-// A form field of the dialog by its attribute name: its widget, when the filter takes it.
+// A form field of the dialog by its attribute name, or by "CLASS/ATTRIBUTE" in the form of that
+// object class (a dialog may hold the forms of several classes, each with a field of the same
+// name): its widget, when the filter takes it.
 CATDialog* FindFormField(CATDialog* iDialog, const CATUnicodeString& iName, CATDialogDriver::WidgetFilter iFilter) {
   if (iDialog == NULL) return NULL;
   if (QKTFormAttrListCont* pCont = dynamic_cast<QKTFormAttrListCont*>(iDialog)) {
     QKTFormAttrListFrame* pFrame = pCont->GetFrame();
-    QKTDialogElementContainer* pField = pFrame ? pFrame->FindByName(iName) : NULL;
+    const std::string& name = iName.StdString();
+    const std::string classPrefix = pCont->GetClassName().StdString() + "/";
+    const bool bOfClass = !pCont->GetClassName().IsNull() && name.compare(0, classPrefix.size(), classPrefix) == 0;
+    const CATUnicodeString usAttribute = bOfClass ? CATUnicodeString(name.substr(classPrefix.size())) : iName;
+    QKTDialogElementContainer* pField = pFrame ? pFrame->FindByName(usAttribute) : NULL;
     CATDialog* pWidget = pField ? pField->GetDialogElement() : NULL;
     if (pWidget && (iFilter == NULL || iFilter(pWidget))) return pWidget;
   }

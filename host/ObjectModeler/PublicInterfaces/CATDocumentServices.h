@@ -53,6 +53,12 @@ typedef HRESULT (*CATDocumentExporter)(CATDocument& iDocument, const CATUnicodeS
                                        const CATUnicodeString& iFormat);
 void CATRegisterDocumentExporter(const char* iDocumentType, CATDocumentExporter iExporter);
 
+// Brings what a document records of other documents up to date just before it is written to its
+// own file (a stand-in file, not a derived one); a library registers one when it is loaded, and
+// each registered runs, in the order registered, before every write.
+typedef void (*CATDocumentWritePreparer)(CATDocument& iDocument);
+void CATRegisterDocumentWritePreparer(CATDocumentWritePreparer iPreparer);
+
 // Locks and unlocks a document against removal; unlocking a document that is not locked fails.
 HRESULT CATLockDocument(CATDocument& iDocument);
 HRESULT CATUnLockDocument(CATDocument& iDocument);

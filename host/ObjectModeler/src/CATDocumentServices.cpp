@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -117,7 +118,12 @@ HRESULT AppendObject(const CATIDOMDocument_var& iDom, const CATIDOMElement_var& 
   return S_OK;
 }
 
-HRESULT WriteTree(const CATDocument& iDocument, const CATUnicodeString& iPath) {
+std::vector<CATDocumentWritePreparer>& WritePreparers() {
+  static std::vector<CATDocumentWritePreparer> s_preparers;
+  return s_preparers;
+}
+
+HRESULT WriteTree(CATDocument& iDocument, const CATUnicodeString& iPath) {
   CATOmbObject* root = iDocument.GetRootObject();
   if (iDocument.GetType() == "QKTDoc") {
     static const char kPlaceholder[] = "<dummy/>\n\n";
@@ -125,6 +131,7 @@ HRESULT WriteTree(const CATDocument& iDocument, const CATUnicodeString& iPath) {
       return CATOmbFail("CATObjectModeler.WriteFailed_1005", iPath, CATOmbSystemReason());
     return S_OK;
   }
+  for (CATDocumentWritePreparer prepare : WritePreparers()) prepare(iDocument);
   CATIXMLDOMDocumentBuilder_var builder;
   HRESULT hr = CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, builder);
   if (FAILED(hr)) return hr;
@@ -197,6 +204,12 @@ HRESULT SaveTo(CATDocument& iDocument, const CATUnicodeString& iPath, const CATU
 
 void CATRegisterDocumentExporter(const char* iDocumentType, CATDocumentExporter iExporter) {
   if (iDocumentType && iExporter) Exporters()[iDocumentType] = iExporter;
+}
+
+void CATRegisterDocumentWritePreparer(CATDocumentWritePreparer iPreparer) {
+  std::vector<CATDocumentWritePreparer>& preparers = WritePreparers();
+  if (iPreparer && std::find(preparers.begin(), preparers.end(), iPreparer) == preparers.end())
+    preparers.push_back(iPreparer);
 }
 
 // ---- Store helpers shared with the other sources ------------------------------------------

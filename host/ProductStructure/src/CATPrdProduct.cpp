@@ -194,6 +194,27 @@ bool ParseNumbers(const CATUnicodeString& iText, double* oValues, int iCount) {
   return pos == std::string::npos || s.find_first_not_of(' ', pos) == std::string::npos;
 }
 
+// Before a document is written: each instance records the part number of its reference as the
+// session has it now (a reference renamed since the instance was made, as a duplicate that takes
+// the number the PDM gave it, is named in the file by its new number). An instance whose
+// reference is not loaded keeps what it recorded.
+void RecordReferencePartNumbers(CATOmbObject* iObject) {
+  for (int i = 0; i < iObject->GetChildCount(); ++i) {
+    CATOmbObject* child = iObject->GetChild(i);
+    if (IsInstance(child)) {
+      CATOmbObject* reference = ReferenceOf(child);
+      const CATUnicodeString number = reference ? reference->GetAttributeText("partNumber") : CATUnicodeString();
+      if (reference && !number.IsNull()) child->SetAttribute("partNumber", number);  // unchanged: nothing happens
+    }
+    RecordReferencePartNumbers(child);
+  }
+}
+void RecordReferencePartNumbersOf(CATDocument& iDocument) {
+  if (CATOmbObject* root = iDocument.GetRootObject()) RecordReferencePartNumbers(root);
+}
+const bool s_bPartNumbersRecordedBeforeWrite =
+    (CATRegisterDocumentWritePreparer(&RecordReferencePartNumbersOf), true);
+
 }  // namespace
 
 // ---- CATIProduct -----------------------------------------------------------------------------

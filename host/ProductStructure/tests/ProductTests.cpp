@@ -191,6 +191,27 @@ TEST_F(ProductTest, PlacementsShowStatesAndNamesRoundTripThroughTheFile) {
   EXPECT_EQ(Show(CATIProduct_var((*children)[2])), CATShowAttr);
 }
 
+// A part renamed through its reference (as a duplicate takes the number the PDM gave it): the
+// assembly written afterwards names its instances by the new number; an instance whose document
+// is not loaded keeps the number it recorded, and the renamed part's own file is not touched.
+TEST_F(ProductTest, AWrittenAssemblyNamesItsInstancesByTheirReferencesNumbers) {
+  CATDocument* doc = nullptr;
+  CATIProduct_var root = OpenRoot("Asm.CATProduct", &doc);
+  ASSERT_TRUE(!!root);
+  std::unique_ptr<CATListValCATBaseUnknown_var> children(root->GetChildren());
+  CATIProduct_var bolt1((*children)[1]);
+  ASSERT_EQ(bolt1->GetReferenceProduct()->SetPartNumber("BOLT-7"), S_OK);
+  ASSERT_EQ(CATDocumentServices::SaveAs(*doc, m_dir.File("Written.CATProduct").c_str()), S_OK);
+  const std::string written = ReadTextFile(m_dir.File("Written.CATProduct"));
+  EXPECT_EQ(written.find("partNumber=\"BOLT\""), std::string::npos) << written;
+  EXPECT_NE(written.find("name=\"Bolt.1\" partNumber=\"BOLT-7\""), std::string::npos) << written;
+  EXPECT_NE(written.find("name=\"Bolt.2\" partNumber=\"BOLT-7\""), std::string::npos) << written;
+  EXPECT_NE(written.find("name=\"Gone.1\" partNumber=\"GONE\""), std::string::npos) << written;
+  EXPECT_NE(written.find("name=\"Sub.1\" partNumber=\"SUB\""), std::string::npos) << written;
+  EXPECT_EQ(ReadTextFile(m_dir.File("Bolt.CATPart")), kBolt);
+  EXPECT_FALSE(doc->IsDirty());
+}
+
 TEST_F(ProductTest, PropertiesLiveOnTheReference) {
   CATIProduct_var root = OpenRoot("Asm.CATProduct");
   ASSERT_TRUE(!!root);

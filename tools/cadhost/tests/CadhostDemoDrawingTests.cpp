@@ -33,9 +33,10 @@ const std::string kScripts = QKT_DEMO_DRAWING_SCRIPTS;
 // What the service holds of one drawing: its item, the relations to it, its files.
 struct HeldDrawing {
   size_t count = 0;  // the items of class "Drawing" with that file name
-  std::string key, partNumber, revision;
+  std::string key, partNumber, name, revision;
   std::vector<std::string> relationsTo;  // "CLASS LEFT"
   std::vector<std::string> versions;     // the texts of its file versions
+  std::vector<std::string> stored;       // where each version is stored and when it was sent
   std::vector<std::string> derived;      // the names of its derived files
 };
 
@@ -48,13 +49,17 @@ HeldDrawing DrawingHeld(const pdmserver::PdmServer& iServer, const std::string& 
     const pdmserver::PdmItem* item = v.state.Item(keys[0]);
     held.key = item->key;
     if (const std::string* number = item->Attr("item_number")) held.partNumber = *number;
+    if (const std::string* name = item->Attr("name")) held.name = *name;
     for (const auto& [name, value] : item->info)
       if (name == "CatiaRevision") held.revision = value;
     for (const std::string& rk : v.state.RelationsTo(item->key)) {
       const pdmserver::PdmRelation* r = v.state.Relation(rk);
       held.relationsTo.push_back(r->cls + " " + r->left);
     }
-    for (const pdmserver::PdmFileVersion& version : item->versions) held.versions.push_back(ReadTextFile(version.path));
+    for (const pdmserver::PdmFileVersion& version : item->versions) {
+      held.versions.push_back(ReadTextFile(version.path));
+      held.stored.push_back(version.path + " " + version.lastUpdate);
+    }
     for (const auto& [name, file] : item->derived) held.derived.push_back(name);
   });
   return held;
@@ -72,11 +77,40 @@ class CadhostDemoDrawingTest : public CadhostDemoServiceTest {
     m_users = {"demo", "other"};
     CadhostDemoServiceTest::SetUp();
   }
+  // The environment of the host shell: the service's, with the client file transceiver that
+  // records every file it is given to upload (Uploads).
+  std::vector<std::string> WatchedEnvironment() const {
+    std::vector<std::string> env = Environment(kDemoPassword);
+    for (std::string& entry : env)
+      if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_FILE_CLIENT_CALL_PATH=" + kScripts + "/transceiver.sh";
+    env.push_back("QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver");
+    env.push_back("QKT_TEST_UPLOADS=" + m_folder.File("uploads"));
+    return env;
+  }
+  // The file names of the files the client handed the transceiver to upload, in order, over the
+  // whole test (a file sent twice is named twice).
+  std::vector<std::string> Uploads() const {
+    std::istringstream in(ReadTextFile(m_folder.File("uploads")));
+    std::vector<std::string> names;
+    // Each line: "key|file object id|path|create-new-version|versioning".
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> fields;
+      std::istringstream record(line);
+      for (std::string field; std::getline(record, field, '|');) fields.push_back(field);
+      if (fields.size() < 3) continue;
+      names.push_back(fields[2].substr(fields[2].find_last_of('/') + 1));
+    }
+    return names;
+  }
+  size_t TimesSent(const std::string& iFileName) const {
+    const std::vector<std::string> uploads = Uploads();
+    return static_cast<size_t>(std::count(uploads.begin(), uploads.end(), iFileName));
+  }
   // The script (under --strict unless told) against this service, with the exchange map given
   // (the test's own when empty) and the extra variables ("QKT_TEST_...=VALUE") it reads.
   TSTProgramRun RunScript(const std::string& iScript, const std::string& iExMap = "",
                           const std::vector<std::string>& iMore = {}, bool iStrict = true) {
-    std::vector<std::string> env = Environment(kDemoPassword);
+    std::vector<std::string> env = WatchedEnvironment();
     for (std::string& entry : env)
       if (!iExMap.empty() && entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + iExMap;
     // A variable given replaces the environment's of that name.
@@ -125,12 +159,18 @@ TEST_F(CadhostDemoDrawingTest, ANewDrawingOfALoadedPartReachesThePdmOnceWithItsF
   ASSERT_EQ(held.count, 1u);
   EXPECT_EQ(held.partNumber, "P-300");
   EXPECT_EQ(held.revision, "A");
+  // The name typed in the drawing's form; the housing keeps its own.
+  EXPECT_EQ(held.name, "Housing drawing sheet set");
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(*v.state.Item("P-300")->Attr("name"), "Housing"); });
   EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-300"));
   ASSERT_EQ(held.versions.size(), 1u);
   EXPECT_THAT(held.versions[0], HasSubstr("<Link kind=\"Downstream\" target=\"P-300.CATPart\"/>"));
   EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
   const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
   EXPECT_THAT(saved, HasSubstr("<derived name=\"W-300-A.pdf\">"));
+  // The script's second update found the drawing in the PDM: the drawing and its derived files
+  // went to the PDM once.
+  EXPECT_THAT(Uploads(), ::testing::UnorderedElementsAre("W-300.CATDrawing", "W-300-A.cgm", "W-300-A.pdf"));
 
   // A new login into an empty exchange map: the housing's load brings the drawing, whose update
   // finds everything in the PDM and makes nothing.
@@ -140,7 +180,8 @@ TEST_F(CadhostDemoDrawingTest, ANewDrawingOfALoadedPartReachesThePdmOnceWithItsF
   ASSERT_EQ(again.exitCode, 0) << again.output;
   EXPECT_TRUE(std::filesystem::exists(fresh + "/W-300.CATDrawing"));
   EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
-  EXPECT_EQ(DrawingHeld(m_server, "W-300.CATDrawing").versions.size(), 1u);
+  EXPECT_EQ(TimesSent("W-300.CATDrawing"), 1u);
+  EXPECT_EQ(DrawingHeld(m_server, "W-300.CATDrawing").stored, held.stored);
 }
 
 TEST_F(CadhostDemoDrawingTest, ANewDrawingNamedAsAPdmDrawingNotLoadedIsNamedToTheUserAndMakesNothing) {
@@ -167,7 +208,10 @@ TEST_F(CadhostDemoDrawingTest, ANewDrawingNamedAsAPdmDrawingNotLoadedIsNamedToTh
   ASSERT_EQ(held.count, 1u);
   EXPECT_EQ(held.key, "W-100");
   EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-100"));
-  EXPECT_EQ(held.versions.size(), 1u);
+  // Its one version is the dataset's.
+  ASSERT_EQ(held.versions.size(), 1u);
+  EXPECT_EQ(held.versions[0], ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
+  EXPECT_THAT(Uploads(), ::testing::IsEmpty());
 }
 
 TEST_F(CadhostDemoDrawingTest, ANewDrawingWhoseUploadFailedGetsItsFilesFromTheNextUpdate) {
@@ -176,16 +220,17 @@ TEST_F(CadhostDemoDrawingTest, ANewDrawingWhoseUploadFailedGetsItsFilesFromTheNe
   // --strict: the first update ends in that failure, and the story goes on).
   const TSTProgramRun run =
       RunScript("bom-retry.qkts", "",
-                {"QKT_FILE_CLIENT_CALL_PATH=" + kScripts + "/failonce-transceiver.sh",
-                 "QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver",
-                 "QKT_TEST_FAIL_SCRIPT=" + kScripts + "/failing-upload.txt", "QKT_TEST_FAIL_MARKER=" + m_folder.File("failed")},
+                {"QKT_TEST_FAIL_SCRIPT=" + kScripts + "/failing-upload.txt", "QKT_TEST_FAIL_MARKER=" + m_folder.File("failed")},
                 false);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
   const HeldDrawing held = DrawingHeld(m_server, "W-300.CATDrawing");
   ASSERT_EQ(held.count, 1u);
   EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-300"));
-  EXPECT_EQ(held.versions.size(), 1u);
+  // The failed upload and the retry's: the drawing as the user saved it.
+  EXPECT_EQ(TimesSent("W-300.CATDrawing"), 2u);
+  ASSERT_EQ(held.versions.size(), 1u);
+  EXPECT_EQ(held.versions[0], ReadTextFile(m_folder.File("xmap") + "/W-300.CATDrawing"));
   EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
 }
 
@@ -238,17 +283,25 @@ TEST_F(CadhostDemoDrawingFileModeTest, ANewDrawingIsRelatedToTheModelItShowsAndK
   const HeldDrawing held = DrawingHeld(m_server, "W-300.CATDrawing");
   ASSERT_EQ(held.count, 1u);
   EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-300"));
-  EXPECT_EQ(held.versions.size(), 1u);
+  // The register form's name reached the drawing's item.
+  EXPECT_EQ(held.name, "Housing drawing");
+  ASSERT_EQ(held.versions.size(), 1u);
+  EXPECT_EQ(held.versions[0], ReadTextFile(m_folder.File("xmap") + "/W-300.CATDrawing"));
   EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
+  // The script's second update found the drawing in the PDM and sent nothing.
+  EXPECT_THAT(Uploads(), ::testing::UnorderedElementsAre("W-300.CATDrawing", "W-300-A.cgm", "W-300-A.pdf"));
 
   // A new login into an empty exchange map: the drawing opened from the PDM, its update makes
-  // nothing and relates nothing twice.
+  // nothing, sends nothing and relates nothing twice.
   const std::string fresh = m_folder.File("xmap2");
   std::filesystem::create_directories(fresh);
   const TSTProgramRun again = RunScript("file-relogin.qkts", fresh);
   ASSERT_EQ(again.exitCode, 0) << again.output;
   EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
-  EXPECT_THAT(DrawingHeld(m_server, "W-300.CATDrawing").relationsTo, ElementsAre("CAD Drawing D-300"));
+  const HeldDrawing after = DrawingHeld(m_server, "W-300.CATDrawing");
+  EXPECT_THAT(after.relationsTo, ElementsAre("CAD Drawing D-300"));
+  EXPECT_EQ(TimesSent("W-300.CATDrawing"), 1u);
+  EXPECT_EQ(after.stored, held.stored);
 }
 
 TEST_F(CadhostDemoDrawingFileModeTest, DerivedFilesThatCannotBeMadeAreNamedWithTheDrawingAndTheReason) {
@@ -256,11 +309,13 @@ TEST_F(CadhostDemoDrawingFileModeTest, DerivedFilesThatCannotBeMadeAreNamedWithT
   PutDrawing("W-301.CATDrawing");
   const TSTProgramRun run = RunScript("file-new.qkts", "", Story("W-301.CATDrawing", "derived-failed"));
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  // The drawing itself was sent; none of its derived files was.
+  // The drawing itself was sent, once; none of its derived files was.
   const HeldDrawing held = DrawingHeld(m_server, "W-301.CATDrawing");
   ASSERT_EQ(held.count, 1u);
-  EXPECT_EQ(held.versions.size(), 1u);
+  ASSERT_EQ(held.versions.size(), 1u);
+  EXPECT_EQ(held.versions[0], ReadTextFile(m_folder.File("xmap") + "/W-301.CATDrawing"));
   EXPECT_TRUE(held.derived.empty());
+  EXPECT_THAT(Uploads(), ElementsAre("W-301.CATDrawing"));
 }
 
 // In file mode, with the housing's model D-300 held by the user "other".
@@ -291,7 +346,7 @@ class CadhostDemoDrawingFileModeHeldModelTest : public CadhostDemoDrawingFileMod
 // the relation, without sending the file again.
 TEST_F(CadhostDemoDrawingFileModeHeldModelTest, TheRelationTheModelsHolderRefusedIsMadeByTheNextUpdate) {
   PutDrawing("W-300.CATDrawing");
-  DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+  DemoShell shell({"--strict"}, WatchedEnvironment(), m_folder.Path());
   ASSERT_TRUE(shell.Started());
   shell.Type(Statements("file-held.qkts") + "# the first update is over\n");
   ASSERT_TRUE(shell.ReadUntil("# the first update is over\n")) << shell.Output();
@@ -299,8 +354,11 @@ TEST_F(CadhostDemoDrawingFileModeHeldModelTest, TheRelationTheModelsHolderRefuse
   HeldDrawing held = DrawingHeld(m_server, "W-300.CATDrawing");
   ASSERT_EQ(held.count, 1u);
   EXPECT_TRUE(held.relationsTo.empty());
-  EXPECT_EQ(held.versions.size(), 1u);
+  ASSERT_EQ(held.versions.size(), 1u);
+  EXPECT_EQ(held.versions[0], ReadTextFile(m_folder.File("xmap") + "/W-300.CATDrawing"));
   EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
+  EXPECT_EQ(TimesSent("W-300.CATDrawing"), 1u);
+  const std::vector<std::string> storedFirst = held.stored;
   EXPECT_THAT(first, HasSubstr(Golden("file-held-updated.txt")));
   EXPECT_THAT(first, HasSubstr(Golden("file-held-infolist.txt")));
   EXPECT_THAT(first, Not(HasSubstr("was not sent")));
@@ -316,7 +374,10 @@ TEST_F(CadhostDemoDrawingFileModeHeldModelTest, TheRelationTheModelsHolderRefuse
   EXPECT_THAT(again, HasSubstr(Golden("file-held-again-infolist.txt")));
   held = DrawingHeld(m_server, "W-300.CATDrawing");
   EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-300"));
-  EXPECT_EQ(held.versions.size(), 1u);
+  // The second update asked for the relation only: the drawing was not sent again, and the PDM's
+  // version is the file of the first update.
+  EXPECT_EQ(TimesSent("W-300.CATDrawing"), 1u);
+  EXPECT_EQ(held.stored, storedFirst);
   EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
   // The saved state holds the relation too.
   EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"),

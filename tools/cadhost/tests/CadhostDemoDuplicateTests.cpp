@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,14 @@ std::string ScriptTestName(std::string iScript) {
 }
 
 using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::DemoShell;
 using tst_demo_service::kDemoPassword;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 const std::string kScripts = QKT_DEMO_DUPLICATE_SCRIPTS;
+// The client file transceiver that fails the drawing's upload once lies with the drawing scripts.
+const std::string kDrawingScripts = QKT_DEMO_DRAWING_SCRIPTS;
 
 // One line per item the service holds: its class, its attributes but the key and the class,
 // its lock and the texts of its file versions' first lines that name a part number.
@@ -154,11 +158,41 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Housing model"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& i) { return ScriptTestName(i.param.script); });
 
-TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThePdmAsItWas) {
-  const TSTProgramRun run = RunScript("drawing-cancel.qkts");
+// The gearbox's drawing duplicated from its window three times: cancelled, failed in its upload,
+// done. The first two are taken back (the window shows the gearbox's drawing, the copy is gone:
+// the script's goldens); the PDM holds the one part and the one drawing item the second made and
+// the third completed, with the values typed and the copy's file, and the source's drawing file
+// is as the PDM holds it.
+TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateThatDoesNotCompleteIsTakenBackAndTheNextCompletesIt) {
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& variable : environment)
+    if (variable.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0)
+      variable = "QKT_FILE_CLIENT_CALL_PATH=" + kDrawingScripts + "/transceiver.sh";
+  environment.push_back("QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver");
+  environment.push_back("QKT_TEST_FAIL_SCRIPT=" + kDrawingScripts + "/failing-upload.txt");
+  environment.push_back("QKT_TEST_FAIL_MARKER=" + m_folder.File("failed-once"));
+  // Without --strict: the second duplicate ends in the failure of its upload.
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/drawing-cancel.qkts"}, "", environment, m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
-  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  const std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
+  std::vector<std::string> lines;
+  for (const auto& [key, line] : changed) lines.push_back(line);
+  // (The item number is the one the dialog proposed the second time.)
+  EXPECT_THAT(lines, ::testing::UnorderedElementsAre(
+                         ::testing::AllOf(::testing::StartsWith("Part item_number=P-4"),
+                                          HasSubstr(" name=Gearbox drawing part ")),
+                         ::testing::AllOf(::testing::StartsWith("Drawing item_number=P-4"),
+                                          HasSubstr(" name=Gearbox drawing, copy native_file=A-100-DUPLICATE.CATDrawing "
+                                                    "state=In Work versions=1 "))));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const std::vector<std::string> drawings = v.state.Match("Drawing", "native_file", "A-100-DUPLICATE.CATDrawing");
+    ASSERT_EQ(drawings.size(), 1u);
+    const pdmserver::PdmItem* drawing = v.state.Item(drawings[0]);
+    ASSERT_EQ(drawing->versions.size(), 1u);
+    EXPECT_EQ(ReadTextFile(drawing->versions[0].path), ReadTextFile(m_folder.File("xmap") + "/A-100-DUPLICATE.CATDrawing"));
+  });
   EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing"),
             ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
 }
@@ -177,16 +211,55 @@ TEST_F(CadhostDemoDuplicateTest, ANumberThePdmRefusesIsToldWithThePdmsReason) {
   EXPECT_THAT(changed, ::testing::IsEmpty()) << ::testing::PrintToString(changed);
 }
 
-// A schema whose CAD Document class has no "Register" form: the duplicate of the housing cannot
-// build its dialog. The user is told once why (box 1006) and nothing else; the PDM and the
-// gearbox are as they were.
-TEST_F(CadhostDemoDuplicateTest, WithoutTheFilesRegisterFormTellsOnceAndChangesNothing) {
+// The gearbox's drawing duplicated from its window, and while its dialog is open something takes
+// the place of the source's file in the exchange map: the cancel cannot take the window back.
+// The window stays on the copy, and the information list says so and what to do.
+TEST_F(CadhostDemoDuplicateTest, ADrawingWhoseWindowCannotBeTakenBackSaysWhatItShows) {
+  std::istringstream script(ReadTextFile(kScripts + "/drawing-cancel.qkts"));
+  std::string statements;
+  for (std::string line; std::getline(script, line) && line != "close";)
+    if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
+  DemoShell shell({}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(statements + "# the dialog is open\n");
+  ASSERT_TRUE(shell.ReadUntil("# the dialog is open\n")) << shell.Output();
+  const std::string source = m_folder.File("xmap") + "/A-100.CATDrawing";
+  ASSERT_TRUE(std::filesystem::remove(source));
+  ASSERT_TRUE(std::filesystem::create_directory(source));
+  shell.Type("close\nprint infolist\nprint window\n");
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  EXPECT_THAT(shell.Output(), HasSubstr("The duplicate of \"A-100.CATDrawing\" did not complete, and its window could not "
+                                        "be taken back to \"A-100.CATDrawing\": it shows the copy "
+                                        "\"A-100-DUPLICATE.CATDrawing\" saved for the duplicate."));
+  EXPECT_THAT(shell.Output(), HasSubstr("document \"A-100-DUPLICATE.CATDrawing\" current"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(m_folder.File("xmap") + "/A-100-DUPLICATE.CATDrawing"));
+  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
+}
+
+// A schema whose file class has no "Register" form: the duplicate cannot build its dialog. The
+// user is told once why (box 1006) and nothing else (no answer of the PDM to a cancel of what it
+// never received); the PDM and the source's file are as they were (and a drawing's window shows
+// the source again: the script's golden). The file class, the script, the source's file and its
+// version in the demo dataset.
+struct NoRegisterFormCase {
+  const char* fileClass;
+  const char* script;
+  const char* sourceFile;
+  const char* sourceVersion;
+};
+
+class CadhostDemoNoRegisterFormTest : public CadhostDemoDuplicateTest,
+                                      public ::testing::WithParamInterface<NoRegisterFormCase> {};
+
+TEST_P(CadhostDemoNoRegisterFormTest, TellsOnceAndChangesNothing) {
+  const NoRegisterFormCase& c = GetParam();
   std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
-  const size_t cadDocument = schema.find("<object name=\"CAD Document\"");
-  ASSERT_NE(cadDocument, std::string::npos);
-  const size_t form = schema.find("<form name=\"Register\">", cadDocument);
+  const size_t object = schema.find(std::string("<object name=\"") + c.fileClass + "\"");
+  ASSERT_NE(object, std::string::npos);
+  const size_t form = schema.find("<form name=\"Register\">", object);
   ASSERT_NE(form, std::string::npos);
-  ASSERT_LT(form, schema.find("</object>", cadDocument));
+  ASSERT_LT(form, schema.find("</object>", object));
   const std::string formEnd = "</form>";
   const size_t end = schema.find(formEnd, form);
   ASSERT_NE(end, std::string::npos);
@@ -195,8 +268,8 @@ TEST_F(CadhostDemoDuplicateTest, WithoutTheFilesRegisterFormTellsOnceAndChangesN
   std::vector<std::string> environment = Environment(kDemoPassword);
   for (std::string& variable : environment)
     if (variable.rfind("QKT_SCHEMA_FILE=", 0) == 0) variable = "QKT_SCHEMA_FILE=" + m_folder.File("schema.xml");
-  const TSTProgramRun run = TSTRunProgram(
-      CADHOST_PROGRAM, {"--script", kScripts + "/no-register-form.qkts", "--strict"}, "", environment, m_folder.Path(), 240);
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + c.script, "--strict"}, "",
+                                          environment, m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // Box 1006, answered by the script, is the one box shown.
   EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1006\n"));
@@ -204,9 +277,15 @@ TEST_F(CadhostDemoDuplicateTest, WithoutTheFilesRegisterFormTellsOnceAndChangesN
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("is not in the PDM system yet")));
   EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
-  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
-            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/" + c.sourceFile)),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/" + c.sourceVersion)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Gearbox, CadhostDemoNoRegisterFormTest,
+    ::testing::Values(NoRegisterFormCase{"CAD Document", "no-register-form.qkts", "P-300.CATPart", "D-300/1"},
+                      NoRegisterFormCase{"Drawing", "no-drawing-register-form.qkts", "A-100.CATDrawing", "W-100/1"}),
+    [](const ::testing::TestParamInfo<NoRegisterFormCase>& i) { return ScriptTestName(i.param.script); });
 
 // The gearbox updated after the duplicate and delete of its housing: the PDM's answers name the
 // classes of every relation's ends as the schema does, so the update sends the gearbox's structure
@@ -223,6 +302,17 @@ TEST_F(CadhostDemoDuplicateTest, TheGearboxUpdatedAfterItsHousingsDuplicateUsesT
   ASSERT_FALSE(duplicate.empty()) << ::testing::PrintToString(held);
   EXPECT_THAT(RelationsFrom(m_server, "A-100"),
               ::testing::UnorderedElementsAre("Part BOM A-200", "Part BOM " + duplicate, "Part CAD D-100"));
+  // The gearbox's file the update sent names the instance as the BOM does: by the duplicate's
+  // number, not by the one it had before the PDM named it.
+  std::string sent;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* model = v.state.Item("D-100");
+    ASSERT_NE(model, nullptr);
+    ASSERT_FALSE(model->versions.empty());
+    sent = ReadTextFile(model->versions.back().path);
+  });
+  EXPECT_THAT(sent, HasSubstr("<Instance name=\"P-300.1\" partNumber=\"P-320\" file=\"P-300-DUPLICATE.CATPart\""));
+  EXPECT_THAT(sent, ::testing::Not(HasSubstr("partNumber=\"P-300-DUPLICATE\"")));
   EXPECT_THAT(held.at("A-100"), ::testing::Not(HasSubstr("lockedBy=")));
   EXPECT_EQ(held.count("P-300"), 1u);
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
