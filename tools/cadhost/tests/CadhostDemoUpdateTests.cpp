@@ -764,6 +764,37 @@ TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRec
   EXPECT_NE(record.find("A-200.CATProduct"), std::string::npos) << record;
 }
 
+// The exchange map's disk full (tst-fill-disk: no file the shell writes or copies finds room) at a
+// load, a check-out and an update: each is told the system's reason, not a fault of the PDM, and
+// leaves no file it could not write whole (no empty request for the external client); nothing
+// reaches the PDM. With room again each goes through, the update once.
+TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActionWorksOnceThereIsRoom) {
+  const TSTProgramRun run = RunWithTestStatements("diskfull.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string full = "The XML file \"" + m_folder.File("xmap") +
+                           "/QktRequest.xml\" cannot be written: cannot write the file: No space left on device";
+  EXPECT_EQ(Occurrences(run.output, "[Message box] Error 1003\n" + full + "\n"), 2u) << run.output;  // load, check-out
+  EXPECT_EQ(Occurrences(run.output, "\\nErrors:\\n" + full + "\\nThe PDM update could not be completed."), 1u) << run.output;
+  EXPECT_EQ(run.output.find("could not be found in the PDM system"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("QktRequest.xml "), std::string::npos) << run.output;  // never in the exchange map
+  // The load left nothing; the update left the drive unit's file as it was loaded.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> print exmap\nexmap\n  QKTUsedAttrVals.xml 160\n  QktSoapClientSession.txt 32\n"
+                                               "records\n> tst-free-disk"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("  A-200.CATProduct 507\n"));
+  // With room: the check-out finds the drive unit free, the update sends it once.
+  EXPECT_EQ(run.output.find("already checked out"), std::string::npos) << run.output;
+  EXPECT_EQ(Occurrences(run.output, "The file \"A-200.CATProduct\" was uploaded."), 1u) << run.output;
+  EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit v2");
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}{P-301.3}");
+  const std::vector<std::string> versions = Versions("D-200");
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_THAT(versions[1], ::testing::HasSubstr("nomenclature=\"Drive unit v2\""));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo");
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
 // Two users, each with an exchange map of their own, on the demo's PDM: "other" loads the gearbox
 // into theirs and keeps the session open while "demo" moves the drive unit up to z = 150 and
 // checks a new file of the gearbox in (stale-first.qkts); then "other" goes on.
