@@ -1,6 +1,7 @@
 // Loads and opens of items that hold no structure or file of the kind the command needs (a part
 // opened, a part loaded without bill of material, a CATIA document loaded with one), and the load
-// of a part whose bill of material the PDM window did not expand, end to end:
+// of a part whose bill of material the PDM window did not expand, and the load of the parts whose
+// bounding boxes are marked, from a part below the window's root, end to end:
 // session scripts of demo-load/ under --strict against the stateful PDM service of the demo
 // dataset (BOM mode) or of a copy whose session keeps no bill of material (file mode). The user is told why nothing came in (the
 // message box, answered by the script), the exchange map takes no file for it (the scripts'
@@ -20,33 +21,71 @@ namespace {
 namespace cadhost_demo_load_tests {
 
 using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::kDemoPassword;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 const std::string kScripts = QKT_DEMO_LOAD_SCRIPTS;
 
 // One story: the script, whether the session keeps a bill of material, the texts the user read,
-// in the order shown, and the CATIA file that comes in at the end with the dataset's file it is.
+// in the order shown, and the CATIA file that comes in at the end with the dataset's file it is;
+// with boxes, the bounding boxes are on and the PDM gives every CATIA document a box.
 struct LoadStoryCase {
   const char* script;
   bool bom;
   std::vector<std::string> told;
   const char* file;
   const char* source;
+  bool boxes = false;
 };
 
 class CadhostDemoLoadTest : public CadhostDemoServiceTest, public ::testing::WithParamInterface<LoadStoryCase> {
  protected:
   void SetUp() override {
+    if (GetParam().boxes) return StartService(BoxedDemoDataset());
     if (GetParam().bom) return CadhostDemoServiceTest::SetUp();
     const std::string dataset = FileModeDemoDataset();
     StartService(dataset);
+  }
+  // A copy of the demo dataset whose CATIA documents have bounding boxes, and whose drive unit
+  // holds one bolt through a relation of its own (a box per part of the bill of material).
+  std::string BoxedDemoDataset() {
+    const std::string dataset = CopyDemoDataset();
+    for (const char* file : {"A-100.CATProduct", "A-200.CATProduct", "P-300.CATPart", "P-301.CATPart"})
+      EXPECT_TRUE(InsertBefore(dataset + "/items.xml", std::string("<a name=\"native_file\">") + file + "</a>",
+                               "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"bbox_xmin\">0</v>"
+                               "<v name=\"bbox_xmax\">10</v><v name=\"bbox_ymin\">0</v><v name=\"bbox_ymax\">10</v>"
+                               "<v name=\"bbox_zmin\">0</v><v name=\"bbox_zmax\">10</v></a>"));
+    std::string relations = ReadTextFile(dataset + "/relations.xml");
+    const size_t from = relations.find("<r><a name=\"id\">R-3</a>");
+    const size_t to = relations.find("</r>", from);
+    EXPECT_NE(to, std::string::npos) << relations;
+    if (to == std::string::npos) return dataset;
+    std::string bolt =
+        "<r><a name=\"id\">R-3</a><a name=\"relationtype\">Part BOM</a><a name=\"source_relationship\">A-200</a>"
+        "<a name=\"related_relationship\">P-301</a><a name=\"quantity\">1</a><a name=\"QktInfo\" "
+        "type=\"GenericNameValueList\"><v name=\"CatiaInstanceName\">P-301.1</v><v name=\"CatiaUnit\">1.0</v>";
+    const char* const matrix[16] = {"1", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1", "0", "-20", "0", "10", "1"};
+    for (int i = 0; i < 16; ++i)
+      bolt += "<v name=\"CatiaMatrix" + std::to_string(i / 4 + 1) + std::to_string(i % 4 + 1) + "\">" + matrix[i] + "</v>";
+    relations.replace(from, to - from, bolt + "</a>");
+    EXPECT_TRUE(WriteTextFile(dataset + "/relations.xml", relations));
+    std::string unit = ReadTextFile(dataset + "/files/D-200/1");
+    const size_t second = unit.find("    <Instance name=\"P-301.2\"");
+    const size_t end = unit.find("/>\n", second);
+    EXPECT_NE(end, std::string::npos) << unit;
+    if (end != std::string::npos) unit.erase(second, end + 3 - second);
+    EXPECT_TRUE(WriteTextFile(dataset + "/files/D-200/1", unit));
+    return dataset;
   }
 };
 
 TEST_P(CadhostDemoLoadTest, TellsWhatDoesNotComeInAndWhyAndBringsTheDocument) {
   const LoadStoryCase& c = GetParam();
-  const TSTProgramRun run = RunStrictScript(kScripts + "/" + c.script);
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  if (c.boxes) environment.push_back("QKT_BNDBOX_SUPPORT=ON");
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + c.script, "--strict"}, "", environment, m_folder.Path(), 240);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   // No error: neither an internal one nor one that says a document opened could not be opened.
   EXPECT_THAT(run.output, Not(HasSubstr("[Message box] Error")));
@@ -108,7 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadStoryCase{"bom-load-unexpanded.qkts", true,
                       {std::string("\"P-301.1\" of \"A-200\"") + kNotExpandedTold,
                        std::string("\"P-301.2\" of \"A-200\"") + kNotExpandedTold, "infolist: none"},
-                      "P-301.CATPart", "D-301/1"}),
+                      "P-301.CATPart", "D-301/1"},
+        // BOM mode, bounding boxes on: the boxes made on the gearbox, the bolt's box marked; the
+        // marked boxes opened on the drive unit bring it with the bolt, on the housing nothing.
+        LoadStoryCase{"bom-bndbox.qkts", true,
+                      {"[Message box] Information 1340\nNo bounding box of the chosen part or of a part below it is "
+                       "marked: mark the boxes of the parts to open first. Nothing was opened."},
+                      "P-301.CATPart", "D-301/1", true}),
     [](const ::testing::TestParamInfo<LoadStoryCase>& i) {
       std::string name = i.param.script;
       name = name.substr(0, name.find('.'));
