@@ -1,6 +1,11 @@
 // The options page's editor for the host's Tools/Options dialog and its factory.
 #include "QKTPropertyPageEdt.h"
 
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <vector>
+
 #include "CATDictionary.h"
 #include "CATError.h"
 #include "CATIIniSettingManagment.h"
@@ -11,6 +16,7 @@
 #include "QKTPropertyPageDlg.h"
 #include "QKTSessionDialog.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 
 CATImplementClass(QKTPropertyPageEdt, Implementation, CATEditor, CATNull)
 
@@ -80,7 +86,17 @@ void QKTPropertyPageEdt::CommitOptions(CATIIniSettingManagment* ipManagement, un
           QKT_ASSERT_THROW(success);
         }
       }
-      ipManagement->SaveRepository();  // a folder-less host keeps the values in memory
+      if (FAILED(ipManagement->SaveRepository())) {
+        // The options hold for this session all the same; the user learns that the next one
+        // will not find them, and why (a full disk, say).
+        const CATUnicodeString usReason(std::strerror(errno));
+        QKTWarning* pWarning = new (std::nothrow) QKTWarning("QKTPropertyPageEdt.OptionsNotSaved_1840", "QKTUserMessages");
+        if (pWarning) pWarning->SetNLSParameters(std::vector<CATUnicodeString>{usReason});
+        QKT_CHECK_HR_THROW(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pWarning),
+                           "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+        QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
+                           "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
+      }
       // What OK kept is the state a later Cancel (of this or another options dialog) goes back
       // to, never one before it.
       ipManagement->Commit();

@@ -765,10 +765,12 @@ TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRec
 }
 
 // The exchange map's disk full (tst-fill-disk: no file the shell writes or copies finds room) at a
-// load, a check-out and an update: each is told the system's reason, not a fault of the PDM, and
-// leaves no file it could not write whole (no empty request for the external client); nothing
-// reaches the PDM. With room again each goes through, the update once.
+// load, a check-out, an update, the update of a new drawing and the options' OK: each is told the
+// system's reason, not a fault of the PDM, in the dialog of its own run, and leaves no file it
+// could not write whole (no empty request for the external client); nothing reaches the PDM.
+// With room again each goes through, the updates once.
 TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActionWorksOnceThereIsRoom) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap/W-300.CATDrawing"), ReadTextFile(std::string(QKT_DEMO_DRAWING_SCRIPTS) + "/W-300.CATDrawing")));
   const TSTProgramRun run = RunWithTestStatements("diskfull.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string full = "The XML file \"" + m_folder.File("xmap") +
@@ -779,7 +781,7 @@ TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActi
   EXPECT_EQ(run.output.find("QktRequest.xml "), std::string::npos) << run.output;  // never in the exchange map
   // The load left nothing; the update left the drive unit's file as it was loaded.
   EXPECT_THAT(run.output, ::testing::HasSubstr("> print exmap\nexmap\n  QKTUsedAttrVals.xml 160\n  QktSoapClientSession.txt 32\n"
-                                               "records\n> tst-free-disk"));
+                                               "  W-300.CATDrawing 195\nrecords\n> tst-free-disk"));
   EXPECT_THAT(run.output, ::testing::HasSubstr("  A-200.CATProduct 507\n"));
   // With room: the check-out finds the drive unit free, the update sends it once.
   EXPECT_EQ(run.output.find("already checked out"), std::string::npos) << run.output;
@@ -789,6 +791,21 @@ TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActi
   const std::vector<std::string> versions = Versions("D-200");
   ASSERT_EQ(versions.size(), 2u);
   EXPECT_THAT(versions[1], ::testing::HasSubstr("nomenclature=\"Drive unit v2\""));
+  // The new drawing: its failed update says why, as its own result; the next one makes it once
+  // and has nothing of the earlier failure to tell.
+  const std::string drawing = run.output.substr(run.output.find("> # The update of a new drawing."));
+  const size_t done = drawing.find("> tst-free-disk");
+  ASSERT_NE(done, std::string::npos) << drawing;
+  EXPECT_THAT(drawing.substr(0, done), ::testing::HasSubstr("W-300.CATDrawing |  |  |  |  | create | failed |"));
+  EXPECT_THAT(drawing.substr(0, done),
+              ::testing::HasSubstr("\"UpdateText\" cell 0,0 style 0x4080000 enabled shown \"\\nErrors:\\nWriting the file \"" +
+                                   m_folder.File("xmap") + "/QKTInvokeResponse.xml\" failed: No space left on device."));
+  EXPECT_EQ(Occurrences(drawing, "No space left on device"), 2u) << drawing;  // the drawing's and the options'
+  EXPECT_EQ(Occurrences(drawing, "W-300.CATDrawing |  |  |  |  | create | done"), 1u) << drawing;
+  EXPECT_EQ(ItemsWith(m_server, "Drawing", "native_file", "W-300.CATDrawing").size(), 1u);
+  // The options hold for the session; the user reads that they were not saved, and why.
+  EXPECT_THAT(drawing, ::testing::HasSubstr("  Warnings:\n  The options could not be saved for the next sessions: No space "
+                                            "left on device. They hold until CATIA ends"));
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo");
     EXPECT_TRUE(v.transactions.empty());
