@@ -751,8 +751,8 @@ TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRec
   EXPECT_EQ(Occurrences(blocked, "[Message box]"), 1u) << blocked;
   EXPECT_THAT(blocked, ::testing::HasSubstr("[Message box] Log out\n"));
   EXPECT_THAT(blocked, ::testing::HasSubstr("Warnings:\n  The record of the files downloaded into the exchange map "
-                                            "could not be written: The XML file \"" +
-                                            m_folder.File("xmap") + "/QKTDownloadedFiles.xml\" cannot be written"));
+                                            "could not be written: Writing the file \"" +
+                                            m_folder.File("xmap") + "/QKTDownloadedFiles.xml\" failed: Is a directory."));
   EXPECT_THAT(blocked, ::testing::HasSubstr("Is a directory"));
   EXPECT_THAT(blocked, ::testing::HasSubstr("  A-200.1 [A-200] (A-200.CATProduct)"));
   EXPECT_EQ(again.find("[Message box]"), std::string::npos) << again;
@@ -773,9 +773,8 @@ TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActi
   ASSERT_TRUE(WriteTextFile(m_folder.File("xmap/W-300.CATDrawing"), ReadTextFile(std::string(QKT_DEMO_DRAWING_SCRIPTS) + "/W-300.CATDrawing")));
   const TSTProgramRun run = RunWithTestStatements("diskfull.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string full = "The XML file \"" + m_folder.File("xmap") +
-                           "/QktRequest.xml\" cannot be written: cannot write the file: No space left on device";
-  EXPECT_EQ(Occurrences(run.output, "[Message box] Error 1003\n" + full + "\n"), 2u) << run.output;  // load, check-out
+  const std::string full = "Writing the file \"" + m_folder.File("xmap") + "/QktRequest.xml\" failed: No space left on device.";
+  EXPECT_EQ(Occurrences(run.output, "[Message box] Error 1160\n" + full + "\n"), 2u) << run.output;  // load, check-out
   EXPECT_EQ(Occurrences(run.output, "\\nErrors:\\n" + full + "\\nThe PDM update could not be completed."), 1u) << run.output;
   EXPECT_EQ(run.output.find("could not be found in the PDM system"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("QktRequest.xml "), std::string::npos) << run.output;  // never in the exchange map
