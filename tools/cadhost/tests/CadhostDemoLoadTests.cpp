@@ -6,6 +6,7 @@
 // dataset (BOM mode) or of a copy whose session keeps no bill of material (file mode). The user is told why nothing came in (the
 // message box, answered by the script), the exchange map takes no file for it (the scripts'
 // goldens), the PDM holds what it held, and the CATIA document the message points to comes in.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,58 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == '-') ch = '_';
       return name;
     });
+
+// The PDM renames the relation class of its bill of material ("Part BOM" becomes "Part
+// Structure") between a logout and the next login of the same host shell and exchange map, while
+// the workstation's schema still names the old class: the next login tells the user which class
+// the schema does not know (warning 1841), where the PDM window would only stay empty and a load
+// would advise to expand it. The first login, the PDM as the schema knows it, says nothing.
+TEST_F(CadhostDemoServiceTest, ALoginAfterThePdmRenamedItsStructureRelationSaysTheSchemaDoesNotKnowIt) {
+  tst_demo_service::DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  const std::string login =
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\nprint infolist\n";
+  const std::string gearbox =
+      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\nset Assembly/item_number A-100\nok\n"
+      "select Assembly/AttributeList \"A-100, Gearbox\"\npress OpenInNewPdmWindowButton\ncancel\npick \"A-100, Gearbox\"\n"
+      "command \"MultiExpandArasPart BOM->BOM\"\n";
+  shell.Type(login + gearbox +
+             "pick \"A-100, Gearbox\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\nanswer Question yes\n"
+             "command QKTGenWksLogoutCmdHdr\n# logged out\n");
+  ASSERT_TRUE(shell.ReadUntil("> # logged out")) << shell.Output();
+  // The PDM of the second login: the same items, their structure along the renamed class.
+  const std::string dataset = CopyDemoDataset();
+  for (const char* file : {"session.xml", "relations.xml", "rules.xml"}) {
+    std::string text = ReadTextFile(dataset + "/" + file);
+    for (size_t at = text.find("Part BOM"); at != std::string::npos; at = text.find("Part BOM", at))
+      text.replace(at, 8, "Part Structure");
+    ASSERT_TRUE(WriteTextFile(dataset + "/" + file, text));
+  }
+  const int port = m_server.Port();
+  m_server.Stop();
+  std::filesystem::create_directories(m_folder.File("state2"));
+  pdmserver::PdmStatefulOptions options;
+  options.dataset = dataset;
+  options.users = m_folder.File("users");
+  options.stateOut = m_folder.File("state2");
+  pdmserver::PdmServer renamed;
+  std::string error;
+  ASSERT_TRUE(renamed.UseDataset(options, &error)) << error;
+  ASSERT_TRUE(renamed.Start(port, &error)) << error;
+  shell.Type(login + gearbox + "print window\n");
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string& told = shell.Output();
+  const size_t second = told.find("> # logged out");
+  const std::string warning =
+      "The PDM system's structures run along the relation class \"Part Structure\", which the schema of this workstation "
+      "does not know";
+  EXPECT_THAT(told.substr(0, second), HasSubstr("> print infolist\ninfolist: none\n"));
+  EXPECT_THAT(told.substr(second), HasSubstr("> print infolist\ninfolist: shown\n  Warnings:\n  " + warning));
+  EXPECT_EQ(told.find(warning), told.rfind(warning)) << told;  // once
+  renamed.Stop();
+}
 
 }  // namespace cadhost_demo_load_tests
 }  // namespace
