@@ -2,9 +2,6 @@
 // communication component and its announcement.
 #include "QKTLoginDialog.h"
 
-#include <new>
-#include <vector>
-
 #include "CATApplicationFrame.h"
 #include "CATDlgEditor.h"
 #include "CATDlgFrame.h"
@@ -26,7 +23,6 @@
 #include "QKTSchemaForm.h"
 #include "QKTSchemaUtil.h"
 #include "QKTUserInterfaceUtil.h"
-#include "QKTWarning.h"
 #include "QKTXmlWriter.h"
 
 namespace {
@@ -83,13 +79,7 @@ void WarnOfStructureRelationsUnknownToSchema() {
     usUnknown += (usUnknown.IsNull() ? "\"" : ", \"") + RelationClasses[i] + "\"";
   }
   CATError::CATCleanLastError();  // a relation the schema lacks is what is told
-  if (usUnknown.IsNull()) return;
-  QKTWarning* pWarning = new (std::nothrow) QKTWarning("QKTLoginDialog.StructureRelationUnknown_1841", "QKTUserMessages");
-  if (pWarning) pWarning->SetNLSParameters(std::vector<CATUnicodeString>{usUnknown});
-  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pWarning),
-                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
-  QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
-                     "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
+  if (!usUnknown.IsNull()) QKTUserInterfaceUtil::ShowWarning("QKTLoginDialog.StructureRelationUnknown_1841", usUnknown);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
-#include <vector>
 
 #include "CATDictionary.h"
 #include "CATError.h"
@@ -16,7 +14,6 @@
 #include "QKTPropertyPageDlg.h"
 #include "QKTSessionDialog.h"
 #include "QKTUserInterfaceUtil.h"
-#include "QKTWarning.h"
 
 CATImplementClass(QKTPropertyPageEdt, Implementation, CATEditor, CATNull)
 
@@ -89,13 +86,7 @@ void QKTPropertyPageEdt::CommitOptions(CATIIniSettingManagment* ipManagement, un
       if (FAILED(ipManagement->SaveRepository())) {
         // The options hold for this session all the same; the user learns that the next one
         // will not find them, and why (a full disk, say).
-        const CATUnicodeString usReason(std::strerror(errno));
-        QKTWarning* pWarning = new (std::nothrow) QKTWarning("QKTPropertyPageEdt.OptionsNotSaved_1840", "QKTUserMessages");
-        if (pWarning) pWarning->SetNLSParameters(std::vector<CATUnicodeString>{usReason});
-        QKT_CHECK_HR_THROW(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pWarning),
-                           "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
-        QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
-                           "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
+        QKTUserInterfaceUtil::ShowWarning("QKTPropertyPageEdt.OptionsNotSaved_1840", std::strerror(errno));
       }
       // What OK kept is the state a later Cancel (of this or another options dialog) goes back
       // to, never one before it.
