@@ -201,9 +201,15 @@ class QKTInfoUtil {
   // Equal when both are empty, or both have limits that agree within 1e-7.
   static HRESULT CompareBoundingBoxInfo(const CATMathBox& iBox1, const CATMathBox& iBox2, unsigned char* pbEqual);
   // Part number "(" instance name, or "ROOT" without relation, ")" and "/" and the display text
-  // of each rep node from the topmost ancestor down to iRepNode.
+  // of each rep node from the topmost ancestor down to iRepNode. A tree copied from below the
+  // root of its window gives the texts above its own root (each after a "/") in ipusPathAbove,
+  // so that a node is named as in the window.
   static HRESULT GetBndBoxIdentifierFromRepNode(const QKTIPdmNode_var& spRelPdmNode, const QKTIPdmNode_var& spObjPdmNode,
-                                                const QKTIRepNode_var& spRepNode, CATUnicodeString& usIdentifier);
+                                                const QKTIRepNode_var& spRepNode, CATUnicodeString& usIdentifier,
+                                                const CATUnicodeString* ipusPathAbove = nullptr);
+  // The path part of a box's identifier: "/" and the display text of each rep node from the
+  // topmost ancestor down to iRepNode (empty without node).
+  static CATUnicodeString GetBndBoxPathOfRepNode(const QKTIRepNode_var& spRepNode);
 
   // ---- Kinds ----
   // TRUE for the system's own dialogs: names that begin with "QKT" and end with "Dialog".

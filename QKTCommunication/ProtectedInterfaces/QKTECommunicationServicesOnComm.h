@@ -167,6 +167,10 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
  private:
   // A copy of a request or answer in the exchange map, readable by the user only.
   HRESULT WriteDebugCopy(const CATUnicodeString& iusText, const CATUnicodeString& iusFileName);
+  // Makes the file readable by the user only before a safe write replaces it (the write keeps
+  // the mode of the file it replaces): an empty file of mode 0600 where none stands. True when
+  // it made the file: a write that then fails removes it, so that no empty file stays.
+  static bool PrepareUserOnlyFile(const CATUnicodeString& iusPath);
   // The check of a login or logout answer: one "status" element with "success" "true"/"false".
   HRESULT CheckStatusAnswer(const CATIDOMDocument_var& ispIDOMDocumentOnResponse, CATError* (*iRefused)());
   // The requests written from a list of nodes (check-in, check-out, promote, delete).

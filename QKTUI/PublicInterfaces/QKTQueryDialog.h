@@ -118,9 +118,18 @@ class QKTQueryDialog : public QKTDialog, public QKTPartPicker {
   // Appends one line per rep node: column 0 the display text (when the schema shows display
   // texts), column j the class's j-th list-view attribute ("---" for none).
   // With iFirstLine 0 or more, the lines from iFirstLine on are rewritten in place instead.
+  // The list takes the class's columns as the session sets them now first (SetResultColumns),
+  // so that the titles name the values below them also after the session's columns changed.
   static HRESULT FillListWithRepNodeData(const CATListValCATBaseUnknown_var& iRepNodes,
                                          const CATUnicodeString& iusClassName, CATDlgMultiList* pDlgMultiList,
                                          int iFirstLine = -1);
+
+  // The result list's columns for the class as the session sets them now: column 0 untitled,
+  // then one per list-view attribute (none when the list view is off), titled by its display
+  // name, its width or its hiding from the dialog's resources; columns past them go. The
+  // attribute names of the columns, in order, in *oNames (may be null).
+  static void SetResultColumns(CATDlgMultiList* pDlgMultiList, const CATUnicodeString& iusClassName,
+                               CATListValCATUnicodeString* oNames);
 
   // ---- The active result list ----
   HRESULT GetActiveDlgMultiListPtr(CATDlgMultiList** ppActiveDlgMultiList);

@@ -113,6 +113,9 @@ class QKTUserInterfaceUtil {
   // trace, so that no command ends in failure unseen. A session time-out stays unreported (a
   // new login follows).
   static void ShowCommandFailure(CATError* pError, const char* iFile, int iLine);
+  // A warning of the catalog "QKTUserMessages" with its one parameter, shown at once in the
+  // information list with what the list holds (a warning a dialog gives after its work).
+  static void ShowWarning(const char* iMsgId, const CATUnicodeString& iusParameter);
   // An error of the failure checks (a failed call, a missing interface, a broken precondition):
   // its text names source lines, nothing a user could act on; it belongs in the trace only.
   static bool IsInternalError(const CATError* ipError);

@@ -74,7 +74,8 @@ HRESULT QKTInfoUtil::CompareBoundingBoxInfo(const CATMathBox& iBox1, const CATMa
 
 HRESULT QKTInfoUtil::GetBndBoxIdentifierFromRepNode(const QKTIPdmNode_var& spRelPdmNode,
                                                     const QKTIPdmNode_var& spObjPdmNode,
-                                                    const QKTIRepNode_var& spRepNode, CATUnicodeString& usIdentifier) {
+                                                    const QKTIRepNode_var& spRepNode, CATUnicodeString& usIdentifier,
+                                                    const CATUnicodeString* ipusPathAbove) {
   QKTDebugUtil debug("QKTInfoUtil::GetBndBoxIdentifierFromRepNode", 0);
   if (!spObjPdmNode) {
     QKT_TRACE("(spObjPdmNode == NULL_var)");
@@ -88,6 +89,12 @@ HRESULT QKTInfoUtil::GetBndBoxIdentifierFromRepNode(const QKTIPdmNode_var& spRel
   }
   CATUnicodeString usPartNumber;
   if (FAILED(GetCatiaPartNumberFromPdm(spObjPdmNode, &usPartNumber, 1, 1))) usPartNumber = "";
+  usIdentifier = usPartNumber + "(" + usInstance + ")" + (ipusPathAbove ? *ipusPathAbove : CATUnicodeString()) +
+                 GetBndBoxPathOfRepNode(spRepNode);
+  QKT_RETURN_OK;
+}
+
+CATUnicodeString QKTInfoUtil::GetBndBoxPathOfRepNode(const QKTIRepNode_var& spRepNode) {
   CATUnicodeString usPath;
   QKTIRepNode_var spNode = spRepNode;
   // A rep tree has no cycles; the bound only keeps a corrupted one from hanging the session.
@@ -99,6 +106,7 @@ HRESULT QKTInfoUtil::GetBndBoxIdentifierFromRepNode(const QKTIPdmNode_var& spRel
     if (FAILED(spNode->GetParent(&spParent))) break;
     spNode = spParent;
   }
-  usIdentifier = usPartNumber + "(" + usInstance + ")" + usPath;
-  QKT_RETURN_OK;
+  // The root's missing parent is no failure of the caller's.
+  CATError::CATCleanLastError();
+  return usPath;
 }

@@ -194,7 +194,16 @@ HRESULT QKTXmlUtil::WriteDomNodeToExMap(const CATIDOMNode_var& spIDOMNode, const
   WriteOptionValues.Append("false");
   WriteOptionNames.Append("CATEncoding");
   WriteOptionValues.Append("UTF-8");
+  errno = 0;
   hr = spIBuilder->WriteToFile(spIDOMNode, usFilePath, WriteOptionNames, WriteOptionValues);
+  if (FAILED(hr) && errno != 0) {
+    // A file that cannot be written (a full disk, say) is told as every file operation is, with
+    // the system's reason; the host's own error stays in the trace.
+    const int error = errno;
+    QKT_CHECK_HR_TRACE(hr, "spIBuilder->WriteToFile");
+    CATError::CATCleanLastError();
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", usFilePath, std::strerror(error)));
+  }
   QKT_CHECK_HR(hr, "spIBuilder->WriteToFile");
   QKT_RETURN_OK;
 }

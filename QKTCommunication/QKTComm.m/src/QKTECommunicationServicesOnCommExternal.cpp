@@ -57,17 +57,6 @@ HRESULT WriteUserOnlyFile(const CATUnicodeString& iusPath, const std::string& iT
   QKT_RETURN_OK;
 }
 
-// Creates an empty file that only the user may read, so that a safe write over it keeps that
-// mode.
-void PrepareUserOnlyFile(const CATUnicodeString& iusPath) {
-  const int fd = ::open(iusPath.ConvertToChar(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    // A failed chmod leaves the mode the file had; the content is written all the same.
-    (void)::fchmod(fd, 0600);
-    ::close(fd);
-  }
-}
-
 }  // namespace
 
 HRESULT QKTECommunicationServicesOnComm::RemoveCredentialsFile(const CATUnicodeString& iusPath) {
@@ -186,10 +175,12 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
   QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, kCredentialsFileName, &usCredentialsPath),
                "QKTFileUtil::MakePath");
 
-  // The hand-off files are for the user's eyes only.
-  PrepareUserOnlyFile(usRequestPath);
-  QKT_CHECK_HR(QKTXmlUtil::WriteXmlStringToExMapFile(iusRequestXml, kRequestFileName),
-               "QKTXmlUtil::WriteXmlStringToExMapFile");
+  // The hand-off files are for the user's eyes only. A request that cannot be written (a full
+  // disk, say) leaves no empty file where there was none.
+  const bool bMadeRequestFile = PrepareUserOnlyFile(usRequestPath);
+  const HRESULT hrRequest = QKTXmlUtil::WriteXmlStringToExMapFile(iusRequestXml, kRequestFileName);
+  if (FAILED(hrRequest) && bMadeRequestFile) (void)::unlink(usRequestPath.ConvertToChar());  // as above
+  QKT_CHECK_HR(hrRequest, "QKTXmlUtil::WriteXmlStringToExMapFile");
   // A stale answer of an earlier run must not pass for this run's.
   (void)std::remove(usResponsePath.ConvertToChar());  // usually there is none
 

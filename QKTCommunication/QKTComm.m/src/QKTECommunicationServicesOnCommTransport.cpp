@@ -147,21 +147,24 @@ HRESULT QKTECommunicationServicesOnComm::WriteDebugCopy(const CATUnicodeString& 
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::WriteDebugCopy", 0);
   CATUnicodeString usPath;
   QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(iusFileName, &usPath), "QKTFileUtil::CreateExMapFilePath");
-  // The copy is for the user's eyes only: the file exists with mode 0600 before the safe write
-  // replaces it, and the safe write keeps the mode of the file it replaces.
-  int fd = ::open(usPath.ConvertToChar(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // The copy is for the user's eyes only.
+  const bool bCreated = PrepareUserOnlyFile(usPath);
+  const HRESULT hr = QKTFileUtil::WriteStringToFile(iusText, usPath);
+  if (FAILED(hr) && bCreated) (void)::unlink(usPath.ConvertToChar());  // a missing file is all we want
+  QKT_CHECK_HR(hr, "QKTFileUtil::WriteToExMap");
+  QKT_RETURN_OK;
+}
+
+bool QKTECommunicationServicesOnComm::PrepareUserOnlyFile(const CATUnicodeString& iusPath) {
+  int fd = ::open(iusPath.ConvertToChar(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   const bool bCreated = fd >= 0;
-  if (fd < 0 && errno == EEXIST) fd = ::open(usPath.ConvertToChar(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == EEXIST) fd = ::open(iusPath.ConvertToChar(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
-    // A failed chmod leaves the mode the file had; the write below still replaces the content.
+    // A failed chmod leaves the mode the file had; the safe write still replaces the content.
     (void)::fchmod(fd, 0600);
     ::close(fd);
   }
-  const HRESULT hr = QKTFileUtil::WriteStringToFile(iusText, usPath);
-  // A copy that could not be written leaves no empty file where there was none.
-  if (FAILED(hr) && bCreated) (void)::unlink(usPath.ConvertToChar());
-  QKT_CHECK_HR(hr, "QKTFileUtil::WriteToExMap");
-  QKT_RETURN_OK;
+  return bCreated;
 }
 
 HRESULT QKTECommunicationServicesOnComm::StartInternalSoapClientRequest(const CATUnicodeString& iusAction,

@@ -784,6 +784,11 @@ struct QKTSoapComm::Transfer {
     const char* pBytes = behind.data();
     size_t left = behindEnd;
     behindEnd = 0;
+    // A guarded write: a full disk of the fault switch fails it as the real one fails.
+    if (left > 0 && CATFaultTrip(CATFaultWriteFile)) {
+      Fail(pSoap, "writing the file \"" + temp + "\" failed", errno);
+      return false;
+    }
     while (left > 0) {
       const ssize_t n = ::write(writeFd, pBytes, left);
       if (n < 0 && errno == EINTR) continue;

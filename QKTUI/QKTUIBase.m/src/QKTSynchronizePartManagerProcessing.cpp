@@ -356,10 +356,14 @@ HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTas
       if (Status == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER && m_bCancelTold) {
         // The dialog that could not open told the user why: the server learns of the
         // cancellation and the run ends, its changes taken back, without another report (no
-        // cancel notice, nothing left for an update of the files).
+        // cancel notice, nothing left for an update of the files). While the update dialog shows
+        // the messages, the reason waits in the information list: the dialog shows it now, as
+        // this run's failure, not as one of the next run.
         m_bCancelTold = 0;
         QKTSyncCancelOnServer(pCurrentSynchronizePartState);
         if (QKTUpdateRunHandle spRun = m_Run.lock()) spRun->EndFailed();
+        QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::UpdateAndShowPdmMessages(), "QKTUserInterfaceUtil::UpdateAndShowPdmMessages");
+        CATError::CATCleanLastError();
         return S_OK;
       }
       if (Status == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER) {

@@ -44,6 +44,7 @@
 #include "QKTUIDialogSeams.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTVisUtil.h"
+#include "QKTWarning.h"
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
 
@@ -566,6 +567,15 @@ void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int 
   pDialog->Show();
   // The host's script driver learns that the failure was reported (a strict script stops).
   if (!IsCancelledByUser(pError)) CATDialogDriver::RecordFailureReport("information list");
+}
+
+void QKTUserInterfaceUtil::ShowWarning(const char* iMsgId, const CATUnicodeString& iusParameter) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::ShowWarning", 0);
+  QKTWarning* pWarning = new (std::nothrow) QKTWarning(iMsgId, "QKTUserMessages");
+  if (pWarning) pWarning->SetNLSParameters(std::vector<CATUnicodeString>{iusParameter});
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pWarning),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  QKT_CHECK_HR_TRACE(ShowInfoListDialogIfNotEmpty(NULL), "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
 }
 
 void QKTUserInterfaceUtil::ShowCommandFailure(CATError* pError, const char* iFile, int iLine) {

@@ -309,9 +309,14 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
                  "QKTRepTreeUtil::GetAllExpandedSubStrucPdmNodes");
     const HRESULT hrFiltered = LoadAllObjectsToQKT(m_spIRepNodeOnSelectedStartNode, PartNodes, &spIRepNodeContOfWorkTree);
     if (FAILED(hrFiltered)) {
-      // An information for the user (no box marked to open, say) is the report itself.
+      // A cause the user can read is the report itself: an information (no box marked to open,
+      // say), or a failure on this side (the request to the PDM that a full disk cannot take,
+      // say), whose reason is the system's and not the PDM's. What the PDM refused, and what
+      // the user could not read, is told as the files the PDM could not give.
       CATError* pCause = CATError::CATGetLastError(hrFiltered);
-      if (pCause && pCause->IsAKindOf("QKTInformation")) QKT_CHECK_HR(hrFiltered, "LoadAllObjectsToQKT");
+      if (pCause && !QKTUserInterfaceUtil::IsInternalError(pCause) &&
+          std::string(pCause->GetMsgId()) != "QKTMessageUtil.XmlResponse_1004")
+        QKT_CHECK_HR(hrFiltered, "LoadAllObjectsToQKT");
       // One report: the load fails with the message the user can act on; the cause is traced
       // and the server's own messages wait in the information list.
       QKT_CHECK_HR_TRACE(hrFiltered, "LoadAllObjectsToQKT");

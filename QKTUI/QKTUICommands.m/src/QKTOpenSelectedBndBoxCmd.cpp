@@ -73,8 +73,21 @@ HRESULT QKTOpenSelectedBndBoxCmd::FilterPartsForLoad(const QKTIRepNode_var& ispI
   // Nothing marked: the user is told, and nothing is loaded (rather than a load that ends
   // without a word when the pruning takes the root away).
   if (!HoldsMarkedBox(pISO)) QKT_RETURN_ERROR(QKTMessageUtil::NoBndBoxMarked());
+  // The boxes were named in the PDM window's tree, whose root may lie above the chosen node.
+  m_usPathAboveRoot = "";
+  m_spPdmNodeAboveRoot = NULL_var;
+  QKTIRepNode_var spAbove;
+  if (!!m_spIRepNodeOnSelectedStartNode && SUCCEEDED(m_spIRepNodeOnSelectedStartNode->GetParent(&spAbove)) && !!spAbove) {
+    if (FAILED(spAbove->GetPdmNode(&m_spPdmNodeAboveRoot, 0, NULL))) m_spPdmNodeAboveRoot = NULL_var;
+    m_usPathAboveRoot = QKTInfoUtil::GetBndBoxPathOfRepNode(spAbove);
+  }
+  CATError::CATCleanLastError();  // the window's root has no parent
   unsigned char bFound = 0;
-  return ProcessPartsForRemoveMarked(QKTIRepNode_var(), ispIRepNodeOnRoot, pISO, RelationClasses, PartClasses, &bFound);
+  QKT_CHECK_HR(ProcessPartsForRemoveMarked(QKTIRepNode_var(), ispIRepNodeOnRoot, pISO, RelationClasses, PartClasses, &bFound),
+               "ProcessPartsForRemoveMarked");
+  // Boxes are marked, but none at or below the chosen part: nothing is loaded either.
+  if (!bFound) QKT_RETURN_ERROR(QKTMessageUtil::NoBndBoxMarked());
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTOpenSelectedBndBoxCmd::ProcessPartsForRemoveMarked(const QKTIRepNode_var& ispParent,
@@ -149,9 +162,12 @@ HRESULT QKTOpenSelectedBndBoxCmd::ProcessPartNodeForRemoveMarked(const QKTIRepNo
     CATError::CATCleanLastError();
     QKT_RETURN_FAIL;
   }
+  // The work tree's root stands below the node above it in the PDM window.
+  if (!ispParent) spParentPdmNode = m_spPdmNodeAboveRoot;
   CATUnicodeString usIdentifier;
   // Without an identifier no box matches: the part counts as unmarked.
-  if (FAILED(QKTInfoUtil::GetBndBoxIdentifierFromRepNode(spParentPdmNode, spPdmNode, ispRepNode, usIdentifier)))
+  if (FAILED(QKTInfoUtil::GetBndBoxIdentifierFromRepNode(spParentPdmNode, spPdmNode, ispRepNode, usIdentifier,
+                                                         &m_usPathAboveRoot)))
     CATError::CATCleanLastError();
   QKT_TRACE("Processing [" + usIdentifier + "]");
   // Every element once; two boxes of one identifier: either mark keeps the part.

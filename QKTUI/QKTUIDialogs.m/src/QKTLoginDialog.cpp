@@ -19,6 +19,7 @@
 #include "QKTLogoutCmd.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTSchema.h"
 #include "QKTSchemaForm.h"
 #include "QKTSchemaUtil.h"
 #include "QKTUserInterfaceUtil.h"
@@ -54,6 +55,32 @@ struct SentField {
   CATUnicodeString name;
   QKTDialogElementContainer* pField;
 };
+
+// After a login in a session with bill of material: the relation classes the PDM's structures
+// run along (its session information) must be relations of the schema, or no expand shows a
+// structure and no load or update finds one. A PDM that renamed such a class since the schema
+// was written is told to the user at once (warning 1841), with the class, instead of through a
+// window that stays empty and loads that advise to expand it.
+void WarnOfStructureRelationsUnknownToSchema() {
+  QKTDebugUtil debug("QKTLoginDialog (structure relations)", 0);
+  if (!QKTPdmSessionUtil::UseBomPartStructure()) return;
+  CATListValCATUnicodeString RelationClasses;
+  QKTSchema* pSchema = nullptr;
+  if (FAILED(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&RelationClasses)) ||
+      FAILED(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema)) || !pSchema) {
+    CATError::CATCleanLastError();  // without the names or the schema there is nothing to compare
+    return;
+  }
+  CATUnicodeString usUnknown;
+  for (int i = 1; i <= RelationClasses.Size(); ++i) {
+    QKTSchemaRelation* pRelation = nullptr;
+    if (RelationClasses[i].IsNull() || (SUCCEEDED(pSchema->GetRelationPtr(RelationClasses[i], &pRelation)) && pRelation))
+      continue;
+    usUnknown += (usUnknown.IsNull() ? "\"" : ", \"") + RelationClasses[i] + "\"";
+  }
+  CATError::CATCleanLastError();  // a relation the schema lacks is what is told
+  if (!usUnknown.IsNull()) QKTUserInterfaceUtil::ShowWarning("QKTLoginDialog.StructureRelationUnknown_1841", usUnknown);
+}
 
 }  // namespace
 
@@ -311,6 +338,7 @@ void QKTLoginDialog::DiaOKNotif(CATCommand*, CATNotification* iNotification, CAT
     QKT_SHOW_FAILURE(pError);
   } else {
     QKTLoginDialog::GetLoginObject()->LoginOK();
+    WarnOfStructureRelationsUnknownToSchema();
   }
   RequestDelayedDestruction();
   SendNotification(GetFather(), iNotification);

@@ -31,8 +31,6 @@
 
 namespace {
 
-const int kMaxQueryListColumns = 200;  // column 0 and at most 199 attribute columns
-
 CATDialog* QueryDialogParentWindow() {
   CATApplicationFrame* pFrame = CATApplicationFrame::GetFrame();
   return pFrame ? pFrame->GetApplicationDocument() : nullptr;
@@ -294,29 +292,7 @@ HRESULT QKTQueryDialog::BuildQueryDialogWidgets(QKTSchemaObject* ipSchemaObject,
   pList->SetVisibleTextWidth(60);
   pList->SetVisibleLineCount(25);
 
-  CATListValCATUnicodeString Names, Displays;
-  if (QKTSessionDialog::IsListViewSelected()) {
-    Names = QKTSessionDialog::GetCustomAttributes(usName);
-    Displays = QKTSessionDialog::GetCustomAttributeDisplays(usName);
-  }
-  const int attributeColumns = Names.Size() < kMaxQueryListColumns - 1 ? Names.Size() : kMaxQueryListColumns - 1;
-  CATListValCATUnicodeString Titles;
-  Titles.Append("    ");
-  for (int i = 1; i <= attributeColumns; ++i) Titles.Append(i <= Displays.Size() ? Displays[i] : CATUnicodeString());
-  pList->SetColumnTitles(Titles);
-  CATUnicodeString usClassKey = usName;
-  usClassKey.ReplaceSubString(CATUnicodeString("/"), CATUnicodeString("_"));
-  for (int i = 1; i <= attributeColumns; ++i) {
-    const std::string key = std::string("QueryResultMultiList.") + usClassKey.ConvertToChar() + "." + Names[i].ConvertToChar();
-    const CATUnicodeString usWidth = CATRscCatalog::BuildResource("QKTQueryDialog", key.c_str(), nullptr, 0, "");
-    if (usWidth.IsNull()) continue;
-    int columnWidth = 0;
-    if (usWidth.ConvertToNum(&columnWidth) == 0) columnWidth = 0;  // not a number hides the column
-    if (columnWidth >= 1)
-      pList->SetColumnTextWidth(i, columnWidth);
-    else
-      pList->SetColumnVisibility(i, CATDlgHide);
-  }
+  SetResultColumns(pList, usName, nullptr);
 
   AddCallbackId(AddAnalyseNotificationCB(pList, pList->GetListColumnActivateNotification(),
                                          static_cast<CATCommandMethod>(&D::SelectionProcess), reinterpret_cast<CATCommandClientData>(3)));

@@ -15,6 +15,7 @@
 #include "CATError.h"
 #include "CATIDOMDocument.h"
 #include "CATMsgCatalog.h"
+#include "CATRscCatalog.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogObjContainer.h"
@@ -229,6 +230,40 @@ HRESULT QKTQueryDialog::GetQueryResultRepNodes(const CATIDOMDocument_var& ispRes
   QKT_RETURN_OK;
 }
 
+void QKTQueryDialog::SetResultColumns(CATDlgMultiList* pDlgMultiList, const CATUnicodeString& iusClassName,
+                                      CATListValCATUnicodeString* oNames) {
+  // Column 0 and at most 199 attribute columns.
+  const int kMaxAttributeColumns = 199;
+  CATListValCATUnicodeString Names, Displays;
+  if (QKTSessionDialog::IsListViewSelected()) {
+    Names = QKTSessionDialog::GetCustomAttributes(iusClassName);
+    Displays = QKTSessionDialog::GetCustomAttributeDisplays(iusClassName);
+  }
+  while (Names.Size() > kMaxAttributeColumns) Names.RemovePosition(Names.Size());
+  CATListValCATUnicodeString Titles;
+  Titles.Append("    ");
+  // A header list shorter than the names leaves the further columns untitled.
+  for (int i = 1; i <= Names.Size(); ++i) Titles.Append(i <= Displays.Size() ? Displays[i] : CATUnicodeString());
+  pDlgMultiList->SetColumnTitles(Titles);
+  CATUnicodeString usClassKey = iusClassName;
+  usClassKey.ReplaceSubString(CATUnicodeString("/"), CATUnicodeString("_"));
+  for (int i = 1; i <= Names.Size(); ++i) {
+    // A column that showed another attribute before starts from the host's width, shown.
+    pDlgMultiList->SetColumnTextWidth(i, 0);
+    pDlgMultiList->SetColumnVisibility(i, CATDlgShow);
+    const std::string key = std::string("QueryResultMultiList.") + usClassKey.ConvertToChar() + "." + Names[i].ConvertToChar();
+    const CATUnicodeString usWidth = CATRscCatalog::BuildResource("QKTQueryDialog", key.c_str(), nullptr, 0, "");
+    if (usWidth.IsNull()) continue;
+    int columnWidth = 0;
+    if (usWidth.ConvertToNum(&columnWidth) == 0) columnWidth = 0;  // not a number hides the column
+    if (columnWidth >= 1)
+      pDlgMultiList->SetColumnTextWidth(i, columnWidth);
+    else
+      pDlgMultiList->SetColumnVisibility(i, CATDlgHide);
+  }
+  if (oNames) *oNames = Names;
+}
+
 HRESULT QKTQueryDialog::FillListWithRepNodeData(const CATListValCATBaseUnknown_var& iRepNodes,
                                                 const CATUnicodeString& iusClassName, CATDlgMultiList* pDlgMultiList,
                                                 int iFirstLine) {
@@ -239,8 +274,10 @@ HRESULT QKTQueryDialog::FillListWithRepNodeData(const CATListValCATBaseUnknown_v
     QKT_TRACE("QKTQueryDialog::FillListWithRepNodeData -> ShowDisplayStringInListView failed, showing display strings");
     bShowDisplayString = 1;
   }
-  // The class's columns are read once for all lines.
-  const CATListValCATUnicodeString Names = QKTSessionDialog::GetCustomAttributes(iusClassName);
+  // The columns as the session sets them now, read once for all lines: the values go under the
+  // titles that name them.
+  CATListValCATUnicodeString Names;
+  SetResultColumns(pDlgMultiList, iusClassName, &Names);
   const int columns = pDlgMultiList->GetColumnCount();
   for (int i = 1; i <= iRepNodes.Size(); ++i) {
     QKTIRepNode_var spIRepNode(iRepNodes[i]);

@@ -31,8 +31,6 @@
 
 namespace {
 
-const int kMaxCustomColumns = 199;
-
 HRESULT ShowQueryExpandDialog(const CATUnicodeString& iusClassName, const CATListValCATBaseUnknown_var& iRepNodes,
                               const CATUnicodeString& iusTitle) {
   QKTDebugUtil debug("QKTQueryExpandDialog (result list)", 0);
@@ -88,30 +86,7 @@ void QKTQueryExpandDialog::Build(const CATUnicodeString& iusClassName, const CAT
     m_pResultMultiList->SetVisibleTextWidth(60);
     m_pResultMultiList->SetVisibleLineCount(25);
 
-    CATListValCATUnicodeString names, displays;
-    if (QKTSessionDialog::IsListViewSelected()) {
-      names = QKTSessionDialog::GetCustomAttributes(iusClassName);
-      displays = QKTSessionDialog::GetCustomAttributeDisplays(iusClassName);
-    }
-    const int customColumns = names.Size() < kMaxCustomColumns ? names.Size() : kMaxCustomColumns;
-    CATListValCATUnicodeString titles;
-    titles.Append("    ");
-    // A header list shorter than the names leaves the further columns untitled.
-    for (int i = 1; i <= customColumns; ++i) titles.Append(i <= displays.Size() ? displays[i] : CATUnicodeString());
-    m_pResultMultiList->SetColumnTitles(titles);
-    CATUnicodeString usClassKey = iusClassName;
-    usClassKey.ReplaceSubString(CATUnicodeString("/"), CATUnicodeString("_"));
-    for (int i = 1; i <= customColumns; ++i) {
-      const std::string key = std::string("QueryResultMultiList.") + usClassKey.ConvertToChar() + "." + names[i].ConvertToChar();
-      const CATUnicodeString usWidth = CATRscCatalog::BuildResource("QKTQueryDialog", key.c_str(), nullptr, 0, "");
-      if (usWidth.IsNull()) continue;
-      int width = 0;
-      if (usWidth.ConvertToNum(&width) == 0) width = 0;  // not a number hides the column
-      if (width >= 1)
-        m_pResultMultiList->SetColumnTextWidth(i, width);
-      else
-        m_pResultMultiList->SetColumnVisibility(i, CATDlgHide);
-    }
+    // The columns come with the filling below.
 
     m_pResultContextMenu = new CATDlgContextualMenu(m_pResultMultiList, "DlgMultiListContextMenuId", 0x20000);
     AddCallbackId(AddAnalyseNotificationCB(m_pResultMultiList, m_pResultMultiList->GetListColumnActivateNotification(),

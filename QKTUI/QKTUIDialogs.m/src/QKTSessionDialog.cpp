@@ -468,12 +468,16 @@ void QKTSessionDialog::Exit(CATCommand*, CATNotification* iNotif, CATCommandClie
   QKTDebugUtil debug("QKTSessionDialog::Exit", 0);
   if (m_bColumnsChanged) {
     // The query dialog kept between queries has its result lists made with the columns of
-    // then; a hidden one goes, so that the next query shows the columns chosen here.
+    // then; a hidden one goes, so that the next query shows the columns chosen here, and a
+    // shown one lists its results anew under the columns chosen here.
     QKTQueryDialog* pQueryDialog = nullptr;
     QKTUserInterfaceUtil::GetQueryDialog(&pQueryDialog);
     if (pQueryDialog && pQueryDialog->GetVisibility() != CATDlgShow) {
       QKTUserInterfaceUtil::SetQueryDialog(nullptr);
       pQueryDialog->RequestDelayedDestruction();
+    } else if (pQueryDialog) {
+      // A failure is traced: the next query lists them under the right titles all the same.
+      QKT_CHECK_HR_TRACE(pQueryDialog->UpdateLinesFromGraph(), "QKTQueryDialog::UpdateLinesFromGraph");
     }
   }
   RequestDelayedDestruction();

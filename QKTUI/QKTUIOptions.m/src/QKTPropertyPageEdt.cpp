@@ -1,6 +1,9 @@
 // The options page's editor for the host's Tools/Options dialog and its factory.
 #include "QKTPropertyPageEdt.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "CATDictionary.h"
 #include "CATError.h"
 #include "CATIIniSettingManagment.h"
@@ -80,7 +83,11 @@ void QKTPropertyPageEdt::CommitOptions(CATIIniSettingManagment* ipManagement, un
           QKT_ASSERT_THROW(success);
         }
       }
-      ipManagement->SaveRepository();  // a folder-less host keeps the values in memory
+      if (FAILED(ipManagement->SaveRepository())) {
+        // The options hold for this session all the same; the user learns that the next one
+        // will not find them, and why (a full disk, say).
+        QKTUserInterfaceUtil::ShowWarning("QKTPropertyPageEdt.OptionsNotSaved_1840", std::strerror(errno));
+      }
       // What OK kept is the state a later Cancel (of this or another options dialog) goes back
       // to, never one before it.
       ipManagement->Commit();

@@ -42,7 +42,8 @@ class CATDlgMultiList : public CATDialog {
   CATDlgMultiList(CATDialog* iParent, const CATString& iObjectName, CATDlgStyle iStyle = 0);
   ~CATDlgMultiList() override;
 
-  // The titles give the number of columns.
+  // The titles give the number of columns: columns past them go, with their cells; the columns
+  // that stay keep their cells, widths and visibility.
   void SetColumnTitles(int iCount, const CATUnicodeString* iTitles);
   void SetColumnTitles(const CATListValCATUnicodeString& iTitles);
   int GetColumnCount() const;

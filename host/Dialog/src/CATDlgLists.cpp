@@ -280,11 +280,18 @@ CATDlgMultiList::Column& CATDlgMultiList::ColumnAt(int iColumn) {
 
 void CATDlgMultiList::SetColumnTitles(int iCount, const CATUnicodeString* iTitles) {
   if (iCount < 0 || (iCount > 0 && !iTitles)) return;
+  // The columns past the titles go, with their cells; rows that go with them leave the selection.
+  m_columns.resize(static_cast<size_t>(iCount));
   for (int i = 0; i < iCount; ++i) ColumnAt(i).title = iTitles[i];
+  const int lines = GetLineCount();
+  m_selection.erase(std::remove_if(m_selection.begin(), m_selection.end(), [lines](int r) { return r >= lines; }),
+                    m_selection.end());
 }
 
 void CATDlgMultiList::SetColumnTitles(const CATListValCATUnicodeString& iTitles) {
-  for (int i = 1; i <= iTitles.Size(); ++i) ColumnAt(i - 1).title = iTitles[i];
+  std::vector<CATUnicodeString> titles;
+  for (int i = 1; i <= iTitles.Size(); ++i) titles.push_back(iTitles[i]);
+  SetColumnTitles(static_cast<int>(titles.size()), titles.data());
 }
 
 int CATDlgMultiList::GetColumnCount() const { return static_cast<int>(m_columns.size()); }

@@ -95,6 +95,34 @@ TEST_F(ListColumnTest, CellsAreAddedModifiedAndReadBackInThePrintout) {
       << Printed(list);
 }
 
+// New titles give the number of columns: fewer take the columns past them away, cells
+// included; the columns that stay keep their cells, width and the selection of their rows.
+TEST_F(ListColumnTest, FewerTitlesTakeTheColumnsPastThemAway) {
+  CATDlgMultiList* list = new CATDlgMultiList(m_pDialog, "AttributeList", CATDlgLstMultisel);
+  list->SetColumnTitles(CATListValCATUnicodeString{"", "Item Number", "Name", "State"});
+  list->SetColumnTextWidth(1, 12);
+  for (const char* row : {"P-300", "P-301"}) {
+    list->SetColumnItem(0, row);
+    list->SetColumnItem(1, row);
+    list->SetColumnItem(2, "Housing");
+    list->SetColumnItem(3, "Released");
+  }
+  const int rows[] = {1};
+  list->SetSelect(rows, 1);
+  list->SetColumnTitles(CATListValCATUnicodeString{"", "Item Number"});
+  EXPECT_EQ(list->GetColumnCount(), 2);
+  EXPECT_EQ(list->GetSelectCount(), 1);
+  EXPECT_NE(Printed(list).find("columns [\"\", \"Item Number\" width 12] rows [\"P-300 | P-300\", \"P-301 | P-301\"] "
+                               "selected 1"),
+            std::string::npos)
+      << Printed(list);
+  // No title at all: no column and no row, nothing selected.
+  list->SetColumnTitles(0, nullptr);
+  EXPECT_EQ(list->GetColumnCount(), 0);
+  EXPECT_EQ(list->GetLineCount(), 0);
+  EXPECT_EQ(list->GetSelectCount(), 0);
+}
+
 // The first visible line stays within the lines and follows when lines go.
 TEST_F(ListColumnTest, EditorFirstVisibleLineStaysWithinTheLines) {
   struct Row {

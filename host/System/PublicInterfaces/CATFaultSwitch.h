@@ -4,7 +4,8 @@
 // call fails (errno set, so its error text reads like a real one); every other call runs as
 // usual. Off (the default), a guarded call pays one test of a flag.
 //
-// For tests that walk an operation through every failure it can meet. The switch counts and fails
+// For tests that walk an operation through every failure it can meet, and for stories of a full
+// disk (CATFaultFillDisk). The switch counts and fails
 // only the calls of the thread that armed it (the operation under test); a service that a test
 // runs on a thread of its own in the same process passes untouched.
 #ifndef CATFaultSwitch_h
@@ -30,6 +31,10 @@ const char* CATFaultPointName(CATFaultPoint iPoint);
 // with the point's usual reason when iErrno is 0 (ENOSPC for a write or a copy, EACCES for a
 // rename or a delete, EAGAIN for a program start, ECONNRESET for SOAP). iNth <= 0 disarms.
 void CATFaultArm(int iNth, int iErrno = 0);
+// Fills the disk: from now until CATFaultDisarm every guarded write and copy of the calling thread
+// fails with ENOSPC, as on a disk without a byte free; renames, deletes, program starts and SOAP
+// run as usual, as they do on a full disk. CATFaultFired tells whether a write or copy failed.
+void CATFaultFillDisk();
 // Disarms the switch and forgets what it counted.
 void CATFaultDisarm();
 // Whether the armed failure has happened since the last CATFaultArm.

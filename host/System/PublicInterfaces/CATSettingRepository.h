@@ -65,8 +65,8 @@ class CATSettingRepository {
     return WriteSetting(iSettingName, &iValue, 1, iReserved);
   }
 
-  // Writes the repository to its file. S_OK, or E_FAIL when there is no settings folder or
-  // the file cannot be written.
+  // Writes the repository to its file. S_OK, or E_FAIL when there is no settings folder (errno
+  // ENOENT) or the folder or the file cannot be written (errno tells why: ENOSPC on a full disk).
   HRESULT SaveRepository();
   // Takes the current values as the state that Rollback returns to (initially: the file's).
   HRESULT Commit();

@@ -14,6 +14,7 @@ struct SwitchState {
   int reason = 0;
   int seen = 0;
   bool fired = false;
+  bool diskFull = false;  // every write and copy fails until disarmed
   CATFaultPoint firedPoint = CATFaultWriteFile;
 };
 
@@ -69,6 +70,12 @@ void CATFaultArm(int iNth, int iErrno) {
   FaultSwitchState().reason = iErrno;
 }
 
+void CATFaultFillDisk() {
+  CATFaultArm(0);
+  FaultSwitchState().diskFull = true;
+  CATFaultSwitchDetail::g_Armed = true;
+}
+
 void CATFaultDisarm() {
   CATFaultSwitchDetail::g_Armed = false;
   FaultSwitchState() = SwitchState();
@@ -82,6 +89,13 @@ bool CATFaultSwitchDetail::Trip(CATFaultPoint iPoint) {
   if (ArmingThread().load(std::memory_order_relaxed) != std::this_thread::get_id()) return false;
   SwitchState& s = FaultSwitchState();
   ++s.seen;
+  if (s.diskFull) {
+    if (iPoint != CATFaultWriteFile && iPoint != CATFaultCopyFile) return false;
+    s.fired = true;
+    s.firedPoint = iPoint;
+    errno = ENOSPC;
+    return true;
+  }
   if (s.fired || --s.remaining > 0) return false;
   s.fired = true;
   s.firedPoint = iPoint;

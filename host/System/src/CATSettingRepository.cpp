@@ -36,15 +36,23 @@ bool ValidRepositoryName(const char* iName) {
 }
 
 // Creates the folder and its missing parents.
+// The folder and those above it; false (errno telling why) when one cannot be made.
 bool MakeFolders(const std::string& iFolder) {
   struct stat st;
-  if (::stat(iFolder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (::stat(iFolder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   for (size_t pos = 1; pos <= iFolder.size(); ++pos) {
     if (pos < iFolder.size() && iFolder[pos] != '/') continue;
     std::string part = iFolder.substr(0, pos);
     if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
   }
-  return ::stat(iFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::stat(iFolder.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
 }
 
 std::string Escape(const std::string& s) {
@@ -188,7 +196,11 @@ void CATSettingRepository::LoadIfNeeded() {
 HRESULT CATSettingRepository::SaveRepository() {
   LoadIfNeeded();
   std::string folder = SettingsFolder();
-  if (folder.empty() || !MakeFolders(folder)) return E_FAIL;
+  if (folder.empty()) {
+    errno = ENOENT;
+    return E_FAIL;
+  }
+  if (!MakeFolders(folder)) return E_FAIL;
   std::ostringstream out;
   out << kHeader << '\n';
   for (const auto& s : m_values) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -107,6 +108,33 @@ TEST_F(FaultSwitch, CountsAcrossPointsFailsOnceAndTakesAGivenReason) {
   EXPECT_EQ(CATFCopy(m_dir.File("a").c_str(), m_dir.File("b").c_str(), 1), S_OK);
   EXPECT_EQ(ReadTextFile(m_dir.File("b")), "one");
   EXPECT_EQ(CATFaultCallsSeen(), 3);
+}
+
+// A full disk: every write and copy fails with ENOSPC until the switch is disarmed, and leaves
+// the folder as it was; the other calls run.
+TEST_F(FaultSwitch, AFilledDiskFailsEveryWriteAndCopyUntilDisarmed) {
+  CATFaultFillDisk();
+  for (int round = 0; round < 2; ++round) {
+    for (const GuardedCall& call : kGuardedCalls) {
+      if (call.point == CATFaultRunProcess) continue;  // starts a program; see the loop below
+      SCOPED_TRACE(std::string(call.name) + " round " + std::to_string(round));
+      ASSERT_TRUE(WriteTextFile(m_dir.File("a"), "old"));
+      const std::string before = State();
+      std::string error;
+      errno = 0;
+      const bool full = call.point == CATFaultWriteFile || call.point == CATFaultCopyFile;
+      EXPECT_EQ(call.run(m_dir, &error), !full) << error;
+      if (full) {
+        EXPECT_EQ(errno, ENOSPC);
+        EXPECT_EQ(State(), before);
+      }
+      std::remove(m_dir.File("b").c_str());
+    }
+  }
+  EXPECT_TRUE(CATFaultFired());
+  CATFaultDisarm();
+  EXPECT_EQ(CATWriteFileSafely(m_dir.File("a").c_str(), "new", 3), CATLibSuccess);
+  EXPECT_EQ(ReadTextFile(m_dir.File("a")), "new");
 }
 
 }  // namespace

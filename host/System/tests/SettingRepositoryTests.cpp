@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <memory>
 #include <string>
 
+#include "CATFaultSwitch.h"
 #include "CATSettingRepository.h"
 #include "QKTTestSupport.h"
 
@@ -154,13 +157,24 @@ TEST_F(Settings, SaveFailsWithoutAUsableFolder) {
   ASSERT_TRUE(WriteTextFile(m_dir.File("file"), "x"));
   {
     ScopedEnv below("CAT_SETTINGS_PATH", (m_dir.File("file/settings")).c_str());
+    errno = 0;
     EXPECT_EQ(r.SaveRepository(), E_FAIL);
+    EXPECT_EQ(errno, ENOTDIR);
   }
   {
     ScopedEnv noPath("CAT_SETTINGS_PATH", nullptr);
     ScopedEnv noHome("HOME", nullptr);
     EXPECT_EQ(r.GetFilePath(), "");
+    errno = 0;
     EXPECT_EQ(r.SaveRepository(), E_FAIL);
+    EXPECT_EQ(errno, ENOENT);
+  }
+  {
+    // A full disk: the file keeps what it held, and errno says why.
+    CATFaultScope full(1);
+    errno = 0;
+    EXPECT_EQ(r.SaveRepository(), E_FAIL);
+    EXPECT_EQ(errno, ENOSPC);
   }
   // The values are still there, and a usable folder takes them.
   EXPECT_EQ(r.IsPresent("Key", "int"), 1);

@@ -389,13 +389,16 @@ HRESULT Serialize(xmlNode* iNode, bool iIndent, bool iForFile, std::string& oTex
   return S_OK;
 }
 
-// Through the host's safe write: the old file stays whole until the new one is on disk.
+// Through the host's safe write: the old file stays whole until the new one is on disk. A write
+// that fails leaves errno telling why, for a caller that words the failure itself.
 HRESULT WriteFileSafely(const std::string& iPath, const std::string& iContent) {
   if (iPath.empty()) return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath), CATUnicodeString("empty path"));
   if (CATWriteFileSafely(iPath.c_str(), iContent.data(), iContent.size()) != CATLibSuccess) {
     const int err = errno;
-    return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath),
-                       CATUnicodeString(std::string("cannot write the file: ") + std::strerror(err)));
+    const HRESULT hr = CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath),
+                                   CATUnicodeString(std::string("cannot write the file: ") + std::strerror(err)));
+    errno = err;
+    return hr;
   }
   return S_OK;
 }

@@ -100,7 +100,9 @@ TEST_F(CadhostDemoDialogsTest, TheShowRelationsOptionReachesThePdmWindowOnOkOnly
 }
 
 // Session: the list view's columns of a class, taken out and put back, reach the next query's
-// list also when the query dialog was already made; a new login starts from the schema's.
+// list also when the query dialog was already made; a new login starts from the schema's. A query
+// dialog left open lists its results under the new columns at once, and so does its next query:
+// every value stands under the title that names it.
 TEST_F(CadhostDemoDialogsTest, TheSessionsColumnsReachTheNextQuery) {
   const TSTProgramRun run = Run("session.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;

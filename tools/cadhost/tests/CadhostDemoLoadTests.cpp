@@ -1,12 +1,14 @@
 // Loads and opens of items that hold no structure or file of the kind the command needs (a part
 // opened, a part loaded without bill of material, a CATIA document loaded with one), and the load
-// of a part whose bill of material the PDM window did not expand, end to end:
+// of a part whose bill of material the PDM window did not expand, and the load of the parts whose
+// bounding boxes are marked, from a part below the window's root, end to end:
 // session scripts of demo-load/ under --strict against the stateful PDM service of the demo
 // dataset (BOM mode) or of a copy whose session keeps no bill of material (file mode). The user is told why nothing came in (the
 // message box, answered by the script), the exchange map takes no file for it (the scripts'
 // goldens), the PDM holds what it held, and the CATIA document the message points to comes in.
 // Files another program left in the exchange map under the names of the demo's documents are
 // never taken for those documents, neither by a load nor by an Open command (exmap-*.qkts).
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace cadhost_demo_load_tests {
 
 using tst_demo_service::CadhostDemoServiceTest;
 using tst_demo_service::SavedBy;
+using tst_demo_service::kDemoPassword;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -30,7 +33,8 @@ const std::string kScripts = QKT_DEMO_LOAD_SCRIPTS;
 
 // One story: the script, whether the session keeps a bill of material, the texts the user read,
 // in the order shown, the CATIA file that comes in at the end with the dataset's file it is, and
-// the files another program wrote into the exchange map before the story (name and text).
+// the files another program wrote into the exchange map before the story (name and text); with
+// boxes, the bounding boxes are on and the PDM gives every CATIA document a box.
 struct LoadStoryCase {
   const char* script;
   bool bom;
@@ -38,21 +42,57 @@ struct LoadStoryCase {
   const char* file;
   const char* source;
   std::vector<std::pair<std::string, std::string>> exmap = {};
+  bool boxes = false;
 };
 
 class CadhostDemoLoadTest : public CadhostDemoServiceTest, public ::testing::WithParamInterface<LoadStoryCase> {
  protected:
   void SetUp() override {
+    if (GetParam().boxes) return StartService(BoxedDemoDataset());
     if (GetParam().bom) return CadhostDemoServiceTest::SetUp();
     const std::string dataset = FileModeDemoDataset();
     StartService(dataset);
+  }
+  // A copy of the demo dataset whose CATIA documents have bounding boxes, and whose drive unit
+  // holds one bolt through a relation of its own (a box per part of the bill of material).
+  std::string BoxedDemoDataset() {
+    const std::string dataset = CopyDemoDataset();
+    for (const char* file : {"A-100.CATProduct", "A-200.CATProduct", "P-300.CATPart", "P-301.CATPart"})
+      EXPECT_TRUE(InsertBefore(dataset + "/items.xml", std::string("<a name=\"native_file\">") + file + "</a>",
+                               "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"bbox_xmin\">0</v>"
+                               "<v name=\"bbox_xmax\">10</v><v name=\"bbox_ymin\">0</v><v name=\"bbox_ymax\">10</v>"
+                               "<v name=\"bbox_zmin\">0</v><v name=\"bbox_zmax\">10</v></a>"));
+    std::string relations = ReadTextFile(dataset + "/relations.xml");
+    const size_t from = relations.find("<r><a name=\"id\">R-3</a>");
+    const size_t to = relations.find("</r>", from);
+    EXPECT_NE(to, std::string::npos) << relations;
+    if (to == std::string::npos) return dataset;
+    std::string bolt =
+        "<r><a name=\"id\">R-3</a><a name=\"relationtype\">Part BOM</a><a name=\"source_relationship\">A-200</a>"
+        "<a name=\"related_relationship\">P-301</a><a name=\"quantity\">1</a><a name=\"QktInfo\" "
+        "type=\"GenericNameValueList\"><v name=\"CatiaInstanceName\">P-301.1</v><v name=\"CatiaUnit\">1.0</v>";
+    const char* const matrix[16] = {"1", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1", "0", "-20", "0", "10", "1"};
+    for (int i = 0; i < 16; ++i)
+      bolt += "<v name=\"CatiaMatrix" + std::to_string(i / 4 + 1) + std::to_string(i % 4 + 1) + "\">" + matrix[i] + "</v>";
+    relations.replace(from, to - from, bolt + "</a>");
+    EXPECT_TRUE(WriteTextFile(dataset + "/relations.xml", relations));
+    std::string unit = ReadTextFile(dataset + "/files/D-200/1");
+    const size_t second = unit.find("    <Instance name=\"P-301.2\"");
+    const size_t end = unit.find("/>\n", second);
+    EXPECT_NE(end, std::string::npos) << unit;
+    if (end != std::string::npos) unit.erase(second, end + 3 - second);
+    EXPECT_TRUE(WriteTextFile(dataset + "/files/D-200/1", unit));
+    return dataset;
   }
 };
 
 TEST_P(CadhostDemoLoadTest, TellsWhatDoesNotComeInAndWhyAndBringsTheDocument) {
   const LoadStoryCase& c = GetParam();
   for (const auto& [name, text] : c.exmap) ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + name, text));
-  const TSTProgramRun run = RunStrictScript(kScripts + "/" + c.script);
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  if (c.boxes) environment.push_back("QKT_BNDBOX_SUPPORT=ON");
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + c.script, "--strict"}, "", environment, m_folder.Path(), 240);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   // No error: neither an internal one nor one that says a document opened could not be opened.
   EXPECT_THAT(run.output, Not(HasSubstr("[Message box] Error")));
@@ -131,7 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "  P-300.CATPart.kept 293\n"},
                       "P-301.CATPart",
                       "D-301/1",
-                      {{"P-300.CATPart", ReadTextFile(kScripts + "/X-999.CATPart")}, {"P-301.CATPart", ""}}}),
+                      {{"P-300.CATPart", ReadTextFile(kScripts + "/X-999.CATPart")}, {"P-301.CATPart", ""}}},
+        // BOM mode, bounding boxes on: the boxes made on the gearbox, the bolt's box marked; the
+        // marked boxes opened on the drive unit bring it with the bolt, on the housing nothing.
+        LoadStoryCase{"bom-bndbox.qkts", true,
+                      {"[Message box] Information 1340\nNo bounding box of the chosen part or of a part below it is "
+                       "marked: mark the boxes of the parts to open first. Nothing was opened."},
+                      "P-301.CATPart", "D-301/1", {}, true}),
     [](const ::testing::TestParamInfo<LoadStoryCase>& i) {
       std::string name = i.param.script;
       name = name.substr(0, name.find('.'));
@@ -179,6 +225,58 @@ TEST_F(CadhostDemoExMapTest, AFileAnotherProgramLeftInTheExchangeMapIsNeverTaken
     EXPECT_EQ(v.state.Relation("R-3")->left, "A-200");
     EXPECT_TRUE(v.transactions.empty());
   });
+}
+
+// The PDM renames the relation class of its bill of material ("Part BOM" becomes "Part
+// Structure") between a logout and the next login of the same host shell and exchange map, while
+// the workstation's schema still names the old class: the next login tells the user which class
+// the schema does not know (warning 1841), where the PDM window would only stay empty and a load
+// would advise to expand it. The first login, the PDM as the schema knows it, says nothing.
+TEST_F(CadhostDemoServiceTest, ALoginAfterThePdmRenamedItsStructureRelationSaysTheSchemaDoesNotKnowIt) {
+  tst_demo_service::DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  const std::string login =
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\nprint infolist\n";
+  const std::string gearbox =
+      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\nset Assembly/item_number A-100\nok\n"
+      "select Assembly/AttributeList \"A-100, Gearbox\"\npress OpenInNewPdmWindowButton\ncancel\npick \"A-100, Gearbox\"\n"
+      "command \"MultiExpandArasPart BOM->BOM\"\n";
+  shell.Type(login + gearbox +
+             "pick \"A-100, Gearbox\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\nanswer Question yes\n"
+             "command QKTGenWksLogoutCmdHdr\n# logged out\n");
+  ASSERT_TRUE(shell.ReadUntil("> # logged out")) << shell.Output();
+  // The PDM of the second login: the same items, their structure along the renamed class.
+  const std::string dataset = CopyDemoDataset();
+  for (const char* file : {"session.xml", "relations.xml", "rules.xml"}) {
+    std::string text = ReadTextFile(dataset + "/" + file);
+    for (size_t at = text.find("Part BOM"); at != std::string::npos; at = text.find("Part BOM", at))
+      text.replace(at, 8, "Part Structure");
+    ASSERT_TRUE(WriteTextFile(dataset + "/" + file, text));
+  }
+  const int port = m_server.Port();
+  m_server.Stop();
+  std::filesystem::create_directories(m_folder.File("state2"));
+  pdmserver::PdmStatefulOptions options;
+  options.dataset = dataset;
+  options.users = m_folder.File("users");
+  options.stateOut = m_folder.File("state2");
+  pdmserver::PdmServer renamed;
+  std::string error;
+  ASSERT_TRUE(renamed.UseDataset(options, &error)) << error;
+  ASSERT_TRUE(renamed.Start(port, &error)) << error;
+  shell.Type(login + gearbox + "print window\n");
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string& told = shell.Output();
+  const size_t second = told.find("> # logged out");
+  const std::string warning =
+      "The PDM system's structures run along the relation class \"Part Structure\", which the schema of this workstation "
+      "does not know";
+  EXPECT_THAT(told.substr(0, second), HasSubstr("> print infolist\ninfolist: none\n"));
+  EXPECT_THAT(told.substr(second), HasSubstr("> print infolist\ninfolist: shown\n  Warnings:\n  " + warning));
+  EXPECT_EQ(told.find(warning), told.rfind(warning)) << told;  // once
+  renamed.Stop();
 }
 
 }  // namespace cadhost_demo_load_tests

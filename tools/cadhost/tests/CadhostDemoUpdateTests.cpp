@@ -942,8 +942,8 @@ TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRec
   EXPECT_EQ(Occurrences(blocked, "[Message box]"), 1u) << blocked;
   EXPECT_THAT(blocked, ::testing::HasSubstr("[Message box] Log out\n"));
   EXPECT_THAT(blocked, ::testing::HasSubstr("Warnings:\n  The record of the files downloaded into the exchange map "
-                                            "could not be written: The XML file \"" +
-                                            m_folder.File("xmap") + "/QKTDownloadedFiles.xml\" cannot be written"));
+                                            "could not be written: Writing the file \"" +
+                                            m_folder.File("xmap") + "/QKTDownloadedFiles.xml\" failed: Is a directory."));
   EXPECT_THAT(blocked, ::testing::HasSubstr("Is a directory"));
   EXPECT_THAT(blocked, ::testing::HasSubstr("  A-200.1 [A-200] (A-200.CATProduct)"));
   EXPECT_EQ(again.find("[Message box]"), std::string::npos) << again;
@@ -953,6 +953,53 @@ TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRec
     EXPECT_THAT(again, ::testing::HasSubstr(std::string("  ") + file + " pdm 2026-01-01T00:00:00.001 downloaded")) << file;
   const std::string record = ReadTextFile(m_folder.File("xmap/QKTDownloadedFiles.xml"));
   EXPECT_NE(record.find("A-200.CATProduct"), std::string::npos) << record;
+}
+
+// The exchange map's disk full (tst-fill-disk: no file the shell writes or copies finds room) at a
+// load, a check-out, an update, the update of a new drawing and the options' OK: each is told the
+// system's reason, not a fault of the PDM, in the dialog of its own run, and leaves no file it
+// could not write whole (no empty request for the external client); nothing reaches the PDM.
+// With room again each goes through, the updates once.
+TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActionWorksOnceThereIsRoom) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap/W-300.CATDrawing"), ReadTextFile(std::string(QKT_DEMO_DRAWING_SCRIPTS) + "/W-300.CATDrawing")));
+  const TSTProgramRun run = RunWithTestStatements("diskfull.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string full = "Writing the file \"" + m_folder.File("xmap") + "/QktRequest.xml\" failed: No space left on device.";
+  EXPECT_EQ(Occurrences(run.output, "[Message box] Error 1160\n" + full + "\n"), 2u) << run.output;  // load, check-out
+  EXPECT_EQ(Occurrences(run.output, "\\nErrors:\\n" + full + "\\nThe PDM update could not be completed."), 1u) << run.output;
+  EXPECT_EQ(run.output.find("could not be found in the PDM system"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("QktRequest.xml "), std::string::npos) << run.output;  // never in the exchange map
+  // The load left nothing; the update left the drive unit's file as it was loaded.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> print exmap\nexmap\n  QKTUsedAttrVals.xml 160\n  QktSoapClientSession.txt 32\n"
+                                               "  W-300.CATDrawing 195\nrecords\n> tst-free-disk"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("  A-200.CATProduct 507\n"));
+  // With room: the check-out finds the drive unit free, the update sends it once.
+  EXPECT_EQ(run.output.find("already checked out"), std::string::npos) << run.output;
+  EXPECT_EQ(Occurrences(run.output, "The file \"A-200.CATProduct\" was uploaded."), 1u) << run.output;
+  EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit v2");
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}{P-301.3}");
+  const std::vector<std::string> versions = Versions("D-200");
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_THAT(versions[1], ::testing::HasSubstr("nomenclature=\"Drive unit v2\""));
+  // The new drawing: its failed update says why, as its own result; the next one makes it once
+  // and has nothing of the earlier failure to tell.
+  const std::string drawing = run.output.substr(run.output.find("> # The update of a new drawing."));
+  const size_t done = drawing.find("> tst-free-disk");
+  ASSERT_NE(done, std::string::npos) << drawing;
+  EXPECT_THAT(drawing.substr(0, done), ::testing::HasSubstr("W-300.CATDrawing |  |  |  |  | create | failed |"));
+  EXPECT_THAT(drawing.substr(0, done),
+              ::testing::HasSubstr("\"UpdateText\" cell 0,0 style 0x4080000 enabled shown \"\\nErrors:\\nWriting the file \"" +
+                                   m_folder.File("xmap") + "/QKTInvokeResponse.xml\" failed: No space left on device."));
+  EXPECT_EQ(Occurrences(drawing, "No space left on device"), 2u) << drawing;  // the drawing's and the options'
+  EXPECT_EQ(Occurrences(drawing, "W-300.CATDrawing |  |  |  |  | create | done"), 1u) << drawing;
+  EXPECT_EQ(ItemsWith(m_server, "Drawing", "native_file", "W-300.CATDrawing").size(), 1u);
+  // The options hold for the session; the user reads that they were not saved, and why.
+  EXPECT_THAT(drawing, ::testing::HasSubstr("  Warnings:\n  The options could not be saved for the next sessions: No space "
+                                            "left on device. They hold until CATIA ends"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo");
+    EXPECT_TRUE(v.transactions.empty());
+  });
 }
 
 // Two users, each with an exchange map of their own, on the demo's PDM: "other" loads the gearbox

@@ -8,7 +8,9 @@
 // "tst-block-file PATH" makes the place of the file PATH unwritable, for root as well: the file,
 // when there is one, goes aside (PATH.aside) and a folder of its name, holding one entry, takes
 // its place, so that a file can neither be written there nor renamed over it; "tst-free-file
-// PATH" removes the folder and puts the file back.
+// PATH" removes the folder and puts the file back. "tst-fill-disk" fills the disk for the shell:
+// from then on every file the shell writes or copies fails with "No space left on device" (the
+// host's fault switch; the programs it starts write as usual), until "tst-free-disk".
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include "CATDlgSelectorList.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATFaultSwitch.h"
 #include "CATFrmEditor.h"
 #include "CATIProgressTask.h"
 #include "CATIProgressTaskUI.h"
@@ -302,9 +305,21 @@ bool FreeFile(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>&
   return true;
 }
 
+bool FillDisk(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>&, std::string*) {
+  CATFaultFillDisk();
+  return true;
+}
+
+bool FreeDisk(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>&, std::string*) {
+  CATFaultDisarm();
+  return true;
+}
+
 const bool s_bRegistered = (CATDlgScriptRunner::RegisterVerb("tst-open", 1, 2, &Open),
                             CATDlgScriptRunner::RegisterVerb("tst-block-file", 1, 1, &BlockFile),
                             CATDlgScriptRunner::RegisterVerb("tst-free-file", 1, 1, &FreeFile),
+                            CATDlgScriptRunner::RegisterVerb("tst-fill-disk", 0, 0, &FillDisk),
+                            CATDlgScriptRunner::RegisterVerb("tst-free-disk", 0, 0, &FreeDisk),
                             CATDlgScriptRunner::RegisterVerb("tst-task", 1, 2, &RunTask),
                             CATDlgScriptRunner::RegisterVerb("tst-open-document", 1, 1, &OpenDocumentInWindow), true);
 
