@@ -45,12 +45,12 @@ class Client {
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
-  // True when the service opened a session.
-  bool Login(const char* iPassword) {
+  // True when the service opened a session for the user (the user "bench" unless named).
+  bool Login(const char* iPassword, const char* iUser = "bench") {
     soap->header = nullptr;
     _ns1__login in;
     in.soap_default(soap);
-    in.user = soap_strdup(soap, "bench");
+    in.user = soap_strdup(soap, iUser);
     in.password = soap_strdup(soap, iPassword);
     _ns1__loginResponse out;
     const int rc = soap_call___ns3__login(soap, m_url.c_str(), nullptr, &in, &out);

@@ -6,6 +6,12 @@
 // answered), over its median time without them. The password hash of a login costs tens of
 // milliseconds; it must be no wait for the user's query (goal <= 2).
 //
+// Flood: the same query in alternating rounds, a second in a quiet service and a second while
+// 128 clients flood it with logins of a user name that is refused (half of them on connections
+// they keep alive, half on a new connection for each try; each tries again as soon as it is
+// answered); each round gives the ratio of the two medians, the target is the median of the
+// rounds (goal <= 1.5). The rate of the refused logins is printed beside it.
+//
 // Sizes: requests of 1,000 and of 16,000 units, timed in alternation, per unit: a createItem
 // with that many attributes, an updateItem of the new item with that many further attribute
 // names, an updatePdmFileData of it with that many CATIA properties, and a customExpand over a
@@ -39,6 +45,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kParts = 200;
 constexpr int kFailingClients = 16;
+constexpr int kFloodingClients = 128;
+constexpr int kFloodRounds = 7;
 constexpr int kSmall = 1000;
 constexpr int kLarge = 16000;
 constexpr int kAlternations = 7;
@@ -104,34 +112,96 @@ struct LoginResult {
   double busySeconds = 0;
 };
 
+// Clients that keep logging in as iUser with a wrong password while `failing` is set, each
+// trying again as soon as it is answered: on connections they keep alive, or, with iReconnecting,
+// every other one on a new connection for each try.
+class WrongLogins {
+ public:
+  WrongLogins(const std::string& iUrl, int iClients, const char* iUser, bool iReconnecting) {
+    for (int i = 0; i < iClients; ++i)
+      m_threads.emplace_back([this, iUrl, iUser, keptAlive = !iReconnecting || i % 2 == 0] {
+        pdmbench::Client client(iUrl, keptAlive ? SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE : SOAP_C_UTFSTRING, 120);
+        while (!m_stop) {
+          if (!failing) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+          }
+          ++m_inFlight;
+          if (client.Login("a wrong password", iUser)) ++m_unanswered;  // a session for a wrong password
+          else if (client.Answered()) ++m_refusals;
+          else ++m_unanswered;
+          --m_inFlight;
+        }
+      });
+  }
+  ~WrongLogins() {
+    m_stop = true;
+    for (std::thread& t : m_threads) t.join();
+  }
+  WrongLogins(const WrongLogins&) = delete;
+  WrongLogins& operator=(const WrongLogins&) = delete;
+  // Stops them and waits until the last tries are answered.
+  void Quiet() {
+    failing = false;
+    while (m_inFlight > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  long Refusals() const { return m_refusals; }
+  bool AllAnsweredAsRefusals() const { return m_unanswered == 0; }
+
+  std::atomic<bool> failing{false};
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_inFlight{0};
+  std::atomic<long> m_refusals{0}, m_unanswered{0};
+  std::vector<std::thread> m_threads;
+};
+
 LoginResult MeasureLogins(const std::string& iUrl) {
   LoginResult result;
   Client user(iUrl);
   if (!user.Login("bench-secret")) return result;
   std::vector<double> quiet, busy;
   if (!TimeQueries(user, 3, quiet)) return result;
-
-  std::atomic<bool> stop{false};
-  std::atomic<long> refusals{0}, unanswered{0};
-  std::vector<std::thread> failing;
-  for (int i = 0; i < kFailingClients; ++i)
-    failing.emplace_back([&] {
-      Client client(iUrl);
-      while (!stop) {
-        if (client.Login("a wrong password")) ++unanswered;  // a session for a wrong password
-        else if (client.Answered()) ++refusals;
-        else ++unanswered;
-      }
-    });
+  WrongLogins failing(iUrl, kFailingClients, "bench", false);
+  failing.failing = true;
   const auto start = Clock::now();
   const bool queriesOk = TimeQueries(user, 6, busy);
   result.busySeconds = Seconds(start);
-  result.refusals = refusals;
-  stop = true;
-  for (std::thread& t : failing) t.join();
-  result.ok = queriesOk && unanswered == 0 && result.refusals >= kFailingClients;
+  failing.Quiet();
+  result.refusals = failing.Refusals();
+  result.ok = queriesOk && failing.AllAnsweredAsRefusals() && result.refusals >= kFailingClients;
   result.quiet = Median(quiet);
   result.busy = Median(busy);
+  return result;
+}
+
+struct FloodResult {
+  bool ok = false;
+  BenchAlternations ratios;
+  long refusals = 0;
+  double floodSeconds = 0;
+};
+
+FloodResult MeasureFlood(const std::string& iUrl) {
+  FloodResult result;
+  Client user(iUrl);
+  if (!user.Login("bench-secret")) return result;
+  WrongLogins flood(iUrl, kFloodingClients, "mallory", true);
+  bool queriesOk = true;
+  for (int round = 0; round < kFloodRounds && queriesOk; ++round) {
+    std::vector<double> quiet, busy;
+    flood.Quiet();
+    queriesOk = TimeQueries(user, 1, quiet);
+    flood.failing = true;
+    const auto start = Clock::now();
+    queriesOk = queriesOk && TimeQueries(user, 1, busy);
+    result.floodSeconds += Seconds(start);
+    result.ratios.Add(Median(quiet), Median(busy));
+  }
+  flood.Quiet();
+  result.refusals = flood.Refusals();
+  result.ok = queriesOk && flood.AllAnsweredAsRefusals() && result.refusals >= kFloodingClients;
   return result;
 }
 
@@ -220,6 +290,21 @@ int main() {
     return 1;
   }
 
+  // The client of the sizes logs in first: the wrong logins below make its user name wait.
+  Client client(server.Endpoint());
+  if (!client.Login("bench-secret")) {
+    std::printf("the login failed\n");
+    return 1;
+  }
+
+  const FloodResult flood = MeasureFlood(server.Endpoint());
+  if (!flood.ok) {
+    std::printf("a query or a refused login failed under the flood\n");
+    return 1;
+  }
+  std::printf("count query beside %d clients flooding the service with wrong logins: %.1f refusals/s\n",
+              kFloodingClients, flood.refusals / flood.floodSeconds);
+
   const LoginResult logins = MeasureLogins(server.Endpoint());
   if (!logins.ok) {
     std::printf("a query or a login failed\n");
@@ -228,11 +313,6 @@ int main() {
   std::printf("count query: %.3f ms alone, %.3f ms beside %d clients failing to log in (%.1f refusals/s)\n",
               logins.quiet * 1e3, logins.busy * 1e3, kFailingClients, logins.refusals / logins.busySeconds);
 
-  Client client(server.Endpoint());
-  if (!client.Login("bench-secret")) {
-    std::printf("the login failed\n");
-    return 1;
-  }
   BenchAlternations create, update, fileData, sync, expand;
   int parent = 0;
   SizeTimes small, large;
@@ -258,6 +338,7 @@ int main() {
               small.fileData * 1e6, large.fileData * 1e6, small.expand * 1e6, large.expand * 1e6);
 
   Target("pdmservice_query_beside_failed_logins", logins.busy / logins.quiet, 2);
+  Target("pdmservice_query_beside_login_flood", flood.ratios, 1.5);
   Target("pdmservice_attributes_scaling",
          {{"createItem", create}, {"updateItem", update}, {"updatePdmFileData", fileData}}, 2);
   Target("pdmservice_custom_expand_scaling", expand, 2);

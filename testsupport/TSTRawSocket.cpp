@@ -85,15 +85,22 @@ std::string TSTRawExchange(int iPort, const std::string& iBytes, int iTimeoutMs)
   return TSTPacedExchange(iPort, iBytes, iBytes.size(), 0, iTimeoutMs);
 }
 
-std::string TSTPacedExchange(int iPort, const std::string& iBytes, size_t iPiece, int iIntervalMs, int iTimeoutMs) {
+namespace {
+
+// Sends the pieces the function gives (iPiece(i, &bytes, &length, &waitMs) for i = 0, 1, ...
+// until it gives false), each after its wait, then reads the answer as TSTRawExchange does.
+template <typename Pieces>
+std::string ExchangeInPieces(int iPort, Pieces&& iPiece, int iTimeoutMs) {
   const int fd = ConnectLoopback(iPort);
   if (fd < 0) return std::string();
   std::string answer;
   bool sent = true;
-  const size_t piece = std::max<size_t>(1, iPiece);
-  for (size_t at = 0; sent && at < iBytes.size(); at += piece) {
-    if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(iIntervalMs));
-    sent = SendAll(fd, iBytes.data() + at, std::min(piece, iBytes.size() - at));
+  const char* bytes = nullptr;
+  size_t length = 0;
+  int waitMs = 0;
+  for (size_t i = 0; sent && iPiece(i, &bytes, &length, &waitMs); ++i) {
+    if (waitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    sent = SendAll(fd, bytes, length);
   }
   if (sent) {
     const auto end = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
@@ -110,6 +117,36 @@ std::string TSTPacedExchange(int iPort, const std::string& iBytes, size_t iPiece
   }
   ::close(fd);
   return answer;
+}
+
+}  // namespace
+
+std::string TSTPacedExchange(int iPort, const std::string& iBytes, size_t iPiece, int iIntervalMs, int iTimeoutMs) {
+  const size_t piece = std::max<size_t>(1, iPiece);
+  return ExchangeInPieces(
+      iPort,
+      [&](size_t i, const char** oBytes, size_t* oLength, int* oWaitMs) {
+        const size_t at = i * piece;
+        if (at >= iBytes.size()) return false;
+        *oBytes = iBytes.data() + at;
+        *oLength = std::min(piece, iBytes.size() - at);
+        *oWaitMs = i > 0 ? iIntervalMs : 0;
+        return true;
+      },
+      iTimeoutMs);
+}
+
+std::string TSTSteppedExchange(int iPort, const std::vector<std::pair<int, std::string>>& iSteps, int iTimeoutMs) {
+  return ExchangeInPieces(
+      iPort,
+      [&](size_t i, const char** oBytes, size_t* oLength, int* oWaitMs) {
+        if (i >= iSteps.size()) return false;
+        *oWaitMs = iSteps[i].first;
+        *oBytes = iSteps[i].second.data();
+        *oLength = iSteps[i].second.size();
+        return true;
+      },
+      iTimeoutMs);
 }
 
 std::chrono::milliseconds TSTTrickleRequest(int iPort, const std::string& iBytes, int iIntervalMs, int iGiveUpMs) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Sends the bytes to 127.0.0.1:iPort and returns everything answered until the service closes
@@ -18,6 +19,10 @@ std::string TSTRawExchange(int iPort, const std::string& iBytes, int iTimeoutMs 
 // TSTRawExchange with the bytes sent in pieces of iPiece bytes, iIntervalMs apart: a slow but
 // steady client.
 std::string TSTPacedExchange(int iPort, const std::string& iBytes, size_t iPiece, int iIntervalMs, int iTimeoutMs = 5000);
+
+// TSTRawExchange with the bytes sent in steps: each step waits its milliseconds, then sends its
+// bytes (a client that pauses where it likes). Returns what was answered, as TSTRawExchange.
+std::string TSTSteppedExchange(int iPort, const std::vector<std::pair<int, std::string>>& iSteps, int iTimeoutMs = 5000);
 
 // A request of iBytes, sent one byte every iIntervalMs. Returns how long the service let it go
 // on: until it closed the connection or refused a byte (or iGiveUpMs passed).

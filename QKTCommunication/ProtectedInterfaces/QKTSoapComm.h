@@ -104,6 +104,9 @@ class QKTSoapComm {
   // The last call sent its request whole, then its answer was lost: the connection ended or
   // its time ran out before an answer arrived. The service may have carried the request out.
   bool AnswerLost() const { return m_bAnswerLost; }
+  // The last call failed because the service closed the connection before its answer was
+  // complete (not a time-out, not a refusal it sent). Its fault string then says so.
+  bool ClosedByService() const { return m_bClosedByService; }
 
   // The client id every request carries in its header.
   static const char* const kClientId;
@@ -146,6 +149,7 @@ class QKTSoapComm {
   std::string m_DownloadFileName;
   CATUnicodeString m_usTransferProblem;
   bool m_bAnswerLost = false;
+  bool m_bClosedByService = false;
   CATUnicodeString m_usSessionId;
   CATUnicodeString m_usEndpoint;
   std::string m_CaFile;  // the runtime keeps a pointer to this text

@@ -47,11 +47,8 @@ struct State {
   bool inputEnded = false;  // a receive of the exchange gave no bytes
   bool answerAwaited = false;  // the exchange reached the receive of the answer
   bool lastReceiveFull = false;  // the last receive of the exchange filled the whole buffer
-
-  // The rate the receives are held to (RequireRate); none when paceRate is 0.
-  unsigned long long paceRate = 0;
-  Clock::time_point paceStart;
-  unsigned long long paced = 0;  // bytes received since paceStart
+  bool peerClosed = false;       // a receive found the connection closed by the other side
+  bool contextTransport = false;  // the context's own hooks carry every byte (KeepToContextTransport)
 
   std::string caFile;  // the runtime keeps a pointer to this text
   std::string problem;
@@ -80,28 +77,23 @@ std::string DeadlineText(const State* st) {
          " s (QKT_SOAP_CONNECT_TIMEOUT, QKT_SOAP_SEND_TIMEOUT, QKT_SOAP_RECV_TIMEOUT)";
 }
 
-// When the bytes received so far have used up the time the required rate gives them.
-Clock::time_point PaceDeadline(const State* st) {
-  return st->paceStart +
-         std::chrono::microseconds(static_cast<long long>(st->paced * 1000000.0 / static_cast<double>(st->paceRate)));
-}
-
-// What a receive may wait for: the deadline, or the required rate's when that is earlier.
-Clock::time_point ReceiveDeadline(const State* st) {
-  return st->paceRate > 0 ? std::min(st->deadline, PaceDeadline(st)) : st->deadline;
-}
-
 bool DeadlinePassed(State* st) {
   if (!st->active || Clock::now() < st->deadline) return false;
   Stop(st, DeadlineText(st));
   return true;
 }
 
-bool ReceiveDeadlinePassed(State* st) {
-  if (DeadlinePassed(st)) return true;
-  if (!st->active || st->paceRate == 0 || Clock::now() < PaceDeadline(st)) return false;
-  Stop(st, "the message arrived slower than " + std::to_string(st->paceRate) + " bytes a second");
-  return true;
+// After a receive that gave nothing without an error of its own: whether the other side has
+// closed the connection (or reset it), rather than the wait having run out.
+bool ConnectionClosedByPeer(struct soap* ipSoap) {
+  if (ipSoap->errnum == ECONNRESET || ipSoap->errnum == EPIPE) return true;
+  if (ipSoap->errnum != 0 || !soap_valid_socket(ipSoap->socket)) return false;
+  char byte;
+  ssize_t n;
+  do {
+    n = ::recv(ipSoap->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
 // Follows the markup of the bytes received: the attributes of each start tag and the depth of
@@ -180,7 +172,7 @@ size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
   State* st = StateOf(ipSoap);
   if (!st || !st->frecv) return 0;
   st->answerAwaited = true;
-  if (!st->problem.empty() || ReceiveDeadlinePassed(st)) {
+  if (!st->problem.empty() || DeadlinePassed(st)) {
     st->inputEnded = true;
     return 0;
   }
@@ -192,7 +184,8 @@ size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
   // as a rule has to wait, goes to the runtime's receive at once.
   size_t n = 0;
   bool bRead = false;
-  if (st->lastReceiveFull && soap_valid_socket(ipSoap->socket) && !ipSoap->ssl && iLength > 0) {
+  if (st->lastReceiveFull && !st->contextTransport && soap_valid_socket(ipSoap->socket) && !ipSoap->ssl &&
+      iLength > 0) {
     ssize_t got;
     do {
       got = ::recv(ipSoap->socket, oBuffer, iLength, ipSoap->socket_flags | MSG_DONTWAIT);
@@ -201,23 +194,26 @@ size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
       n = static_cast<size_t>(got);  // 0: the peer has closed the connection
       ipSoap->errnum = 0;
       bRead = true;
+      st->peerClosed = got == 0;
     } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
       ipSoap->errnum = errno;
       bRead = true;
     }
   }
   if (!bRead) {
-    if (st->active) ipSoap->recv_timeout = Wait(st->recvTimeout, ReceiveDeadline(st) - Clock::now());
+    if (st->active) ipSoap->recv_timeout = Wait(st->recvTimeout, st->deadline - Clock::now());
     n = st->frecv(ipSoap, oBuffer, iLength);
     if (st->active) ipSoap->recv_timeout = st->recvTimeout;
   }
   st->lastReceiveFull = n == iLength;
   if (n == 0) {
     st->inputEnded = true;
-    (void)ReceiveDeadlinePassed(st);  // notes the deadline as the reason when it was the reason
+    // The deadline is noted as the reason when it was the reason; otherwise the connection may
+    // have been closed by the other side, which is then what ended the exchange.
+    if (!DeadlinePassed(st) && !st->contextTransport && ipSoap->error != SOAP_LENGTH && !st->peerClosed)
+      st->peerClosed = ConnectionClosedByPeer(ipSoap);
     return 0;
   }
-  st->paced += n;
   if (st->streaming) return n;
   st->received += n;
   std::string why;
@@ -242,7 +238,7 @@ int GuardedSend(struct soap* ipSoap, const char* iBytes, size_t iLength) {
   // before every send. A plain connection is offered the bytes first without waiting: what the
   // kernel takes at once (a whole small message, as a rule) needs no wait, and only the rest
   // goes through the runtime's send and its wait, which the deadline bounds.
-  if (soap_valid_socket(ipSoap->socket) && !ipSoap->ssl && iLength > 0) {
+  if (!st->contextTransport && soap_valid_socket(ipSoap->socket) && !ipSoap->ssl && iLength > 0) {
     const ssize_t n = ::send(ipSoap->socket, iBytes, iLength, ipSoap->socket_flags | MSG_DONTWAIT);
     if (n > 0) {
       if (static_cast<size_t>(n) == iLength) return SOAP_OK;
@@ -380,24 +376,9 @@ void Begin(soap* ipSoap, int iSeconds) {
   st->inputEnded = false;
   st->answerAwaited = false;
   st->lastReceiveFull = false;
-  st->paceRate = 0;
+  st->peerClosed = false;
   st->problem.clear();
   ipSoap->recv_maxlength = st->limits.maxMessageBytes;
-}
-
-void Extend(soap* ipSoap, int iSeconds) {
-  State* st = StateOf(ipSoap);
-  if (!st || !st->active) return;
-  st->seconds = ClampTimeout(iSeconds);
-  st->deadline = Clock::now() + std::chrono::seconds(st->seconds);
-}
-
-void RequireRate(soap* ipSoap, int iGraceSeconds, unsigned long long iBytesPerSecond) {
-  State* st = StateOf(ipSoap);
-  if (!st || !st->active || iBytesPerSecond == 0) return;
-  st->paceRate = iBytesPerSecond;
-  st->paced = 0;
-  st->paceStart = Clock::now() + std::chrono::seconds(std::max(0, iGraceSeconds));
 }
 
 void End(soap* ipSoap) {
@@ -427,6 +408,15 @@ void NoteInputEnded(soap* ipSoap) {
 bool InputEnded(soap* ipSoap) {
   State* st = StateOf(ipSoap);
   return st && st->inputEnded;
+}
+
+bool PeerClosed(soap* ipSoap) {
+  State* st = StateOf(ipSoap);
+  return st && st->peerClosed && st->problem.empty();
+}
+
+void KeepToContextTransport(soap* ipSoap) {
+  if (State* st = StateOf(ipSoap)) st->contextTransport = true;
 }
 
 bool AnswerAwaited(soap* ipSoap) {

@@ -42,21 +42,15 @@ int TimeoutFromEnvironment(const char* iVariable);
 // Puts the guard on a context, or gives a guarded context new limits. False when the runtime
 // refuses the plug-in (no memory).
 bool Install(soap* ipSoap, const Limits& iLimits);
+// The receive and send hooks the context had when the guard was put on carry every byte (a
+// service that parses its requests from memory and writes its answers through a hook of its
+// own): the guard never reads or writes the context's socket itself. Copies keep it.
+void KeepToContextTransport(soap* ipSoap);
 
 // A call (client) or the exchange of one request (service) begins: the deadline is iSeconds
 // from now, the counters of the message start again. The waits the context has configured
 // (send_timeout, recv_timeout, connect_timeout) stay the longest single waits.
 void Begin(soap* ipSoap, int iSeconds);
-// The exchange begun goes on under a new deadline, iSeconds from now (clamped as in Begin);
-// what it has received so far still counts against the limits. A service gives a request's
-// head a short deadline and the rest of the exchange its call time-out.
-void Extend(soap* ipSoap, int iSeconds);
-// From now on until the next Begin, the bytes received must keep coming at iBytesPerSecond on
-// average: each receive also ends iGraceSeconds after this call plus one second for every
-// iBytesPerSecond bytes received since (streamed attachments included). A service holds the
-// rest of a request to it once its head has arrived, so that a body trickled byte by byte gives
-// its connection up within seconds while a slow but steady upload goes on to the deadline.
-void RequireRate(soap* ipSoap, int iGraceSeconds, unsigned long long iBytesPerSecond);
 // The call has ended: no deadline until the next Begin.
 void End(soap* ipSoap);
 // The SOAP part has arrived and a DIME attachment that the receiver streams to a file
@@ -72,6 +66,9 @@ std::string Problem(soap* ipSoap);
 // above the guard that fails a receive itself.
 void NoteInputEnded(soap* ipSoap);
 bool InputEnded(soap* ipSoap);
+// The other side closed the connection while the exchange waited for its bytes: what ended
+// the exchange was neither a wait that ran out nor a limit.
+bool PeerClosed(soap* ipSoap);
 // The exchange has sent its request and waited for the answer (a client's call, once the
 // request is out): a call that fails after that may have been carried out by the other side.
 bool AnswerAwaited(soap* ipSoap);

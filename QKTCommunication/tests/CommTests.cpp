@@ -370,6 +370,35 @@ TEST_F(CommTest, ALostAnswerOfAChangingRequestSaysThePdmMayHaveCarriedItOut) {
               FailsWithMessageId("QKTMessageUtil.XmlResponse_1004"));
 }
 
+// A service that closes the connection before its answer is complete (it dies in the middle of
+// the answer): the user is told so, not of a time-out that did not happen. A request that
+// changes the PDM says that the PDM may have carried it out, with that reason; one that only
+// reads says that nothing was changed.
+TEST_F(CommTest, AConnectionTheServiceClosesBeforeItsAnswerIsNamedForWhatHappened) {
+  LogIn();
+  for (const char* operation : {"synchronizePart", "query"}) {
+    PdmRule rule;
+    rule.operation = operation;
+    rule.returnText = "<response/>";
+    pdmserver::PdmAttachment dies;
+    dies.bytes = "never sent";
+    dies.cutAfter = 0;
+    rule.attachments.push_back(dies);
+    m_Server.AddRule(rule);
+  }
+  const std::string closed = "the PDM service closed the connection before its answer was complete";
+  CATIDOMDocument_var spResponse;
+  const HRESULT hrSync = m_spComm->SynchronizePart("<request><function name=\"synchronizePart\"/></request>", NULL, &spResponse);
+  EXPECT_THAT(hrSync, FailsWithMessageId("QKTMessageUtil.NoAnswerFromPdm_1299"));
+  EXPECT_EQ(AttachedParameter(hrSync, 0), "SynchronizePart");
+  EXPECT_EQ(AttachedParameter(hrSync, 1), closed) << AttachedMessage(hrSync);
+  const HRESULT hrQuery = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
+  EXPECT_THAT(hrQuery, FailsWithMessageId("QKTSoapComm.ServiceClosedConnection_1860"));
+  EXPECT_EQ(AttachedMessage(hrQuery),
+            "The PDM service closed the connection before it answered the request \"Query\", which only reads: nothing "
+            "was changed. Try again; if it happens again, ask your PDM administrator why the service closes connections.");
+}
+
 TEST_F(CommTest, NonAsciiTextTravelsBothWays) {
   const std::string user = "J\xC3\xBCrgen \xE6\x97\xA5\xE6\x9C\xAC";
   const std::string value = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xF0\x9F\x98\x80";

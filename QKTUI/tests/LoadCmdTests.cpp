@@ -522,7 +522,7 @@ TEST_F(LoadCmdTest, AFailedDownloadIsNamedWithItsReason) {
          rule.attachments.push_back(attachment);
          m_Server.AddRule(rule);
        },
-       "the connection to the PDM service broke", false},
+       "the PDM service closed the connection before its answer was complete", false},
       {"a file larger than the system lets be written", [&] { File(std::string(700u << 10, 'x')); },
        "File too large", true},
   };

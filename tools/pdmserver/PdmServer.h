@@ -1,11 +1,14 @@
 // The loopback PDM service in scripted mode: a SOAP service of the PDM web service's binding
 // on 127.0.0.1 that answers from a script (PdmScript.h) and records every request it got.
-// It serves connections side by side, each on a thread of its own (up to 64 at a time; further
-// clients wait to be accepted); all of its methods may be called from any thread. A connection
-// the client keeps alive is served request after request until the client has been idle for
-// the I/O time-out or the service stops. A connection that does not send its request's head
-// within a few seconds is closed, so that clients that trickle their bytes do not hold the
-// threads that serve the others.
+// All of its methods may be called from any thread.
+//
+// One thread holds the connections and reads each request whole before a worker thread parses
+// it and answers; so a client that sends slowly or pauses holds no worker, and is not hurried:
+// it is dropped only when its request's head has not arrived within the head's time-out or its
+// request stops arriving for the pause's time-out. Requests of different connections reach the
+// workers in the order they became whole, one at a time per connection. A connection the client
+// keeps alive is served request after request until it has been idle for 10 s or the service
+// stops. Past the most connections held at once, the idlest one gives way to a new client.
 #ifndef PdmServer_h
 #define PdmServer_h
 
@@ -36,6 +39,7 @@ struct PdmReceivedRequest {
 
   std::string operation;
   int connection = 0;    // the connection it came on: 1 for the service's first, and so on
+  std::string peer;      // the client's address, as the SOAP runtime has it (soap->host)
   bool chunked = false;  // it came with chunked transfer encoding (no length ahead)
   bool hadHeader = false;
   std::optional<std::string> sessionId;  // "ns4:sessionID"
@@ -77,15 +81,27 @@ class PdmServer {
   // is not called in the scripted mode.
   void ReadState(const std::function<void(const PdmStateView&)>& iReader) const;
 
-  // The time one request and its answer may take together, attachments included (seconds,
-  // clamped to 1 ... 3600; 600 unless set); call before Start. The limits of a request's size,
-  // depth, repetitions and attributes are the QKT_SOAP_MAX_* settings, read by Start.
+  // The time the service may take over one request once it has arrived whole: its parse, the
+  // answer and the answer's attachments (seconds, clamped to 1 ... 3600; 600 unless set); call
+  // before Start. The limits of a request's size, depth, repetitions and attributes are the
+  // QKT_SOAP_MAX_* settings, read by Start; a file uploaded as an attachment counts against
+  // none of them.
   void SetCallTimeout(int iSeconds);
   // The time a connection has to send a request's head, from its start or, on a connection
   // kept alive, from the first byte of the request (seconds, clamped as above; 5 unless set,
   // never more than the call's time-out); a connection that has not sent it by then is closed.
   // Call before Start.
   void SetHeadTimeout(int iSeconds);
+  // The longest pause in the middle of a request (seconds, clamped as above; 60 unless set): a
+  // client that sends nothing of its request's body for that long is dropped. However slowly a
+  // body arrives, it is taken while it keeps coming. Call before Start.
+  void SetPauseTimeout(int iSeconds);
+  // The most connections held open at once (1024 unless set); past them, a new client is taken
+  // in place of the idlest connection (one idle between requests before one whose request
+  // arrives). Call before Start.
+  void SetMaxConnections(int iConnections);
+  // The connections the service holds open now (accepted, and not closed yet).
+  int OpenConnections() const;
 
   // Replaces the script, or adds one rule to it.
   void SetScript(PdmScript iScript);

@@ -54,11 +54,4 @@ void HoldBackBrokenPipeSignal() {
   pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
 }
 
-bool AcceptTls(struct soap* ioSoap) {
-  if (soap_ssl_accept(ioSoap) == SOAP_OK) return true;
-  ERR_clear_error();
-  soap_closesock(ioSoap);
-  return false;
-}
-
 }  // namespace pdmserver

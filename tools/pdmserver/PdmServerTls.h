@@ -14,14 +14,10 @@ namespace pdmserver {
 bool SetUpServerTls(struct soap* ioSoap, const std::string& iCertificateFile, const std::string& iKeyFile,
                     std::string* oError);
 
-// Holds SIGPIPE back on the calling thread (the serving thread), so that a client that hangs
+// Holds SIGPIPE back on the calling thread (a serving thread), so that a client that hangs
 // up while TLS writes to it is a failed write, not the end of the process: TLS writes to the
 // socket without the flag that the plain connection uses for this.
 void HoldBackBrokenPipeSignal();
-
-// The TLS handshake of a connection just accepted. False when it fails (a client that does
-// not trust the certificate hangs up, say); the connection is then closed.
-bool AcceptTls(struct soap* ioSoap);
 
 }  // namespace pdmserver
 

@@ -16,6 +16,7 @@
 #include "QKTDialogObjContainer.h"
 #include "QKTECommunicationServicesOnComm.h"
 #include "QKTEnvVarUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
@@ -244,6 +245,13 @@ HRESULT QKTECommunicationServicesOnComm::StartInternalSoapClientRequest(const CA
     // The request went out and no answer came back: the PDM may have carried it out.
     if (m_SoapComm.AnswerLost() && !IsReadingAction(iusAction))
       QKT_RETURN_ERROR(QKTMessageUtil::NoAnswerFromPdmError(iusAction, usFaultString));
+    // Nothing was changed by a request that only reads: the user is told what happened to it.
+    if (m_SoapComm.ClosedByService() && iusAction != "Logout") {
+      QKTError* pClosed = new (std::nothrow) QKTError("QKTSoapComm.ServiceClosedConnection_1860", "QKTUserMessages");
+      QKT_ASSERT(pClosed != NULL);
+      pClosed->SetNLSParameters(1, &iusAction);
+      QKT_RETURN_ERROR(pClosed);
+    }
     if (iusAction != "Logout") return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
     if (usFaultString != "SESSION_TIMEOUT") {
       QKT_CHECK_HR(HandleFaultString(usFaultString), "HandleFaultString");

@@ -21,6 +21,7 @@
 #include <openssl/ssl.h>
 
 #include "CATFaultSwitch.h"
+#include "CATMsgCatalog.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTProcessStateRegistration.h"
@@ -463,6 +464,15 @@ void QKTSoapComm::EndSession() {
 void QKTSoapComm::StripString(Faults iFaults) {
   soap* pSoap = m_pSoap.get();
   if (QKTDebugUtil::GetDebugStatus()) soap_print_fault(pSoap, stderr);
+  // The runtime's words for a connection the service closed name a time-out that did not happen.
+  m_bClosedByService = pSoap->error == SOAP_EOF && QKTSoapGuard::PeerClosed(pSoap);
+  if (m_bClosedByService) {
+    if (iFaults.string)
+      *iFaults.string = CATMsgCatalog::BuildMessage("QKTUserMessages", "QKTSoapComm.ServiceClosedConnection_1861", NULL,
+                                                    0, "the PDM service closed the connection before its answer was complete");
+    if (iFaults.detail) *iFaults.detail = "";
+    return;
+  }
   const bool bTlsRefused = pSoap->error == SOAP_SSL_ERROR;
   const bool bUnreachable = pSoap->error == SOAP_TCP_ERROR;
   const int systemError = pSoap->errnum;
@@ -510,6 +520,7 @@ void QKTSoapComm::StripString(Faults iFaults) {
 template <typename Call>
 int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicodeString* oReturn, Faults iFaults) {
   m_bAnswerLost = false;
+  m_bClosedByService = false;
   if (!m_pSoap) return -1;
   if (m_usEndpoint == "") {
     // No login set the service up, or the session has ended: nothing is sent anywhere.
@@ -979,7 +990,9 @@ int QKTSoapComm::CallWithTransfer(const char* iOperation, Transfer& ioTransfer, 
   if (result != 0 && (bBroken || !ioTransfer.problem.empty())) {
     std::string problem = ioTransfer.problem;
     if (problem.empty()) problem = QKTSoapGuard::Problem(pSoap);
-    if (problem.empty()) {
+    if (problem.empty() && m_bClosedByService && iFaults.string) {
+      problem = iFaults.string->ConvertToChar();  // the service closed the connection
+    } else if (problem.empty()) {
       problem = "the connection to the PDM service broke";
       if (iFaults.string && *iFaults.string != "") problem += std::string(" (") + iFaults.string->ConvertToChar() + ")";
     }

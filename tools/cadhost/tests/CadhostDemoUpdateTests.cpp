@@ -608,7 +608,8 @@ TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKee
   // The user reads that the PDM may have carried the request out, and what the PDM says it
   // keeps in its answer to the cancel that followed.
   EXPECT_THAT(run.output, ::testing::HasSubstr("The request \"SynchronizePart\" got no answer: the PDM may have carried it "
-                                               "out (End of file or no input"));
+                                               "out (the PDM service closed the connection before its answer was "
+                                               "complete)"));
   EXPECT_THAT(run.output, ::testing::HasSubstr("The synchronization of \"A-200\" had already been carried out and cannot be "
                                                "cancelled; the PDM keeps what it changed: A-200."));
   EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("nothing of it is kept")));

@@ -415,6 +415,8 @@ int main(int argc, char** argv) {
     // No answer at all after the whole request went out: not a refusal of the service, which
     // may have carried the request out.
     const bool answerLost = QKTSoapGuard::AnswerAwaited(s) && (s->error == SOAP_EOF || s->error == SOAP_TCP_ERROR);
+    // The runtime's words for a connection the service closed name a time-out that did not happen.
+    const bool closedByService = s->error == SOAP_EOF && QKTSoapGuard::PeerClosed(s);
     soap_set_fault(s);
     const char** code = soap_faultcode(s);
     const char** text = soap_faultstring(s);
@@ -422,6 +424,10 @@ int main(int argc, char** argv) {
     std::string faultCode = code && *code ? *code : "";
     std::string faultString = text && *text ? *text : "";
     std::string faultDetail = detail && *detail ? *detail : "";
+    if (closedByService) {
+      faultString = "the PDM service closed the connection before its answer was complete";
+      faultDetail.clear();
+    }
     const std::string open = "<ns1>", close = "</ns1>";
     if (faultDetail.size() >= close.size() &&
         faultDetail.compare(faultDetail.size() - close.size(), close.size(), close) == 0)

@@ -1,9 +1,15 @@
 // The loopback PDM service against a client made of the generated call stubs: every
 // operation, the session header, faults, delays, and DIME attachments both ways.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -11,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "PdmRequestFraming.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
 #include "TSTRawSocket.h"
@@ -605,23 +612,50 @@ TEST_F(PdmServerTest, DimeOptionsAreCheckedAgainstTheBytesThatArrived) {
   }
 }
 
-TEST_F(PdmServerTest, AClientThatTricklesItsRequestIsDroppedAtTheDeadline) {
+// A query request as raw HTTP: iOpenTagExtra goes into the operation's start tag, iHeader into
+// the SOAP header, iRequest is the request part's content.
+std::string RawQuery(const std::string& iOpenTagExtra, const std::string& iHeader, const std::string& iRequest) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\">"
+      "<SOAP-ENV:Header>" + iHeader + "</SOAP-ENV:Header><SOAP-ENV:Body><ns1:query" + iOpenTagExtra +
+      "><system>S</system><request>" + iRequest + "</request></ns1:query></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
+         "charset=utf-8\r\nSOAPAction: \"\"\r\nContent-Length: " + std::to_string(xml.size()) +
+         "\r\nConnection: close\r\n\r\n" + xml;
+}
+
+// A request is taken however slowly it comes, while it keeps coming: one whose body pauses
+// shorter than the pause's time-out each time is answered, however long it takes in all; one
+// that stops arriving beside it is dropped once the pause's time-out is over, and not before.
+TEST_F(PdmServerTest, ARequestIsTakenWhileItKeepsComingAndDroppedWhenItStops) {
   PdmServer slow;
-  slow.SetCallTimeout(1);
+  slow.SetPauseTimeout(2);
   std::string error;
   ASSERT_TRUE(slow.Start(0, &error)) << error;
   slow.AddRule(Rule("query", "<answer/>"));
-  const std::string request =
-      "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
-      "Content-Length: 100000\r\n\r\n" + std::string(100000, ' ');
-  // One byte every 50 ms: each far within the wait for one byte, all together far beyond.
-  const auto lasted = TSTTrickleRequest(slow.Port(), request, 50, 20000);
-  EXPECT_GE(lasted.count(), 900);
-  EXPECT_LT(lasted.count(), 4000);
-  Client client;
-  std::optional<std::string> ret;
-  EXPECT_EQ(OperationNamed("query").call(client, slow.Endpoint().c_str(), {"x", "x"}, nullptr, ret), SOAP_OK)
-      << client.FaultString();
+  const std::string request = RawQuery("", "", std::string(2000, 'r'));
+  const size_t bodyAt = request.find("\r\n\r\n") + 4;
+  const std::string beginning = request.substr(0, bodyAt + 100);
+  std::chrono::steady_clock::duration stoppedLasted{};
+  std::string stoppedAnswer;
+  std::thread stopped([&] {
+    const auto start = std::chrono::steady_clock::now();
+    stoppedAnswer = TSTSteppedExchange(slow.Port(), {{0, beginning}});
+    stoppedLasted = std::chrono::steady_clock::now() - start;
+  });
+  // Six pieces half a second apart: three seconds in all.
+  std::vector<std::pair<int, std::string>> steps = {{0, beginning}};
+  const size_t piece = (request.size() - beginning.size() + 5) / 6;
+  for (size_t at = beginning.size(); at < request.size(); at += piece) steps.push_back({500, request.substr(at, piece)});
+  const auto start = std::chrono::steady_clock::now();
+  const std::string answered = TSTSteppedExchange(slow.Port(), steps);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  EXPECT_NE(answered.find("&lt;answer/&gt;"), std::string::npos) << answered;
+  stopped.join();
+  EXPECT_EQ(stoppedAnswer, "");
+  EXPECT_GE(stoppedLasted, std::chrono::milliseconds(1900));
+  EXPECT_LT(stoppedLasted, std::chrono::seconds(5));
 }
 
 TEST_F(PdmServerTest, ConnectionsThatTrickleTheirRequestHeadAreClosedAtTheHeadTimeOutWhileOthersAreServed) {
@@ -654,47 +688,63 @@ TEST_F(PdmServerTest, ConnectionsThatTrickleTheirRequestHeadAreClosedAtTheHeadTi
   }
 }
 
-// A query request as raw HTTP: iOpenTagExtra goes into the operation's start tag, iHeader into
-// the SOAP header, iRequest is the request part's content.
-std::string RawQuery(const std::string& iOpenTagExtra, const std::string& iHeader, const std::string& iRequest) {
-  const std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\">"
-      "<SOAP-ENV:Header>" + iHeader + "</SOAP-ENV:Header><SOAP-ENV:Body><ns1:query" + iOpenTagExtra +
-      "><system>S</system><request>" + iRequest + "</request></ns1:query></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-  return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
-         "charset=utf-8\r\nSOAPAction: \"\"\r\nContent-Length: " + std::to_string(xml.size()) +
-         "\r\nConnection: close\r\n\r\n" + xml;
+// Waits until iDone holds, looking every 10 ms; false when it still does not after iSeconds.
+bool WaitFor(const std::function<bool()>& iDone, int iSeconds = 30) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
+  while (!iDone()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 // Clients that hold their connections without getting on: a body trickled after a whole head
-// (plain or chunked) and connections kept alive that idle between cheap requests. More of
-// them than the service serves side by side, and still a client that talks is served within
-// moments, while a slow but steady upload is stored whole.
+// (plain or chunked) and connections kept alive that idle between cheap requests, more of them
+// than the service once served side by side, and more than it holds at once. A client that
+// talks is served within moments all the same. Beside them, a client far slower than any of
+// them, which pauses for seconds in the middle of its upload, is not hurried: its file is stored
+// whole.
 TEST_F(PdmServerTest, NoSetOfSlowOrIdleClientsKeepsAnotherClientWaiting) {
+  server.AddRule(Rule("upload", "<stored/>"));
+  const std::string file = TestBytes(24 * 1024);
+  const std::string upload = RawUpload("", file);
+  const size_t bodyAt = upload.find("\r\n\r\n") + 4;
+  std::vector<std::pair<int, std::string>> uploadSteps = {{0, upload.substr(0, bodyAt + 2048)}};
+  for (size_t at = bodyAt + 2048; at < upload.size(); at += 4096)
+    uploadSteps.push_back({at == bodyAt + 2048 ? 6000 : 250, upload.substr(at, 4096)});
+  std::string uploadAnswer;
+  std::thread slowClient([&] { uploadAnswer = TSTSteppedExchange(server.Port(), uploadSteps); });
+
   const std::string head =
       "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n";
   std::string keptAliveQuery = RawQuery("", "", "cheap");
   keptAliveQuery.replace(keptAliveQuery.find("Connection: close"), 17, "Connection: keep-alive");
+  const std::string trickledBody = head + "Content-Length: 1000\r\n\r\n";
   struct Case {
     const char* what;
     std::string first, next;
     int intervalMs;
+    int holders;
+    int maxConnections;  // 0: as the service holds unless told
   } cases[] = {
-      {"a body trickled a byte every 5 s", head + "Content-Length: 1000\r\n\r\n", " ", 5000},
-      {"a chunked body trickled a byte every 5 s", head + "Transfer-Encoding: chunked\r\n\r\n", "1\r\n \r\n", 5000},
-      {"connections kept alive that idle 8 s between requests", keptAliveQuery, keptAliveQuery, 8000},
+      {"bodies trickled a byte every 5 s", trickledBody, " ", 5000, 70, 0},
+      {"chunked bodies trickled a byte every 5 s", head + "Transfer-Encoding: chunked\r\n\r\n", "1\r\n \r\n", 5000, 70, 0},
+      {"connections kept alive that idle 8 s between requests", keptAliveQuery, keptAliveQuery, 8000, 70, 0},
+      {"more idle connections than the service holds", keptAliveQuery, keptAliveQuery, 8000, 40, 16},
+      {"more trickled bodies than the service holds", trickledBody, " ", 5000, 40, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PdmServer crowded;
+    if (c.maxConnections > 0) crowded.SetMaxConnections(c.maxConnections);
     std::string error;
-    ASSERT_TRUE(crowded.Start(0, &error)) << error;
+    EXPECT_TRUE(crowded.Start(0, &error)) << error;
     crowded.AddRule(Rule("query", "<answer/>"));
-    TSTHeldConnections holders(crowded.Port(), 70, c.first, c.next, c.intervalMs);
-    ASSERT_EQ(holders.Connected(), 70);
-    // Each is served, or waits to be; the client below waits 5 s at most for its answer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    TSTHeldConnections holders(crowded.Port(), c.holders, c.first, c.next, c.intervalMs);
+    EXPECT_EQ(holders.Connected(), c.holders);
+    // The service holds them, as many as it may, before the client comes.
+    const int held = c.maxConnections > 0 ? c.maxConnections : c.holders;
+    EXPECT_TRUE(WaitFor([&] { return crowded.OpenConnections() >= held; })) << crowded.OpenConnections();
     Client client;
     std::optional<std::string> ret;
     const auto start = std::chrono::steady_clock::now();
@@ -703,16 +753,169 @@ TEST_F(PdmServerTest, NoSetOfSlowOrIdleClientsKeepsAnotherClientWaiting) {
     EXPECT_EQ(ret, "<answer/>");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   }
-  // 640 kB in pieces of 8 kB, 100 ms apart: eight seconds, past the grace, far slower than the
-  // others, and steady.
-  server.AddRule(Rule("upload", "<stored/>"));
-  const std::string file = TestBytes(640 * 1024);
-  const std::string answer = TSTPacedExchange(server.Port(), RawUpload("", file), 8 * 1024, 100);
-  EXPECT_NE(answer.find("200 OK"), std::string::npos) << answer.substr(0, 1500);
+
+  slowClient.join();
+  EXPECT_NE(uploadAnswer.find("200 OK"), std::string::npos) << uploadAnswer.substr(0, 1500);
   const std::vector<PdmReceivedRequest> received = server.Received();
   ASSERT_EQ(received.size(), 1u);
   ASSERT_TRUE(received[0].data.has_value());
   EXPECT_TRUE(received[0].data->bytes == file);
+}
+
+// A request that the runtime stops reading part of the way (a header it must understand and
+// cannot) leaves the rest of its bytes unread, here a further login sent right behind it on the
+// same connection. Nothing of them is read as part of another client's request, nor is that
+// login carried out for another client: each request starts clean, on its own connection.
+TEST_F(PdmServerTest, AMalformedRequestLeavesNothingForTheNextClients) {
+  server.AddRule(Rule("login", "<welcome/>"));
+  auto post = [](const std::string& iHeader, const std::string& iUser) {
+    const std::string envelope =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Header>" +
+        iHeader + "</SOAP-ENV:Header><SOAP-ENV:Body><ns1:login><system>S</system><user>" + iUser +
+        "</user><password>p</password></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
+           "charset=utf-8\r\nContent-Length: " + std::to_string(envelope.size()) + "\r\n\r\n" + envelope;
+  };
+  const std::string malformed =
+      post("<x:unknown xmlns:x=\"urn:x\" SOAP-ENV:mustUnderstand=\"1\"/>", "broken") + post("", "behind the broken one");
+  constexpr int kRounds = 3;
+  constexpr int kLogins = 30;
+  int answered = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string refused = TSTRawExchange(server.Port(), malformed);
+    EXPECT_NE(refused.find("must be understood"), std::string::npos) << refused;
+    for (int i = 0; i < kLogins; ++i) {
+      Client client;
+      std::optional<std::string> ret;
+      if (OperationNamed("login").call(client, url.c_str(), {"S", "user " + std::to_string(i), "p", "a", "en"}, nullptr,
+                                       ret) == SOAP_OK &&
+          ret == "<welcome/>")
+        ++answered;
+      else
+        ADD_FAILURE() << "round " << round << ", login " << i << ": " << client.FaultString();
+    }
+  }
+  EXPECT_EQ(answered, kRounds * kLogins);
+  // What the service took are the logins of those clients, each once.
+  std::multiset<std::string> users;
+  for (const PdmReceivedRequest& r : server.Received())
+    if (r.operation == "login") users.insert(r.Part("user").value_or(""));
+  EXPECT_EQ(users.size(), static_cast<size_t>(kRounds * kLogins));
+  EXPECT_EQ(users.count("broken"), 0u);
+  EXPECT_EQ(users.count("behind the broken one"), 0u);
+}
+
+// A client that asks to be told to go on before it sends its body ("Expect: 100-continue") is
+// told so once, as soon as its head has arrived, and then answered.
+TEST_F(PdmServerTest, AClientThatAsksToBeToldToGoOnIsToldOnce) {
+  server.AddRule(Rule("query", "<answer/>"));
+  std::string request = RawQuery("", "", "r");
+  const size_t bodyAt = request.find("\r\n\r\n") + 4;
+  request.insert(bodyAt - 2, "Expect: 100-continue\r\n");
+  const size_t newBodyAt = bodyAt + 22;
+  const std::string answer =
+      TSTSteppedExchange(server.Port(), {{0, request.substr(0, newBodyAt)}, {300, request.substr(newBodyAt)}});
+  const size_t goOn = answer.find("HTTP/1.1 100 Continue\r\n\r\n");
+  EXPECT_EQ(goOn, 0u) << answer;
+  EXPECT_EQ(answer.find("100 Continue", goOn + 21), std::string::npos) << answer;
+  EXPECT_NE(answer.find("HTTP/1.1 200 OK"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("&lt;answer/&gt;"), std::string::npos) << answer;
+}
+
+// What the service records of a request names the client's own address, as the runtime has it:
+// a client on another loopback address than the service's.
+TEST_F(PdmServerTest, EachRequestNamesTheAddressOfItsClient) {
+  server.AddRule(Rule("query", "<answer/>"));
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(0x7F000002);  // 127.0.0.2
+  sockaddr_in service{};
+  service.sin_family = AF_INET;
+  service.sin_port = htons(static_cast<uint16_t>(server.Port()));
+  service.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&service), sizeof service), 0);
+  const std::string request = RawQuery("", "", "r");
+  ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  EXPECT_NE(answer.find("&lt;answer/&gt;"), std::string::npos) << answer;
+  Client client;
+  std::optional<std::string> ret;
+  EXPECT_EQ(Call(client, "query", "x", ret), SOAP_OK) << client.FaultString();
+  const std::vector<PdmReceivedRequest> received = server.Received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].peer, "127.0.0.2");
+  EXPECT_EQ(received[1].peer, "127.0.0.1");
+}
+
+// The resident memory of this process: what the system gives it now (kB).
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Requests without a session of the stateful mode, each of 9.5 MB, many at once: each is
+// refused once a little of it has arrived (what it sends after is read and dropped), and what
+// they make the service hold stays small, while they arrive and after. In a session, a large
+// upload is taken whole.
+TEST(PdmServerWithoutSession, LargeRequestsWithoutASessionHoldLittleOfTheService) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("alice", "alice-secret", 1000) + "\n"));
+  ASSERT_EQ(::chmod(folder.File("users").c_str(), 0600), 0);
+  PdmServer server;
+  pdmserver::PdmStatefulOptions options;
+  options.dataset = PDMSERVER_TEST_DATASET;
+  options.users = folder.File("users");
+  options.stateOut = folder.File("state");
+  std::string error;
+  ASSERT_TRUE(server.UseDataset(options, &error) && server.Start(0, &error)) << error;
+  const std::string request = RawQuery("", "", std::string(9500000, 'r'));
+  constexpr int kClients = 32;
+  const long before = ResidentKb();
+  ASSERT_GT(before, 0);
+  std::atomic<long> peak{before};
+  std::atomic<bool> sending{true};
+  std::thread watch([&] {
+    while (sending) {
+      peak = std::max(peak.load(), ResidentKb());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  std::vector<std::string> answers(kClients);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i)
+    clients.emplace_back([&, i] { answers[i] = TSTRawExchange(server.Port(), request, 20000); });
+  for (std::thread& t : clients) t.join();
+  sending = false;
+  watch.join();
+  for (int i = 0; i < kClients; ++i)
+    EXPECT_NE(answers[i].find("a request without a session holds at most 65536 bytes"), std::string::npos)
+        << "client " << i << ": " << answers[i].substr(0, 600);
+  EXPECT_LT(peak - before, 64 * 1024) << "kB more while they arrived";
+  EXPECT_LT(ResidentKb() - before, 16 * 1024) << "kB more after them";
+
+  // A session's upload of 3 MB is taken whole.
+  Client client;
+  std::optional<std::string> ret;
+  ASSERT_EQ(OperationNamed("login").call(client, server.Endpoint().c_str(),
+                                         {"Aras", "alice", "alice-secret", "<request/>", "en"}, nullptr, ret),
+            SOAP_OK)
+      << client.FaultString();
+  ASSERT_TRUE(client.soap->header && client.soap->header->ns4__sessionID);
+  const std::string session = client.soap->header->ns4__sessionID;
+  const std::string upload = RawQuery("", "<ns4:sessionID xmlns:ns4=\"http://xml.apache.org/axis/session\">" + session + "</ns4:sessionID>",
+                                      std::string(3u << 20, 'r'));
+  const std::string answer = TSTRawExchange(server.Port(), upload, 20000);
+  EXPECT_NE(answer.find("malformed request"), std::string::npos) << answer.substr(0, 600);  // read whole, then refused for what it says
 }
 
 class PdmServerLimitsTest : public QKTHostTest {};
@@ -742,6 +945,10 @@ TEST_F(PdmServerLimitsTest, RequestsOverALimitAreRefusedAtOnceWithTheLimitNamed)
       {"a request over the size", RawQuery("", "", std::string(300000, 'r')), "QKT_SOAP_MAX_MESSAGE_BYTES"},
       {"an element with too many attributes", RawQuery(attributes, "", "r"), "QKT_SOAP_MAX_ATTRIBUTES"},
       {"elements nested too deep", RawQuery("", "", deep), "QKT_SOAP_MAX_DEPTH"},
+      {"a head longer than 64 KiB", "POST / HTTP/1.1\r\nX-Long: " + std::string(70000, 'h') + "\r\n\r\n",
+       "the request's head is longer than 65536 bytes"},
+      {"a body of a coding the service cannot delimit", "POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\nxyz",
+       "its transfer encoding \"gzip\" is not served"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -750,6 +957,52 @@ TEST_F(PdmServerLimitsTest, RequestsOverALimitAreRefusedAtOnceWithTheLimitNamed)
       EXPECT_NE(answer.find(c.refusal), std::string::npos) << answer.substr(0, 2000);
     } else {
       EXPECT_NE(answer.find("&lt;answer/&gt;"), std::string::npos) << answer.substr(0, 2000);
+    }
+  }
+}
+
+// Where a request ends, found while its bytes arrive in pieces of any size: after its body's
+// length, or after the last chunk and the trailer; the bytes behind it begin the next request.
+TEST(PdmRequestFraming, FindsTheEndOfEachRequestWhateverPiecesItArrivesIn) {
+  using Stage = pdmserver::PdmRequestFraming::Stage;
+  const std::string head = "POST /x HTTP/1.1\r\nHost: h\r\n";
+  struct Case {
+    const char* what;
+    std::string request;  // followed by "NEXT", which is not part of it
+    Stage stage;          // once all of it has arrived
+    bool expectsContinue = false, attachments = false;
+  } cases[] = {
+      {"a length", head + "Content-Length: 5\r\n\r\nhello", Stage::Whole},
+      {"no body", head + "\r\n", Stage::Whole},
+      {"lines ended by LF alone", "POST /x HTTP/1.1\nContent-Length: 2\n\nhi", Stage::Whole},
+      {"chunks with extensions and a trailer",
+       head + "Transfer-Encoding: chunked\r\n\r\n3;x=y\r\nabc\r\nA\r\n0123456789\r\n0\r\nT: v\r\n\r\n", Stage::Whole},
+      {"a DIME body that asks to go on",
+       head + "Expect: 100-continue\r\nContent-Type: application/dime\r\nContent-Length: 4\r\n\r\nDIME", Stage::Whole, true, true},
+      {"two lengths that differ", head + "Content-Length: 5\r\nContent-Length: 6\r\n\r\n", Stage::Refused},
+      {"a length that is no number", head + "Content-Length: 5x\r\n\r\n", Stage::Refused},
+      {"a chunk line without a size", head + "Transfer-Encoding: chunked\r\n\r\n;x\r\n", Stage::Refused},
+      {"a chunk longer than its size", head + "Transfer-Encoding: chunked\r\n\r\n2\r\nabc\r\n", Stage::Refused},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {size_t(1), size_t(7), size_t(100000)}) {
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+      pdmserver::PdmRequestFraming framing;
+      const std::string bytes = "\r\n" + c.request + "NEXT";
+      std::string taken;
+      for (size_t at = 0; at < bytes.size() && framing.GetStage() != Stage::Whole && framing.GetStage() != Stage::Refused;
+           at += piece) {
+        const std::string next = bytes.substr(at, piece);
+        taken += next.substr(0, framing.Take(next.data(), next.size()));
+      }
+      EXPECT_EQ(framing.GetStage(), c.stage) << framing.Why();
+      if (c.stage == Stage::Whole) {
+        EXPECT_EQ(taken, "\r\n" + c.request);
+      } else {
+        EXPECT_FALSE(framing.Why().empty());
+      }
+      EXPECT_EQ(framing.ExpectsContinue(), c.expectsContinue);
+      EXPECT_EQ(framing.HasAttachments(), c.attachments);
     }
   }
 }

@@ -1,0 +1,285 @@
+#include "PdmRequestFraming.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace pdmserver {
+
+namespace {
+
+// The longest chunk line (size and extensions) and the most bytes of trailer lines taken.
+constexpr size_t kMaxChunkLineBytes = 4096;
+constexpr size_t kMaxTrailerBytes = 64 * 1024;
+// No body is longer than this: its length cannot be counted past it.
+constexpr unsigned long long kMaxBodyBytes = 1ULL << 62;
+
+std::string Lower(std::string iText) {
+  for (char& c : iText)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return iText;
+}
+
+std::string Trimmed(const std::string& iText) {
+  const size_t begin = iText.find_first_not_of(" \t");
+  if (begin == std::string::npos) return std::string();
+  const size_t end = iText.find_last_not_of(" \t");
+  return iText.substr(begin, end - begin + 1);
+}
+
+// A length of decimal digits only; false for anything else or a length past kMaxBodyBytes.
+bool ReadLength(const std::string& iText, unsigned long long* oLength) {
+  if (iText.empty() || iText.size() > 19) return false;
+  unsigned long long value = 0;
+  for (char c : iText) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  if (value > kMaxBodyBytes) return false;
+  *oLength = value;
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void PdmRequestFraming::Reset() { *this = PdmRequestFraming(); }
+
+void PdmRequestFraming::Refuse(std::string iWhy) {
+  m_stage = Stage::Refused;
+  m_why = std::move(iWhy);
+}
+
+size_t PdmRequestFraming::Take(const char* iBytes, size_t iLength) {
+  size_t taken = 0;
+  if (m_stage == Stage::Head) taken = TakeHead(iBytes, iLength);
+  if (m_stage != Stage::Body || taken == iLength) return taken;
+  const char* rest = iBytes + taken;
+  const size_t restLength = iLength - taken;
+  if (m_chunked) return taken + TakeChunked(rest, restLength);
+  const size_t body = static_cast<size_t>(std::min<unsigned long long>(restLength, m_bodyLength - m_bodyBytes));
+  m_bodyBytes += body;
+  if (m_bodyBytes == m_bodyLength) m_stage = Stage::Whole;
+  return taken + body;
+}
+
+size_t PdmRequestFraming::TakeHead(const char* iBytes, size_t iLength) {
+  size_t i = 0;
+  // Line ends before a request line are no part of it (a client may send one after a body).
+  if (!m_started) {
+    while (i < iLength && (iBytes[i] == '\r' || iBytes[i] == '\n')) ++i;
+    if (i == iLength) return i;
+    m_started = true;
+  }
+  // The head ends with an empty line: "\n\n" once the carriage returns are left out.
+  for (; i < iLength; ++i) {
+    const char c = iBytes[i];
+    if (m_head.size() >= kMaxHeadBytes) {
+      Refuse("the request's head is longer than " + std::to_string(kMaxHeadBytes) + " bytes");
+      return i;
+    }
+    m_head += c;
+    if (c != '\n') continue;
+    const size_t n = m_head.size();
+    const bool emptyLine = (n >= 2 && m_head[n - 2] == '\n') || (n >= 3 && m_head[n - 2] == '\r' && m_head[n - 3] == '\n');
+    if (!emptyLine) continue;
+    ReadHead();
+    return i + 1;
+  }
+  return i;
+}
+
+void PdmRequestFraming::ReadHead() {
+  bool hasLength = false, hasEncoding = false;
+  unsigned long long length = 0;
+  std::string encoding;
+  size_t at = m_head.find('\n');  // past the request line
+  while (at != std::string::npos && at + 1 < m_head.size()) {
+    const size_t end = m_head.find('\n', at + 1);
+    std::string line = m_head.substr(at + 1, (end == std::string::npos ? m_head.size() : end) - at - 1);
+    at = end;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t colon = line.find(':');
+    if (line.empty() || colon == std::string::npos) continue;
+    const std::string name = Lower(Trimmed(line.substr(0, colon)));
+    const std::string value = Trimmed(line.substr(colon + 1));
+    if (name == "content-length") {
+      unsigned long long given = 0;
+      if (!ReadLength(value, &given) || (hasLength && given != length)) {
+        Refuse("its Content-Length \"" + value + "\" is no length of a body, or not the only one");
+        return;
+      }
+      hasLength = true;
+      length = given;
+    } else if (name == "transfer-encoding") {
+      hasEncoding = true;
+      encoding += (encoding.empty() ? "" : ",") + Lower(value);
+    } else if (name == "expect") {
+      m_expectsContinue = Lower(value) == "100-continue";
+    } else if (name == "content-type") {
+      const std::string type = Lower(value);
+      m_attachments = type.rfind("application/dime", 0) == 0 || type.rfind("multipart/", 0) == 0;
+    }
+  }
+  m_head.clear();
+  m_head.shrink_to_fit();
+  if (hasEncoding) {
+    // The last coding must be the chunked one, which says where the body ends.
+    const size_t comma = encoding.rfind(',');
+    if (Trimmed(comma == std::string::npos ? encoding : encoding.substr(comma + 1)) != "chunked") {
+      Refuse("its transfer encoding \"" + encoding + "\" is not served");
+      return;
+    }
+    m_chunked = true;
+    m_stage = Stage::Body;
+    return;
+  }
+  // Without a length or chunks, a request has no body.
+  m_bodyLength = hasLength ? length : 0;
+  m_stage = m_bodyLength > 0 ? Stage::Body : Stage::Whole;
+}
+
+size_t PdmRequestFraming::TakeChunked(const char* iBytes, size_t iLength) {
+  size_t i = 0;
+  while (i < iLength && m_stage == Stage::Body) {
+    const char c = iBytes[i];
+    switch (m_chunk) {
+      case Chunk::Data: {
+        const size_t data = static_cast<size_t>(std::min<unsigned long long>(iLength - i, m_chunkLeft));
+        m_chunkLeft -= data;
+        i += data;
+        if (m_chunkLeft == 0) m_chunk = Chunk::DataEnd;
+        continue;
+      }
+      case Chunk::DataEnd:
+        // The line end after a chunk's data: "\r\n" or "\n".
+        if (c == '\n') {
+          m_chunk = Chunk::Size;
+          m_sizeDigits = false;
+          m_lineBytes = 0;
+        } else if (c != '\r') {
+          Refuse("a chunk of its body is longer than its size says");
+        }
+        break;
+      case Chunk::Size:
+      case Chunk::Extension:
+        if (++m_lineBytes > kMaxChunkLineBytes) {
+          Refuse("a chunk line of its body is longer than " + std::to_string(kMaxChunkLineBytes) + " bytes");
+          break;
+        }
+        if (c == '\n') {
+          if (!m_sizeDigits) {
+            Refuse("a chunk line of its body gives no size");
+          } else if (m_chunkLeft == 0) {
+            m_chunk = Chunk::Trailer;
+            m_lineBytes = 0;
+          } else {
+            m_chunk = Chunk::Data;
+          }
+        } else if (m_chunk == Chunk::Size && HexDigit(c) >= 0) {
+          if (m_chunkLeft > (kMaxBodyBytes >> 4)) {
+            Refuse("a chunk of its body is larger than can be counted");
+            break;
+          }
+          m_chunkLeft = (m_chunkLeft << 4) | static_cast<unsigned long long>(HexDigit(c));
+          m_sizeDigits = true;
+        } else if (c != '\r') {
+          m_chunk = Chunk::Extension;  // ";name=value" after the size, or blanks
+        }
+        break;
+      case Chunk::Trailer:
+        if (++m_trailerBytes > kMaxTrailerBytes) {
+          Refuse("the trailer of its body is longer than " + std::to_string(kMaxTrailerBytes) + " bytes");
+          break;
+        }
+        if (c == '\n') {
+          if (m_lineBytes == 0) m_stage = Stage::Whole;
+          m_lineBytes = 0;
+        } else if (c != '\r') {
+          ++m_lineBytes;
+        }
+        break;
+    }
+    ++i;
+  }
+  m_bodyBytes += i;
+  return i;
+}
+
+PdmRequestBytes::~PdmRequestBytes() { Clear(); }
+
+bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oWhy) {
+  if (iLength == 0) return true;
+  const size_t inMemory = m_size < kInMemoryBytes ? std::min(iLength, kInMemoryBytes - static_cast<size_t>(m_size)) : 0;
+  m_memory.append(iBytes, inMemory);
+  m_size += inMemory;
+  iBytes += inMemory;
+  iLength -= inMemory;
+  if (iLength == 0) return true;
+  if (m_file < 0) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = !m_folder.empty() ? m_folder : (tmp && *tmp ? tmp : "/tmp");
+    // A file without a name, or one whose name goes at once: nothing stays on the disk.
+    m_file = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_file < 0) {
+      std::string name = folder + "/pdmserver-request-XXXXXX";
+      m_file = ::mkostemp(&name[0], O_CLOEXEC);
+      if (m_file >= 0) (void)::unlink(name.c_str());
+    }
+    if (m_file < 0) {
+      *oWhy = "no file for its bytes can be made in \"" + folder + "\": " + std::strerror(errno);
+      return false;
+    }
+  }
+  while (iLength > 0) {
+    const ssize_t n = ::pwrite(m_file, iBytes, iLength, static_cast<off_t>(m_size - m_memory.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *oWhy = std::string("its bytes cannot be kept: ") + std::strerror(n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    m_size += static_cast<unsigned long long>(n);
+    iBytes += n;
+    iLength -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+size_t PdmRequestBytes::Read(char* oBuffer, size_t iLength) {
+  if (m_readAt < m_memory.size()) {
+    const size_t n = std::min(iLength, m_memory.size() - static_cast<size_t>(m_readAt));
+    std::memcpy(oBuffer, m_memory.data() + m_readAt, n);
+    m_readAt += n;
+    return n;
+  }
+  if (m_file < 0 || m_readAt >= m_size) return 0;
+  const size_t wanted = static_cast<size_t>(std::min<unsigned long long>(iLength, m_size - m_readAt));
+  ssize_t n;
+  do {
+    n = ::pread(m_file, oBuffer, wanted, static_cast<off_t>(m_readAt - m_memory.size()));
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return 0;
+  m_readAt += static_cast<unsigned long long>(n);
+  return static_cast<size_t>(n);
+}
+
+void PdmRequestBytes::Clear() {
+  std::string().swap(m_memory);
+  if (m_file >= 0) ::close(m_file);
+  m_file = -1;
+  m_size = 0;
+  m_readAt = 0;
+}
+
+}  // namespace pdmserver

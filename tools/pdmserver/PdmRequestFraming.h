@@ -1,0 +1,101 @@
+// How the loopback PDM service takes in a request before anything parses it: where the request
+// ends while its bytes arrive (PdmRequestFraming: the HTTP head up to its empty line, then a body
+// of the length the head gives, or of chunks up to the last one), and where its bytes are kept
+// until it is whole (PdmRequestBytes: in memory, and past a size in a file of their own that
+// leaves nothing on the disk). The SOAP runtime parses the whole request from there later.
+#ifndef PdmRequestFraming_h
+#define PdmRequestFraming_h
+
+#include <cstddef>
+#include <string>
+
+namespace pdmserver {
+
+class PdmRequestFraming {
+ public:
+  enum class Stage {
+    Head,     // before the empty line that ends the head
+    Body,     // the head has arrived, the body has not ended
+    Whole,    // the request has ended
+    Refused,  // its end cannot be found (Why says why)
+  };
+  // The longest head taken.
+  static constexpr size_t kMaxHeadBytes = 64 * 1024;
+
+  // Follows the next bytes of the connection and returns how many of them belong to this
+  // request; the others begin the next one. Takes nothing once the request is whole or refused.
+  size_t Take(const char* iBytes, size_t iLength);
+  // For the next request of the connection.
+  void Reset();
+
+  Stage GetStage() const { return m_stage; }
+  const std::string& Why() const { return m_why; }
+  // A byte of the request has arrived (blank lines before its head are not part of it).
+  bool Started() const { return m_started; }
+  // The head asks to be told to go on ("Expect: 100-continue") before it sends its body.
+  bool ExpectsContinue() const { return m_expectsContinue; }
+  // The body is a DIME or MIME message: files may follow the SOAP message.
+  bool HasAttachments() const { return m_attachments; }
+  // The bytes of the body taken so far (chunk lines included).
+  unsigned long long BodyBytes() const { return m_bodyBytes; }
+
+ private:
+  enum class Chunk { Size, Extension, Data, DataEnd, Trailer };
+  size_t TakeHead(const char* iBytes, size_t iLength);
+  size_t TakeChunked(const char* iBytes, size_t iLength);
+  void ReadHead();
+  void Refuse(std::string iWhy);
+
+  Stage m_stage = Stage::Head;
+  std::string m_why;
+  bool m_started = false;
+  std::string m_head;
+  bool m_expectsContinue = false;
+  bool m_attachments = false;
+  bool m_chunked = false;
+  unsigned long long m_bodyLength = 0;  // with a length ahead
+  unsigned long long m_bodyBytes = 0;
+  Chunk m_chunk = Chunk::Size;
+  unsigned long long m_chunkLeft = 0;
+  bool m_sizeDigits = false;
+  size_t m_lineBytes = 0;     // of the chunk line or trailer line in hand
+  size_t m_trailerBytes = 0;  // of all trailer lines
+};
+
+// The bytes of one request: the first ones in memory, the rest (past kInMemoryBytes) in a file
+// that has no name (it goes with its descriptor). Written while the request arrives, then read
+// from the beginning once it is whole.
+class PdmRequestBytes {
+ public:
+  static constexpr size_t kInMemoryBytes = 1 << 20;
+
+  PdmRequestBytes() = default;
+  ~PdmRequestBytes();
+  PdmRequestBytes(const PdmRequestBytes&) = delete;
+  PdmRequestBytes& operator=(const PdmRequestBytes&) = delete;
+
+  // Where a file for the bytes past the memory is made; the system's temporary folder unless set.
+  void SpoolIn(const std::string& iFolder) { m_folder = iFolder; }
+  // False with the reason when the bytes cannot be kept (no file can be made, a full disk).
+  bool Append(const char* iBytes, size_t iLength, std::string* oWhy);
+  unsigned long long Size() const { return m_size; }
+
+  // Reading from the beginning: Read hands out the next bytes, 0 at the end (or when the file
+  // cannot be read).
+  void Rewind() { m_readAt = 0; }
+  size_t Read(char* oBuffer, size_t iLength);
+
+  // Empty again, its memory and its file given back.
+  void Clear();
+
+ private:
+  std::string m_folder;
+  std::string m_memory;
+  int m_file = -1;
+  unsigned long long m_size = 0;
+  unsigned long long m_readAt = 0;
+};
+
+}  // namespace pdmserver
+
+#endif
