@@ -263,6 +263,20 @@ struct PdmStatefulService::Impl {
   void SyncRecordOut(PdmXmlOut& out, const char* iTag, const std::string& iStatus, const std::string& iClass,
                      const std::string& iKey);
   bool SynchronizePart(Call& c);
+  // The steps of a round, in their order; a step that returns false ends the round with the
+  // status it set (a failure, or a dialog the user is asked for).
+  struct SyncRound;
+  void CancelSynchronization(SyncRound& sync);
+  void ReadSyncEntries(SyncRound& sync, xmlNode* iMain);
+  void TakeDialogAnswers(SyncRound& sync);
+  bool CheckSyncRecords(SyncRound& sync);
+  bool MakeSyncItems(SyncRound& sync);
+  bool MakeSyncDrawings(SyncRound& sync);
+  void AnswerSyncRecords(SyncRound& sync);
+  bool CheckSyncCommit(SyncRound& sync);
+  void CommitSynchronization(SyncRound& sync);
+  bool FinishSynchronization(SyncRound& sync, const std::string& iStatus);
+  bool FailSynchronization(SyncRound& sync, const std::string& iWhy);
 
   // ---- PdmStatefulService.cpp: the whole request
   static bool MayChange(const std::string& f);

@@ -21,6 +21,12 @@ struct SyncEntry {
   std::map<std::string, PdmPairs> forms;  // the register dialog's answers in the record, by class
 };
 
+// A drawing of a drawing group and the item it is in the PDM (or will be).
+struct SyncDrawing {
+  xmlNode* node;
+  std::string key;
+};
+
 SyncRecord ReadRecord(const xmlNode* iEntry, const char* iTag, const PdmNames& iNames) {
   SyncRecord record;
   xmlNode* e = PdmChild(iEntry, iTag);
@@ -38,6 +44,35 @@ SyncRecord ReadRecord(const xmlNode* iEntry, const char* iTag, const PdmNames& i
 
 }  // namespace
 
+// One round of a synchronization: the request in hand, the transaction it belongs to, what the
+// round reads of the request and the answer it makes.
+struct PdmStatefulService::Impl::SyncRound {
+  SyncRound(Call& iCall, const std::string& iPartNumber)
+      : c(iCall), partNumber(iPartNumber), id(iCall.user, iPartNumber), fromUser(PdmChild(iCall.fn, "dialogFromUser")) {}
+  Call& c;
+  std::string partNumber;
+  std::pair<std::string, std::string> id;  // the transaction's
+  xmlNode* fromUser = nullptr;             // the user's answer to a dialog, or the cancel
+  Transaction* tx = nullptr;
+  std::vector<SyncEntry> entries;  // the main product, then the auxiliary ones
+  std::string mainPartKey, needsUpload;
+  std::vector<SyncDrawing> drawings;
+  std::string sections;  // the answer's sections after the function's objects
+  std::string status;    // the transaction status the answer gives when the round ends early
+
+  // What the answer tells about the records, whatever the status.
+  const char* KeyStatus(const std::string& iKey) const { return tx->Pending(iKey) ? "NEW_IN_TRANSACTION" : "EXISTING"; }
+  std::string ClassOf(const PdmState& iState, const std::string& iKey) const {
+    if (const PdmItem* item = iState.Item(iKey)) return item->cls;
+    if (const PdmItem* item = tx->Pending(iKey)) return item->cls;
+    return std::string();
+  }
+  std::string Created(const std::string& iWhat) const {
+    auto found = tx->created.find(iWhat);
+    return found == tx->created.end() ? std::string() : found->second;
+  }
+};
+
 void PdmStatefulService::Impl::SyncRecordOut(PdmXmlOut& out, const char* iTag, const std::string& iStatus,
                                              const std::string& iClass, const std::string& iKey) {
   out.Raw(std::string("<") + iTag + " pdmStatus=\"").Text(iStatus).Raw("\" pdmClass=\"").Text(iClass).Raw("\">");
@@ -49,42 +84,68 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   const std::string partNumber = PdmText(PdmChild(c.fn, "partNumber"));
   xmlNode* mainNode = PdmChild(c.fn, "mainPsnNodeForSync");
   if (partNumber.empty() || !mainNode) return c.Refuse("The synchronization names no part number or main product.");
-  const auto id = std::make_pair(c.user, partNumber);
-  xmlNode* fromUser = PdmChild(c.fn, "dialogFromUser");
-  std::string sections;
-  PdmXmlOut out(c.body), sec(sections);
-  auto finish = [&](const std::string& iStatus) {
-    c.body += sections;
-    out.Element("transactionStatus", iStatus);
-    return true;
-  };
-  if (fromUser && PdmAttr(fromUser, "pdmInfo") == "TRANSACTION_CANCELLED") {
-    // A cancel may come for a synchronization that has already taken effect (its answer did
-    // not reach the client): the answer says what the PDM keeps, not that nothing is kept.
-    auto done = carriedOut.find(id);
-    if (transactions.erase(id)) {
-      c.Message("INFORMATION", "The synchronization of \"" + partNumber + "\" was cancelled; nothing of it is kept.");
-    } else if (done != carriedOut.end()) {
-      c.Message("INFORMATION", "The synchronization of \"" + partNumber +
-                                   "\" had already been carried out and cannot be cancelled; the PDM keeps what it changed: " +
-                                   done->second + ".");
-    } else {
-      c.Message("INFORMATION", "No synchronization of \"" + partNumber + "\" is in progress; nothing was cancelled.");
-    }
-    if (done != carriedOut.end()) carriedOut.erase(done);
-    return finish("CANCELLED_BY_USER");
+  SyncRound sync(c, partNumber);
+  if (sync.fromUser && PdmAttr(sync.fromUser, "pdmInfo") == "TRANSACTION_CANCELLED") {
+    CancelSynchronization(sync);
+    return FinishSynchronization(sync, "CANCELLED_BY_USER");
   }
-  carriedOut.erase(id);
-  Transaction& tx = transactions[id];
-  auto fail = [&](const std::string& iWhy) {
-    transactions.erase(id);
-    c.Message("ERROR", iWhy);
-    sections.clear();
-    return finish("FAILED");
-  };
+  carriedOut.erase(sync.id);
+  sync.tx = &transactions[sync.id];
+  ReadSyncEntries(sync, mainNode);
+  TakeDialogAnswers(sync);
+  if (!CheckSyncRecords(sync) || !MakeSyncItems(sync) || !MakeSyncDrawings(sync))
+    return FinishSynchronization(sync, sync.status);
+  AnswerSyncRecords(sync);
+  if (!sync.needsUpload.empty()) {
+    PdmXmlOut out(c.body);
+    for (const PdmItem& item : sync.tx->items) WriteItem(out, item, c.user);
+    PdmXmlOut(sync.sections).Element("catiaFileToUpload", sync.needsUpload);
+    return FinishSynchronization(sync, "WORKING");
+  }
+  if (!CheckSyncCommit(sync)) return FinishSynchronization(sync, sync.status);
+  CommitSynchronization(sync);
+  return FinishSynchronization(sync, "SUCCEEDED");
+}
 
+bool PdmStatefulService::Impl::FinishSynchronization(SyncRound& sync, const std::string& iStatus) {
+  sync.c.body += sync.sections;
+  PdmXmlOut(sync.c.body).Element("transactionStatus", iStatus);
+  return true;
+}
+
+bool PdmStatefulService::Impl::FailSynchronization(SyncRound& sync, const std::string& iWhy) {
+  transactions.erase(sync.id);
+  sync.c.Message("ERROR", iWhy);
+  sync.sections.clear();
+  sync.status = "FAILED";
+  return false;
+}
+
+void PdmStatefulService::Impl::CancelSynchronization(SyncRound& sync) {
+  Call& c = sync.c;
+  const std::string& partNumber = sync.partNumber;
+  const auto& id = sync.id;
+  // A cancel may come for a synchronization that has already taken effect (its answer did
+  // not reach the client): the answer says what the PDM keeps, not that nothing is kept.
+  auto done = carriedOut.find(id);
+  if (transactions.erase(id)) {
+    c.Message("INFORMATION", "The synchronization of \"" + partNumber + "\" was cancelled; nothing of it is kept.");
+  } else if (done != carriedOut.end()) {
+    c.Message("INFORMATION", "The synchronization of \"" + partNumber +
+                                 "\" had already been carried out and cannot be cancelled; the PDM keeps what it changed: " +
+                                 done->second + ".");
+  } else {
+    c.Message("INFORMATION", "No synchronization of \"" + partNumber + "\" is in progress; nothing was cancelled.");
+  }
+  if (done != carriedOut.end()) carriedOut.erase(done);
+}
+
+void PdmStatefulService::Impl::ReadSyncEntries(SyncRound& sync, xmlNode* iMain) {
+  Call& c = sync.c;
+  Transaction& tx = *sync.tx;
+  const std::string& partNumber = sync.partNumber;
+  std::vector<SyncEntry>& entries = sync.entries;
   // The entries: the main product, then the auxiliary ones.
-  std::vector<SyncEntry> entries;
   auto read = [&](xmlNode* iNode, bool iMain) {
     SyncEntry e;
     e.main = iMain;
@@ -98,15 +159,19 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     for (xmlNode* d : PdmChildren(iNode, "d")) e.forms[PdmAttr(d, "class")] = AttributesOf(d);
     entries.push_back(e);
   };
-  read(mainNode, true);
+  read(iMain, true);
   for (xmlNode* aux : PdmChildren(PdmChild(c.fn, "auxPsnNodesForSync"), "auxPsnNodeForSync")) read(aux, false);
+}
 
+void PdmStatefulService::Impl::TakeDialogAnswers(SyncRound& sync) {
+  Transaction& tx = *sync.tx;
+  const std::vector<SyncEntry>& entries = sync.entries;
   // Answers to the dialog the last round asked for: those the request hands back as the user's,
   // or the part form of the register dialog in the record of the part they are for. A client
   // that asked its user before the first round (a duplicate) sends that form with the new
   // part's record unasked: it answers the dialog all the same.
-  if (fromUser && !tx.waitingFor.empty()) {
-    tx.dialogAnswers[tx.waitingFor] = AttributesOf(PdmChild(fromUser, "d"));
+  if (sync.fromUser && !tx.waitingFor.empty()) {
+    tx.dialogAnswers[tx.waitingFor] = AttributesOf(PdmChild(sync.fromUser, "d"));
     tx.waitingFor.clear();
   }
   for (const SyncEntry& e : entries) {
@@ -118,14 +183,19 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     tx.dialogAnswers[e.partNumber] = form->second;
     tx.waitingFor.clear();
   }
+}
 
+bool PdmStatefulService::Impl::CheckSyncRecords(SyncRound& sync) {
+  Call& c = sync.c;
+  Transaction& tx = *sync.tx;
+  const std::vector<SyncEntry>& entries = sync.entries;
   // Every record that names a node must name a known one the user may change; a record of a
   // part or file that is not in the PDM yet names none (whatever it carries is not read). The
   // main product's part is the left end of what the transaction relates: it is in the PDM, new
   // in this transaction or to be made.
   const std::string& mainStatus = entries[0].part.status;
   if (mainStatus != "NOT_IN_PDM" && mainStatus != "EXISTING" && mainStatus != "NEW_IN_TRANSACTION")
-    return fail("The main product's part has the status \"" + mainStatus + "\"; it must be NOT_IN_PDM, EXISTING or "
+    return FailSynchronization(sync, "The main product's part has the status \"" + mainStatus + "\"; it must be NOT_IN_PDM, EXISTING or "
                 "NEW_IN_TRANSACTION.");
   std::map<std::string, std::string> relationStatus;  // the relations to delete or move
   for (const SyncEntry& e : entries) {
@@ -133,26 +203,33 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       if (r->status == "NOT_IN_PDM" || (r->key.empty() && r->status != "EXISTING" && r->status != "NEW_IN_TRANSACTION"))
         continue;
       const PdmItem* item = S().Item(r->key);
-      if (!item && !tx.Pending(r->key)) return fail("There is no item \"" + r->key + "\".");
+      if (!item && !tx.Pending(r->key)) return FailSynchronization(sync, "There is no item \"" + r->key + "\".");
       if (item && !item->lockedBy.empty() && item->lockedBy != c.user)
-        return fail("\"" + item->key + "\" is checked out by " + item->lockedBy + ".");
+        return FailSynchronization(sync, "\"" + item->key + "\" is checked out by " + item->lockedBy + ".");
     }
     if (e.rel.status == "TO_BE_DELETED" || e.rel.status == "TO_BE_MOVED") {
       const PdmRelation* relation = S().Relation(e.rel.key);
-      if (!relation) return fail("There is no relation \"" + e.rel.key + "\".");
+      if (!relation) return FailSynchronization(sync, "There is no relation \"" + e.rel.key + "\".");
       // Deleting or moving a relation changes its left item, as a delete or an update would.
       const PdmItem* left = S().Item(relation->left);
       if (left && !left->lockedBy.empty() && left->lockedBy != c.user)
-        return fail("\"" + left->key + "\" is checked out by " + left->lockedBy + ".");
+        return FailSynchronization(sync, "\"" + left->key + "\" is checked out by " + left->lockedBy + ".");
       // One relation is deleted or moved, not both.
       auto [named, first] = relationStatus.emplace(e.rel.key, e.rel.status);
       if (!first && named->second != e.rel.status)
-        return fail("The relation \"" + e.rel.key + "\" is to be deleted and to be moved.");
+        return FailSynchronization(sync, "The relation \"" + e.rel.key + "\" is to be deleted and to be moved.");
     }
   }
+  return true;
+}
 
+bool PdmStatefulService::Impl::MakeSyncItems(SyncRound& sync) {
+  Call& c = sync.c;
+  Transaction& tx = *sync.tx;
+  const std::vector<SyncEntry>& entries = sync.entries;
+  std::string& mainPartKey = sync.mainPartKey;
+  std::string& needsUpload = sync.needsUpload;
   // New items, asking for the dialog of a class the rules name until its answers came.
-  std::string mainPartKey, needsUpload;
   for (const SyncEntry& e : entries) {
     std::string partKey = e.part.key;
     const std::string partClass = e.part.cls.empty() ? data.rules.defaultPartClass : e.part.cls;
@@ -172,10 +249,11 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
           // The client's register dialog describes the new part (its class's form) together
           // with its CATIA file: the request names no class, the defaults are the class's.
           tx.waitingFor = e.partNumber;
-          PdmXmlOut(sections).OpenWith("dialogToUser", "pdmClass", "").Open("d");
-          for (const auto& [name, value] : dialog->second) PdmXmlOut(sections).A(name, value);
-          PdmXmlOut(sections).A(N().partNumber, e.partNumber).Close("d").Close("dialogToUser");
-          return finish("WAITING_FOR_USER");
+          PdmXmlOut(sync.sections).OpenWith("dialogToUser", "pdmClass", "").Open("d");
+          for (const auto& [name, value] : dialog->second) PdmXmlOut(sync.sections).A(name, value);
+          PdmXmlOut(sync.sections).A(N().partNumber, e.partNumber).Close("d").Close("dialogToUser");
+          sync.status = "WAITING_FOR_USER";
+          return false;
         }
         PdmPairs values{{N().partNumber, e.partNumber}};
         if (const std::string* name = Find(e.props, "CatiaNomenclature")) values.emplace_back("name", *name);
@@ -183,7 +261,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         auto answers = tx.dialogAnswers.find(e.partNumber);
         if (answers != tx.dialogAnswers.end())
           for (const auto& [name, value] : answers->second) Set(values, name, value);
-        if (const std::string why = ClashOfNew(cls, values); !why.empty()) return fail(why);
+        if (const std::string why = ClashOfNew(cls, values); !why.empty()) return FailSynchronization(sync, why);
         PdmItem item = NewItem(cls, values, c.user);
         for (const auto& [name, value] : e.props)
           if (name.compare(0, 5, "Catia") == 0 && name != "CatiaPartNumber") Set(item.info, name, value);
@@ -217,7 +295,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         if (fileForm != e.forms.end())
           for (const auto& [name, value] : fileForm->second)
             if (name != N().partNumber && name != N().fileName) Set(values, name, value);
-        if (const std::string why = ClashOfNew(fileClass, values); !why.empty()) return fail(why);
+        if (const std::string why = ClashOfNew(fileClass, values); !why.empty()) return FailSynchronization(sync, why);
         PdmItem item = NewItem(fileClass, values, c.user);
         fileKey = item.key;
         tx.created["file:" + e.partNumber] = fileKey;
@@ -275,16 +353,19 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   }
   for (PdmRelation& r : tx.relations)
     if (r.left.empty()) r.left = mainPartKey;
+  return true;
+}
 
+bool PdmStatefulService::Impl::MakeSyncDrawings(SyncRound& sync) {
+  Call& c = sync.c;
+  Transaction& tx = *sync.tx;
+  const std::string& partNumber = sync.partNumber;
+  const std::string& mainPartKey = sync.mainPartKey;
+  std::vector<SyncDrawing>& drawings = sync.drawings;
   // The drawings of a drawing group. Each is the PDM's item of that file name (the client does
   // not know whether there is one), else a new one with the main part's number and the values
   // of its register form; it is related to the main part's CATIA file object, as a drawing of a
   // document is (a part without one relates to no drawing: the drawing keeps the part's number).
-  struct SyncDrawing {
-    xmlNode* node;
-    std::string key;
-  };
-  std::vector<SyncDrawing> drawings;
   const std::string drawingRelation = DrawingRelation();
   for (xmlNode* aux : PdmChildren(PdmChild(c.fn, "auxDrwNodesForSync"), "auxDrwNodeForSync")) {
     xmlNode* drawing = PdmChild(aux, "drwNode");
@@ -299,7 +380,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       const std::string* name = item ? item->Attr(N().fileName) : nullptr;
       if (!name || *name != fileName || !item->supersededBy.empty()) continue;
       if (!item->lockedBy.empty() && item->lockedBy != c.user)
-        return fail("\"" + item->key + "\" is checked out by " + item->lockedBy + ".");
+        return FailSynchronization(sync, "\"" + item->key + "\" is checked out by " + item->lockedBy + ".");
       key = k;
       break;
     }
@@ -330,26 +411,19 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     }
     drawings.push_back(SyncDrawing{drawing, key});
   }
+  return true;
+}
 
-  // What the answer tells about the records, whatever the status.
-  auto keyStatus = [&](const std::string& iKey) {
-    return tx.Pending(iKey) ? "NEW_IN_TRANSACTION" : "EXISTING";
-  };
-  auto classOf = [&](const std::string& iKey) {
-    if (const PdmItem* item = S().Item(iKey)) return item->cls;
-    if (const PdmItem* item = tx.Pending(iKey)) return item->cls;
-    return std::string();
-  };
-  auto created = [&](const std::string& iWhat) {
-    auto found = tx.created.find(iWhat);
-    return found == tx.created.end() ? std::string() : found->second;
-  };
+void PdmStatefulService::Impl::AnswerSyncRecords(SyncRound& sync) {
+  const std::vector<SyncEntry>& entries = sync.entries;
+  const std::vector<SyncDrawing>& drawings = sync.drawings;
+  PdmXmlOut sec(sync.sections);
   auto records = [&](const SyncEntry& e) {
-    const std::string partKey = e.part.status == "NOT_IN_PDM" ? created("part:" + e.partNumber) : e.part.key;
-    const std::string fileKey = e.file.status == "NOT_IN_PDM" ? created("file:" + e.partNumber) : e.file.key;
-    if (!partKey.empty()) SyncRecordOut(sec, "partPdmNodeForSync", keyStatus(partKey), classOf(partKey), partKey);
+    const std::string partKey = e.part.status == "NOT_IN_PDM" ? sync.Created("part:" + e.partNumber) : e.part.key;
+    const std::string fileKey = e.file.status == "NOT_IN_PDM" ? sync.Created("file:" + e.partNumber) : e.file.key;
+    if (!partKey.empty()) SyncRecordOut(sec, "partPdmNodeForSync", sync.KeyStatus(partKey), sync.ClassOf(S(), partKey), partKey);
     if (!fileKey.empty())
-      SyncRecordOut(sec, e.main ? "mainFilePdmNodeForSync" : "filePdmNodeForSync", keyStatus(fileKey), classOf(fileKey), fileKey);
+      SyncRecordOut(sec, e.main ? "mainFilePdmNodeForSync" : "filePdmNodeForSync", sync.KeyStatus(fileKey), sync.ClassOf(S(), fileKey), fileKey);
   };
   sec.Open("mainPsnNodeForSync");
   records(entries[0]);
@@ -365,41 +439,51 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     sec.Open("auxDrwNodesForSync");
     for (const SyncDrawing& d : drawings) {
       sec.Open("auxDrwNodeForSync").Raw(PdmDump(d.node));
-      SyncRecordOut(sec, "auxFilePdmNodeForSync", keyStatus(d.key), classOf(d.key), d.key);
+      SyncRecordOut(sec, "auxFilePdmNodeForSync", sync.KeyStatus(d.key), sync.ClassOf(S(), d.key), d.key);
       sec.Close("auxDrwNodeForSync");
     }
     sec.Close("auxDrwNodesForSync");
   }
+}
 
-  if (!needsUpload.empty()) {
-    for (const PdmItem& item : tx.items) WriteItem(out, item, c.user);
-    sec.Element("catiaFileToUpload", needsUpload);
-    return finish("WORKING");
-  }
-
+bool PdmStatefulService::Impl::CheckSyncCommit(SyncRound& sync) {
+  Call& c = sync.c;
+  Transaction& tx = *sync.tx;
+  const std::vector<SyncEntry>& entries = sync.entries;
   // Everything is there. The relations were queued in this round or in earlier ones, and the
   // PDM may have changed in between: each must still join two items (of the PDM or made by the
   // transaction), and another user's lock on its left item refuses it, as it refuses a
   // relation created on its own.
   for (const PdmRelation& r : tx.relations) {
     for (const std::string* end : {&r.left, &r.right})
-      if (!S().Item(*end) && !tx.Pending(*end)) return fail("There is no item \"" + *end + "\".");
+      if (!S().Item(*end) && !tx.Pending(*end)) return FailSynchronization(sync, "There is no item \"" + *end + "\".");
     const PdmItem* left = S().Item(r.left);
     if (left && !left->lockedBy.empty() && left->lockedBy != c.user)
-      return fail("\"" + left->key + "\" is checked out by " + left->lockedBy + ".");
+      return FailSynchronization(sync, "\"" + left->key + "\" is checked out by " + left->lockedBy + ".");
   }
   // The numbers and file names of its new items must still be free (another transaction may
   // have taken one since), and so must the part number an existing part takes from its product.
   for (const PdmItem& item : tx.items)
-    if (const std::string why = Clash(item); !why.empty()) return fail(why);
+    if (const std::string why = Clash(item); !why.empty()) return FailSynchronization(sync, why);
   for (const SyncEntry& e : entries) {
     const std::string* number = Find(e.props, "CatiaPartNumber");
     const PdmItem* part = e.part.status == "EXISTING" ? S().Item(e.part.key) : nullptr;
     if (!number || !part) continue;
     PdmItem renumbered = *part;
     Set(renumbered.attrs, N().partNumber, *number);
-    if (const std::string why = Clash(renumbered, part->key); !why.empty()) return fail(why);
+    if (const std::string why = Clash(renumbered, part->key); !why.empty()) return FailSynchronization(sync, why);
   }
+  return true;
+}
+
+void PdmStatefulService::Impl::CommitSynchronization(SyncRound& sync) {
+  Call& c = sync.c;
+  Transaction& tx = *sync.tx;
+  const std::vector<SyncEntry>& entries = sync.entries;
+  const std::string& mainPartKey = sync.mainPartKey;
+  const std::vector<SyncDrawing>& drawings = sync.drawings;
+  const auto id = sync.id;
+  PdmXmlOut sec(sync.sections);
   // The transaction takes effect.
   for (const PdmItem& item : tx.items) S().AddItem(item);
   for (const PdmRelation& r : tx.relations) S().AddRelation(r);
@@ -438,10 +522,10 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       if (auto before = tx.renamed.find(named); before != tx.renamed.end()) named = before->second;
       const SyncRecord file = ReadRecord(ref, "filePdmObj", N());
       const std::string key =
-          file.status == "NOT_IN_PDM" ? (number ? created("file:" + named) : std::string()) : file.key;
+          file.status == "NOT_IN_PDM" ? (number ? sync.Created("file:" + named) : std::string()) : file.key;
       if (key.empty() || !PdmChild(ref, "psnNode") || (!S().Item(key) && !tx.Pending(key))) continue;
       sec.Open("refCatiaFileNodeForSync").Raw(PdmDump(PdmChild(ref, "psnNode")));
-      SyncRecordOut(sec, "filePdmObj", keyStatus(key), classOf(key), key);
+      SyncRecordOut(sec, "filePdmObj", sync.KeyStatus(key), sync.ClassOf(S(), key), key);
       if (xmlNode* tables = PdmChild(ref, "designTableMgrForSync")) sec.Raw(PdmDump(tables));
       sec.Close("refCatiaFileNodeForSync");
     }
@@ -456,7 +540,6 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   carriedOut[id] = changed;
   transactions.erase(id);
   c.changed = true;
-  return finish("SUCCEEDED");
 }
 
 }  // namespace pdmserver
