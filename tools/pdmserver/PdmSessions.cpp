@@ -31,9 +31,9 @@ void PdmStatefulService::Impl::EndSession(std::map<std::string, Session>::iterat
     if (session.user == user) return;
   // The user's last session: the transactions go with it; the locks stay.
   for (auto it = transactions.begin(); it != transactions.end();)
-    it = it->first.first == user ? transactions.erase(it) : std::next(it);
+    it = it->first.user == user ? transactions.erase(it) : std::next(it);
   for (auto it = carriedOut.begin(); it != carriedOut.end();)
-    it = it->first.first == user ? carriedOut.erase(it) : std::next(it);
+    it = it->first.user == user ? carriedOut.erase(it) : std::next(it);
 }
 
 void PdmStatefulService::Impl::ExpireSessions() {

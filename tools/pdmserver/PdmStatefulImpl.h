@@ -28,6 +28,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -103,7 +104,20 @@ struct PdmStatefulService::Impl {
   // sessions.
   std::map<std::string, PdmPairs> settings;
 
-  // One synchronization transaction of a user and a part number.
+  // What a synchronization is of: a user's product of a part number, with the drawings the
+  // request names (by file name). A drawing takes its model's part number: its synchronization
+  // is one of its own beside the model's.
+  struct SyncSubject {
+    std::string user, partNumber;
+    std::set<std::string> drawings;
+    bool operator<(const SyncSubject& iOther) const {
+      return std::tie(user, partNumber, drawings) < std::tie(iOther.user, iOther.partNumber, iOther.drawings);
+    }
+    // How a message names the synchronization of it.
+    std::string Name() const;
+  };
+
+  // One synchronization transaction of a subject.
   struct Transaction {
     std::map<std::string, std::string> created;  // "part:PN", "file:PN", "rel:PN" -> key
     std::vector<PdmItem> items;                  // created, not yet in the state
@@ -120,10 +134,10 @@ struct PdmStatefulService::Impl {
       return nullptr;
     }
   };
-  std::map<std::pair<std::string, std::string>, Transaction> transactions;
-  // The last synchronization of a user and a part number that took effect: what it changed
-  // (keys), for the answer to a cancel that comes after it.
-  std::map<std::pair<std::string, std::string>, std::string> carriedOut;
+  std::map<SyncSubject, Transaction> transactions;
+  // The last synchronization of a subject that took effect: what it changed (keys), for the
+  // answer to a cancel that comes after it.
+  std::map<SyncSubject, std::string> carriedOut;
 
   std::string store;     // file store: uploaded versions
   std::string incoming;  // uploads as they arrive

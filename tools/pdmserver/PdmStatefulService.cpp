@@ -119,8 +119,8 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
   struct Before {
     PdmState state;
     std::map<std::string, PdmRules::ItemNumber> itemNumbers;
-    std::map<std::pair<std::string, std::string>, Transaction> transactions;
-    std::map<std::pair<std::string, std::string>, std::string> carriedOut;
+    std::map<SyncSubject, Transaction> transactions;
+    std::map<SyncSubject, std::string> carriedOut;
     long long serial;
   };
   std::optional<Before> before;
@@ -275,7 +275,7 @@ void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iR
   std::lock_guard<std::mutex> lock(m->mutex);
   PdmStateView view{m->data.state, {}, {}, m->settings};
   for (const auto& [id, session] : m->sessions) ++view.sessionsPerUser[session.user];
-  for (const auto& [id, tx] : m->transactions) view.transactions.insert(id);
+  for (const auto& [id, tx] : m->transactions) view.transactions.emplace(id.user, id.partNumber);
   iReader(view);
 }
 

@@ -194,7 +194,7 @@ bool PdmStatefulService::Impl::Upload(Call& c) {
     versions = S().Versions(key);
   } else {
     for (auto& [id, tx] : transactions)
-      if (id.first == c.user)
+      if (id.user == c.user)
         if (PdmItem* pending = tx.Pending(key)) versions = &pending->versions;
     if (!versions) return c.Refuse("There is no item \"" + key + "\".");
   }

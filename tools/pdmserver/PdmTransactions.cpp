@@ -27,6 +27,11 @@ struct SyncDrawing {
   std::string key;
 };
 
+// The file name of a drawing record of a drawing group.
+std::string DrawingFileName(const xmlNode* iAuxDrawing) {
+  return AttributeOf(PdmChild(PdmChild(iAuxDrawing, "drwNode"), "catiaProperties"), "CatiaFileName").value_or("");
+}
+
 SyncRecord ReadRecord(const xmlNode* iEntry, const char* iTag, const PdmNames& iNames) {
   SyncRecord record;
   xmlNode* e = PdmChild(iEntry, iTag);
@@ -48,10 +53,15 @@ SyncRecord ReadRecord(const xmlNode* iEntry, const char* iTag, const PdmNames& i
 // round reads of the request and the answer it makes.
 struct PdmStatefulService::Impl::SyncRound {
   SyncRound(Call& iCall, const std::string& iPartNumber)
-      : c(iCall), partNumber(iPartNumber), id(iCall.user, iPartNumber), fromUser(PdmChild(iCall.fn, "dialogFromUser")) {}
+      : c(iCall), partNumber(iPartNumber), id{iCall.user, iPartNumber, {}}, fromUser(PdmChild(iCall.fn, "dialogFromUser")) {
+    for (xmlNode* aux : PdmChildren(PdmChild(c.fn, "auxDrwNodesForSync"), "auxDrwNodeForSync")) {
+      const std::string fileName = DrawingFileName(aux);
+      if (!fileName.empty()) id.drawings.insert(fileName);
+    }
+  }
   Call& c;
   std::string partNumber;
-  std::pair<std::string, std::string> id;  // the transaction's
+  SyncSubject id;  // the transaction's
   xmlNode* fromUser = nullptr;             // the user's answer to a dialog, or the cancel
   Transaction* tx = nullptr;
   std::vector<SyncEntry> entries;  // the main product, then the auxiliary ones
@@ -123,21 +133,28 @@ bool PdmStatefulService::Impl::FailSynchronization(SyncRound& sync, const std::s
 
 void PdmStatefulService::Impl::CancelSynchronization(SyncRound& sync) {
   Call& c = sync.c;
-  const std::string& partNumber = sync.partNumber;
-  const auto& id = sync.id;
+  const SyncSubject& id = sync.id;
   // A cancel may come for a synchronization that has already taken effect (its answer did
   // not reach the client): the answer says what the PDM keeps, not that nothing is kept.
   auto done = carriedOut.find(id);
   if (transactions.erase(id)) {
-    c.Message("INFORMATION", "The synchronization of \"" + partNumber + "\" was cancelled; nothing of it is kept.");
+    c.Message("INFORMATION", "The synchronization of " + id.Name() + " was cancelled; nothing of it is kept.");
   } else if (done != carriedOut.end()) {
-    c.Message("INFORMATION", "The synchronization of \"" + partNumber +
-                                 "\" had already been carried out and cannot be cancelled; the PDM keeps what it changed: " +
+    c.Message("INFORMATION", "The synchronization of " + id.Name() +
+                                 " had already been carried out and cannot be cancelled; the PDM keeps what it changed: " +
                                  done->second + ".");
   } else {
-    c.Message("INFORMATION", "No synchronization of \"" + partNumber + "\" is in progress; nothing was cancelled.");
+    c.Message("INFORMATION", "No synchronization of " + id.Name() + " is in progress; nothing was cancelled.");
   }
   if (done != carriedOut.end()) carriedOut.erase(done);
+}
+
+std::string PdmStatefulService::Impl::SyncSubject::Name() const {
+  std::string name = "\"" + partNumber + "\"";
+  if (drawings.empty()) return name;
+  std::string files;
+  for (const std::string& file : drawings) files += (files.empty() ? "\"" : ", \"") + file + "\"";
+  return (drawings.size() == 1 ? "the drawing " : "the drawings ") + files + " of " + name;
 }
 
 void PdmStatefulService::Impl::ReadSyncEntries(SyncRound& sync, xmlNode* iMain) {
@@ -369,7 +386,7 @@ bool PdmStatefulService::Impl::MakeSyncDrawings(SyncRound& sync) {
   const std::string drawingRelation = DrawingRelation();
   for (xmlNode* aux : PdmChildren(PdmChild(c.fn, "auxDrwNodesForSync"), "auxDrwNodeForSync")) {
     xmlNode* drawing = PdmChild(aux, "drwNode");
-    const std::string fileName = AttributeOf(PdmChild(drawing, "catiaProperties"), "CatiaFileName").value_or("");
+    const std::string fileName = DrawingFileName(aux);
     const SyncRecord file = ReadRecord(aux, "filePdmNodeForSync", N());
     const std::string cls = file.cls.empty() ? DrawingClass() : file.cls;
     if (fileName.empty() || cls.empty() || mainPartKey.empty()) continue;
@@ -482,7 +499,7 @@ void PdmStatefulService::Impl::CommitSynchronization(SyncRound& sync) {
   const std::vector<SyncEntry>& entries = sync.entries;
   const std::string& mainPartKey = sync.mainPartKey;
   const std::vector<SyncDrawing>& drawings = sync.drawings;
-  const auto id = sync.id;
+  const SyncSubject& id = sync.id;
   PdmXmlOut sec(sync.sections);
   // The transaction takes effect.
   for (const PdmItem& item : tx.items) S().AddItem(item);

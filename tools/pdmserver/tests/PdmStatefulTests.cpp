@@ -95,6 +95,21 @@ std::string NextNumber(const std::string& iClass, const std::string& iMethodClas
                                       "</argument></input><output><argument name=\"sMessage\" type=\"GenericString\">"
                                       "</argument><argument name=\"item_number\" type=\"GenericString\"></argument></output>");
 }
+// The dialog answer of a cancel.
+const char* const kCancel = "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"><d></d></dialogFromUser>";
+// A synchronization of a drawing of an existing part: the part's number, its part record and
+// the drawing's record, new to the PDM.
+std::string DrawingSync(const std::string& iPartNumber, const std::string& iDrawingFile, const std::string& iDialog = "") {
+  return Request("synchronizePart", "<partNumber>" + iPartNumber + "</partNumber><mainPsnNodeForSync isBom=\"true\">" +
+                                        Record("partPdmNodeForSync", "EXISTING", "Part", iPartNumber) +
+                                        "</mainPsnNodeForSync><auxPsnNodesForSync/><auxDrwNodesForSync><auxDrwNodeForSync>"
+                                        "<drwNode><catiaProperties>" +
+                                        A("CatiaFileName", iDrawingFile) +
+                                        "</catiaProperties></drwNode>" + Record("filePdmNodeForSync", "NOT_IN_PDM", "Drawing") +
+                                        "</auxDrwNodeForSync></auxDrwNodesForSync><bomChildPsnNodesForSync/>"
+                                        "<refCatiaFileNodesForSync/>" +
+                                        iDialog);
+}
 std::string NewPartSync(const std::string& iPartNumber, const std::string& iDialog = "") {
   return Sync(iPartNumber, A("CatiaPartNumber", iPartNumber) + A("CatiaNomenclature", "Bracket"),
               Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"), Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
@@ -647,6 +662,29 @@ std::vector<Sequence> Sequences() {
          Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"), "", "",
               "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"><d></d></dialogFromUser>"),
          "No synchronization of &quot;T-2&quot; is in progress; nothing was cancelled.", "nothing of it is kept"}}},
+
+      // A drawing takes its model's part number, and its synchronization is one of its own: a
+      // cancel of the drawing's finds neither the model's that took effect nor keeps the model's
+      // answer from a cancel of the model's; the drawing's, once carried out, is named by the
+      // drawing's cancel.
+      {"synchronization: a drawing's cancel reaches the drawing's synchronization, not its model's",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"),
+              Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-2")),
+         "<transactionStatus>SUCCEEDED</transactionStatus>"},
+        {"alice", "synchronizePart", DrawingSync("T-2", "T-2.CATDrawing", kCancel),
+         "No synchronization of the drawing &quot;T-2.CATDrawing&quot; of &quot;T-2&quot; is in progress; nothing was "
+         "cancelled.",
+         "carried out"},
+        {"alice", "synchronizePart", DrawingSync("T-2", "T-2.CATDrawing"), "<transactionStatus>SUCCEEDED</transactionStatus>"},
+        {"alice", "synchronizePart", DrawingSync("T-2", "T-2.CATDrawing", kCancel),
+         "The synchronization of the drawing &quot;T-2.CATDrawing&quot; of &quot;T-2&quot; had already been carried out and "
+         "cannot be cancelled; the PDM keeps what it changed: ITEM-"},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"), "", "", kCancel),
+         "The synchronization of &quot;T-2&quot; had already been carried out and cannot be cancelled; the PDM keeps what "
+         "it changed: T-2."}}},
 
       {"synchronization dies with the user's last session",
        {{"alice", "login", "", "success=\"true\""},
