@@ -55,8 +55,11 @@ const PdmItem* PdmStatefulService::Impl::HolderOf(const std::string& iClass, con
 
 // Why the item cannot be in the PDM with its number and its CATIA file's name: an item number
 // is unique in its class, and so is the file name among the file objects of a class. Empty
-// when it can; iSelf is the item (of the state) that the values are to be given to.
-std::string PdmStatefulService::Impl::Clash(const PdmItem& iItem, const std::string& iSelf) const {
+// when it can; iSelf is the item (of the state) that the values are to be given to. An item
+// made together with others (the new items of one synchronization, iBeside) must also differ
+// from each of them.
+std::string PdmStatefulService::Impl::Clash(const PdmItem& iItem, const std::string& iSelf,
+                                            const std::vector<PdmItem>* iBeside) const {
   const std::string* number = iItem.Attr(N().partNumber);
   if (const PdmItem* other = number ? HolderOf(iItem.cls, N().partNumber, *number, iSelf) : nullptr)
     return "The item number \"" + *number + "\" is taken in the class \"" + iItem.cls + "\" by \"" + other->key +
@@ -65,16 +68,30 @@ std::string PdmStatefulService::Impl::Clash(const PdmItem& iItem, const std::str
   if (const PdmItem* other = file ? HolderOf(iItem.cls, N().fileName, *file, iSelf) : nullptr)
     return "The file name \"" + *file + "\" is taken in the class \"" + iItem.cls + "\" by \"" + other->key +
            "\": a file name is unique among the file objects of a class.";
+  static const std::vector<PdmItem> kNone;
+  for (const PdmItem& other : iBeside ? *iBeside : kNone) {
+    if (other.cls != iItem.cls || (!iItem.key.empty() && other.key == iItem.key)) continue;
+    const std::string* otherNumber = other.Attr(N().partNumber);
+    if (number && !number->empty() && otherNumber && *otherNumber == *number)
+      return "The item number \"" + *number + "\" is given twice in the class \"" + iItem.cls +
+             "\" by one synchronization (\"" + other.key + "\" has it too): an item number is unique in its class.";
+    const std::string* otherFile = N().fileName.empty() ? nullptr : other.Attr(N().fileName);
+    if (file && !file->empty() && otherFile && *otherFile == *file)
+      return "The file name \"" + *file + "\" is given twice in the class \"" + iItem.cls +
+             "\" by one synchronization (\"" + other.key +
+             "\" has it too): a file name is unique among the file objects of a class.";
+  }
   return std::string();
 }
 
 // The same for a new item of the class with these values, before it is made.
-std::string PdmStatefulService::Impl::ClashOfNew(const std::string& iClass, const PdmPairs& iValues) const {
+std::string PdmStatefulService::Impl::ClashOfNew(const std::string& iClass, const PdmPairs& iValues,
+                                                 const std::vector<PdmItem>* iBeside) const {
   PdmItem item;
   item.cls = iClass;
   for (const std::string* name : {&N().partNumber, &N().fileName})
     if (const std::string* value = Find(iValues, *name); value && !name->empty()) Set(item.attrs, *name, *value);
-  return Clash(item);
+  return Clash(item, std::string(), iBeside);
 }
 
 std::string PdmStatefulService::Impl::NewRelationKey() {

@@ -195,8 +195,10 @@ struct PdmStatefulService::Impl {
   std::string FirstRevision(const std::string& iKey) const;
   const PdmItem* HolderOf(const std::string& iClass, const std::string& iAttr, const std::string& iValue,
                           const std::string& iSelf = std::string()) const;
-  std::string Clash(const PdmItem& iItem, const std::string& iSelf = std::string()) const;
-  std::string ClashOfNew(const std::string& iClass, const PdmPairs& iValues) const;
+  std::string Clash(const PdmItem& iItem, const std::string& iSelf = std::string(),
+                    const std::vector<PdmItem>* iBeside = nullptr) const;
+  std::string ClashOfNew(const std::string& iClass, const PdmPairs& iValues,
+                         const std::vector<PdmItem>* iBeside = nullptr) const;
   std::string NewRelationKey();
   PdmItem NewItem(const std::string& iClass, const PdmPairs& iValues, const std::string& iUser);
   bool NextItemNumber(Call& c, const std::string& iMethodClass);

@@ -278,7 +278,7 @@ bool PdmStatefulService::Impl::MakeSyncItems(SyncRound& sync) {
         auto answers = tx.dialogAnswers.find(e.partNumber);
         if (answers != tx.dialogAnswers.end())
           for (const auto& [name, value] : answers->second) Set(values, name, value);
-        if (const std::string why = ClashOfNew(cls, values); !why.empty()) return FailSynchronization(sync, why);
+        if (const std::string why = ClashOfNew(cls, values, &tx.items); !why.empty()) return FailSynchronization(sync, why);
         PdmItem item = NewItem(cls, values, c.user);
         for (const auto& [name, value] : e.props)
           if (name.compare(0, 5, "Catia") == 0 && name != "CatiaPartNumber") Set(item.info, name, value);
@@ -312,7 +312,7 @@ bool PdmStatefulService::Impl::MakeSyncItems(SyncRound& sync) {
         if (fileForm != e.forms.end())
           for (const auto& [name, value] : fileForm->second)
             if (name != N().partNumber && name != N().fileName) Set(values, name, value);
-        if (const std::string why = ClashOfNew(fileClass, values); !why.empty()) return FailSynchronization(sync, why);
+        if (const std::string why = ClashOfNew(fileClass, values, &tx.items); !why.empty()) return FailSynchronization(sync, why);
         PdmItem item = NewItem(fileClass, values, c.user);
         fileKey = item.key;
         tx.created["file:" + e.partNumber] = fileKey;
@@ -479,9 +479,10 @@ bool PdmStatefulService::Impl::CheckSyncCommit(SyncRound& sync) {
       return FailSynchronization(sync, "\"" + left->key + "\" is checked out by " + left->lockedBy + ".");
   }
   // The numbers and file names of its new items must still be free (another transaction may
-  // have taken one since), and so must the part number an existing part takes from its product.
+  // have taken one since) and differ from each other, and so must the part number an existing
+  // part takes from its product.
   for (const PdmItem& item : tx.items)
-    if (const std::string why = Clash(item); !why.empty()) return FailSynchronization(sync, why);
+    if (const std::string why = Clash(item, std::string(), &tx.items); !why.empty()) return FailSynchronization(sync, why);
   for (const SyncEntry& e : entries) {
     const std::string* number = Find(e.props, "CatiaPartNumber");
     const PdmItem* part = e.part.status == "EXISTING" ? S().Item(e.part.key) : nullptr;

@@ -1052,6 +1052,44 @@ std::vector<Sequence> Sequences() {
         {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Assembly") + "<d>" + A("item_number", "T-2") + "</d></o>"),
          "<a name=\"id\">M-1</a>"}}},
 
+      // New items of one synchronization are held to the same rule among each other: two new
+      // assemblies that their forms give one number, or two new parts of one CATIA file name,
+      // fail the synchronization, which makes none of its items.
+      {"an item number is unique among the new items of one synchronization",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "snapshot", "", ""},
+        {"alice", "synchronizePart",
+         Sync("NA-3", A("CatiaPartNumber", "NA-3"),
+              "<d class=\"Assembly\">" + A("item_number", "A-DUP") + "</d>" +
+                  Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"),
+              "",
+              "<auxPsnNodeForSync><d class=\"Assembly\">" + A("item_number", "A-DUP") +
+                  "</d><psnNode><catiaProperties>" + A("CatiaPartNumber", "NA-4") + "</catiaProperties></psnNode>" +
+                  Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly") +
+                  Record("structRelPdmNodeForSync", "NOT_IN_PDM", "Part BOM") + "</auxPsnNodeForSync>"),
+         "The item number &quot;A-DUP&quot; is given twice in the class &quot;Assembly&quot; by one synchronization "
+         "(&quot;M-1&quot; has it too): an item number is unique in its class.",
+         "SUCCEEDED", [](const PdmStateView& v) {
+           EXPECT_TRUE(v.state.Match("Assembly", "item_number", "A-DUP").empty());
+           EXPECT_TRUE(v.transactions.empty());
+         }},
+        {"alice", "synchronizePart",
+         Sync("NP-5", A("CatiaPartNumber", "NP-5") + A("CatiaFileName", "Bracket.CATPart"),
+              Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"), Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
+              "<auxPsnNodeForSync><psnNode><catiaProperties>" + A("CatiaPartNumber", "NP-6") +
+                  A("CatiaFileName", "Bracket.CATPart") + "</catiaProperties></psnNode>" +
+                  Record("partPdmNodeForSync", "NOT_IN_PDM", "Part") +
+                  Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document") +
+                  Record("structRelPdmNodeForSync", "NOT_IN_PDM", "Part BOM") + "</auxPsnNodeForSync>"),
+         "The file name &quot;Bracket.CATPart&quot; is given twice in the class &quot;CAD Document&quot; by one "
+         "synchronization (&quot;TD-100&quot; has it too): a file name is unique among the file objects of a class.",
+         "catiaFileToUpload", [](const PdmStateView& v) {
+           EXPECT_TRUE(v.state.Match("CAD Document", "native_file", "Bracket.CATPart").empty());
+           EXPECT_TRUE(v.state.Match("Part", "item_number", "NP-5").empty());
+           EXPECT_TRUE(v.transactions.empty());
+         }},
+        {"alice", "unchanged", "", ""}}},
+
       // The first instances of a relation of several below a part make it; it takes a later added
       // instance of its child (its name, the next matrix index, its placement) and loses a deleted
       // one, its quantity counting what it holds; it goes with its last instance. A relation of one
