@@ -500,6 +500,11 @@ void PdmState::SetDerived(const std::string& iKey, const std::string& iName, con
   found->second.derived.emplace_back(iName, iFile);
 }
 
+void PdmState::ForEachItem(const std::function<bool(const PdmItem&)>& iVisit) const {
+  for (const auto& [key, item] : m_items)
+    if (!iVisit(item)) return;
+}
+
 std::vector<const PdmItem*> PdmState::SortedItems() const {
   std::vector<const PdmItem*> items;
   for (const auto& [key, item] : m_items) items.push_back(&item);

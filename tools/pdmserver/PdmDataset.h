@@ -5,6 +5,7 @@
 #ifndef PdmDataset_h
 #define PdmDataset_h
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -134,6 +135,8 @@ class PdmState {
   // Keeps a derived file of the item under its name (in place of one of the same name).
   void SetDerived(const std::string& iKey, const std::string& iName, const PdmFileVersion& iFile);
 
+  // Calls iVisit for the items, in no order, while it returns true.
+  void ForEachItem(const std::function<bool(const PdmItem&)>& iVisit) const;
   // Every item and relation, in key order: for saving the state only.
   std::vector<const PdmItem*> SortedItems() const;
   std::vector<const PdmRelation*> SortedRelations() const;

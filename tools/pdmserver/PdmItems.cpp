@@ -193,7 +193,10 @@ bool PdmStatefulService::Impl::Delete(Call& c) {
         if (named.insert("r" + rk).second) goneRelations.push_back(rk);
   }
   for (const std::string& key : relations) S().RemoveRelation(key);
-  for (const std::string& key : items) S().RemoveItem(key);
+  for (const std::string& key : items) {
+    DropFilesOf(*S().Item(key));
+    S().RemoveItem(key);
+  }
   PdmXmlOut out(c.body);
   for (const std::string& key : goneItems) out.Element("objectToDelete", key);
   for (const std::string& key : goneRelations) out.Element("relationToDelete", key);

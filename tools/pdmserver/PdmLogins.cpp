@@ -53,7 +53,11 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
     loginFailures.erase(user);
   }
   std::lock_guard<std::mutex> lock(mutex);
+  // The sessions that expired end here as at any request, and the files of their users'
+  // transactions leave the store with them.
+  std::set<std::string> watched = WatchStore();
   ExpireSessions();
+  TidyStore(std::move(watched));
   sessions[id] = Session{user, Clock::now()};
   rule.sessionId = id;
   rule.returnText = "<response><status success=\"true\"/></response>";

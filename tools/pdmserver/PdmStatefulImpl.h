@@ -144,7 +144,8 @@ struct PdmStatefulService::Impl {
   bool ownStore = false;
   long long serial = 0;      // relation keys, file names
   long long lastStamp = 0;   // the last file version's time, in milliseconds
-  std::vector<std::string> keptByRequest;  // files the request in hand moved into the store
+  std::vector<std::string> keptByRequest;     // files the request in hand moved into the store
+  std::vector<std::string> droppedByRequest;  // files it took out of the state
 
   // The request in hand.
   struct Call {
@@ -247,6 +248,12 @@ struct PdmStatefulService::Impl {
   std::string CopyIntoStore(const std::string& iPath, const std::string& iKey);
   std::set<std::string> PendingFiles() const;
   void RemoveUnnamedFiles(std::set<std::string> ioPaths);
+  // At a request's start: the files it may leave unnamed so far; at its end, those of them
+  // and of what it noted that nothing names any longer leave the store.
+  std::set<std::string> WatchStore();
+  void TidyStore(std::set<std::string> iWatched);
+  void DropFile(const std::string& iPath);
+  void DropFilesOf(const PdmItem& iItem);
   bool DeleteNewestFile(Call& c);
   bool Download(Call& c);
   std::string Keep(const PdmReceivedRequest::Data& iData, const std::string& iKey);

@@ -49,13 +49,9 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   // A login takes the lock only to open its session: its hash is no wait for the others.
   if (iRequest.operation == "login") return Login(iRequest);
   std::lock_guard<std::mutex> lock(mutex);
-  // The files of the store that the request may leave unnamed: those it put there and those
-  // of the items its user's transactions held before it.
-  std::set<std::string> unnamed = PendingFiles();
-  keptByRequest.clear();
+  std::set<std::string> watched = WatchStore();
   PdmRule rule = AnswerRequest(iRequest);
-  unnamed.insert(keptByRequest.begin(), keptByRequest.end());
-  RemoveUnnamedFiles(unnamed);
+  TidyStore(std::move(watched));
   // An upload that was not taken leaves nothing behind, whichever way the answer went.
   if (iRequest.data && !iRequest.data->file.empty() &&
       fs::path(iRequest.data->file).parent_path() == fs::path(incoming)) {
@@ -273,7 +269,7 @@ PdmRule PdmStatefulService::Answer(const PdmReceivedRequest& iRequest) { return 
 
 void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iReader) const {
   std::lock_guard<std::mutex> lock(m->mutex);
-  PdmStateView view{m->data.state, {}, {}, m->settings};
+  PdmStateView view{m->data.state, {}, {}, m->settings, m->store, m->PendingFiles()};
   for (const auto& [id, session] : m->sessions) ++view.sessionsPerUser[session.user];
   for (const auto& [id, tx] : m->transactions) view.transactions.emplace(id.user, id.partNumber);
   iReader(view);

@@ -107,19 +107,48 @@ std::set<std::string> PdmStatefulService::Impl::PendingFiles() const {
 }
 
 // Removes those of the files that no item of the state or of an open transaction names any
-// longer: what a refused, undone or cancelled request had put into the store.
+// longer: what a refused, undone or cancelled request had put into the store, and the versions
+// a request replaced or deleted. Only files of the store go; a dataset's files stay.
 void PdmStatefulService::Impl::RemoveUnnamedFiles(std::set<std::string> ioPaths) {
+  for (auto it = ioPaths.begin(); it != ioPaths.end();)
+    it = it->compare(0, store.size() + 1, store + "/") == 0 ? std::next(it) : ioPaths.erase(it);
   if (ioPaths.empty()) return;
   for (const std::string& path : PendingFiles()) ioPaths.erase(path);
-  for (const PdmItem* item : data.state.SortedItems()) {
-    if (ioPaths.empty()) return;
-    for (const PdmFileVersion& v : item->versions) ioPaths.erase(v.path);
-    for (const auto& [name, v] : item->derived) ioPaths.erase(v.path);
-  }
+  data.state.ForEachItem([&](const PdmItem& iItem) {
+    for (const PdmFileVersion& v : iItem.versions) ioPaths.erase(v.path);
+    for (const auto& [name, v] : iItem.derived) ioPaths.erase(v.path);
+    return !ioPaths.empty();
+  });
   for (const std::string& path : ioPaths) {
     std::error_code ec;
     fs::remove(path, ec);
   }
+}
+
+// The store holds exactly the files that the state and the open transactions name, after every
+// request: a request notes the files it puts into the store (Keep, CopyIntoStore) and those it
+// takes out of the state (DropFile); the files of the transactions open when it began may go
+// with them (a cancel, a failure, an expired session). At its end, those that nothing names
+// any longer are removed.
+std::set<std::string> PdmStatefulService::Impl::WatchStore() {
+  keptByRequest.clear();
+  droppedByRequest.clear();
+  return PendingFiles();
+}
+
+void PdmStatefulService::Impl::TidyStore(std::set<std::string> iWatched) {
+  iWatched.insert(keptByRequest.begin(), keptByRequest.end());
+  iWatched.insert(droppedByRequest.begin(), droppedByRequest.end());
+  keptByRequest.clear();
+  droppedByRequest.clear();
+  RemoveUnnamedFiles(std::move(iWatched));
+}
+
+void PdmStatefulService::Impl::DropFile(const std::string& iPath) { droppedByRequest.push_back(iPath); }
+
+void PdmStatefulService::Impl::DropFilesOf(const PdmItem& iItem) {
+  for (const PdmFileVersion& v : iItem.versions) DropFile(v.path);
+  for (const auto& [name, v] : iItem.derived) DropFile(v.path);
 }
 
 bool PdmStatefulService::Impl::DeleteNewestFile(Call& c) {
@@ -131,6 +160,7 @@ bool PdmStatefulService::Impl::DeleteNewestFile(Call& c) {
       return c.Refuse("\"" + item->key + "\" keeps its last file version; it cannot be deleted.");
   }
   for (const PdmItem* item : items) {
+    DropFile(item->versions.back().path);
     S().Versions(item->key)->pop_back();
     Item(c, item->key);
   }
@@ -217,14 +247,20 @@ bool PdmStatefulService::Impl::Upload(Call& c) {
       return dot == std::string::npos ? std::string() : iName.substr(dot);
     };
     if (own && !own->empty() && extension(*fileName) != extension(*own)) {
+      for (const auto& [name, file] : item->derived)
+        if (name == *fileName) DropFile(file.path);
       S().SetDerived(key, *fileName, version);
       Item(c, key);
       c.changed = true;
       return true;
     }
   }
-  if (WantsNewVersion(o) || versions->empty()) versions->push_back(version);
-  else versions->back() = version;
+  if (WantsNewVersion(o) || versions->empty()) {
+    versions->push_back(version);
+  } else {
+    DropFile(versions->back().path);
+    versions->back() = version;
+  }
   if (item) {
     if (fileName && !fileName->empty()) S().SetAttr(key, N().fileName, *fileName);
     Item(c, key);

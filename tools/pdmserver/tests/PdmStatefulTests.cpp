@@ -270,6 +270,26 @@ std::string LeftEnd(const PdmStateView& v, const std::string& iKey) {
   return relation ? relation->left : "(none)";
 }
 
+// What differs between the files of the store (its "incoming" folder aside) and those the state
+// and the open transactions name there; empty when the store holds exactly the files named.
+std::string StoreDiffers(const PdmStateView& v) {
+  std::set<std::string> named = v.transactionFiles, held;
+  for (const pdmserver::PdmItem* item : v.state.SortedItems()) {
+    for (const pdmserver::PdmFileVersion& version : item->versions) named.insert(version.path);
+    for (const auto& [name, version] : item->derived) named.insert(version.path);
+  }
+  for (auto it = named.begin(); it != named.end();) it = it->rfind(v.store + "/", 0) == 0 ? std::next(it) : named.erase(it);
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(v.store, ec))
+    if (entry.is_regular_file() && entry.path().parent_path() != fs::path(v.store) / "incoming") held.insert(entry.path());
+  std::string differs;
+  for (const std::string& path : held)
+    if (!named.count(path)) differs += "unnamed: " + path + "\n";
+  for (const std::string& path : named)
+    if (!held.count(path)) differs += "missing: " + path + "\n";
+  return differs;
+}
+
 void RunSequence(const Sequence& iSequence) {
   Service service(iSequence.timeout);
   ASSERT_TRUE(service.ok) << service.error;
@@ -309,6 +329,8 @@ void RunSequence(const Sequence& iSequence) {
       EXPECT_FALSE(attachment.empty());
     }
     if (step.check) service.server.ReadState(step.check);
+    // After every request the store holds exactly the files that the state names.
+    service.server.ReadState([](const PdmStateView& v) { EXPECT_EQ(StoreDiffers(v), ""); });
   }
 }
 
@@ -443,7 +465,16 @@ std::vector<Sequence> Sequences() {
         {"alice", "invoke", Request("delNewestFileOfBusObj", O("TD-1")), "<v name=\"QktVersion\">1</v>", "",
          [](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-1").versions.back().path), "frame version 1\n"); }},
         {"alice", "invoke", Request("delNewestFileOfBusObj", O("TD-1")), "keeps its last file version", "",
-         [](const PdmStateView& v) { EXPECT_EQ(Item(v, "TD-1").versions.size(), 1u); }}}},
+         [](const PdmStateView& v) { EXPECT_EQ(Item(v, "TD-1").versions.size(), 1u); }},
+        // A version the service stored goes from the store with its delete, and so do the files of
+        // an item deleted (every step checks that the store holds exactly the files named).
+        {"alice", "invoke", Request("checkOut", O("T-2")), "QktIsCheckedOutBy\">alice"},
+        {"alice", "upload", Request("upload", O("TD-2", A("QktCreateNewVersion", "true"))), "<v name=\"QktVersion\">2</v>", "",
+         {}, "second"},
+        {"alice", "invoke", Request("delNewestFileOfBusObj", O("TD-2")), "<v name=\"QktVersion\">1</v>"},
+        {"alice", "upload", Request("upload", O("TD-2", A("QktCreateNewVersion", "true"))), "<v name=\"QktVersion\">2</v>", "",
+         {}, "second again"},
+        {"alice", "invoke", Request("delete", O("TD-2")), "<objectToDelete>TD-2</objectToDelete>"}}},
 
       {"idle past the time-out, then a new login",
        {{"alice", "login", "", "success=\"true\""},
@@ -1507,6 +1538,41 @@ TEST(PdmStatefulService, WhatARefusedOrCancelledRequestPutIntoTheStoreGoesWithIt
   EXPECT_NE(client.Send(url, "invoke", session, "", Request("revise", O("T-1")), "", nullptr, nullptr).find("T-1-B"),
             std::string::npos);
   EXPECT_EQ(storedFiles().size(), 1u);
+}
+
+// A synchronization whose session expires takes its uploaded file out of the store with it, also
+// when the request that ends the expired session is a login.
+TEST(PdmStatefulService, AnExpiredSynchronizationsFileLeavesTheStoreAtTheNextLogin) {
+  Service service(2);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  Client client;
+  std::string session, unused;
+  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
+  ASSERT_NE(client.Send(url, "synchronizePart", session, "", NewPartSync("NP-1"), "", nullptr, nullptr)
+                .find("<catiaFileToUpload>NP-1</catiaFileToUpload>"),
+            std::string::npos);
+  ASSERT_NE(client.Send(url, "upload", session, "", Request("upload", O("TD-100")), "new part", &unused, nullptr)
+                .find("<function name=\"upload\">"),
+            std::string::npos);
+  service.server.ReadState([](const PdmStateView& v) { EXPECT_EQ(v.transactionFiles.size(), 1u); });
+  // Bob logs in until one of his logins finds alice's session expired and ends it.
+  bool ended = false;
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !ended && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_NE(client.Send(url, "login", "", "bob", "bob-secret", "", &unused, nullptr).find("success=\"true\""),
+              std::string::npos);
+    service.server.ReadState([&](const PdmStateView& v) {
+      if (v.sessionsPerUser.count("alice")) return;
+      ended = true;
+      EXPECT_TRUE(v.transactions.empty());
+      EXPECT_TRUE(v.transactionFiles.empty());
+      EXPECT_EQ(StoreDiffers(v), "");
+    });
+  }
+  EXPECT_TRUE(ended);
 }
 
 // Failed logins slow the further tries of their user name over any connection: a try within the
