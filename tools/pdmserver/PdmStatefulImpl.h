@@ -276,6 +276,7 @@ struct PdmStatefulService::Impl {
   static bool IsIndex(const std::string& iText);
   static bool HoldsSeveral(const PdmRelation& iRelation);
   static void CountInstances(PdmRelation& ioRelation);
+  static bool InstanceListsFit(const PdmPairs& iValues, size_t iInstances, std::string& oWhy);
   static bool RemoveInstances(PdmRelation& ioRelation, const std::vector<std::string>& iNames,
                               const std::vector<std::string>& iIndices, std::set<std::string>& ioFreed, std::string& oWhy);
   static bool AddInstances(PdmRelation& ioRelation, const PdmPairs& iNew, const std::vector<std::string>& iNames,

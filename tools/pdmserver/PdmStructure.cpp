@@ -114,6 +114,24 @@ void PdmStatefulService::Impl::CountInstances(PdmRelation& ioRelation) {
   Set(ioRelation.attrs, kQuantity, std::to_string(names ? SplitList(*names).size() : 1));
 }
 
+// Whether the lists of a request's new instances of a relation of several (the CATIA entries
+// that hold one item per instance) each hold one item per instance named; false with the reason.
+bool PdmStatefulService::Impl::InstanceListsFit(const PdmPairs& iValues, size_t iInstances, std::string& oWhy) {
+  if (!Find(iValues, "CatiaInstanceNames")) {
+    oWhy = "they name no instance (\"CatiaInstanceNames\")";
+    return false;
+  }
+  for (const auto& [name, value] : iValues) {
+    if (name.compare(0, 5, "Catia") != 0 || !PerInstance(value)) continue;
+    const size_t items = SplitList(value).size();
+    if (items == iInstances) continue;
+    oWhy = "the entry \"" + name + "\" lists " + std::to_string(items) + (items == 1 ? " value" : " values") + " for " +
+           std::to_string(iInstances) + (iInstances == 1 ? " instance" : " instances");
+    return false;
+  }
+  return true;
+}
+
 // Takes instances out of a relation of several: each named by its matrix index where the
 // request gives one, else by its name; every list of the relation loses their items. False
 // (with the reason) for an instance the relation does not hold.
@@ -261,6 +279,8 @@ bool PdmStatefulService::Impl::SynchronizeSubParts(Call& c) {
       AllAttributes(child, all);
       std::vector<std::string> wanted, given;
       if (const std::string* names = Find(all, "CatiaInstanceNames")) wanted = SplitList(*names);
+      if (!InstanceListsFit(all, wanted.size(), why))
+        return c.Refuse("The instances of \"" + childKey + "\" cannot be added below \"" + partKey + "\": " + why + ".");
       for (const std::string& name : wanted) given.push_back(FreeName(name, partNumber, used, nextNumber));
       // The relation of several instances that the part has to the child already.
       PdmRelation* into = nullptr;

@@ -1163,6 +1163,27 @@ std::vector<Sequence> Sequences() {
                                             A("CatiaInstanceNames", "{Q-2.9}") + A("CatiaMatrixIndices", "{-1}") +
                                             "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
          "brings no value of &quot;CatiaMatrix41&quot;"},
+        // A bill-of-material line whose lists do not hold one item per instance is refused with
+        // the reason, be it a new relation of several or instances added to one.
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-3") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{1}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaInstanceNames", "{Q-3.1}{Q-3.2}") + A("CatiaMatrixIndices", "{-1}{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "The instances of &quot;Q-3&quot; cannot be added below &quot;Q-1&quot;: the entry &quot;CatiaMatrix41&quot; "
+         "lists 1 value for 2 instances.",
+         "REL-"},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{5}{6}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaInstanceNames", "{Q-2.8}{Q-2.9}") + A("CatiaMatrixIndices", "{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "the entry &quot;CatiaMatrixIndices&quot; lists 1 value for 2 instances.", "REL-"},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-3") +
+                                            "<catiaProperties>" + A("CatiaUnit", "1.0") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "they name no instance (&quot;CatiaInstanceNames&quot;).", "REL-"},
         {"alice", "invoke",
          Request("synchronizeSubParts", O("Q-1") + "<children><r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
                                             "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.7}") +
