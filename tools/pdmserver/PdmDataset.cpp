@@ -201,6 +201,19 @@ bool ReadRules(const std::string& iFolder, PdmRules& oRules, std::string& oError
       oRules.contextRelations[cls] = relation;
     } else if (PdmIs(e, "defaultPartClass")) {
       if (!need("class", oRules.defaultPartClass)) return false;
+    } else if (PdmIs(e, "language")) {
+      std::string name, date;
+      if (!need("name", name) || !need("date", date)) return false;
+      if (!PdmDateFormOk(date)) {
+        oError = Where(file, e) + "the date form \"" + date + "\" of the language \"" + name +
+                 "\" needs YYYY, MM and DD once each, between characters other than letters and digits";
+        return false;
+      }
+      oRules.languages.emplace_back(name, date);
+    } else if (PdmIs(e, "date")) {
+      std::string attribute;
+      if (!need("attribute", attribute)) return false;
+      oRules.dateAttributes.insert(attribute);
     } else {
       oError = Where(file, e) + "unknown rule \"" + reinterpret_cast<const char*>(e->name) + "\"";
       return false;

@@ -11,6 +11,7 @@ bool PdmStatefulService::Impl::CreateItem(Call& c) {
   const std::optional<std::string> cls = AttributeOf(o, N().cls);
   if (!cls || cls->empty()) return c.Refuse("The request names no class.");
   PdmPairs values = AttributesOf(PdmChild(o, "d"));
+  if (std::string why; !ReadDates(values, why)) return c.Refuse(why);
   std::string parent, relationClass;
   if (c.function == "contextCreateItem") {
     parent = KeyOf(PdmChild(o, "parentObject"));
@@ -62,6 +63,7 @@ bool PdmStatefulService::Impl::UpdateItem(Call& c) {
   if (!e) e = PdmChild(c.fn, "r");
   const std::string key = e ? KeyOf(e) : std::string();
   PdmPairs values = AttributesOf(PdmChild(e, "d"));
+  if (std::string why; !ReadDates(values, why)) return c.Refuse(why);
   if (relation) {
     const PdmRelation* r = S().Relation(key);
     if (!r) return c.Refuse("There is no relation \"" + key + "\".");
@@ -95,6 +97,7 @@ bool PdmStatefulService::Impl::UpdateItem(Call& c) {
 bool PdmStatefulService::Impl::CreateRelation(Call& c) {
   xmlNode* o = PdmChild(c.fn, "o");
   PdmPairs attrs = AttributesOf(o);
+  if (std::string why; !ReadDates(attrs, why)) return c.Refuse(why);
   const std::string* cls = Find(attrs, "Class");
   const std::string* left = Find(attrs, "Left");
   const std::string* right = Find(attrs, "Right");

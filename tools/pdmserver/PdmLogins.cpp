@@ -58,7 +58,7 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   std::set<std::string> watched = WatchStore();
   ExpireSessions();
   TidyStore(std::move(watched));
-  sessions[id] = Session{user, Clock::now()};
+  sessions[id] = Session{user, Clock::now(), iRequest.Part("languageID").value_or("")};
   rule.sessionId = id;
   rule.returnText = "<response><status success=\"true\"/></response>";
   return rule;

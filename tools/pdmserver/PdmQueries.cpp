@@ -24,7 +24,7 @@ void PdmStatefulService::Impl::WriteItem(PdmXmlOut& out, const PdmItem& iItem, c
   out.Open("o").A(n.key, iItem.key).A(n.cls, iItem.cls);
   const bool version = !n.version.empty() && !iItem.versions.empty();
   for (const auto& [name, value] : iItem.attrs)
-    if (!version || name != n.version) out.A(name, value);
+    if (!version || name != n.version) out.A(name, ShownValue(name, value));
   if (version) out.A(n.version, std::to_string(iItem.versions.size()));
   PdmPairs info = iItem.info;
   Set(info, "QktKey", iItem.key);
@@ -77,7 +77,7 @@ void PdmStatefulService::Impl::WriteRelation(PdmXmlOut& out, const PdmRelation& 
   if (n.leftClass != "Class1") out.A(n.leftClass, leftClass);
   if (n.rightClass != "Class2" && n.rightClass != n.leftClass) out.A(n.rightClass, rightClass);
   for (const auto& [name, value] : iRelation.attrs)
-    if (name != n.leftClass && name != n.rightClass) out.A(name, value);
+    if (name != n.leftClass && name != n.rightClass) out.A(name, ShownValue(name, value));
   PdmPairs info = iRelation.info;
   Set(info, "QktKey", iRelation.key);
   for (const auto& [name, value] : iExtraInfo) Set(info, name, value);
@@ -125,9 +125,19 @@ bool PdmStatefulService::Impl::Query(Call& c) {
   std::string cls;
   cls = AttributeOf(o, N().cls).value_or("");
   if (cls == "*") cls.clear();
-  PdmPairs filters;
-  for (const auto& [name, value] : AttributesOf(PdmChild(o, "d")))
-    if (!value.empty() && value != "*") filters.emplace_back(name, value);
+  // A date is looked for as the session writes it: a whole one in the form stored, one with a
+  // "*" in the session's form (the stored values are not in it, so no index serves it).
+  PdmPairs filters, dateFilters;
+  for (const auto& [name, value] : AttributesOf(PdmChild(o, "d"))) {
+    if (value.empty() || value == "*") continue;
+    PdmPairs filter{{name, value}};
+    if (data.rules.dateAttributes.count(name) && value.find('*') != std::string::npos) {
+      dateFilters.emplace_back(name, value);
+      continue;
+    }
+    if (std::string why; !ReadDates(filter, why)) return c.Refuse(why);
+    filters.push_back(filter.front());
+  }
   std::vector<std::string> keys;
   if (filters.empty()) {
     if (!cls.empty()) {
@@ -147,6 +157,10 @@ bool PdmStatefulService::Impl::Query(Call& c) {
       const std::string& name = filters[i].first;
       const std::string* value = name == N().key ? &item->key : item->Attr(name);
       all = value && PdmMatches(*value, filters[i].second);
+    }
+    for (const auto& [name, pattern] : dateFilters) {
+      const std::string* value = all ? item->Attr(name) : nullptr;
+      all = value && PdmMatches(ShownValue(name, *value), pattern);
     }
     if (all) hits.insert(key);
   }

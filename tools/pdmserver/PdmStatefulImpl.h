@@ -98,6 +98,7 @@ struct PdmStatefulService::Impl {
   struct Session {
     std::string user;
     Clock::time_point last;
+    std::string language;  // the login's
   };
   std::map<std::string, Session> sessions;
   // The session settings each user set (setQktSessionConfig), by user: they outlast the user's
@@ -182,6 +183,19 @@ struct PdmStatefulService::Impl {
   std::string SessionObjectOf(const std::string& iUser) const;
   std::string SettingsRefused(const PdmPairs& iValues) const;
   bool SessionInformation(Call& c);
+
+  // ---- PdmDates.cpp
+  // The date form of the session whose request is in hand: dates are read from it and answered
+  // in it; the state keeps the stored form.
+  std::string sessionDateForm = kPdmStoredDateForm;
+  // The languages the PDM has.
+  std::vector<std::string> Languages() const;
+  std::string DateFormOf(const std::string& iLanguage) const;
+  // Dates of the values as the session writes them, to the stored form; false with the reason
+  // for one that is no date of the session's form.
+  bool ReadDates(PdmPairs& ioValues, std::string& oWhy) const;
+  // A value of the attribute as the session reads it.
+  std::string ShownValue(const std::string& iName, const std::string& iValue) const;
 
   // ---- PdmLogins.cpp
   PdmRule Login(const PdmReceivedRequest& iRequest);  // takes the lock itself
@@ -291,8 +305,8 @@ struct PdmStatefulService::Impl {
   // status it set (a failure, or a dialog the user is asked for).
   struct SyncRound;
   void CancelSynchronization(SyncRound& sync);
-  void ReadSyncEntries(SyncRound& sync, xmlNode* iMain);
-  void TakeDialogAnswers(SyncRound& sync);
+  bool ReadSyncEntries(SyncRound& sync, xmlNode* iMain);
+  bool TakeDialogAnswers(SyncRound& sync);
   bool CheckSyncRecords(SyncRound& sync);
   bool MakeSyncItems(SyncRound& sync);
   bool MakeSyncDrawings(SyncRound& sync);

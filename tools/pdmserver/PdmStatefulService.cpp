@@ -103,6 +103,7 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
   }
   session->second.last = Clock::now();
   c.user = session->second.user;
+  sessionDateForm = DateFormOf(session->second.language);
 
   // The answer is written in place: the handlers append to the open function element.
   std::string head = "<response><function name=\"";
@@ -123,6 +124,7 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
   if (!options.stateOut.empty() && MayChange(c.function))
     before = Before{data.state, data.rules.itemNumbers, transactions, carriedOut, serial};
   const bool done = Dispatch(c);
+  sessionDateForm = kPdmStoredDateForm;
   if (!c.fault.empty()) {
     rule.faultString = c.fault;
     return rule;

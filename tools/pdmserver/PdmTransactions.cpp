@@ -101,9 +101,8 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   }
   carriedOut.erase(sync.id);
   sync.tx = &transactions[sync.id];
-  ReadSyncEntries(sync, mainNode);
-  TakeDialogAnswers(sync);
-  if (!CheckSyncRecords(sync) || !MakeSyncItems(sync) || !MakeSyncDrawings(sync))
+  if (!ReadSyncEntries(sync, mainNode) || !TakeDialogAnswers(sync) || !CheckSyncRecords(sync) || !MakeSyncItems(sync) ||
+      !MakeSyncDrawings(sync))
     return FinishSynchronization(sync, sync.status);
   AnswerSyncRecords(sync);
   if (!sync.needsUpload.empty()) {
@@ -157,7 +156,7 @@ std::string PdmStatefulService::Impl::SyncSubject::Name() const {
   return (drawings.size() == 1 ? "the drawing " : "the drawings ") + files + " of " + name;
 }
 
-void PdmStatefulService::Impl::ReadSyncEntries(SyncRound& sync, xmlNode* iMain) {
+bool PdmStatefulService::Impl::ReadSyncEntries(SyncRound& sync, xmlNode* iMain) {
   Call& c = sync.c;
   Transaction& tx = *sync.tx;
   const std::string& partNumber = sync.partNumber;
@@ -178,9 +177,14 @@ void PdmStatefulService::Impl::ReadSyncEntries(SyncRound& sync, xmlNode* iMain) 
   };
   read(iMain, true);
   for (xmlNode* aux : PdmChildren(PdmChild(c.fn, "auxPsnNodesForSync"), "auxPsnNodeForSync")) read(aux, false);
+  // The forms' dates, as the session writes them.
+  for (SyncEntry& e : entries)
+    for (auto& [cls, form] : e.forms)
+      if (std::string why; !ReadDates(form, why)) return FailSynchronization(sync, why);
+  return true;
 }
 
-void PdmStatefulService::Impl::TakeDialogAnswers(SyncRound& sync) {
+bool PdmStatefulService::Impl::TakeDialogAnswers(SyncRound& sync) {
   Transaction& tx = *sync.tx;
   const std::vector<SyncEntry>& entries = sync.entries;
   // Answers to the dialog the last round asked for: those the request hands back as the user's,
@@ -188,7 +192,9 @@ void PdmStatefulService::Impl::TakeDialogAnswers(SyncRound& sync) {
   // that asked its user before the first round (a duplicate) sends that form with the new
   // part's record unasked: it answers the dialog all the same.
   if (sync.fromUser && !tx.waitingFor.empty()) {
-    tx.dialogAnswers[tx.waitingFor] = AttributesOf(PdmChild(sync.fromUser, "d"));
+    PdmPairs answers = AttributesOf(PdmChild(sync.fromUser, "d"));
+    if (std::string why; !ReadDates(answers, why)) return FailSynchronization(sync, why);
+    tx.dialogAnswers[tx.waitingFor] = answers;
     tx.waitingFor.clear();
   }
   for (const SyncEntry& e : entries) {
@@ -200,6 +206,7 @@ void PdmStatefulService::Impl::TakeDialogAnswers(SyncRound& sync) {
     tx.dialogAnswers[e.partNumber] = form->second;
     tx.waitingFor.clear();
   }
+  return true;
 }
 
 bool PdmStatefulService::Impl::CheckSyncRecords(SyncRound& sync) {
@@ -409,6 +416,7 @@ bool PdmStatefulService::Impl::MakeSyncDrawings(SyncRound& sync) {
         if (PdmAttr(d, "class") == cls)
           for (const auto& [name, value] : AttributesOf(d))
             if (name != N().partNumber && name != N().fileName) Set(values, name, value);
+      if (std::string why; !ReadDates(values, why)) return FailSynchronization(sync, why);
       PdmItem item = NewItem(cls, values, c.user);
       key = item.key;
       tx.created["drawing:" + fileName] = key;

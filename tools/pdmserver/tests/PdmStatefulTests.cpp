@@ -120,7 +120,8 @@ std::string NewPartSync(const std::string& iPartNumber, const std::string& iDial
 // further session of that user), through which operation, and what the answer must say.
 struct Step {
   std::string who;
-  std::string op;  // an operation; "login"/"logout"; "sleep" (request: milliseconds);
+  std::string op;  // an operation; "login"/"logout" ("login LANGUAGE": in that language, else "en");
+                   // "sleep" (request: milliseconds);
                    // "snapshot" / "unchanged": the saved state is taken / compared
   std::string request;
   std::string expect;         // a text the answer or the fault string holds
@@ -151,9 +152,10 @@ class Client {
   Client& operator=(const Client&) = delete;
   char* Dup(const std::string& iText) { return soap_strdup(soap, iText.c_str()); }
 
-  // Sends one step; the answer's return text, or the fault string.
+  // Sends one step; the answer's return text, or the fault string. A login is in the language given.
   std::string Send(const std::string& iUrl, const std::string& iOp, const std::string& iSession, const std::string& iUser,
-                   const std::string& iText, const std::string& iUpload, std::string* oSession, std::string* oAttachment) {
+                   const std::string& iText, const std::string& iUpload, std::string* oSession, std::string* oAttachment,
+                   const std::string& iLanguage = "en") {
     soap_header(soap);
     soap->header->ns4__sessionID = Dup(iSession);
     soap->header->ns6__ClientID = nullptr;
@@ -194,7 +196,7 @@ class Client {
       in.user = Dup(iUser);
       in.password = Dup(iText);
       in.arguments = Dup("<request><function name=\"login\"/></request>");
-      in.languageID = Dup("en");
+      in.languageID = Dup(iLanguage);
       _ns1__loginResponse out;
       rc = soap_call___ns3__login(soap, iUrl.c_str(), nullptr, &in, &out);
       answer = out.loginReturn;
@@ -315,12 +317,13 @@ void RunSequence(const Sequence& iSequence) {
     }
     std::string request = step.request;
     const std::string user = UserOf(step.who);
-    if (step.op == "login" && request.empty()) request = kPasswords.at(user);
+    const std::string op = step.op.substr(0, step.op.find(' '));
+    const std::string language = op == step.op ? "en" : step.op.substr(op.size() + 1);
+    if (op == "login" && request.empty()) request = kPasswords.at(user);
     std::string session = sessions.count(step.who) ? sessions[step.who] : "no-such-session";
     std::string attachment;
-    const std::string answer =
-        client.Send(url, step.op, session, user, request, step.upload, &session, &attachment);
-    if (step.op == "login") sessions[step.who] = session;
+    const std::string answer = client.Send(url, op, session, user, request, step.upload, &session, &attachment, language);
+    if (op == "login") sessions[step.who] = session;
     EXPECT_NE(answer.find(step.expect), std::string::npos) << answer;
     if (!step.expectNot.empty()) {
       EXPECT_EQ(answer.find(step.expectNot), std::string::npos) << answer;
@@ -1226,10 +1229,56 @@ std::vector<Sequence> Sequences() {
                                             "</catiaProperties><r relationType=\"single\"/><d></d></o></children>"),
          "<a name=\"quantity\">1</a>"}}},
 
+      // A date is read as the session's language writes it and stored in one form: alice writes
+      // in English, bob in German, each reads every date in the own form, and finds it by it in
+      // a query (whole, or with a "*"). A text that is no date of the session's form (the other
+      // language's, a day that is none) is refused with the form it needs.
+      {"a date is stored in one form and read and written in each session's own",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login de", "", "success=\"true\""},
+        {"alice", "invoke", Request("checkOut", O("Q-1")), "QktIsCheckedOutBy\">alice"},
+        {"alice", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("due_date", "2027-03-01") + "</d>")),
+         "<a name=\"due_date\">2027-03-01</a>", "", [](const PdmStateView& v) {
+           EXPECT_EQ(*Item(v, "Q-1").Attr("due_date"), "2027-03-01");
+         }},
+        {"bob", "invoke", Request("getMetaDataOfObject", O("Q-1")), "<a name=\"due_date\">01.03.2027</a>"},
+        {"alice", "invoke", Request("checkIn", O("Q-1")), "QktIsCheckedOutBy\"></v>"},
+        {"bob", "invoke", Request("checkOut", O("Q-1")), "QktIsCheckedOutBy\">bob"},
+        {"bob", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("due_date", "2027-04-15") + "</d>")),
+         "The date &quot;2027-04-15&quot; of &quot;due_date&quot; is no date written DD.MM.YYYY.", "<o>"},
+        {"bob", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("due_date", "31.02.2027") + "</d>")),
+         "The date &quot;31.02.2027&quot; of &quot;due_date&quot; is no date written DD.MM.YYYY.", "<o>"},
+        {"bob", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("due_date", "15.04.2027") + "</d>")),
+         "<a name=\"due_date\">15.04.2027</a>", "", [](const PdmStateView& v) {
+           EXPECT_EQ(*Item(v, "Q-1").Attr("due_date"), "2027-04-15");
+         }},
+        {"alice", "query", Request("query", QueryBody("Part", A("due_date", "2027-04-15"))), "<a name=\"due_date\">2027-04-15</a>"},
+        {"alice", "query", Request("query", QueryBody("Part", A("due_date", "2027-04-*"))), ">Q-1<"},
+        {"bob", "query", Request("query", QueryBody("Part", A("due_date", "15.04.2027") + A("name", "Al*"))),
+         "<a name=\"due_date\">15.04.2027</a>"},
+        {"bob", "query", Request("query", QueryBody("Part", A("due_date", "*.04.2027"))), ">Q-1<"},
+        {"bob", "query", Request("query", QueryBody("Part", A("due_date", "*.05.2027"))), "NO_OBJECTS_FOUND"},
+        {"bob", "query", Request("query", QueryBody("Part", A("due_date", "2027-04-15"))), "is no date written DD.MM.YYYY"},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("due_date", "01.03.2027") + "</d></o>"),
+         "<a name=\"id\">N-1</a>", "", [](const PdmStateView& v) { EXPECT_EQ(*Item(v, "N-1").Attr("due_date"), "2027-03-01"); }},
+        {"bob", "synchronizePart",
+         Sync("NA-5", A("CatiaPartNumber", "NA-5"),
+              "<d class=\"Assembly\">" + A("due_date", "30.06.2027") + "</d>" + Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"),
+              ""),
+         "<transactionStatus>SUCCEEDED</transactionStatus>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(*Item(v, "M-1").Attr("due_date"), "2027-06-30"); }},
+        {"bob", "synchronizePart",
+         Sync("NA-6", A("CatiaPartNumber", "NA-6"),
+              "<d class=\"Assembly\">" + A("due_date", "2027-06-30") + "</d>" + Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"),
+              ""),
+         "is no date written DD.MM.YYYY", "SUCCEEDED"},
+        {"alice", "invoke", Request("getMetaDataOfObject", O("M-1")), "<a name=\"due_date\">2027-06-30</a>"}}},
+
       // What a user sets of the session information is kept for that user: answered at once, and
       // by every later session of the user; another user keeps the dataset's. A name the session
-      // does not hold, or an empty value, refuses the request and keeps nothing of it: the return
-      // names the reason, the answer holds the information as it stays.
+      // does not hold, an empty value, a language the PDM does not have or a working folder it
+      // cannot use refuses the request and keeps nothing of it: the return names the reason, the
+      // answer holds the information as it stays.
       {"the session configuration a user sets is kept for that user",
        {{"alice", "login", "", "success=\"true\""},
         {"bob", "login", "", "success=\"true\""},
@@ -1278,6 +1327,34 @@ TEST(PdmStatefulService, AStarInAQueryStandsForAnyTextAndTheRestMustMatch) {
     SCOPED_TRACE(c.text.substr(0, 20) + " / " + c.pattern.substr(0, 20));
     EXPECT_EQ(pdmserver::PdmMatches(c.text, c.pattern), c.matches);
   }
+}
+
+// A date written in a form is read to the stored form only when it is a day of the calendar in
+// exactly that form; a stored date is written in any form, and what is no stored date stands.
+TEST(PdmStatefulService, ADateIsReadInItsFormAndWrittenInAnother) {
+  const struct {
+    const char *text, *form, *stored;  // stored: null when the text is refused
+  } cases[] = {
+      {"2027-03-01", "YYYY-MM-DD", "2027-03-01"}, {"01.03.2027", "DD.MM.YYYY", "2027-03-01"},
+      {"03/01/2027", "MM/DD/YYYY", "2027-03-01"}, {"29.02.2024", "DD.MM.YYYY", "2024-02-29"},
+      {"29.02.2027", "DD.MM.YYYY", nullptr},      {"29.02.1900", "DD.MM.YYYY", nullptr},
+      {"29.02.2000", "DD.MM.YYYY", "2000-02-29"}, {"31.04.2027", "DD.MM.YYYY", nullptr},
+      {"00.04.2027", "DD.MM.YYYY", nullptr},      {"01.13.2027", "DD.MM.YYYY", nullptr},
+      {"1.3.2027", "DD.MM.YYYY", nullptr},        {"2027-03-01", "DD.MM.YYYY", nullptr},
+      {"01-03-2027", "DD.MM.YYYY", nullptr},      {"01.03.2027 ", "DD.MM.YYYY", nullptr},
+      {"0a.03.2027", "DD.MM.YYYY", nullptr},      {"", "DD.MM.YYYY", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.form);
+    std::string stored;
+    EXPECT_EQ(pdmserver::PdmReadDate(c.text, c.form, stored), c.stored != nullptr);
+    if (!c.stored) continue;
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(pdmserver::PdmWriteDate(stored, c.form), c.text);
+  }
+  EXPECT_EQ(pdmserver::PdmWriteDate("soon", "DD.MM.YYYY"), "soon");
+  for (const char* form : {"YYYY-MM-DD", "DD.MM.YYYY", "YYYYMMDD", "DD MM YYYY"}) EXPECT_TRUE(pdmserver::PdmDateFormOk(form)) << form;
+  for (const char* form : {"YY-MM-DD", "DD.MM.YYYY.DD", "DD.MM.YYYYx", "MM.YYYY", ""}) EXPECT_FALSE(pdmserver::PdmDateFormOk(form)) << form;
 }
 
 TEST(PdmStatefulService, ARelationIsAddedOnlyBetweenTwoItemsOfTheState) {
@@ -1363,6 +1440,10 @@ TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLin
       {"an item number that cannot be counted up", "rules.xml",
        "<?xml version=\"1.0\"?>\n<rules>\n  <itemNumber class=\"Part\" prefix=\"N-\" next=\"9223372036854775807\"/>\n</rules>\n", "",
        0600, "/rules.xml:3: \"next\" must be a number from 0 to 999999999999999999"},
+      {"a language whose dates have no day", "rules.xml",
+       "<?xml version=\"1.0\"?>\n<rules>\n  <language name=\"de\" date=\"MM.YYYY\"/>\n</rules>\n", "", 0600,
+       "/rules.xml:3: the date form \"MM.YYYY\" of the language \"de\" needs YYYY, MM and DD once each, between "
+       "characters other than letters and digits"},
       {"an unknown rule", "rules.xml", "<?xml version=\"1.0\"?>\n<rules>\n  <magic/>\n</rules>\n", "", 0600,
        "/rules.xml:3: unknown rule \"magic\""},
       {"a file of no item", "files/NOPE/1", "x", "", 0600, "/files/NOPE: no item has the key \"NOPE\""},
