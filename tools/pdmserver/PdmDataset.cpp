@@ -152,7 +152,8 @@ bool ReadRules(const std::string& iFolder, PdmRules& oRules, std::string& oError
       for (auto [attr, field] : std::vector<std::pair<const char*, std::string*>>{
                {"key", &n.key}, {"class", &n.cls}, {"relation", &n.relation}, {"relationship", &n.relationship},
                {"left", &n.left}, {"right", &n.right}, {"leftClass", &n.leftClass}, {"rightClass", &n.rightClass}, {"partNumber", &n.partNumber}, {"fileName", &n.fileName},
-               {"revision", &n.revision}, {"state", &n.state}, {"version", &n.version}})
+               {"revision", &n.revision}, {"state", &n.state}, {"version", &n.version},
+               {"workingFolder", &n.workingFolder}})
         if (PdmHasAttr(e, attr) && !need(attr, *field)) return false;
     } else if (PdmIs(e, "lifecycle")) {
       for (xmlNode* s : PdmChildren(e)) {

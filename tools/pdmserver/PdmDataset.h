@@ -49,6 +49,7 @@ struct PdmNames {
   std::string revision = "revision";
   std::string state = "state";
   std::string version;  // when set: a file item's number of versions is answered as this attribute
+  std::string workingFolder = "working_directory";  // the session setting that names a working folder
 };
 
 struct PdmFileVersion {

@@ -72,6 +72,21 @@ std::string PdmStatefulService::Impl::SessionObjectOf(const std::string& iUser) 
 // Why the session settings cannot be set as the request asks; empty when they can. A user
 // sets values of the session information that are the session's (the file service's address
 // is the service's own), each to a value.
+namespace {
+
+// An absolute path whose parts are plain names ("/a/b", no "." or "..", no control character).
+bool AbsoluteFolder(const std::string& iPath) {
+  if (iPath.empty() || iPath[0] != '/') return false;
+  for (size_t start = 1; start < iPath.size();) {
+    const size_t end = std::min(iPath.find('/', start), iPath.size());
+    if (end > start && !PdmPlainName(iPath.substr(start, end - start))) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string PdmStatefulService::Impl::SettingsRefused(const PdmPairs& iValues) const {
   std::set<std::string> known;
   std::string error;
@@ -81,6 +96,19 @@ std::string PdmStatefulService::Impl::SettingsRefused(const PdmPairs& iValues) c
     if (!known.count(name) || name.compare(0, 25, "FileServiceRequestTarget_") == 0)
       return "The session has no setting \"" + name + "\" that a user can set.";
     if (value.empty()) return "The session setting \"" + name + "\" needs a value.";
+    // What the PDM cannot use: a language it does not have, a working folder that is not a
+    // plain absolute path.
+    if (name == "QktLanguage") {
+      const std::vector<std::string> languages = Languages();
+      if (std::find(languages.begin(), languages.end(), value) != languages.end()) continue;
+      std::string names;
+      for (const std::string& language : languages) names += (names.empty() ? "" : ", ") + language;
+      return "The session setting \"QktLanguage\" cannot be \"" + value + "\": the PDM has " +
+             (languages.size() == 1 ? "the language " : "the languages ") + names + ".";
+    }
+    if (name == N().workingFolder && !AbsoluteFolder(value))
+      return "The session setting \"" + name + "\" cannot be \"" + value +
+             "\": a working folder is an absolute path without \".\" or \"..\" in it.";
   }
   return std::string();
 }

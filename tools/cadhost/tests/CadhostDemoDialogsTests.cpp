@@ -170,13 +170,18 @@ TEST_F(CadhostDemoDatesTest, ADueDateTypedInGermanIsReadInEnglishAsTheSameDay) {
   EXPECT_THAT(request, ::testing::HasSubstr("<a name=\"due_date\">01.03.2027</a>")) << request;
 }
 
-// A session configuration the PDM refuses: its reason in one message box, the dialog still open
-// with what the user typed; the PDM keeps nothing of it, which the next use shows.
+// A session configuration the PDM refuses (an empty working folder, one with ".."): its reason in
+// one message box, the dialog still open with what the user typed; the PDM keeps nothing of it,
+// which the next use shows.
 TEST_F(CadhostDemoDialogsTest, ARefusedSessionConfigurationIsToldAndKeepsNothing) {
   const TSTProgramRun run = Run("sessionconfig-refused.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Error 1004\nThe PDM system reported an error:\n"
                                                "The session setting \"working_directory\" needs a value.\n[Answer] OK\n"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Error 1004\nThe PDM system reported an error:\n"
+                                               "The session setting \"working_directory\" cannot be "
+                                               "\"/work/demo/../../etc\": a working folder is an absolute path without "
+                                               "\".\" or \"..\" in it.\n[Answer] OK\n"));
   EXPECT_EQ(SettingsHeld(m_server, "demo"), pdmserver::PdmPairs());
 }
 

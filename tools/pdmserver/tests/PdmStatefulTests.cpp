@@ -1287,21 +1287,41 @@ std::vector<Sequence> Sequences() {
          "<a name=\"UseBomPartStructure\">false</a>"},
         {"alice", "invoke",
          Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("DefaultPdmPartClass", "Assembly") +
-                                            A("QktLanguage", "de") + "</d></o>"),
-         "<return>The session has no setting &quot;QktLanguage&quot; that a user can set.</return>", "Assembly"},
+                                            A("PdmPartClass", "Part") + "</d></o>"),
+         "<return>The session has no setting &quot;PdmPartClass&quot; that a user can set.</return>", "Assembly"},
         {"alice", "invoke",
          Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("DefaultPdmPartClass", "") + "</d></o>"),
          "<a name=\"DefaultPdmPartClass\">Part</a><a name=\"CATDrawingType\">Drawing</a><a name=\"CatiaDocToDrwRelType\">"
          "CAD Drawing</a></o><return>The session setting &quot;DefaultPdmPartClass&quot; needs a value.</return>"},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("QktLanguage", "xx-NOT-A-LANGUAGE") +
+                                            "</d></o>"),
+         "<return>The session setting &quot;QktLanguage&quot; cannot be &quot;xx-NOT-A-LANGUAGE&quot;: the PDM has the "
+         "languages en, de.</return>",
+         "<a name=\"QktLanguage\">xx"},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("QktLanguage", "de") +
+                                            A("working_directory", "/tmp/pdm-work/../../etc") + "</d></o>"),
+         "<return>The session setting &quot;working_directory&quot; cannot be &quot;/tmp/pdm-work/../../etc&quot;: a working "
+         "folder is an absolute path without &quot;.&quot; or &quot;..&quot; in it.</return>",
+         "<a name=\"QktLanguage\">de"},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("working_directory", "work") + "</d></o>"),
+         "cannot be &quot;work&quot;: a working folder is an absolute path"},
         {"alice", "logout", "", "success=\"true\""},
         {"alice", "login", "", "success=\"true\""},
         {"alice", "invoke", Request("getQktSessionInformation", ""),
+         "<a name=\"QktLanguage\">en</a><a name=\"working_directory\">/tmp/pdm-work</a>"
          "<a name=\"UseBomPartStructure\">false</a><a name=\"MultiQuantityRelationAllowed\">true</a>"
          "<a name=\"DefaultPdmPartClass\">Part</a>",
          "", [](const PdmStateView& v) {
            ASSERT_EQ(v.settings.count("alice"), 1u);
            EXPECT_EQ(v.settings.at("alice"), pdmserver::PdmPairs({{"UseBomPartStructure", "false"}}));
          }},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("QktLanguage", "de") +
+                                            A("working_directory", "/srv/pdm work/alice") + "</d></o>"),
+         "<a name=\"QktLanguage\">de</a><a name=\"working_directory\">/srv/pdm work/alice</a>"},
         {"bob", "invoke", Request("getQktSessionInformation", ""), "<a name=\"UseBomPartStructure\">true</a>"}}},
   };
 }
