@@ -494,6 +494,7 @@ int PdmServer::Impl::Answer(PdmWorker& ioWorker, const char* iOperation, std::in
   PdmReceivedRequest request;
   request.operation = iOperation;
   request.connection = ioWorker.connection;
+  request.peer = soap->host;  // the runtime writes the client's address there when it accepts
   request.chunked = (soap->mode & SOAP_IO) == SOAP_IO_CHUNK;  // as the request's header said
   if (const SOAP_ENV__Header* header = soap->header) {
     request.hadHeader = true;

@@ -36,6 +36,7 @@ struct PdmReceivedRequest {
 
   std::string operation;
   int connection = 0;    // the connection it came on: 1 for the service's first, and so on
+  std::string peer;      // the address the connection came from ("127.0.0.2")
   bool chunked = false;  // it came with chunked transfer encoding (no length ahead)
   bool hadHeader = false;
   std::optional<std::string> sessionId;  // "ns4:sessionID"

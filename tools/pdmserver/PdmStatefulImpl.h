@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "PdmLoginThrottle.h"
 #include "PdmServer.h"
 #include "PdmStatefulService.h"
 #include "PdmXml.h"
@@ -79,21 +80,13 @@ struct PdmStatefulService::Impl {
   mutable std::mutex mutex;
 
   // Logins hash their passwords outside the lock above, a few at a time, so that a flood of
-  // them leaves processors to the other requests. The failed logins in a row of each user name
-  // (whatever the client or connection) slow down the further tries of that name. Under
-  // loginMutex, which is never held together with the lock above.
+  // them leaves processors to the other requests (under loginMutex, which is never held together
+  // with the lock above); the throttle decides which tries are checked at all.
   const int kMaxHashing = std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 4));
-  static constexpr size_t kMaxLoginFailureRecords = 4096;
-  static constexpr std::chrono::seconds kLoginFailureMemory{60};
-  struct LoginFailures {
-    int count = 0;
-    Clock::time_point last;   // of the last failure
-    Clock::time_point until;  // no try of the name before this
-  };
   std::mutex loginMutex;
   std::condition_variable hashSlot;
   int hashing = 0;
-  std::map<std::string, LoginFailures> loginFailures;  // by user name
+  PdmLoginThrottle loginThrottle;
 
   struct Session {
     std::string user;
@@ -199,10 +192,6 @@ struct PdmStatefulService::Impl {
 
   // ---- PdmLogins.cpp
   PdmRule Login(const PdmReceivedRequest& iRequest);  // takes the lock itself
-  // How long a user name's logins still wait after its failed ones (0: none); a failed login
-  // makes the wait of its name longer, for each further failure in a row.
-  int LoginWaitMs(const std::string& iUser);
-  void NoteFailedLogin(const std::string& iUser);
 
   // ---- PdmNumbers.cpp
   bool Taken(const std::string& iKey) const;

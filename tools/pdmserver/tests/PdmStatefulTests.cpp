@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "PdmLoginThrottle.h"
 #include "PdmServer.h"
 #include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
@@ -1697,30 +1699,169 @@ TEST(PdmStatefulService, AnExpiredSynchronizationsFileLeavesTheStoreAtTheNextLog
   EXPECT_TRUE(ended);
 }
 
-// Failed logins slow the further tries of their user name over any connection: a try within the
-// wait is refused at once, unchecked, and so holds nothing of the service; other names are not
-// slowed, and the user gets in once the wait is over. Clients that keep failing on connections
+// The throttle of the logins of one user name, on a clock of the test's: a guesser's tries, in
+// any rhythm and from any number of addresses, are checked a few times a minute; the user logs
+// in at once from an address he logged in from before, and from a new one while a single address
+// guesses; typos of his own cost him a short wait.
+TEST(PdmStatefulService, LoginTriesOfOneNameAreCheckedAFewAMinuteAndTheUserStillGetsIn) {
+  using pdmserver::PdmLoginThrottle;
+  using Verdict = PdmLoginThrottle::Verdict;
+  using std::chrono::milliseconds;
+  const PdmLoginThrottle::Clock::time_point start;
+  struct Run {
+    const char* what;
+    int guessers;     // addresses guessing, each one try every iEveryMs
+    int everyMs;
+    int burst;        // tries each time (at one instant)
+    int mostAMinute;  // checked guesses in any minute, all addresses together
+    bool newAddressGetsIn;
+  } runs[] = {
+      {"one address, every 0.5 s", 1, 500, 1, 6, true},
+      {"one address, every 0.2 s", 1, 200, 1, 6, true},
+      {"one address, bursts of 32 every 8.5 s", 1, 8500, 32, 6, true},
+      {"twenty addresses, every 0.5 s", 20, 500, 1, PdmLoginThrottle::kUntrustedChecks, false},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    PdmLoginThrottle throttle;
+    long long wait = 0;
+    // The user's address: one login there succeeded.
+    ASSERT_EQ(throttle.Claim("x", "10.0.0.1", start, wait), Verdict::kCheck);
+    throttle.Checked("x", "10.0.0.1", true, start);
+    std::vector<milliseconds> checked;
+    int newAddressRefused = 0;
+    for (milliseconds t{0}; t < std::chrono::minutes(10); t += milliseconds(run.everyMs)) {
+      for (int g = 0; g < run.guessers; ++g)
+        for (int b = 0; b < run.burst; ++b) {
+          const std::string address = "10.0.1." + std::to_string(g);
+          if (throttle.Claim("x", address, start + t, wait) != Verdict::kCheck) continue;
+          checked.push_back(t);
+          throttle.Checked("x", address, false, start + t);
+        }
+      // Now and then the user logs in from his address, with the right password: at once; and
+      // in the last minute, from new addresses.
+      if (t.count() % 37000 < run.everyMs) {
+        ASSERT_EQ(throttle.Claim("x", "10.0.0.1", start + t, wait), Verdict::kCheck) << t.count();
+        throttle.Checked("x", "10.0.0.1", true, start + t);
+      }
+      if (t >= std::chrono::minutes(9) && t.count() % 15000 < run.everyMs) {
+        const std::string address = "10.0.2." + std::to_string(t.count() / 1000);
+        const Verdict verdict = throttle.Claim("x", address, start + t, wait);
+        if (verdict == Verdict::kCheck) throttle.Checked("x", address, true, start + t);
+        if (verdict != Verdict::kBusy) continue;
+        ++newAddressRefused;
+        EXPECT_GT(wait, 0);
+        EXPECT_LE(wait, 60000);
+      }
+    }
+    for (size_t i = 0; i < checked.size(); ++i) {
+      size_t inMinute = 0;
+      for (size_t j = i; j < checked.size() && checked[j] - checked[i] < std::chrono::minutes(1); ++j) ++inMinute;
+      EXPECT_LE(inMinute, static_cast<size_t>(run.mostAMinute)) << "from " << checked[i].count() << " ms";
+    }
+    // From an address never logged in from, the user shares the budget of such addresses: one
+    // guessing address leaves room in it, many use it up (the login is refused, with the wait).
+    if (run.newAddressGetsIn) {
+      EXPECT_EQ(newAddressRefused, 0);
+    } else {
+      EXPECT_GT(newAddressRefused, 0);
+    }
+  }
+  // The user's own typos: the first wait is a second, the next two, and a success clears them.
+  PdmLoginThrottle throttle;
+  long long wait = 0;
+  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start, wait), Verdict::kCheck);
+  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start, wait), Verdict::kChecking);  // a burst waits for the check
+  throttle.Checked("y", "10.0.0.1", false, start);
+  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(999), wait), Verdict::kWaiting);
+  EXPECT_EQ(wait, 1);
+  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(1000), wait), Verdict::kCheck);
+  throttle.Checked("y", "10.0.0.1", false, start + milliseconds(1000));
+  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(2000), wait), Verdict::kWaiting);
+  EXPECT_EQ(wait, 1000);
+  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), wait), Verdict::kCheck);
+  throttle.Checked("y", "10.0.0.1", true, start + milliseconds(3000));
+  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), wait), Verdict::kCheck);
+}
+
+// A client whose connections come from the address given (a loopback address of its own).
+class ClientAt : public Client {
+ public:
+  explicit ClientAt(const char* iAddress) { soap->client_addr = iAddress; }
+};
+
+// Logins through the service, from loopback addresses of their own: the wait of failed logins
+// is one of their user name and address; a burst of wrong passwords from a new address gets one
+// of them checked; a user logs in while another address keeps guessing his password, from where
+// he logged in before and from a new address too; and clients that keep failing over connections
 // kept alive keep nobody else from logging in.
-TEST(PdmStatefulService, FailedLoginsSlowTheTriesOfTheirUserNameOverAnyConnection) {
+TEST(PdmStatefulService, FailedLoginsWaitByUserNameAndAddressAndKeepTheUserOut) {
   Service service(60);
   ASSERT_TRUE(service.ok) << service.error;
   const std::string url = service.server.Endpoint();
-  auto login = [&](const std::string& iUser, const std::string& iPassword) {
-    Client client;  // a connection of its own
+  auto login = [&](const char* iAddress, const std::string& iUser, const std::string& iPassword) {
+    ClientAt client(iAddress);
     std::string session;
     return client.Send(url, "login", "", iUser, iPassword, "", &session, nullptr);
   };
-  EXPECT_NE(login("alice", "guess-1").find("the user name or the password is wrong"), std::string::npos);
-  EXPECT_NE(login("alice", "guess-2").find("the user name or the password is wrong"), std::string::npos);
-  const auto start = std::chrono::steady_clock::now();
-  const std::string waiting = login("alice", "alice-secret");
-  EXPECT_NE(waiting.find("after failed logins this user name is tried again only in 1 s"), std::string::npos) << waiting;
-  EXPECT_EQ(waiting.find("success=\"true\""), std::string::npos);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
-  EXPECT_NE(login("bob", "bob-secret").find("success=\"true\""), std::string::npos);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_NE(login("alice", "alice-secret").find("success=\"true\""), std::string::npos);
+  const std::string wrong = "the user name or the password is wrong";
+  const std::string in = "success=\"true\"";
+  EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos);
+  EXPECT_NE(login("127.0.0.2", "alice", "guess-1").find(wrong), std::string::npos);
+  // Within the wait the address's tries are refused unchecked, the right password too; the
+  // user's own address is not held up.
+  const std::string waiting = login("127.0.0.2", "alice", "alice-secret");
+  EXPECT_NE(waiting.find("after failed logins of this user name from here, it is tried again only in 1 s."),
+            std::string::npos)
+      << waiting;
+  EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos);
+  EXPECT_NE(login("127.0.0.2", "bob", "bob-secret").find(in), std::string::npos);
+  // Once the wait is over, the right password gets in from there as well.
+  std::string answer;
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       answer.find(in) == std::string::npos && std::chrono::steady_clock::now() < deadline;) {
+    answer = login("127.0.0.2", "alice", "alice-secret");
+    if (answer.find(in) == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(answer.find(in), std::string::npos) << answer;
 
+  // A burst of wrong passwords from a new address: each further one waits for the check in hand,
+  // then for the wait of its failure.
+  {
+    constexpr int kBurst = 32;
+    std::vector<std::string> answers(kBurst);
+    std::vector<std::thread> threads;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBurst; ++i)
+      threads.emplace_back([&, i] { answers[i] = login("127.0.0.3", "alice", "guess-" + std::to_string(i)); });
+    for (std::thread& t : threads) t.join();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    int checked = 0;
+    for (const std::string& a : answers) {
+      checked += a.find(wrong) != std::string::npos;
+      EXPECT_EQ(a.find(in), std::string::npos) << a;
+    }
+    // One check, and at most one more for each second the burst took to arrive.
+    EXPECT_GE(checked, 1);
+    EXPECT_LE(checked, 1 + static_cast<int>(seconds.count())) << seconds.count() << " s";
+  }
+
+  // Bob logs in while another address keeps guessing his password.
+  std::atomic<bool> guessing{true};
+  std::atomic<int> guesses{0};
+  std::thread guesser([&] {
+    while (guessing) {
+      login("127.0.0.4", "bob", "guess");
+      ++guesses;
+    }
+  });
+  while (guesses < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3; ++i) EXPECT_NE(login("127.0.0.1", "bob", "bob-secret").find(in), std::string::npos) << i;
+  EXPECT_NE(login("127.0.0.5", "bob", "bob-secret").find(in), std::string::npos);
+  guessing = false;
+  guesser.join();
+
+  // Clients failing over 70 connections kept alive.
   const std::string envelope =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body>"
@@ -1732,10 +1873,13 @@ TEST(PdmStatefulService, FailedLoginsSlowTheTriesOfTheirUserNameOverAnyConnectio
       envelope;
   TSTHeldConnections guessers(service.server.Port(), 70, wrongLogin, wrongLogin, 100);
   ASSERT_EQ(guessers.Connected(), 70);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const auto crowded = std::chrono::steady_clock::now();
-  EXPECT_NE(login("bob", "bob-secret").find("success=\"true\""), std::string::npos);
-  EXPECT_LT(std::chrono::steady_clock::now() - crowded, std::chrono::seconds(4));
+  // Their failures are under way once a try of theirs from this address is refused for them.
+  answer.clear();
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       answer.find("of this user name from here") == std::string::npos && std::chrono::steady_clock::now() < deadline;)
+    answer = login("127.0.0.1", "alice", "guess");
+  EXPECT_NE(answer.find("of this user name from here"), std::string::npos) << answer;
+  EXPECT_NE(login("127.0.0.1", "bob", "bob-secret").find(in), std::string::npos);
 }
 
 TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
