@@ -1619,6 +1619,23 @@ TEST(PdmStatefulService, RefusedUploadsLeaveNothingBehind) {
   service.server.ReadState([](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-2").versions.back().path), "bytes"); });
 }
 
+// Alice logs in and begins the synchronization of a new part NP-1, whose file she uploads into
+// its transaction; false (with the answer that differs) when a step is not answered so.
+::testing::AssertionResult UploadIntoANewPartsSynchronization(Client& ioClient, const std::string& iUrl,
+                                                              std::string& oSession) {
+  std::string unused;
+  const std::string upload = Request("upload", O("TD-100", A("QktUploadFileName", "NP-1.CATPart")));
+  const std::string answers[] = {
+      ioClient.Send(iUrl, "login", "", "alice", "alice-secret", "", &oSession, nullptr),
+      ioClient.Send(iUrl, "synchronizePart", oSession, "", NewPartSync("NP-1"), "", nullptr, nullptr),
+      ioClient.Send(iUrl, "upload", oSession, "", upload, "new part", &unused, nullptr)};
+  const char* const expected[] = {"success=\"true\"", "<catiaFileToUpload>NP-1</catiaFileToUpload>",
+                                  "<function name=\"upload\">"};
+  for (size_t i = 0; i < 3; ++i)
+    if (answers[i].find(expected[i]) == std::string::npos) return ::testing::AssertionFailure() << answers[i];
+  return ::testing::AssertionSuccess();
+}
+
 // A request that is refused, undone or cancelled takes what it put into the file store with it:
 // the file uploaded for a new item of a synchronization that is then cancelled, and the copy a
 // revise made for its new revision when the state cannot be saved.
@@ -1635,15 +1652,8 @@ TEST(PdmStatefulService, WhatARefusedOrCancelledRequestPutIntoTheStoreGoesWithIt
     return files;
   };
   Client client;
-  std::string session, unused;
-  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
-            std::string::npos);
-  EXPECT_NE(client.Send(url, "synchronizePart", session, "", NewPartSync("NP-1"), "", nullptr, nullptr)
-                .find("<catiaFileToUpload>NP-1</catiaFileToUpload>"),
-            std::string::npos);
-  const std::string upload = Request("upload", O("TD-100", A("QktUploadFileName", "NP-1.CATPart")));
-  EXPECT_NE(client.Send(url, "upload", session, "", upload, "new part", &unused, nullptr).find("<function name=\"upload\">"),
-            std::string::npos);
+  std::string session;
+  ASSERT_TRUE(UploadIntoANewPartsSynchronization(client, url, session));
   ASSERT_EQ(storedFiles().size(), 1u);
   EXPECT_NE(client.Send(url, "synchronizePart", session, "",
                         NewPartSync("NP-1", "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"/>"), "", nullptr, nullptr)
@@ -1672,14 +1682,7 @@ TEST(PdmStatefulService, AnExpiredSynchronizationsFileLeavesTheStoreAtTheNextLog
   const std::string url = service.server.Endpoint();
   Client client;
   std::string session, unused;
-  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
-            std::string::npos);
-  ASSERT_NE(client.Send(url, "synchronizePart", session, "", NewPartSync("NP-1"), "", nullptr, nullptr)
-                .find("<catiaFileToUpload>NP-1</catiaFileToUpload>"),
-            std::string::npos);
-  ASSERT_NE(client.Send(url, "upload", session, "", Request("upload", O("TD-100")), "new part", &unused, nullptr)
-                .find("<function name=\"upload\">"),
-            std::string::npos);
+  ASSERT_TRUE(UploadIntoANewPartsSynchronization(client, url, session));
   service.server.ReadState([](const PdmStateView& v) { EXPECT_EQ(v.transactionFiles.size(), 1u); });
   // Bob logs in until one of his logins finds alice's session expired and ends it.
   bool ended = false;
