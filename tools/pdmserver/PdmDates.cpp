@@ -111,4 +111,9 @@ std::string PdmStatefulService::Impl::ShownValue(const std::string& iName, const
   return PdmWriteDate(iValue, sessionDateForm);
 }
 
+void PdmStatefulService::Impl::AttributeOut(PdmXmlOut& out, const std::string& iName, const std::string& iValue) const {
+  if (data.rules.dateAttributes.empty() || !data.rules.dateAttributes.count(iName)) out.A(iName, iValue);
+  else out.A(iName, ShownValue(iName, iValue));
+}
+
 }  // namespace pdmserver

@@ -3,8 +3,9 @@
 // from, so each user name and client address keep their own failures:
 // - A password is checked only when the name's last failures from that address are waited out,
 //   and only one at a time: the try claims the check before its hash is computed, and a further
-//   try in the meantime is refused unchecked. Each failure in a row doubles the wait, from 1 s up
-//   to 30 s; a success clears it.
+//   try in the meantime waits for its outcome (a user's sessions may log in side by side): after
+//   a failure it is refused unchecked. Each failure in a row doubles the wait, from 1 s up to
+//   30 s; a success clears it.
 // - An address that a login of the name has succeeded from keeps its tries apart. All other
 //   addresses share a budget of checked tries per name: at most kUntrustedChecks a minute.
 // So a user who logs in from where he logged in before is never held up by others' guesses from
@@ -14,6 +15,7 @@
 #define PdmLoginThrottle_h
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -34,7 +36,7 @@ class PdmLoginThrottle {
   enum class Verdict {
     kCheck,     // the password may be checked now; Checked must follow
     kWaiting,   // the failures from this address are not waited out yet
-    kChecking,  // a try of the name from this address is being checked
+    kChecking,  // a try of the name from this address is being checked: AwaitCheck, then claim again
     kBusy,      // the budget of the addresses the name has not logged in from is used up
   };
   // Whether a try of the name from the address may have its password checked now; when not,
@@ -42,6 +44,8 @@ class PdmLoginThrottle {
   Verdict Claim(const std::string& iUser, const std::string& iAddress, Clock::time_point iNow, long long& oWaitMs);
   // The outcome of a check that Claim allowed.
   void Checked(const std::string& iUser, const std::string& iAddress, bool iFits, Clock::time_point iNow);
+  // Waits until no try of the name from the address is being checked (at most iLongest).
+  void AwaitCheck(const std::string& iUser, const std::string& iAddress, std::chrono::milliseconds iLongest);
 
  private:
   struct Address {
@@ -57,7 +61,9 @@ class PdmLoginThrottle {
     Clock::time_point last;
   };
   Name& NameOf(const std::string& iUser, Clock::time_point iNow);
+  bool Checking(const std::string& iUser, const std::string& iAddress) const;
   std::mutex m_mutex;
+  std::condition_variable m_checked;
   std::map<std::string, Name> m_names;
 };
 

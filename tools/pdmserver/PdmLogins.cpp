@@ -27,14 +27,19 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   const std::string password = iRequest.Part("password").value_or("");
   // A try that may not be checked now is refused at once, unchecked: it holds no connection or
   // thread, and it tells nothing about the password.
+  // A try that comes while another of the name from the same place is checked waits for its
+  // outcome (the hash of one password, or a few where many logins queue for one).
   long long waitMs = 0;
-  switch (loginThrottle.Claim(user, iRequest.peer, Clock::now(), waitMs)) {
+  PdmLoginThrottle::Verdict verdict;
+  while ((verdict = loginThrottle.Claim(user, iRequest.peer, Clock::now(), waitMs)) ==
+         PdmLoginThrottle::Verdict::kChecking)
+    loginThrottle.AwaitCheck(user, iRequest.peer, std::chrono::seconds(60));
+  switch (verdict) {
     case PdmLoginThrottle::Verdict::kCheck:
+    case PdmLoginThrottle::Verdict::kChecking:
       break;
     case PdmLoginThrottle::Verdict::kWaiting:
       return Refused("after failed logins of this user name from here, it is tried again only in " + Seconds(waitMs) + ".");
-    case PdmLoginThrottle::Verdict::kChecking:
-      return Refused("a login of this user name from here is being checked; try again in a moment.");
     case PdmLoginThrottle::Verdict::kBusy:
       return Refused("this user name had too many tries from places it has not logged in from; it is tried again "
                      "from here only in " +
@@ -132,8 +137,21 @@ PdmLoginThrottle::Verdict PdmLoginThrottle::Claim(const std::string& iUser, cons
   return Verdict::kCheck;
 }
 
+bool PdmLoginThrottle::Checking(const std::string& iUser, const std::string& iAddress) const {
+  const auto name = m_names.find(iUser);
+  if (name == m_names.end()) return false;
+  const auto address = name->second.addresses.find(iAddress);
+  return address != name->second.addresses.end() && address->second.checking;
+}
+
+void PdmLoginThrottle::AwaitCheck(const std::string& iUser, const std::string& iAddress, std::chrono::milliseconds iLongest) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_checked.wait_for(lock, iLongest, [&] { return !Checking(iUser, iAddress); });
+}
+
 void PdmLoginThrottle::Checked(const std::string& iUser, const std::string& iAddress, bool iFits, Clock::time_point iNow) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  m_checked.notify_all();
   Name& name = NameOf(iUser, iNow);
   if (iFits) {
     name.addresses.erase(iAddress);

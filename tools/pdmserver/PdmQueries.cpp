@@ -24,7 +24,7 @@ void PdmStatefulService::Impl::WriteItem(PdmXmlOut& out, const PdmItem& iItem, c
   out.Open("o").A(n.key, iItem.key).A(n.cls, iItem.cls);
   const bool version = !n.version.empty() && !iItem.versions.empty();
   for (const auto& [name, value] : iItem.attrs)
-    if (!version || name != n.version) out.A(name, ShownValue(name, value));
+    if (!version || name != n.version) AttributeOut(out, name, value);
   if (version) out.A(n.version, std::to_string(iItem.versions.size()));
   PdmPairs info = iItem.info;
   Set(info, "QktKey", iItem.key);
@@ -77,7 +77,7 @@ void PdmStatefulService::Impl::WriteRelation(PdmXmlOut& out, const PdmRelation& 
   if (n.leftClass != "Class1") out.A(n.leftClass, leftClass);
   if (n.rightClass != "Class2" && n.rightClass != n.leftClass) out.A(n.rightClass, rightClass);
   for (const auto& [name, value] : iRelation.attrs)
-    if (name != n.leftClass && name != n.rightClass) out.A(name, ShownValue(name, value));
+    if (name != n.leftClass && name != n.rightClass) AttributeOut(out, name, value);
   PdmPairs info = iRelation.info;
   Set(info, "QktKey", iRelation.key);
   for (const auto& [name, value] : iExtraInfo) Set(info, name, value);

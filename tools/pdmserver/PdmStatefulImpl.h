@@ -1,8 +1,9 @@
 // The inside of the stateful PDM service (PdmStatefulService.h), shared by the files that hold
 // its rules, each found by its name:
 //   PdmStatefulService.cpp  the whole request: the session check, the answer, undo and save
-//   PdmLogins.cpp           logins and the wait that failed ones put on a user name
+//   PdmLogins.cpp           logins, and the throttle of failed ones (PdmLoginThrottle.h)
 //   PdmSessions.cpp         sessions, the session information and the settings users keep
+//   PdmDates.cpp            languages, and dates read and written in each session's form
 //   PdmNumbers.cpp          keys, item numbers and file names, and their uniqueness
 //   PdmLocks.cpp            check-out and check-in, and what another user's lock refuses
 //   PdmLifecycle.cpp        promote and revise
@@ -189,6 +190,8 @@ struct PdmStatefulService::Impl {
   bool ReadDates(PdmPairs& ioValues, std::string& oWhy) const;
   // A value of the attribute as the session reads it.
   std::string ShownValue(const std::string& iName, const std::string& iValue) const;
+  // An "a" element of the attribute's value as the session reads it.
+  void AttributeOut(PdmXmlOut& out, const std::string& iName, const std::string& iValue) const;
 
   // ---- PdmLogins.cpp
   PdmRule Login(const PdmReceivedRequest& iRequest);  // takes the lock itself

@@ -1784,7 +1784,15 @@ TEST(PdmStatefulService, LoginTriesOfOneNameAreCheckedAFewAMinuteAndTheUserStill
   EXPECT_EQ(wait, 1000);
   ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), wait), Verdict::kCheck);
   throttle.Checked("y", "10.0.0.1", true, start + milliseconds(3000));
-  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), wait), Verdict::kCheck);
+  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), wait), Verdict::kCheck);
+  // A second session's login meanwhile waits for the check in hand and is checked after it.
+  std::thread second([&] {
+    long long secondWait = 0;
+    throttle.AwaitCheck("y", "10.0.0.1", std::chrono::seconds(60));
+    EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), secondWait), Verdict::kCheck);
+  });
+  throttle.Checked("y", "10.0.0.1", true, start + milliseconds(3000));
+  second.join();
 }
 
 // A client whose connections come from the address given (a loopback address of its own).
@@ -1847,6 +1855,15 @@ TEST(PdmStatefulService, FailedLoginsWaitByUserNameAndAddressAndKeepTheUserOut) 
     // One check, and at most one more for each second the burst took to arrive.
     EXPECT_GE(checked, 1);
     EXPECT_LE(checked, 1 + static_cast<int>(seconds.count())) << seconds.count() << " s";
+  }
+
+  // Sessions of one user log in from one place side by side: each is checked in turn.
+  {
+    std::vector<std::string> answers(8);
+    std::vector<std::thread> threads;
+    for (std::string& a : answers) threads.emplace_back([&] { a = login("127.0.0.6", "alice", "alice-secret"); });
+    for (std::thread& t : threads) t.join();
+    for (const std::string& a : answers) EXPECT_NE(a.find(in), std::string::npos) << a;
   }
 
   // Bob logs in while another address keeps guessing his password.
