@@ -197,7 +197,7 @@ bool PdmStatefulService::Impl::Delete(Call& c) {
   }
   for (const std::string& key : relations) S().RemoveRelation(key);
   for (const std::string& key : items) {
-    DropFilesOf(*S().Item(key));
+    if (const PdmItem* item = S().Item(key)) DropFilesOf(*item);  // a key the request names twice goes once
     S().RemoveItem(key);
   }
   PdmXmlOut out(c.body);

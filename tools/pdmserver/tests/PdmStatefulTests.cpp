@@ -479,7 +479,10 @@ std::vector<Sequence> Sequences() {
         {"alice", "invoke", Request("delNewestFileOfBusObj", O("TD-2")), "<v name=\"QktVersion\">1</v>"},
         {"alice", "upload", Request("upload", O("TD-2", A("QktCreateNewVersion", "true"))), "<v name=\"QktVersion\">2</v>", "",
          {}, "second again"},
-        {"alice", "invoke", Request("delete", O("TD-2")), "<objectToDelete>TD-2</objectToDelete>"}}},
+        {"alice", "invoke", Request("delete", O("TD-2")), "<objectToDelete>TD-2</objectToDelete>"},
+        // An item named twice goes once.
+        {"alice", "invoke", Request("delete", O("Q-2") + O("Q-2")), "<objectToDelete>Q-2</objectToDelete></function>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(v.state.Item("Q-2"), nullptr); }}}},
 
       {"idle past the time-out, then a new login",
        {{"alice", "login", "", "success=\"true\""},
