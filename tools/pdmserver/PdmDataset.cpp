@@ -152,7 +152,8 @@ bool ReadRules(const std::string& iFolder, PdmRules& oRules, std::string& oError
       for (auto [attr, field] : std::vector<std::pair<const char*, std::string*>>{
                {"key", &n.key}, {"class", &n.cls}, {"relation", &n.relation}, {"relationship", &n.relationship},
                {"left", &n.left}, {"right", &n.right}, {"leftClass", &n.leftClass}, {"rightClass", &n.rightClass}, {"partNumber", &n.partNumber}, {"fileName", &n.fileName},
-               {"revision", &n.revision}, {"state", &n.state}, {"version", &n.version}})
+               {"revision", &n.revision}, {"state", &n.state}, {"version", &n.version},
+               {"workingFolder", &n.workingFolder}})
         if (PdmHasAttr(e, attr) && !need(attr, *field)) return false;
     } else if (PdmIs(e, "lifecycle")) {
       for (xmlNode* s : PdmChildren(e)) {
@@ -201,6 +202,19 @@ bool ReadRules(const std::string& iFolder, PdmRules& oRules, std::string& oError
       oRules.contextRelations[cls] = relation;
     } else if (PdmIs(e, "defaultPartClass")) {
       if (!need("class", oRules.defaultPartClass)) return false;
+    } else if (PdmIs(e, "language")) {
+      std::string name, date;
+      if (!need("name", name) || !need("date", date)) return false;
+      if (!PdmDateFormOk(date)) {
+        oError = Where(file, e) + "the date form \"" + date + "\" of the language \"" + name +
+                 "\" needs YYYY, MM and DD once each, between characters other than letters and digits";
+        return false;
+      }
+      oRules.languages.emplace_back(name, date);
+    } else if (PdmIs(e, "date")) {
+      std::string attribute;
+      if (!need("attribute", attribute)) return false;
+      oRules.dateAttributes.insert(attribute);
     } else {
       oError = Where(file, e) + "unknown rule \"" + reinterpret_cast<const char*>(e->name) + "\"";
       return false;
@@ -498,6 +512,11 @@ void PdmState::SetDerived(const std::string& iKey, const std::string& iName, con
       return;
     }
   found->second.derived.emplace_back(iName, iFile);
+}
+
+void PdmState::ForEachItem(const std::function<bool(const PdmItem&)>& iVisit) const {
+  for (const auto& [key, item] : m_items)
+    if (!iVisit(item)) return;
 }
 
 std::vector<const PdmItem*> PdmState::SortedItems() const {

@@ -5,6 +5,7 @@
 #ifndef PdmDataset_h
 #define PdmDataset_h
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -48,6 +49,7 @@ struct PdmNames {
   std::string revision = "revision";
   std::string state = "state";
   std::string version;  // when set: a file item's number of versions is answered as this attribute
+  std::string workingFolder = "working_directory";  // the session setting that names a working folder
 };
 
 struct PdmFileVersion {
@@ -92,6 +94,10 @@ struct PdmRules {
   std::string executeReturn = "OK";
   std::map<std::string, std::string> contextRelations;  // parent class -> relation class
   std::string defaultPartClass = "Part";
+  // The languages the PDM has, in the dataset's order: each name with the form its users write a
+  // date in (see PdmReadDate).
+  std::vector<std::pair<std::string, std::string>> languages;
+  std::set<std::string> dateAttributes;  // the attributes that hold a date, stored as YYYY-MM-DD
 };
 
 // Items and relations with their indexes. Every change goes through the members below, which
@@ -134,6 +140,8 @@ class PdmState {
   // Keeps a derived file of the item under its name (in place of one of the same name).
   void SetDerived(const std::string& iKey, const std::string& iName, const PdmFileVersion& iFile);
 
+  // Calls iVisit for the items, in no order, while it returns true.
+  void ForEachItem(const std::function<bool(const PdmItem&)>& iVisit) const;
   // Every item and relation, in key order: for saving the state only.
   std::vector<const PdmItem*> SortedItems() const;
   std::vector<const PdmRelation*> SortedRelations() const;
@@ -184,6 +192,17 @@ bool PdmMatches(const std::string& iText, const std::string& iPattern);
 
 // A plain file or folder name: not empty, no separator, not "." or "..", no control character.
 bool PdmPlainName(const std::string& iName);
+
+// Dates. A date form is a text in which "YYYY", "MM" and "DD" stand once each for the year, the
+// month and the day (with as many digits), between other characters that stand as they are
+// ("DD.MM.YYYY"); a date is stored in the form YYYY-MM-DD.
+extern const char* const kPdmStoredDateForm;
+bool PdmDateFormOk(const std::string& iForm);
+// The stored form of a date written in a form; false when the text is no date of that form (or
+// no day of the calendar: 2027-02-30).
+bool PdmReadDate(const std::string& iText, const std::string& iForm, std::string& oStored);
+// A stored date written in a form; a value that is no stored date stands as it is.
+std::string PdmWriteDate(const std::string& iStored, const std::string& iForm);
 
 }  // namespace pdmserver
 

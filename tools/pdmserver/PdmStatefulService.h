@@ -34,6 +34,8 @@ struct PdmStateView {
   std::map<std::string, int> sessionsPerUser;                // open sessions
   std::set<std::pair<std::string, std::string>> transactions;  // (user, part number)
   std::map<std::string, PdmPairs> settings;                   // the session settings a user set, by user
+  std::string store;                                          // the file store's folder
+  std::set<std::string> transactionFiles;  // the files of the items the open transactions made
 };
 
 class PdmStatefulService {

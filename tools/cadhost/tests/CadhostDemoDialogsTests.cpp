@@ -172,13 +172,38 @@ TEST_F(CadhostDemoUpdateItemTest, FieldsNotEditedAreSentAsThePdmHoldsThemNow) {
       << request;
 }
 
-// A session configuration the PDM refuses: its reason in one message box, the dialog still open
-// with what the user typed; the PDM keeps nothing of it, which the next use shows.
+// A PDM that holds due dates as dates, with the schema of the form "UpdateItem".
+class CadhostDemoDatesTest : public CadhostDemoUpdateItemTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = CopyDemoDataset();
+    ASSERT_TRUE(InsertBefore(dataset + "/rules.xml", "</rules>", "  <date attribute=\"due_date\"/>\n"));
+    StartService(dataset);
+  }
+};
+
+// A due date typed in German is kept in the PDM's one form and read in English in the English
+// form: the German user's dialog shows what was typed, the English user's the English form.
+TEST_F(CadhostDemoDatesTest, ADueDateTypedInGermanIsReadInEnglishAsTheSameDay) {
+  const TSTProgramRun run = RunWithUpdateItemForm("updateitem-languages.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "due_date").value, "2027-03-01");
+  const std::string request = ReadTextFile(m_folder.File("xmap/QKTUpdateItemRequest.xml"));
+  EXPECT_THAT(request, ::testing::HasSubstr("<a name=\"due_date\">01.03.2027</a>")) << request;
+}
+
+// A session configuration the PDM refuses (an empty working folder, one with ".."): its reason in
+// one message box, the dialog still open with what the user typed; the PDM keeps nothing of it,
+// which the next use shows.
 TEST_F(CadhostDemoDialogsTest, ARefusedSessionConfigurationIsToldAndKeepsNothing) {
   const TSTProgramRun run = Run("sessionconfig-refused.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Error 1004\nThe PDM system reported an error:\n"
                                                "The session setting \"working_directory\" needs a value.\n[Answer] OK\n"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Error 1004\nThe PDM system reported an error:\n"
+                                               "The session setting \"working_directory\" cannot be "
+                                               "\"/work/demo/../../etc\": a working folder is an absolute path without "
+                                               "\".\" or \"..\" in it.\n[Answer] OK\n"));
   EXPECT_EQ(SettingsHeld(m_server, "demo"), pdmserver::PdmPairs());
 }
 

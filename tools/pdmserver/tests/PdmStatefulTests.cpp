@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "PdmLoginThrottle.h"
 #include "PdmServer.h"
 #include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
@@ -95,6 +97,21 @@ std::string NextNumber(const std::string& iClass, const std::string& iMethodClas
                                       "</argument></input><output><argument name=\"sMessage\" type=\"GenericString\">"
                                       "</argument><argument name=\"item_number\" type=\"GenericString\"></argument></output>");
 }
+// The dialog answer of a cancel.
+const char* const kCancel = "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"><d></d></dialogFromUser>";
+// A synchronization of a drawing of an existing part: the part's number, its part record and
+// the drawing's record, new to the PDM.
+std::string DrawingSync(const std::string& iPartNumber, const std::string& iDrawingFile, const std::string& iDialog = "") {
+  return Request("synchronizePart", "<partNumber>" + iPartNumber + "</partNumber><mainPsnNodeForSync isBom=\"true\">" +
+                                        Record("partPdmNodeForSync", "EXISTING", "Part", iPartNumber) +
+                                        "</mainPsnNodeForSync><auxPsnNodesForSync/><auxDrwNodesForSync><auxDrwNodeForSync>"
+                                        "<drwNode><catiaProperties>" +
+                                        A("CatiaFileName", iDrawingFile) +
+                                        "</catiaProperties></drwNode>" + Record("filePdmNodeForSync", "NOT_IN_PDM", "Drawing") +
+                                        "</auxDrwNodeForSync></auxDrwNodesForSync><bomChildPsnNodesForSync/>"
+                                        "<refCatiaFileNodesForSync/>" +
+                                        iDialog);
+}
 std::string NewPartSync(const std::string& iPartNumber, const std::string& iDialog = "") {
   return Sync(iPartNumber, A("CatiaPartNumber", iPartNumber) + A("CatiaNomenclature", "Bracket"),
               Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"), Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
@@ -105,7 +122,8 @@ std::string NewPartSync(const std::string& iPartNumber, const std::string& iDial
 // further session of that user), through which operation, and what the answer must say.
 struct Step {
   std::string who;
-  std::string op;  // an operation; "login"/"logout"; "sleep" (request: milliseconds);
+  std::string op;  // an operation; "login"/"logout" ("login LANGUAGE": in that language, else "en");
+                   // "sleep" (request: milliseconds);
                    // "snapshot" / "unchanged": the saved state is taken / compared
   std::string request;
   std::string expect;         // a text the answer or the fault string holds
@@ -136,9 +154,10 @@ class Client {
   Client& operator=(const Client&) = delete;
   char* Dup(const std::string& iText) { return soap_strdup(soap, iText.c_str()); }
 
-  // Sends one step; the answer's return text, or the fault string.
+  // Sends one step; the answer's return text, or the fault string. A login is in the language given.
   std::string Send(const std::string& iUrl, const std::string& iOp, const std::string& iSession, const std::string& iUser,
-                   const std::string& iText, const std::string& iUpload, std::string* oSession, std::string* oAttachment) {
+                   const std::string& iText, const std::string& iUpload, std::string* oSession, std::string* oAttachment,
+                   const std::string& iLanguage = "en") {
     soap_header(soap);
     soap->header->ns4__sessionID = Dup(iSession);
     soap->header->ns6__ClientID = nullptr;
@@ -179,7 +198,7 @@ class Client {
       in.user = Dup(iUser);
       in.password = Dup(iText);
       in.arguments = Dup("<request><function name=\"login\"/></request>");
-      in.languageID = Dup("en");
+      in.languageID = Dup(iLanguage);
       _ns1__loginResponse out;
       rc = soap_call___ns3__login(soap, iUrl.c_str(), nullptr, &in, &out);
       answer = out.loginReturn;
@@ -255,6 +274,26 @@ std::string LeftEnd(const PdmStateView& v, const std::string& iKey) {
   return relation ? relation->left : "(none)";
 }
 
+// What differs between the files of the store (its "incoming" folder aside) and those the state
+// and the open transactions name there; empty when the store holds exactly the files named.
+std::string StoreDiffers(const PdmStateView& v) {
+  std::set<std::string> named = v.transactionFiles, held;
+  for (const pdmserver::PdmItem* item : v.state.SortedItems()) {
+    for (const pdmserver::PdmFileVersion& version : item->versions) named.insert(version.path);
+    for (const auto& [name, version] : item->derived) named.insert(version.path);
+  }
+  for (auto it = named.begin(); it != named.end();) it = it->rfind(v.store + "/", 0) == 0 ? std::next(it) : named.erase(it);
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(v.store, ec))
+    if (entry.is_regular_file() && entry.path().parent_path() != fs::path(v.store) / "incoming") held.insert(entry.path());
+  std::string differs;
+  for (const std::string& path : held)
+    if (!named.count(path)) differs += "unnamed: " + path + "\n";
+  for (const std::string& path : named)
+    if (!held.count(path)) differs += "missing: " + path + "\n";
+  return differs;
+}
+
 void RunSequence(const Sequence& iSequence) {
   Service service(iSequence.timeout);
   ASSERT_TRUE(service.ok) << service.error;
@@ -280,12 +319,13 @@ void RunSequence(const Sequence& iSequence) {
     }
     std::string request = step.request;
     const std::string user = UserOf(step.who);
-    if (step.op == "login" && request.empty()) request = kPasswords.at(user);
+    const std::string op = step.op.substr(0, step.op.find(' '));
+    const std::string language = op == step.op ? "en" : step.op.substr(op.size() + 1);
+    if (op == "login" && request.empty()) request = kPasswords.at(user);
     std::string session = sessions.count(step.who) ? sessions[step.who] : "no-such-session";
     std::string attachment;
-    const std::string answer =
-        client.Send(url, step.op, session, user, request, step.upload, &session, &attachment);
-    if (step.op == "login") sessions[step.who] = session;
+    const std::string answer = client.Send(url, op, session, user, request, step.upload, &session, &attachment, language);
+    if (op == "login") sessions[step.who] = session;
     EXPECT_NE(answer.find(step.expect), std::string::npos) << answer;
     if (!step.expectNot.empty()) {
       EXPECT_EQ(answer.find(step.expectNot), std::string::npos) << answer;
@@ -294,6 +334,8 @@ void RunSequence(const Sequence& iSequence) {
       EXPECT_FALSE(attachment.empty());
     }
     if (step.check) service.server.ReadState(step.check);
+    // After every request the store holds exactly the files that the state names.
+    service.server.ReadState([](const PdmStateView& v) { EXPECT_EQ(StoreDiffers(v), ""); });
   }
 }
 
@@ -428,7 +470,19 @@ std::vector<Sequence> Sequences() {
         {"alice", "invoke", Request("delNewestFileOfBusObj", O("TD-1")), "<v name=\"QktVersion\">1</v>", "",
          [](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-1").versions.back().path), "frame version 1\n"); }},
         {"alice", "invoke", Request("delNewestFileOfBusObj", O("TD-1")), "keeps its last file version", "",
-         [](const PdmStateView& v) { EXPECT_EQ(Item(v, "TD-1").versions.size(), 1u); }}}},
+         [](const PdmStateView& v) { EXPECT_EQ(Item(v, "TD-1").versions.size(), 1u); }},
+        // A version the service stored goes from the store with its delete, and so do the files of
+        // an item deleted (every step checks that the store holds exactly the files named).
+        {"alice", "invoke", Request("checkOut", O("T-2")), "QktIsCheckedOutBy\">alice"},
+        {"alice", "upload", Request("upload", O("TD-2", A("QktCreateNewVersion", "true"))), "<v name=\"QktVersion\">2</v>", "",
+         {}, "second"},
+        {"alice", "invoke", Request("delNewestFileOfBusObj", O("TD-2")), "<v name=\"QktVersion\">1</v>"},
+        {"alice", "upload", Request("upload", O("TD-2", A("QktCreateNewVersion", "true"))), "<v name=\"QktVersion\">2</v>", "",
+         {}, "second again"},
+        {"alice", "invoke", Request("delete", O("TD-2")), "<objectToDelete>TD-2</objectToDelete>"},
+        // An item named twice goes once.
+        {"alice", "invoke", Request("delete", O("Q-2") + O("Q-2")), "<objectToDelete>Q-2</objectToDelete></function>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(v.state.Item("Q-2"), nullptr); }}}},
 
       {"idle past the time-out, then a new login",
        {{"alice", "login", "", "success=\"true\""},
@@ -647,6 +701,29 @@ std::vector<Sequence> Sequences() {
          Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"), "", "",
               "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"><d></d></dialogFromUser>"),
          "No synchronization of &quot;T-2&quot; is in progress; nothing was cancelled.", "nothing of it is kept"}}},
+
+      // A drawing takes its model's part number, and its synchronization is one of its own: a
+      // cancel of the drawing's finds neither the model's that took effect nor keeps the model's
+      // answer from a cancel of the model's; the drawing's, once carried out, is named by the
+      // drawing's cancel.
+      {"synchronization: a drawing's cancel reaches the drawing's synchronization, not its model's",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"),
+              Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-2")),
+         "<transactionStatus>SUCCEEDED</transactionStatus>"},
+        {"alice", "synchronizePart", DrawingSync("T-2", "T-2.CATDrawing", kCancel),
+         "No synchronization of the drawing &quot;T-2.CATDrawing&quot; of &quot;T-2&quot; is in progress; nothing was "
+         "cancelled.",
+         "carried out"},
+        {"alice", "synchronizePart", DrawingSync("T-2", "T-2.CATDrawing"), "<transactionStatus>SUCCEEDED</transactionStatus>"},
+        {"alice", "synchronizePart", DrawingSync("T-2", "T-2.CATDrawing", kCancel),
+         "The synchronization of the drawing &quot;T-2.CATDrawing&quot; of &quot;T-2&quot; had already been carried out and "
+         "cannot be cancelled; the PDM keeps what it changed: ITEM-"},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"), "", "", kCancel),
+         "The synchronization of &quot;T-2&quot; had already been carried out and cannot be cancelled; the PDM keeps what "
+         "it changed: T-2."}}},
 
       {"synchronization dies with the user's last session",
        {{"alice", "login", "", "success=\"true\""},
@@ -1014,6 +1091,44 @@ std::vector<Sequence> Sequences() {
         {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Assembly") + "<d>" + A("item_number", "T-2") + "</d></o>"),
          "<a name=\"id\">M-1</a>"}}},
 
+      // New items of one synchronization are held to the same rule among each other: two new
+      // assemblies that their forms give one number, or two new parts of one CATIA file name,
+      // fail the synchronization, which makes none of its items.
+      {"an item number is unique among the new items of one synchronization",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "snapshot", "", ""},
+        {"alice", "synchronizePart",
+         Sync("NA-3", A("CatiaPartNumber", "NA-3"),
+              "<d class=\"Assembly\">" + A("item_number", "A-DUP") + "</d>" +
+                  Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"),
+              "",
+              "<auxPsnNodeForSync><d class=\"Assembly\">" + A("item_number", "A-DUP") +
+                  "</d><psnNode><catiaProperties>" + A("CatiaPartNumber", "NA-4") + "</catiaProperties></psnNode>" +
+                  Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly") +
+                  Record("structRelPdmNodeForSync", "NOT_IN_PDM", "Part BOM") + "</auxPsnNodeForSync>"),
+         "The item number &quot;A-DUP&quot; is given twice in the class &quot;Assembly&quot; by one synchronization "
+         "(&quot;M-1&quot; has it too): an item number is unique in its class.",
+         "SUCCEEDED", [](const PdmStateView& v) {
+           EXPECT_TRUE(v.state.Match("Assembly", "item_number", "A-DUP").empty());
+           EXPECT_TRUE(v.transactions.empty());
+         }},
+        {"alice", "synchronizePart",
+         Sync("NP-5", A("CatiaPartNumber", "NP-5") + A("CatiaFileName", "Bracket.CATPart"),
+              Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"), Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
+              "<auxPsnNodeForSync><psnNode><catiaProperties>" + A("CatiaPartNumber", "NP-6") +
+                  A("CatiaFileName", "Bracket.CATPart") + "</catiaProperties></psnNode>" +
+                  Record("partPdmNodeForSync", "NOT_IN_PDM", "Part") +
+                  Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document") +
+                  Record("structRelPdmNodeForSync", "NOT_IN_PDM", "Part BOM") + "</auxPsnNodeForSync>"),
+         "The file name &quot;Bracket.CATPart&quot; is given twice in the class &quot;CAD Document&quot; by one "
+         "synchronization (&quot;TD-100&quot; has it too): a file name is unique among the file objects of a class.",
+         "catiaFileToUpload", [](const PdmStateView& v) {
+           EXPECT_TRUE(v.state.Match("CAD Document", "native_file", "Bracket.CATPart").empty());
+           EXPECT_TRUE(v.state.Match("Part", "item_number", "NP-5").empty());
+           EXPECT_TRUE(v.transactions.empty());
+         }},
+        {"alice", "unchanged", "", ""}}},
+
       // The first instances of a relation of several below a part make it; it takes a later added
       // instance of its child (its name, the next matrix index, its placement) and loses a deleted
       // one, its quantity counting what it holds; it goes with its last instance. A relation of one
@@ -1056,6 +1171,27 @@ std::vector<Sequence> Sequences() {
                                             A("CatiaInstanceNames", "{Q-2.9}") + A("CatiaMatrixIndices", "{-1}") +
                                             "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
          "brings no value of &quot;CatiaMatrix41&quot;"},
+        // A bill-of-material line whose lists do not hold one item per instance is refused with
+        // the reason, be it a new relation of several or instances added to one.
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-3") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{1}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaInstanceNames", "{Q-3.1}{Q-3.2}") + A("CatiaMatrixIndices", "{-1}{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "The instances of &quot;Q-3&quot; cannot be added below &quot;Q-1&quot;: the entry &quot;CatiaMatrix41&quot; "
+         "lists 1 value for 2 instances.",
+         "REL-"},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{5}{6}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaInstanceNames", "{Q-2.8}{Q-2.9}") + A("CatiaMatrixIndices", "{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "the entry &quot;CatiaMatrixIndices&quot; lists 1 value for 2 instances.", "REL-"},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-3") +
+                                            "<catiaProperties>" + A("CatiaUnit", "1.0") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "they name no instance (&quot;CatiaInstanceNames&quot;).", "REL-"},
         {"alice", "invoke",
          Request("synchronizeSubParts", O("Q-1") + "<children><r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
                                             "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.7}") +
@@ -1098,10 +1234,56 @@ std::vector<Sequence> Sequences() {
                                             "</catiaProperties><r relationType=\"single\"/><d></d></o></children>"),
          "<a name=\"quantity\">1</a>"}}},
 
+      // A date is read as the session's language writes it and stored in one form: alice writes
+      // in English, bob in German, each reads every date in the own form, and finds it by it in
+      // a query (whole, or with a "*"). A text that is no date of the session's form (the other
+      // language's, a day that is none) is refused with the form it needs.
+      {"a date is stored in one form and read and written in each session's own",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login de", "", "success=\"true\""},
+        {"alice", "invoke", Request("checkOut", O("Q-1")), "QktIsCheckedOutBy\">alice"},
+        {"alice", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("due_date", "2027-03-01") + "</d>")),
+         "<a name=\"due_date\">2027-03-01</a>", "", [](const PdmStateView& v) {
+           EXPECT_EQ(*Item(v, "Q-1").Attr("due_date"), "2027-03-01");
+         }},
+        {"bob", "invoke", Request("getMetaDataOfObject", O("Q-1")), "<a name=\"due_date\">01.03.2027</a>"},
+        {"alice", "invoke", Request("checkIn", O("Q-1")), "QktIsCheckedOutBy\"></v>"},
+        {"bob", "invoke", Request("checkOut", O("Q-1")), "QktIsCheckedOutBy\">bob"},
+        {"bob", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("due_date", "2027-04-15") + "</d>")),
+         "The date &quot;2027-04-15&quot; of &quot;due_date&quot; is no date written DD.MM.YYYY.", "<o>"},
+        {"bob", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("due_date", "31.02.2027") + "</d>")),
+         "The date &quot;31.02.2027&quot; of &quot;due_date&quot; is no date written DD.MM.YYYY.", "<o>"},
+        {"bob", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("due_date", "15.04.2027") + "</d>")),
+         "<a name=\"due_date\">15.04.2027</a>", "", [](const PdmStateView& v) {
+           EXPECT_EQ(*Item(v, "Q-1").Attr("due_date"), "2027-04-15");
+         }},
+        {"alice", "query", Request("query", QueryBody("Part", A("due_date", "2027-04-15"))), "<a name=\"due_date\">2027-04-15</a>"},
+        {"alice", "query", Request("query", QueryBody("Part", A("due_date", "2027-04-*"))), ">Q-1<"},
+        {"bob", "query", Request("query", QueryBody("Part", A("due_date", "15.04.2027") + A("name", "Al*"))),
+         "<a name=\"due_date\">15.04.2027</a>"},
+        {"bob", "query", Request("query", QueryBody("Part", A("due_date", "*.04.2027"))), ">Q-1<"},
+        {"bob", "query", Request("query", QueryBody("Part", A("due_date", "*.05.2027"))), "NO_OBJECTS_FOUND"},
+        {"bob", "query", Request("query", QueryBody("Part", A("due_date", "2027-04-15"))), "is no date written DD.MM.YYYY"},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("due_date", "01.03.2027") + "</d></o>"),
+         "<a name=\"id\">N-1</a>", "", [](const PdmStateView& v) { EXPECT_EQ(*Item(v, "N-1").Attr("due_date"), "2027-03-01"); }},
+        {"bob", "synchronizePart",
+         Sync("NA-5", A("CatiaPartNumber", "NA-5"),
+              "<d class=\"Assembly\">" + A("due_date", "30.06.2027") + "</d>" + Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"),
+              ""),
+         "<transactionStatus>SUCCEEDED</transactionStatus>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(*Item(v, "M-1").Attr("due_date"), "2027-06-30"); }},
+        {"bob", "synchronizePart",
+         Sync("NA-6", A("CatiaPartNumber", "NA-6"),
+              "<d class=\"Assembly\">" + A("due_date", "2027-06-30") + "</d>" + Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"),
+              ""),
+         "is no date written DD.MM.YYYY", "SUCCEEDED"},
+        {"alice", "invoke", Request("getMetaDataOfObject", O("M-1")), "<a name=\"due_date\">2027-06-30</a>"}}},
+
       // What a user sets of the session information is kept for that user: answered at once, and
       // by every later session of the user; another user keeps the dataset's. A name the session
-      // does not hold, or an empty value, refuses the request and keeps nothing of it: the return
-      // names the reason, the answer holds the information as it stays.
+      // does not hold, an empty value, a language the PDM does not have or a working folder it
+      // cannot use refuses the request and keeps nothing of it: the return names the reason, the
+      // answer holds the information as it stays.
       {"the session configuration a user sets is kept for that user",
        {{"alice", "login", "", "success=\"true\""},
         {"bob", "login", "", "success=\"true\""},
@@ -1110,21 +1292,41 @@ std::vector<Sequence> Sequences() {
          "<a name=\"UseBomPartStructure\">false</a>"},
         {"alice", "invoke",
          Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("DefaultPdmPartClass", "Assembly") +
-                                            A("QktLanguage", "de") + "</d></o>"),
-         "<return>The session has no setting &quot;QktLanguage&quot; that a user can set.</return>", "Assembly"},
+                                            A("PdmPartClass", "Part") + "</d></o>"),
+         "<return>The session has no setting &quot;PdmPartClass&quot; that a user can set.</return>", "Assembly"},
         {"alice", "invoke",
          Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("DefaultPdmPartClass", "") + "</d></o>"),
          "<a name=\"DefaultPdmPartClass\">Part</a><a name=\"CATDrawingType\">Drawing</a><a name=\"CatiaDocToDrwRelType\">"
          "CAD Drawing</a></o><return>The session setting &quot;DefaultPdmPartClass&quot; needs a value.</return>"},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("QktLanguage", "xx-NOT-A-LANGUAGE") +
+                                            "</d></o>"),
+         "<return>The session setting &quot;QktLanguage&quot; cannot be &quot;xx-NOT-A-LANGUAGE&quot;: the PDM has the "
+         "languages en, de.</return>",
+         "<a name=\"QktLanguage\">xx"},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("QktLanguage", "de") +
+                                            A("working_directory", "/tmp/pdm-work/../../etc") + "</d></o>"),
+         "<return>The session setting &quot;working_directory&quot; cannot be &quot;/tmp/pdm-work/../../etc&quot;: a working "
+         "folder is an absolute path without &quot;.&quot; or &quot;..&quot; in it.</return>",
+         "<a name=\"QktLanguage\">de"},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("working_directory", "work") + "</d></o>"),
+         "cannot be &quot;work&quot;: a working folder is an absolute path"},
         {"alice", "logout", "", "success=\"true\""},
         {"alice", "login", "", "success=\"true\""},
         {"alice", "invoke", Request("getQktSessionInformation", ""),
+         "<a name=\"QktLanguage\">en</a><a name=\"working_directory\">/tmp/pdm-work</a>"
          "<a name=\"UseBomPartStructure\">false</a><a name=\"MultiQuantityRelationAllowed\">true</a>"
          "<a name=\"DefaultPdmPartClass\">Part</a>",
          "", [](const PdmStateView& v) {
            ASSERT_EQ(v.settings.count("alice"), 1u);
            EXPECT_EQ(v.settings.at("alice"), pdmserver::PdmPairs({{"UseBomPartStructure", "false"}}));
          }},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("QktLanguage", "de") +
+                                            A("working_directory", "/srv/pdm work/alice") + "</d></o>"),
+         "<a name=\"QktLanguage\">de</a><a name=\"working_directory\">/srv/pdm work/alice</a>"},
         {"bob", "invoke", Request("getQktSessionInformation", ""), "<a name=\"UseBomPartStructure\">true</a>"}}},
   };
 }
@@ -1150,6 +1352,34 @@ TEST(PdmStatefulService, AStarInAQueryStandsForAnyTextAndTheRestMustMatch) {
     SCOPED_TRACE(c.text.substr(0, 20) + " / " + c.pattern.substr(0, 20));
     EXPECT_EQ(pdmserver::PdmMatches(c.text, c.pattern), c.matches);
   }
+}
+
+// A date written in a form is read to the stored form only when it is a day of the calendar in
+// exactly that form; a stored date is written in any form, and what is no stored date stands.
+TEST(PdmStatefulService, ADateIsReadInItsFormAndWrittenInAnother) {
+  const struct {
+    const char *text, *form, *stored;  // stored: null when the text is refused
+  } cases[] = {
+      {"2027-03-01", "YYYY-MM-DD", "2027-03-01"}, {"01.03.2027", "DD.MM.YYYY", "2027-03-01"},
+      {"03/01/2027", "MM/DD/YYYY", "2027-03-01"}, {"29.02.2024", "DD.MM.YYYY", "2024-02-29"},
+      {"29.02.2027", "DD.MM.YYYY", nullptr},      {"29.02.1900", "DD.MM.YYYY", nullptr},
+      {"29.02.2000", "DD.MM.YYYY", "2000-02-29"}, {"31.04.2027", "DD.MM.YYYY", nullptr},
+      {"00.04.2027", "DD.MM.YYYY", nullptr},      {"01.13.2027", "DD.MM.YYYY", nullptr},
+      {"1.3.2027", "DD.MM.YYYY", nullptr},        {"2027-03-01", "DD.MM.YYYY", nullptr},
+      {"01-03-2027", "DD.MM.YYYY", nullptr},      {"01.03.2027 ", "DD.MM.YYYY", nullptr},
+      {"0a.03.2027", "DD.MM.YYYY", nullptr},      {"", "DD.MM.YYYY", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.form);
+    std::string stored;
+    EXPECT_EQ(pdmserver::PdmReadDate(c.text, c.form, stored), c.stored != nullptr);
+    if (!c.stored) continue;
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(pdmserver::PdmWriteDate(stored, c.form), c.text);
+  }
+  EXPECT_EQ(pdmserver::PdmWriteDate("soon", "DD.MM.YYYY"), "soon");
+  for (const char* form : {"YYYY-MM-DD", "DD.MM.YYYY", "YYYYMMDD", "DD MM YYYY"}) EXPECT_TRUE(pdmserver::PdmDateFormOk(form)) << form;
+  for (const char* form : {"YY-MM-DD", "DD.MM.YYYY.DD", "DD.MM.YYYYx", "MM.YYYY", ""}) EXPECT_FALSE(pdmserver::PdmDateFormOk(form)) << form;
 }
 
 TEST(PdmStatefulService, ARelationIsAddedOnlyBetweenTwoItemsOfTheState) {
@@ -1235,6 +1465,10 @@ TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLin
       {"an item number that cannot be counted up", "rules.xml",
        "<?xml version=\"1.0\"?>\n<rules>\n  <itemNumber class=\"Part\" prefix=\"N-\" next=\"9223372036854775807\"/>\n</rules>\n", "",
        0600, "/rules.xml:3: \"next\" must be a number from 0 to 999999999999999999"},
+      {"a language whose dates have no day", "rules.xml",
+       "<?xml version=\"1.0\"?>\n<rules>\n  <language name=\"de\" date=\"MM.YYYY\"/>\n</rules>\n", "", 0600,
+       "/rules.xml:3: the date form \"MM.YYYY\" of the language \"de\" needs YYYY, MM and DD once each, between "
+       "characters other than letters and digits"},
       {"an unknown rule", "rules.xml", "<?xml version=\"1.0\"?>\n<rules>\n  <magic/>\n</rules>\n", "", 0600,
        "/rules.xml:3: unknown rule \"magic\""},
       {"a file of no item", "files/NOPE/1", "x", "", 0600, "/files/NOPE: no item has the key \"NOPE\""},
@@ -1388,6 +1622,23 @@ TEST(PdmStatefulService, RefusedUploadsLeaveNothingBehind) {
   service.server.ReadState([](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-2").versions.back().path), "bytes"); });
 }
 
+// Alice logs in and begins the synchronization of a new part NP-1, whose file she uploads into
+// its transaction; false (with the answer that differs) when a step is not answered so.
+::testing::AssertionResult UploadIntoANewPartsSynchronization(Client& ioClient, const std::string& iUrl,
+                                                              std::string& oSession) {
+  std::string unused;
+  const std::string upload = Request("upload", O("TD-100", A("QktUploadFileName", "NP-1.CATPart")));
+  const std::string answers[] = {
+      ioClient.Send(iUrl, "login", "", "alice", "alice-secret", "", &oSession, nullptr),
+      ioClient.Send(iUrl, "synchronizePart", oSession, "", NewPartSync("NP-1"), "", nullptr, nullptr),
+      ioClient.Send(iUrl, "upload", oSession, "", upload, "new part", &unused, nullptr)};
+  const char* const expected[] = {"success=\"true\"", "<catiaFileToUpload>NP-1</catiaFileToUpload>",
+                                  "<function name=\"upload\">"};
+  for (size_t i = 0; i < 3; ++i)
+    if (answers[i].find(expected[i]) == std::string::npos) return ::testing::AssertionFailure() << answers[i];
+  return ::testing::AssertionSuccess();
+}
+
 // A request that is refused, undone or cancelled takes what it put into the file store with it:
 // the file uploaded for a new item of a synchronization that is then cancelled, and the copy a
 // revise made for its new revision when the state cannot be saved.
@@ -1404,15 +1655,8 @@ TEST(PdmStatefulService, WhatARefusedOrCancelledRequestPutIntoTheStoreGoesWithIt
     return files;
   };
   Client client;
-  std::string session, unused;
-  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
-            std::string::npos);
-  EXPECT_NE(client.Send(url, "synchronizePart", session, "", NewPartSync("NP-1"), "", nullptr, nullptr)
-                .find("<catiaFileToUpload>NP-1</catiaFileToUpload>"),
-            std::string::npos);
-  const std::string upload = Request("upload", O("TD-100", A("QktUploadFileName", "NP-1.CATPart")));
-  EXPECT_NE(client.Send(url, "upload", session, "", upload, "new part", &unused, nullptr).find("<function name=\"upload\">"),
-            std::string::npos);
+  std::string session;
+  ASSERT_TRUE(UploadIntoANewPartsSynchronization(client, url, session));
   ASSERT_EQ(storedFiles().size(), 1u);
   EXPECT_NE(client.Send(url, "synchronizePart", session, "",
                         NewPartSync("NP-1", "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"/>"), "", nullptr, nullptr)
@@ -1433,30 +1677,214 @@ TEST(PdmStatefulService, WhatARefusedOrCancelledRequestPutIntoTheStoreGoesWithIt
   EXPECT_EQ(storedFiles().size(), 1u);
 }
 
-// Failed logins slow the further tries of their user name over any connection: a try within the
-// wait is refused at once, unchecked, and so holds nothing of the service; other names are not
-// slowed, and the user gets in once the wait is over. Clients that keep failing on connections
+// A synchronization whose session expires takes its uploaded file out of the store with it, also
+// when the request that ends the expired session is a login.
+TEST(PdmStatefulService, AnExpiredSynchronizationsFileLeavesTheStoreAtTheNextLogin) {
+  Service service(2);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  Client client;
+  std::string session, unused;
+  ASSERT_TRUE(UploadIntoANewPartsSynchronization(client, url, session));
+  service.server.ReadState([](const PdmStateView& v) { EXPECT_EQ(v.transactionFiles.size(), 1u); });
+  // Bob logs in until one of his logins finds alice's session expired and ends it.
+  bool ended = false;
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !ended && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_NE(client.Send(url, "login", "", "bob", "bob-secret", "", &unused, nullptr).find("success=\"true\""),
+              std::string::npos);
+    service.server.ReadState([&](const PdmStateView& v) {
+      if (v.sessionsPerUser.count("alice")) return;
+      ended = true;
+      EXPECT_TRUE(v.transactions.empty());
+      EXPECT_TRUE(v.transactionFiles.empty());
+      EXPECT_EQ(StoreDiffers(v), "");
+    });
+  }
+  EXPECT_TRUE(ended);
+}
+
+// The throttle of the logins of one user name, on a clock of the test's: a guesser's tries, in
+// any rhythm and from any number of addresses, are checked a few times a minute; the user logs
+// in at once from an address he logged in from before, and from a new one while a single address
+// guesses; typos of his own cost him a short wait.
+TEST(PdmStatefulService, LoginTriesOfOneNameAreCheckedAFewAMinuteAndTheUserStillGetsIn) {
+  using pdmserver::PdmLoginThrottle;
+  using Verdict = PdmLoginThrottle::Verdict;
+  using std::chrono::milliseconds;
+  const PdmLoginThrottle::Clock::time_point start;
+  struct Run {
+    const char* what;
+    int guessers;     // addresses guessing, each one try every iEveryMs
+    int everyMs;
+    int burst;        // tries each time (at one instant)
+    int mostAMinute;  // checked guesses in any minute, all addresses together
+    bool newAddressGetsIn;
+  } runs[] = {
+      {"one address, every 0.5 s", 1, 500, 1, 6, true},
+      {"one address, every 0.2 s", 1, 200, 1, 6, true},
+      {"one address, bursts of 32 every 8.5 s", 1, 8500, 32, 6, true},
+      {"twenty addresses, every 0.5 s", 20, 500, 1, PdmLoginThrottle::kUntrustedChecks, false},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    PdmLoginThrottle throttle;
+    long long wait = 0;
+    // The user's address: one login there succeeded.
+    ASSERT_EQ(throttle.Claim("x", "10.0.0.1", start, wait), Verdict::kCheck);
+    throttle.Checked("x", "10.0.0.1", true, start);
+    std::vector<milliseconds> checked;
+    int newAddressRefused = 0;
+    for (milliseconds t{0}; t < std::chrono::minutes(10); t += milliseconds(run.everyMs)) {
+      for (int g = 0; g < run.guessers; ++g)
+        for (int b = 0; b < run.burst; ++b) {
+          const std::string address = "10.0.1." + std::to_string(g);
+          if (throttle.Claim("x", address, start + t, wait) != Verdict::kCheck) continue;
+          checked.push_back(t);
+          throttle.Checked("x", address, false, start + t);
+        }
+      // Now and then the user logs in from his address, with the right password: at once; and
+      // in the last minute, from new addresses.
+      if (t.count() % 37000 < run.everyMs) {
+        ASSERT_EQ(throttle.Claim("x", "10.0.0.1", start + t, wait), Verdict::kCheck) << t.count();
+        throttle.Checked("x", "10.0.0.1", true, start + t);
+      }
+      if (t >= std::chrono::minutes(9) && t.count() % 15000 < run.everyMs) {
+        const std::string address = "10.0.2." + std::to_string(t.count() / 1000);
+        const Verdict verdict = throttle.Claim("x", address, start + t, wait);
+        if (verdict == Verdict::kCheck) throttle.Checked("x", address, true, start + t);
+        if (verdict != Verdict::kBusy) continue;
+        ++newAddressRefused;
+        EXPECT_GT(wait, 0);
+        EXPECT_LE(wait, 60000);
+      }
+    }
+    for (size_t i = 0; i < checked.size(); ++i) {
+      size_t inMinute = 0;
+      for (size_t j = i; j < checked.size() && checked[j] - checked[i] < std::chrono::minutes(1); ++j) ++inMinute;
+      EXPECT_LE(inMinute, static_cast<size_t>(run.mostAMinute)) << "from " << checked[i].count() << " ms";
+    }
+    // From an address never logged in from, the user shares the budget of such addresses: one
+    // guessing address leaves room in it, many use it up (the login is refused, with the wait).
+    if (run.newAddressGetsIn) {
+      EXPECT_EQ(newAddressRefused, 0);
+    } else {
+      EXPECT_GT(newAddressRefused, 0);
+    }
+  }
+  // The user's own typos: the first wait is a second, the next two, and a success clears them.
+  PdmLoginThrottle throttle;
+  long long wait = 0;
+  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start, wait), Verdict::kCheck);
+  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start, wait), Verdict::kChecking);  // a burst waits for the check
+  throttle.Checked("y", "10.0.0.1", false, start);
+  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(999), wait), Verdict::kWaiting);
+  EXPECT_EQ(wait, 1);
+  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(1000), wait), Verdict::kCheck);
+  throttle.Checked("y", "10.0.0.1", false, start + milliseconds(1000));
+  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(2000), wait), Verdict::kWaiting);
+  EXPECT_EQ(wait, 1000);
+  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), wait), Verdict::kCheck);
+  throttle.Checked("y", "10.0.0.1", true, start + milliseconds(3000));
+  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), wait), Verdict::kCheck);
+  // A second session's login meanwhile waits for the check in hand and is checked after it.
+  std::thread second([&] {
+    long long secondWait = 0;
+    throttle.AwaitCheck("y", "10.0.0.1", std::chrono::seconds(60));
+    EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), secondWait), Verdict::kCheck);
+  });
+  throttle.Checked("y", "10.0.0.1", true, start + milliseconds(3000));
+  second.join();
+}
+
+// A client whose connections come from the address given (a loopback address of its own).
+class ClientAt : public Client {
+ public:
+  explicit ClientAt(const char* iAddress) { soap->client_addr = iAddress; }
+};
+
+// Logins through the service, from loopback addresses of their own: the wait of failed logins
+// is one of their user name and address; a burst of wrong passwords from a new address gets one
+// of them checked; a user logs in while another address keeps guessing his password, from where
+// he logged in before and from a new address too; and clients that keep failing over connections
 // kept alive keep nobody else from logging in.
-TEST(PdmStatefulService, FailedLoginsSlowTheTriesOfTheirUserNameOverAnyConnection) {
+TEST(PdmStatefulService, FailedLoginsWaitByUserNameAndAddressAndKeepTheUserOut) {
   Service service(60);
   ASSERT_TRUE(service.ok) << service.error;
   const std::string url = service.server.Endpoint();
-  auto login = [&](const std::string& iUser, const std::string& iPassword) {
-    Client client;  // a connection of its own
+  auto login = [&](const char* iAddress, const std::string& iUser, const std::string& iPassword) {
+    ClientAt client(iAddress);
     std::string session;
     return client.Send(url, "login", "", iUser, iPassword, "", &session, nullptr);
   };
-  EXPECT_NE(login("alice", "guess-1").find("the user name or the password is wrong"), std::string::npos);
-  EXPECT_NE(login("alice", "guess-2").find("the user name or the password is wrong"), std::string::npos);
-  const auto start = std::chrono::steady_clock::now();
-  const std::string waiting = login("alice", "alice-secret");
-  EXPECT_NE(waiting.find("after failed logins this user name is tried again only in 1 s"), std::string::npos) << waiting;
-  EXPECT_EQ(waiting.find("success=\"true\""), std::string::npos);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
-  EXPECT_NE(login("bob", "bob-secret").find("success=\"true\""), std::string::npos);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_NE(login("alice", "alice-secret").find("success=\"true\""), std::string::npos);
+  const std::string wrong = "the user name or the password is wrong";
+  const std::string in = "success=\"true\"";
+  EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos);
+  EXPECT_NE(login("127.0.0.2", "alice", "guess-1").find(wrong), std::string::npos);
+  // Within the wait the address's tries are refused unchecked, the right password too; the
+  // user's own address is not held up.
+  const std::string waiting = login("127.0.0.2", "alice", "alice-secret");
+  EXPECT_NE(waiting.find("after failed logins of this user name from here, it is tried again only in 1 s."),
+            std::string::npos)
+      << waiting;
+  EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos);
+  EXPECT_NE(login("127.0.0.2", "bob", "bob-secret").find(in), std::string::npos);
+  // Once the wait is over, the right password gets in from there as well.
+  std::string answer;
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       answer.find(in) == std::string::npos && std::chrono::steady_clock::now() < deadline;) {
+    answer = login("127.0.0.2", "alice", "alice-secret");
+    if (answer.find(in) == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(answer.find(in), std::string::npos) << answer;
 
+  // A burst of wrong passwords from a new address: each further one waits for the check in hand,
+  // then for the wait of its failure.
+  {
+    constexpr int kBurst = 32;
+    std::vector<std::string> answers(kBurst);
+    std::vector<std::thread> threads;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBurst; ++i)
+      threads.emplace_back([&, i] { answers[i] = login("127.0.0.3", "alice", "guess-" + std::to_string(i)); });
+    for (std::thread& t : threads) t.join();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    int checked = 0;
+    for (const std::string& a : answers) {
+      checked += a.find(wrong) != std::string::npos;
+      EXPECT_EQ(a.find(in), std::string::npos) << a;
+    }
+    // One check, and at most one more for each second the burst took to arrive.
+    EXPECT_GE(checked, 1);
+    EXPECT_LE(checked, 1 + static_cast<int>(seconds.count())) << seconds.count() << " s";
+  }
+
+  // Sessions of one user log in from one place side by side: each is checked in turn.
+  {
+    std::vector<std::string> answers(8);
+    std::vector<std::thread> threads;
+    for (std::string& a : answers) threads.emplace_back([&] { a = login("127.0.0.6", "alice", "alice-secret"); });
+    for (std::thread& t : threads) t.join();
+    for (const std::string& a : answers) EXPECT_NE(a.find(in), std::string::npos) << a;
+  }
+
+  // Bob logs in while another address keeps guessing his password.
+  std::atomic<bool> guessing{true};
+  std::atomic<int> guesses{0};
+  std::thread guesser([&] {
+    while (guessing) {
+      login("127.0.0.4", "bob", "guess");
+      ++guesses;
+    }
+  });
+  while (guesses < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3; ++i) EXPECT_NE(login("127.0.0.1", "bob", "bob-secret").find(in), std::string::npos) << i;
+  EXPECT_NE(login("127.0.0.5", "bob", "bob-secret").find(in), std::string::npos);
+  guessing = false;
+  guesser.join();
+
+  // Clients failing over 70 connections kept alive.
   const std::string envelope =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body>"
@@ -1468,10 +1896,13 @@ TEST(PdmStatefulService, FailedLoginsSlowTheTriesOfTheirUserNameOverAnyConnectio
       envelope;
   TSTHeldConnections guessers(service.server.Port(), 70, wrongLogin, wrongLogin, 100);
   ASSERT_EQ(guessers.Connected(), 70);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const auto crowded = std::chrono::steady_clock::now();
-  EXPECT_NE(login("bob", "bob-secret").find("success=\"true\""), std::string::npos);
-  EXPECT_LT(std::chrono::steady_clock::now() - crowded, std::chrono::seconds(4));
+  // Their failures are under way once a try of theirs from this address is refused for them.
+  answer.clear();
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       answer.find("of this user name from here") == std::string::npos && std::chrono::steady_clock::now() < deadline;)
+    answer = login("127.0.0.1", "alice", "guess");
+  EXPECT_NE(answer.find("of this user name from here"), std::string::npos) << answer;
+  EXPECT_NE(login("127.0.0.1", "bob", "bob-secret").find(in), std::string::npos);
 }
 
 TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {

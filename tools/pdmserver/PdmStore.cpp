@@ -1,0 +1,272 @@
+// The file store of the stateful PDM service: the file versions that uploads and revisions put
+// into it, downloads of the newest one, and the files the requests leave unnamed taken out again.
+#include "PdmStatefulImpl.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace pdmserver {
+
+using namespace stateful;
+
+namespace stateful {
+
+// The time of a new file version as the add-in reads it, "YYYY-MM-DDTHH:MM:SS.mmm" (UTC), later
+// than ioLast (the one handed out before, in milliseconds): two versions never share one.
+std::string NextVersionTime(long long& ioLast) {
+  long long now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  if (now <= ioLast) now = ioLast + 1;
+  ioLast = now;
+  const std::time_t t = static_cast<std::time_t>(now / 1000);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  char millis[8];
+  std::snprintf(millis, sizeof millis, ".%03lld", now % 1000);
+  return std::string(text) + millis;
+}
+
+// Writes a file safely: a temporary file in the same folder, flushed to disk, renamed over
+// the target. A crash leaves the former file or the new one, never a part of one. A failure
+// leaves the former file and says why in oWhy (when given).
+bool WriteSafely(const std::string& iPath, const std::string& iText, std::string* oWhy) {
+  const std::string temp = iPath + ".tmp";
+  int error = 0;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (oWhy) *oWhy = temp + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < iText.size()) {
+    ssize_t n = ::write(fd, iText.data() + done, iText.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  const bool written = !error && done == iText.size();
+  std::string where = temp;
+  if (written && ::rename(temp.c_str(), iPath.c_str()) != 0) {
+    error = errno;
+    where = iPath;
+  }
+  if (!written || error) {
+    ::unlink(temp.c_str());
+    if (oWhy) *oWhy = where + ": " + std::strerror(error ? error : EIO);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace stateful
+
+// The path of the next version of the item's files in the store, in the item's folder there,
+// which it creates; `oError` says when creating it failed.
+std::string PdmStatefulService::Impl::NewStorePath(const std::string& iKey, std::error_code& oError) {
+  const fs::path folder = fs::path(store) / HexOf(iKey);
+  fs::create_directories(folder, oError);
+  return (folder / std::to_string(++serial)).string();
+}
+
+// A copy of a file version in the store, as a version of the item; empty when it fails,
+// and then no part of it stays.
+std::string PdmStatefulService::Impl::CopyIntoStore(const std::string& iPath, const std::string& iKey) {
+  std::error_code ec;
+  const std::string target = NewStorePath(iKey, ec);
+  if (ec) return std::string();
+  fs::copy_file(iPath, target, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(target, ignored);  // a partial copy, on a disk that may be full
+    return std::string();
+  }
+  keptByRequest.push_back(target);
+  return target;
+}
+
+// The file versions of the items that the open transactions created.
+std::set<std::string> PdmStatefulService::Impl::PendingFiles() const {
+  std::set<std::string> paths;
+  for (const auto& [id, tx] : transactions)
+    for (const PdmItem& item : tx.items) {
+      for (const PdmFileVersion& v : item.versions) paths.insert(v.path);
+      for (const auto& [name, v] : item.derived) paths.insert(v.path);
+    }
+  return paths;
+}
+
+// Removes those of the files that no item of the state or of an open transaction names any
+// longer: what a refused, undone or cancelled request had put into the store, and the versions
+// a request replaced or deleted. Only files of the store go; a dataset's files stay.
+void PdmStatefulService::Impl::RemoveUnnamedFiles(std::set<std::string> ioPaths) {
+  for (auto it = ioPaths.begin(); it != ioPaths.end();)
+    it = it->compare(0, store.size() + 1, store + "/") == 0 ? std::next(it) : ioPaths.erase(it);
+  if (ioPaths.empty()) return;
+  for (const std::string& path : PendingFiles()) ioPaths.erase(path);
+  data.state.ForEachItem([&](const PdmItem& iItem) {
+    for (const PdmFileVersion& v : iItem.versions) ioPaths.erase(v.path);
+    for (const auto& [name, v] : iItem.derived) ioPaths.erase(v.path);
+    return !ioPaths.empty();
+  });
+  for (const std::string& path : ioPaths) {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+}
+
+// The store holds exactly the files that the state and the open transactions name, after every
+// request: a request notes the files it puts into the store (Keep, CopyIntoStore) and those it
+// takes out of the state (DropFile); the files of the transactions open when it began may go
+// with them (a cancel, a failure, an expired session). At its end, those that nothing names
+// any longer are removed.
+std::set<std::string> PdmStatefulService::Impl::WatchStore() {
+  keptByRequest.clear();
+  droppedByRequest.clear();
+  return PendingFiles();
+}
+
+void PdmStatefulService::Impl::TidyStore(std::set<std::string> iWatched) {
+  iWatched.insert(keptByRequest.begin(), keptByRequest.end());
+  iWatched.insert(droppedByRequest.begin(), droppedByRequest.end());
+  keptByRequest.clear();
+  droppedByRequest.clear();
+  RemoveUnnamedFiles(std::move(iWatched));
+}
+
+void PdmStatefulService::Impl::DropFile(const std::string& iPath) { droppedByRequest.push_back(iPath); }
+
+void PdmStatefulService::Impl::DropFilesOf(const PdmItem& iItem) {
+  for (const PdmFileVersion& v : iItem.versions) DropFile(v.path);
+  for (const auto& [name, v] : iItem.derived) DropFile(v.path);
+}
+
+bool PdmStatefulService::Impl::DeleteNewestFile(Call& c) {
+  std::vector<const PdmItem*> items;
+  if (!Items(c, items)) return false;
+  for (const PdmItem* item : items) {
+    if (!NotLockedByOther(c, *item)) return false;
+    if (item->versions.size() < 2)
+      return c.Refuse("\"" + item->key + "\" keeps its last file version; it cannot be deleted.");
+  }
+  for (const PdmItem* item : items) {
+    DropFile(item->versions.back().path);
+    S().Versions(item->key)->pop_back();
+    Item(c, item->key);
+  }
+  c.changed = true;
+  return true;
+}
+
+bool PdmStatefulService::Impl::Download(Call& c) {
+  std::vector<const PdmItem*> items;
+  if (!Items(c, items)) return false;
+  if (items.size() != 1) return c.Refuse("A download names one item.");
+  const PdmItem& item = *items[0];
+  if (item.versions.empty()) return c.Refuse("\"" + item.key + "\" has no file.");
+  PdmAttachment attachment;
+  // The client decides where the file goes: the attachment names no file.
+  attachment.file = item.versions.back().path;
+  attachment.id = "pdmserver-" + HexOf(item.key);
+  c.attachments.push_back(attachment);
+  Item(c, item.key);
+  return true;
+}
+
+// Moves an uploaded file into the store and gives its path there; empty when it fails.
+std::string PdmStatefulService::Impl::Keep(const PdmReceivedRequest::Data& iData, const std::string& iKey) {
+  std::error_code ec;
+  const std::string target = NewStorePath(iKey, ec);
+  bool kept = false;
+  if (!iData.file.empty()) {
+    const bool ours = fs::path(iData.file).parent_path() == fs::path(incoming);
+    if (ours) fs::rename(iData.file, target, ec);
+    else fs::copy_file(iData.file, target, fs::copy_options::overwrite_existing, ec);
+    kept = !ec;
+  } else {
+    kept = WriteSafely(target, iData.bytes);
+  }
+  if (!kept) return std::string();
+  keptByRequest.push_back(target);
+  return target;
+}
+
+bool PdmStatefulService::Impl::WantsNewVersion(const xmlNode* iObject) {
+  PdmPairs attrs = AttributesOf(iObject);
+  if (const std::string* flag = Find(attrs, "QktCreateNewVersion")) return *flag == "true";
+  for (xmlNode* a : PdmChildren(iObject, "a"))
+    if (PdmAttr(a, "name") == "QktInfo")
+      for (xmlNode* v : PdmChildren(a, "v"))
+        if (PdmAttr(v, "name") == "QktCreateNewVersion") return PdmText(v) == "true";
+  return false;
+}
+
+// Adds the uploaded file to an item (of the state, or one a transaction of the user created).
+bool PdmStatefulService::Impl::Upload(Call& c) {
+  const PdmReceivedRequest::Data* data = c.request->data ? &*c.request->data : nullptr;
+  xmlNode* o = PdmChild(c.fn, "o");
+  if (!o) return c.Refuse("The upload names no item.");
+  const std::string key = KeyOf(o);
+  std::vector<PdmFileVersion>* versions = nullptr;
+  const PdmItem* item = S().Item(key);
+  if (item) {
+    if (!Holder(c, *item)) return false;
+    versions = S().Versions(key);
+  } else {
+    for (auto& [id, tx] : transactions)
+      if (id.user == c.user)
+        if (PdmItem* pending = tx.Pending(key)) versions = &pending->versions;
+    if (!versions) return c.Refuse("There is no item \"" + key + "\".");
+  }
+  if (!data || (data->file.empty() && data->bytes.size() != data->size)) return c.Refuse("The upload carries no file.");
+  const std::optional<std::string> fileName = AttributeOf(o, "QktUploadFileName");
+  if (item && fileName && !fileName->empty()) {
+    PdmItem named = *item;
+    Set(named.attrs, N().fileName, *fileName);
+    if (const std::string why = Clash(named, key); !why.empty()) return c.Refuse(why);
+  }
+  const std::string path = Keep(*data, key);
+  if (path.empty()) return c.Refuse("The uploaded file of \"" + key + "\" could not be stored.");
+  PdmFileVersion version{path, NextVersionTime(lastStamp), c.user};
+  // A drawing's own file has the drawing's extension; a file of another one (its CGM or PDF
+  // export) is derived from it and kept beside its versions.
+  if (item && IsDrawing(*item) && fileName && !fileName->empty()) {
+    const std::string* own = item->Attr(N().fileName);
+    const auto extension = [](const std::string& iName) {
+      const size_t dot = iName.rfind('.');
+      return dot == std::string::npos ? std::string() : iName.substr(dot);
+    };
+    if (own && !own->empty() && extension(*fileName) != extension(*own)) {
+      for (const auto& [name, file] : item->derived)
+        if (name == *fileName) DropFile(file.path);
+      S().SetDerived(key, *fileName, version);
+      Item(c, key);
+      c.changed = true;
+      return true;
+    }
+  }
+  if (WantsNewVersion(o) || versions->empty()) {
+    versions->push_back(version);
+  } else {
+    DropFile(versions->back().path);
+    versions->back() = version;
+  }
+  if (item) {
+    if (fileName && !fileName->empty()) S().SetAttr(key, N().fileName, *fileName);
+    Item(c, key);
+    c.changed = true;
+  }
+  return true;
+}
+
+}  // namespace pdmserver
