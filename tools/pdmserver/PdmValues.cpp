@@ -62,17 +62,22 @@ void AllAttributes(const xmlNode* iElement, PdmPairs& oPairs) {
   AllAttributesInto(iElement, pairs);
 }
 
-std::vector<std::string> SplitBar(const std::string& iText) {
+namespace {
+// The pieces of a text between the separators (a text without one is one piece).
+std::vector<std::string> SplitOn(const std::string& iText, const std::string& iSeparator) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
-    size_t bar = iText.find('|', start);
-    parts.push_back(iText.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
+    size_t at = iText.find(iSeparator, start);
+    parts.push_back(iText.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + iSeparator.size();
   }
   return parts;
 }
+}  // namespace
+
+std::vector<std::string> SplitBar(const std::string& iText) { return SplitOn(iText, "|"); }
 
 // A list value of "QktInfo": {a}{b}{c}; a text without braces is a list of one.
 std::vector<std::string> SplitList(const std::string& iText) {
@@ -84,15 +89,7 @@ std::vector<std::string> SplitList(const std::string& iText) {
     last = iText.find_last_not_of('}', last);
     if (first != std::string::npos && last != std::string::npos && first <= last) text = iText.substr(first, last - first + 1);
   }
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t sep = text.find("}{", start);
-    parts.push_back(text.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-    if (sep == std::string::npos) break;
-    start = sep + 2;
-  }
-  return parts;
+  return SplitOn(text, "}{");
 }
 
 // The items of a list as a request names instances in it: each "{...}" group, whatever stands
