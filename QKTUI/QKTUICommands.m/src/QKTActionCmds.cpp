@@ -123,9 +123,9 @@ struct QKTListActionKind {
   unsigned char bReturnText;     // shows the response's "return" text
   unsigned char bKeepUnsentWork;  // leaves out targets whose documents hold changes the PDM lacks
   // What a carried-out request changes in a target (a "QktInfo" entry), and the information that
-  // tells it after a lost answer (its parameters: the target, the entry as read again); none for
-  // a request that a retry cannot repeat unawares (a check-in or check-out of a target done
-  // already is refused).
+  // tells it after a lost answer (its parameters: the target, the entry as read again). The user
+  // learns at once what the PDM did, rather than from a retry that is refused (a check-in or
+  // check-out of a target done already sends nothing and says why).
   const char* changedInfo;
   const char* carriedOutMessageId;
 };
@@ -136,12 +136,12 @@ const QKTListActionKind kCheckIn = {
     "QKTCheckInCmd", "QKTCheckInCmd::Execute", QKTListActionKind::CheckInRight, "ConfirmCheckInTitle",
     "ConfirmCheckInMessage", &QKTICommunicationServices::CheckIn, "m_spICommunicationServices->CheckIn",
     "(pFilteredObjectsToBeCheckedIn.Size()) == (NodeStrings.Size())", &QKTMessageUtil::UnlockNotAllowedError, 1, 0, 1,
-    nullptr, nullptr};
+    "QktIsCheckedOutBy", "QKTListActionCmd.CheckedInBeforeAnswerLost_1890"};
 const QKTListActionKind kCheckOut = {
     "QKTCheckOutCmd", "QKTCheckOutCmd::Execute", QKTListActionKind::CheckOutRight, "ConfirmCheckOutTitle",
     "ConfirmCheckOutMessage", &QKTICommunicationServices::CheckOut, "m_spICommunicationServices->CheckOut",
     "(FilteredObjectsToBeCheckedOut.Size()) == (NodeStrings.Size())", &QKTMessageUtil::LockNotAllowedError, 1, 0, 0,
-    nullptr, nullptr};
+    "QktIsCheckedOutBy", "QKTListActionCmd.CheckedOutBeforeAnswerLost_1891"};
 const QKTListActionKind kPromote = {
     "QKTPromoteCmd", "QKTPromoteCmd::Execute", QKTListActionKind::NoGate, "ConfirmPromoteTitle",
     "ConfirmPromoteMessage", &QKTICommunicationServices::Promote, "m_spICommunicationServices->Promote", "", nullptr,
