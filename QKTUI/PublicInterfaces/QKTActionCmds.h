@@ -90,7 +90,8 @@ class QKTListActionCmd : public QKTActionCmd {
   // with the part), each named in the information list with those documents. Giving the lock
   // back would leave that work in the session, where no update can send it any more.
   HRESULT LeaveOutUnsentWork(CATListValCATBaseUnknown_var* pFilteredObjects, CATListValCATUnicodeString* pNodeStrings);
-  // Reads the nodes again from the PDM (after an answer was lost) and shows them so.
+  // Reads the nodes again from the PDM (after an answer was lost), for a check-in or check-out
+  // with the CATIA file objects of the parts among them, and shows them so.
   HRESULT ReadAgain(const CATListValCATBaseUnknown_var& iNodes);
   // The node's "QktInfo" entry that the kind's request changes; empty without one.
   CATUnicodeString ChangedInfoOf(const QKTIPdmNode_var& ispIPdmNode) const;

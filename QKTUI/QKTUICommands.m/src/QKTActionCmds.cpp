@@ -123,9 +123,9 @@ struct QKTListActionKind {
   unsigned char bReturnText;     // shows the response's "return" text
   unsigned char bKeepUnsentWork;  // leaves out targets whose documents hold changes the PDM lacks
   // What a carried-out request changes in a target (a "QktInfo" entry), and the information that
-  // tells it after a lost answer (its parameters: the target, the entry as read again); none for
-  // a request that a retry cannot repeat unawares (a check-in or check-out of a target done
-  // already is refused).
+  // tells it after a lost answer (its parameters: the target, the entry as read again). The user
+  // learns at once what the PDM did, rather than from a retry that is refused (a check-in or
+  // check-out of a target done already sends nothing and says why).
   const char* changedInfo;
   const char* carriedOutMessageId;
 };
@@ -136,12 +136,12 @@ const QKTListActionKind kCheckIn = {
     "QKTCheckInCmd", "QKTCheckInCmd::Execute", QKTListActionKind::CheckInRight, "ConfirmCheckInTitle",
     "ConfirmCheckInMessage", &QKTICommunicationServices::CheckIn, "m_spICommunicationServices->CheckIn",
     "(pFilteredObjectsToBeCheckedIn.Size()) == (NodeStrings.Size())", &QKTMessageUtil::UnlockNotAllowedError, 1, 0, 1,
-    nullptr, nullptr};
+    "QktIsCheckedOutBy", "QKTListActionCmd.CheckedInBeforeAnswerLost_1890"};
 const QKTListActionKind kCheckOut = {
     "QKTCheckOutCmd", "QKTCheckOutCmd::Execute", QKTListActionKind::CheckOutRight, "ConfirmCheckOutTitle",
     "ConfirmCheckOutMessage", &QKTICommunicationServices::CheckOut, "m_spICommunicationServices->CheckOut",
     "(FilteredObjectsToBeCheckedOut.Size()) == (NodeStrings.Size())", &QKTMessageUtil::LockNotAllowedError, 1, 0, 0,
-    nullptr, nullptr};
+    "QktIsCheckedOutBy", "QKTListActionCmd.CheckedOutBeforeAnswerLost_1891"};
 const QKTListActionKind kPromote = {
     "QKTPromoteCmd", "QKTPromoteCmd::Execute", QKTListActionKind::NoGate, "ConfirmPromoteTitle",
     "ConfirmPromoteMessage", &QKTICommunicationServices::Promote, "m_spICommunicationServices->Promote", "", nullptr,
@@ -160,6 +160,23 @@ const QKTListActionKind kDelNewest = {"QKTDelNewestFileOfBusObjCmd",
                                       0,
                                       "QktLastUpdate",
                                       "QKTListActionCmd.NewestFileDeletedBeforeAnswerLost_1823"};
+
+// The CATIA file object of a node: the node itself when it is one, the file object of a part's
+// part number in the session when it is a part; none otherwise.
+QKTIPdmNode_var CatiaFileObjectOf(const CATBaseUnknown_var& ispNode) {
+  QKTIPdmObjNode_var spIPdmObjNode(ispNode);
+  if (!spIPdmObjNode) return NULL_var;
+  QKTIPdmNode_var spIPdmNodeOnFile;
+  unsigned char bIsCatiaFile = 0, bIsPart = 0;
+  CATUnicodeString usPartNumber;
+  if (SUCCEEDED(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFile)) && bIsCatiaFile)
+    spIPdmNodeOnFile = spIPdmObjNode;
+  else if (SUCCEEDED(QKTPdmGraphUtil::IsPartNode(spIPdmObjNode, &bIsPart, &usPartNumber)) && bIsPart &&
+           usPartNumber != "" && FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usPartNumber, &spIPdmNodeOnFile)))
+    spIPdmNodeOnFile = NULL_var;
+  CATError::CATCleanLastError();  // neither a file object nor a part with one in the session: no document
+  return spIPdmNodeOnFile;
+}
 
 // The targets of a factory's argument: the query dialog's result objects; none from a command
 // header (no argument).
@@ -379,6 +396,9 @@ HRESULT QKTListActionCmd::Execute() {
         QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pDone),
                            "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
       }
+      // The reads above may have cleaned the failure values: the lost answer's error goes back
+      // with its failure, as it came.
+      return CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
     }
   }
   QKT_CHECK_HR(hrOperation, m_Kind.operationText);
@@ -446,6 +466,23 @@ CATUnicodeString QKTListActionCmd::ChangedInfoOf(const QKTIPdmNode_var& ispIPdmN
 HRESULT QKTListActionCmd::ReadAgain(const CATListValCATBaseUnknown_var& iNodes) {
   QKTDebugUtil debug("QKTListActionCmd::ReadAgain", 0);
   CATListValCATBaseUnknown_var Nodes = iNodes;
+  if (m_Kind.bCatiaFollowUp) {
+    // The PDM locks and unlocks a part's CATIA file object with the part: it is read again too,
+    // so that its document is writable or read-only as the PDM now holds it.
+    std::unordered_set<std::string> Keys;  // each node once
+    const auto first = [&Keys](const QKTIPdmNode_var& ispIPdmNode) {
+      const CATUnicodeString& usKey = ispIPdmNode->GetPdmKey();
+      return Keys.emplace(usKey.ConvertToChar(), static_cast<size_t>(usKey.GetLengthInByte())).second;
+    };
+    for (int i = 1; i <= iNodes.Size(); i++) {
+      QKTIPdmNode_var spIPdmNode(iNodes[i]);
+      if (!!spIPdmNode) first(spIPdmNode);
+    }
+    for (int i = 1; i <= iNodes.Size(); i++) {
+      const QKTIPdmNode_var spIPdmNodeOnFile = CatiaFileObjectOf(iNodes[i]);
+      if (!!spIPdmNodeOnFile && first(spIPdmNodeOnFile)) Nodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+    }
+  }
   QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Nodes, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
                                                   CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL),
                "QKTPdmGraphUtil::UpdatePdmFileData");
@@ -468,17 +505,7 @@ HRESULT QKTListActionCmd::TellNewerPdmFiles(const CATListValCATBaseUnknown_var& 
   CATListValCATBaseUnknown_var FileNodes;
   std::unordered_set<std::string> Keys;  // each file object once
   for (int i = 1; i <= iNodes.Size(); i++) {
-    QKTIPdmObjNode_var spIPdmObjNode(iNodes[i]);
-    if (!spIPdmObjNode) continue;
-    QKTIPdmNode_var spIPdmNodeOnFile;
-    unsigned char bIsCatiaFile = 0, bIsPart = 0;
-    CATUnicodeString usPartNumber;
-    if (SUCCEEDED(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFile)) && bIsCatiaFile)
-      spIPdmNodeOnFile = spIPdmObjNode;
-    else if (SUCCEEDED(QKTPdmGraphUtil::IsPartNode(spIPdmObjNode, &bIsPart, &usPartNumber)) && bIsPart &&
-             usPartNumber != "" && FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usPartNumber, &spIPdmNodeOnFile)))
-      spIPdmNodeOnFile = NULL_var;
-    CATError::CATCleanLastError();  // neither a file object nor a part with one in the session: no document
+    const QKTIPdmNode_var spIPdmNodeOnFile = CatiaFileObjectOf(iNodes[i]);
     if (!spIPdmNodeOnFile) continue;
     const CATUnicodeString& usKey = spIPdmNodeOnFile->GetPdmKey();
     if (!Keys.emplace(usKey.ConvertToChar(), static_cast<size_t>(usKey.GetLengthInByte())).second) continue;

@@ -562,6 +562,67 @@ TEST_F(CadhostDemoCommandTest, LostAnswersOfAPasteAPromoteACreateAndADeleteLeave
   });
 }
 
+// The answers of the check-outs and check-ins of the drive unit's model (an assembly) and the
+// bolt's model (a part) from the product window are lost after the PDM carried them out, then the
+// answer of the logout, then, after the new login and load, those of the check-out and check-in of
+// the drive unit itself from the PDM window (the PDM locks its model with it). After each lost
+// answer the user reads what the PDM did; a retry sends nothing and says why; the documents
+// checked out take the user's changes into the PDM; everything ends checked in.
+TEST_F(CadhostDemoCommandTest, LostAnswersOfCheckOutsCheckInsAndALogoutTellWhatThePdmDidAndTheRetriesEnd) {
+  TSTAnswerDropProxy proxy(m_server.Port(), {"name=\"checkOut\"", "name=\"checkOut\"", "name=\"checkIn\"",
+                                             "name=\"checkIn\"", ":logout>", "name=\"checkOut\"",
+                                             "name=\"checkIn\""});
+  ASSERT_GT(proxy.Port(), 0);
+  // Not under --strict: the lost answers end the commands in failures, and the story goes on.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lost-locks.qkts"}, "",
+                                          EnvironmentThrough(proxy.Port()), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(proxy.DroppedCount(), 7);
+  EXPECT_THAT(run.output, Not(HasSubstr("internal error")));
+  for (const char* target : {"A-200, A-200.CATProduct, 1", "P-301, P-301.CATPart", "A-200, Drive unit"}) {
+    const std::string name = std::string("\"") + target + "\"";
+    EXPECT_THAT(run.output, HasSubstr("  The PDM had checked out " + name + " before the answer of the check-out was "
+                                      "lost: it is checked out to demo now, and the check-out is done.\n"));
+    EXPECT_THAT(run.output, HasSubstr("  The PDM had checked in " + name + " before the answer of the check-in was "
+                                      "lost: it is not checked out any more, and the check-in is done.\n"));
+  }
+  // The retries in the product window tell that the PDM did it already: of the models, and of
+  // the drive unit's model after the drive unit's lost answers (after the new login).
+  const size_t relogin = run.output.find("> command QKTGenWksLogoutCmdHdr");
+  ASSERT_NE(relogin, std::string::npos);
+  for (const char* model : {"A-200, A-200.CATProduct, 1", "P-301, P-301.CATPart"}) {
+    const std::string name = std::string("\"") + model + "\"";
+    EXPECT_THAT(run.output, HasSubstr(name + " is already checked out to you; it was not checked out again."));
+    EXPECT_THAT(run.output, HasSubstr(name + " was not checked in: it is not checked out (it was checked in already)."));
+  }
+  EXPECT_THAT(run.output.substr(relogin), HasSubstr("\"A-200, A-200.CATProduct, 1\" is already checked out to you"));
+  EXPECT_THAT(run.output.substr(relogin), HasSubstr("\"A-200, A-200.CATProduct, 1\" was not checked in: it is not "
+                                                    "checked out"));
+  // One check-out and one check-in of each reached the PDM: the retries sent nothing.
+  std::vector<std::string> sent;
+  for (const std::string& request : proxy.Requests()) {
+    const std::string text = TSTSoapRequestText(request);
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex("function name=\"(check(?:Out|In))\".*?<a name=\"id\">([^<]*)<")))
+      sent.push_back(m[1].str() + " " + m[2].str());
+  }
+  EXPECT_EQ(sent, std::vector<std::string>({"checkOut D-200", "checkOut D-301", "checkIn D-200", "checkIn D-301",
+                                            "checkOut A-200", "checkIn A-200"}));
+  // Checked out after the lost answers, the documents were writable: the updates sent them.
+  EXPECT_THAT(run.output, HasSubstr("\"P-301.CATPart | P-301, P-301.CATPart |  | demo | Released | update | done"));
+  EXPECT_THAT(run.output, HasSubstr("\"A-200.CATProduct | A-200, A-200.CATProduct, 1 |  | demo | In Work | update | "
+                                    "done | 0 | 1\""));
+  EXPECT_THAT(run.output, Not(HasSubstr("Nothing was updated")));
+  EXPECT_THAT(LastFileOf(m_server, "D-200"), HasSubstr("Drive unit, sealed twice"));
+  EXPECT_THAT(LastFileOf(m_server, "D-301"), HasSubstr("Bolt M8, zinc"));
+  for (const char* key : {"A-200", "D-200", "D-301"}) EXPECT_EQ(LockOf(m_server, key), "") << key;
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"), Not(HasSubstr("QktIsCheckedOutBy\">demo<")));
+  // The logout whose answer was lost told nothing more; the next login queries as usual.
+  EXPECT_THAT(run.output, HasSubstr("Do you really want to log out of the PDM system?\n[Answer] Yes\n"
+                                    "> command QKTGenWksLoginCmdHdr\n"));
+  EXPECT_THAT(run.output, HasSubstr("rows [\"A-100, Gearbox | A-100 | Gearbox\"]"));
+}
+
 // The statements of a script of demo-commands/ as typed at the shell's prompt: comments left out.
 std::string TypedStatements(const std::string& iScript) {
   std::istringstream in(ReadTextFile(kScripts + "/" + iScript));

@@ -581,12 +581,17 @@ TEST_F(CadhostDemoUpdateTest, ACheckInWhoseAnswerIsLostSaysSoAndReadsTheDriveUni
   // The external SOAP client cannot make its answer file: a folder has its name.
   std::filesystem::create_directories(m_folder.File("xmap") + "/QKTCheckInResponse.xml");
   ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/QKTCheckInResponse.xml/kept", "x"));
-  const TSTProgramRun run = RunScript("lostanswer.qkts");
+  // Without --strict: the check-in ends in a failure, and the story goes on.
+  const TSTProgramRun run = RunLenientScript("lostanswer.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Error 1299\nThe request \"CheckIn\" got no answer: the PDM "
-                                               "may have carried it out (the external SOAP client ended with the exit "
-                                               "code 3 and left no answer)."));
-  // The check-out after it was allowed (the drive unit as read again is not locked) and done.
+  // The information list: what the PDM did (the drive unit as read again is not locked), then
+  // that the request got no answer.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("  Information:\n  The PDM had checked in \"A-200, Drive unit\" before the "
+                                               "answer of the check-in was lost: it is not checked out any more, and the "
+                                               "check-in is done.\n  \n  Errors:\n  The request \"CheckIn\" got no "
+                                               "answer: the PDM may have carried it out (the external SOAP client ended "
+                                               "with the exit code 3 and left no answer)."));
+  // The check-out after it was allowed and done.
   EXPECT_THAT(run.output, ::testing::HasSubstr("> command QKTPdmWksCtxCheckOutCmdHdr\n[Message box] Check out\n"
                                                "Do you really want to check out:\nA-200, Drive unit\n[Answer] Yes\n"
                                                "> print infolist\ninfolist: none\n"));
