@@ -74,8 +74,9 @@ class QKTPdmPropertiesFrame : public CATDlgFrame {
   // Takes the graph's node of the frame's key.
   HRESULT FollowGraphNode();
   // Fills the fields the user did not edit from the frame's node as it is now and keeps them as
-  // their reference values; the edited fields stay as they are.
-  HRESULT TakeUneditedFieldsFromPdmNode();
+  // their reference values; the edited fields stay as they are. oUnheld gets the names of the
+  // unedited fields whose attribute the node does not hold.
+  HRESULT TakeUneditedFieldsFromPdmNode(CATListValCATUnicodeString* oUnheld);
 
   CATDlgFrame* m_pMainFrame;
   QKTFormAttrListCont* m_pFormAttrListCont;

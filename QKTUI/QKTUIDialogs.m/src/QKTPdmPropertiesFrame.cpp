@@ -271,12 +271,19 @@ HRESULT QKTPdmPropertiesFrame::SaveShownValues(const CATListPtrQKTDialogElementC
   QKT_RETURN_OK;
 }
 
-HRESULT QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode() {
+HRESULT QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode(CATListValCATUnicodeString* oUnheld) {
   QKTDebugUtil debug("QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode", 0);
   QKT_ASSERT(m_pFormAttrListCont != NULL);
+  QKT_ASSERT(oUnheld != NULL);
   // The form shows what the PDM held when it was filled; another window or dialog may have
   // updated the node since. A field the user did not edit takes the node's value of now, so
-  // that the request never sends back a value of then; the user's edits stay as typed.
+  // that the request never sends back a value of then; the user's edits stay as typed. The
+  // names of the unedited fields whose attribute the node does not hold (the PDM no longer
+  // answers it) go to oUnheld: the request leaves them out rather than give the PDM an empty
+  // value nobody chose.
+  oUnheld->RemoveAll();
+  QKTINodeAttributes_var spINodeAttributes(m_spIPdmNode);
+  QKT_CHECK_VAR(spINodeAttributes);
   CATListPtrQKTDialogElementContainer Unedited;
   unsigned char bFilled = TRUE;
   QKT_CHECK_HR(m_pFormAttrListCont->GetUneditedDialogElements(&Unedited, &bFilled),
@@ -284,6 +291,12 @@ HRESULT QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode() {
   QKT_ASSERT(bFilled);  // checked by the caller just before
   if (Unedited.Size() == 0) QKT_RETURN_OK;
   for (QKTDialogElementContainer* pField : Unedited) {
+    unsigned char bHeld = TRUE;
+    if (FAILED(spINodeAttributes->AttributeIsDefined(pField->GetName(), &bHeld))) {
+      CATError::CATCleanLastError();
+      bHeld = TRUE;  // unknown: the field is sent as before
+    }
+    if (!bHeld) oUnheld->Append(pField->GetName());
     if (FAILED(QKTUserInterfaceUtil::GetAttributeValueFromPdmNode(pField, m_spIPdmNode, TRUE))) {
       CATError::CATCleanLastError();  // the field keeps the value it shows, as when it was filled
       QKT_TRACE("QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode -> could not retrieve PDM attribute \"" +
@@ -346,7 +359,8 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   if (!bModified) QKT_RETURN_OK;
 
   QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");
-  QKT_CHECK_HR(TakeUneditedFieldsFromPdmNode(), "TakeUneditedFieldsFromPdmNode");
+  CATListValCATUnicodeString Unheld;
+  QKT_CHECK_HR(TakeUneditedFieldsFromPdmNode(&Unheld), "TakeUneditedFieldsFromPdmNode");
   QKTINodeAttributes_var spINodeAttributes(m_spIPdmNode);
   QKT_CHECK_VAR(spINodeAttributes);
   PropsRequestValues Values;
@@ -354,6 +368,12 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   QKT_CHECK_HR(QKTUserInterfaceUtil::GetAllDialogContainerAttributes(m_pFormAttrListCont, &Values.m_Names,
                                                                      &Values.m_Values, &bFilled, NULL, NULL),
                "QKTUserInterfaceUtil::GetAllDialogContainerAttributes");
+  for (int i = Values.m_Names.Size(); i >= 1; --i) {
+    if (Unheld.Locate(Values.m_Names[i]) == 0) continue;
+    delete Values.m_Values[i];
+    Values.m_Values.RemovePosition(i);
+    Values.m_Names.RemovePosition(i);
+  }
   QKTDialogObjContainer Request;
   QKT_CHECK_HR(Request.SetAttributeNamesList(Values.m_Names), "DialogObjContainer.SetAttributeNamesList");
   QKT_CHECK_HR(Request.SetAttributeValuesList(Values.m_Values), "DialogObjContainer.SetAttributeValuesList");

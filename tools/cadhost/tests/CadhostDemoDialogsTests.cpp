@@ -143,6 +143,11 @@ class CadhostDemoUpdateItemTest : public CadhostDemoDialogsTest {
   // The script run against the demo with a schema whose parts have the form "UpdateItem"; the
   // requests are kept in the exchange map.
   TSTProgramRun RunWithUpdateItemForm(const std::string& iScript) {
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "",
+                         UpdateItemFormEnvironment(), m_folder.Path(), 240);
+  }
+  // The environment of a shell with that schema, which keeps the requests.
+  std::vector<std::string> UpdateItemFormEnvironment() {
     const std::string schema = m_folder.File("schema.xml");
     std::filesystem::copy_file(std::string(QKT_DEMO_FOLDER) + "/schema.xml", schema);
     EXPECT_TRUE(InsertBefore(schema, "      <form name=\"Properties\">", kUpdateItemForm));
@@ -152,8 +157,7 @@ class CadhostDemoUpdateItemTest : public CadhostDemoDialogsTest {
     for (std::string& variable : environment)
       if (variable.rfind("QKT_SCHEMA_FILE=", 0) == 0) variable = "QKT_SCHEMA_FILE=" + schema;
     environment.push_back("QKT_DEBUG=ON");
-    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "", environment,
-                         m_folder.Path(), 240);
+    return environment;
   }
 };
 
@@ -170,6 +174,59 @@ TEST_F(CadhostDemoUpdateItemTest, FieldsNotEditedAreSentAsThePdmHoldsThemNow) {
   EXPECT_THAT(request, ::testing::HasSubstr("<d><a name=\"name\">Bolt M8x40</a><a name=\"make_buy\">Make</a>"
                                             "<a name=\"due_date\">2025-06-30</a></d>"))
       << request;
+}
+
+// Between two logins of one shell the PDM stopped answering the housing's make/buy, which the
+// workstation's update-item form still names. The second login's dialog shows the field empty;
+// OK after changing only the name sends the name alone, and the PDM holds the new name and no
+// make/buy that nobody chose.
+TEST_F(CadhostDemoUpdateItemTest, AFieldThePdmNoLongerAnswersIsNotSentUnlessEdited) {
+  tst_demo_service::DemoShell shell({"--strict"}, UpdateItemFormEnvironment(), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  const std::string login =
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n";
+  const std::string housing =
+      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Part\nset Part/item_number P-300\nok\n"
+      "select Part/AttributeList \"P-300, Housing, A\"\npress OpenInNewPdmWindowButton\ncancel\n"
+      "pick \"P-300, Housing, A\"\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\n"
+      "pick \"P-300, Housing, A\"\ncommand QKTGenWksCtxUpdateItemCmdHdr\nin QKTPdmPropertiesDialog\nprint dialog\n";
+  shell.Type(login + housing + "cancel\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n# logged out\n");
+  ASSERT_TRUE(shell.ReadUntil("> # logged out")) << shell.Output();
+  const std::string dataset = CopyDemoDataset();
+  std::string items = ReadTextFile(dataset + "/items.xml");
+  const std::string makeBuy = "<a name=\"name\">Housing</a><a name=\"revision\">A</a><a name=\"state\">Released</a>"
+                              "<a name=\"make_buy\">Make</a>";
+  const size_t at = items.find(makeBuy);
+  ASSERT_NE(at, std::string::npos) << items;
+  items.replace(at, makeBuy.size(), "<a name=\"name\">Housing</a><a name=\"revision\">A</a><a name=\"state\">Released</a>");
+  ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
+  const int port = m_server.Port();
+  m_server.Stop();
+  std::filesystem::create_directories(m_folder.File("state2"));
+  pdmserver::PdmStatefulOptions options;
+  options.dataset = dataset;
+  options.users = m_folder.File("users");
+  options.stateOut = m_folder.File("state2");
+  pdmserver::PdmServer changed;
+  std::string error;
+  ASSERT_TRUE(changed.UseDataset(options, &error)) << error;
+  ASSERT_TRUE(changed.Start(port, &error)) << error;
+  shell.Type(login + housing +
+             "set name \"Housing cover\"\nok\nprint infolist\n");
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string& told = shell.Output();
+  const std::string second = told.substr(told.find("> # logged out"));
+  EXPECT_THAT(told.substr(0, told.find("> # logged out")),
+              ::testing::HasSubstr("CATDlgCombo \"make_buy\" cell 2,1 style 0x40000 enabled shown \"Make\""));
+  EXPECT_THAT(second, ::testing::HasSubstr("CATDlgCombo \"make_buy\" cell 2,1 style 0x40000 enabled shown \"\""));
+  EXPECT_THAT(second.substr(second.find("> print infolist")), ::testing::HasSubstr("infolist: none\n"));
+  const std::string request = ReadTextFile(m_folder.File("xmap/QKTUpdateItemRequest.xml"));
+  EXPECT_THAT(request, ::testing::HasSubstr("<d><a name=\"name\">Housing cover</a></d>")) << request;
+  EXPECT_EQ(ItemHeld(changed, "P-300", "name").value, "Housing cover");
+  EXPECT_EQ(ItemHeld(changed, "P-300", "make_buy").value, "(none)");
+  changed.Stop();
 }
 
 // A PDM that holds due dates as dates, with the schema of the form "UpdateItem".
