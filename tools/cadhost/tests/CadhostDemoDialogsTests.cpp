@@ -201,17 +201,8 @@ TEST_F(CadhostDemoUpdateItemTest, AFieldThePdmNoLongerAnswersIsNotSentUnlessEdit
   ASSERT_NE(at, std::string::npos) << items;
   items.replace(at, makeBuy.size(), "<a name=\"name\">Housing</a><a name=\"revision\">A</a><a name=\"state\">Released</a>");
   ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
-  const int port = m_server.Port();
-  m_server.Stop();
-  std::filesystem::create_directories(m_folder.File("state2"));
-  pdmserver::PdmStatefulOptions options;
-  options.dataset = dataset;
-  options.users = m_folder.File("users");
-  options.stateOut = m_folder.File("state2");
   pdmserver::PdmServer changed;
-  std::string error;
-  ASSERT_TRUE(changed.UseDataset(options, &error)) << error;
-  ASSERT_TRUE(changed.Start(port, &error)) << error;
+  ASSERT_TRUE(ServeInstead(dataset, &changed));
   shell.Type(login + housing +
              "set name \"Housing cover\"\nok\nprint infolist\n");
   shell.EndInput();

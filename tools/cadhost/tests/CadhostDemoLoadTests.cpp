@@ -254,17 +254,8 @@ TEST_F(CadhostDemoServiceTest, ALoginAfterThePdmRenamedItsStructureRelationSaysT
       text.replace(at, 8, "Part Structure");
     ASSERT_TRUE(WriteTextFile(dataset + "/" + file, text));
   }
-  const int port = m_server.Port();
-  m_server.Stop();
-  std::filesystem::create_directories(m_folder.File("state2"));
-  pdmserver::PdmStatefulOptions options;
-  options.dataset = dataset;
-  options.users = m_folder.File("users");
-  options.stateOut = m_folder.File("state2");
   pdmserver::PdmServer renamed;
-  std::string error;
-  ASSERT_TRUE(renamed.UseDataset(options, &error)) << error;
-  ASSERT_TRUE(renamed.Start(port, &error)) << error;
+  ASSERT_TRUE(ServeInstead(dataset, &renamed));
   shell.Type(login + gearbox + "print window\n");
   shell.EndInput();
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();

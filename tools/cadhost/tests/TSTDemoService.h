@@ -105,6 +105,22 @@ class CadhostDemoServiceTest : public QKTHostTest {
   }
 
   // A copy of the demo dataset whose item of the nomenclature another user holds.
+  // Stops this service and serves iDataset in its place on the same port (its state kept in the
+  // test's folder "state2"), as a PDM changed between two logins of one shell.
+  ::testing::AssertionResult ServeInstead(const std::string& iDataset, pdmserver::PdmServer* oServer) {
+    const int port = m_server.Port();
+    m_server.Stop();
+    std::filesystem::create_directories(m_folder.File("state2"));
+    pdmserver::PdmStatefulOptions options;
+    options.dataset = iDataset;
+    options.users = m_folder.File("users");
+    options.stateOut = m_folder.File("state2");
+    std::string error;
+    if (!oServer->UseDataset(options, &error) || !oServer->Start(port, &error))
+      return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+  }
+
   // A copy of the demo dataset whose session does not use the BOM part structure (file mode).
   std::string FileModeDemoDataset() {
     const std::string dataset = CopyDemoDataset();
