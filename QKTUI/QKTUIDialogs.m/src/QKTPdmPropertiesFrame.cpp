@@ -279,8 +279,8 @@ HRESULT QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode(CATListValCATUnicod
   // updated the node since. A field the user did not edit takes the node's value of now, so
   // that the request never sends back a value of then; the user's edits stay as typed. The
   // names of the unedited fields whose attribute the node does not hold (the PDM no longer
-  // answers it) go to oUnheld: the request leaves them out rather than give the PDM an empty
-  // value nobody chose.
+  // answers it) go to oUnheld: the request leaves such a field out when it is empty rather than
+  // give the PDM an empty value nobody chose.
   oUnheld->RemoveAll();
   QKTINodeAttributes_var spINodeAttributes(m_spIPdmNode);
   QKT_CHECK_VAR(spINodeAttributes);
@@ -368,8 +368,13 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   QKT_CHECK_HR(QKTUserInterfaceUtil::GetAllDialogContainerAttributes(m_pFormAttrListCont, &Values.m_Names,
                                                                      &Values.m_Values, &bFilled, NULL, NULL),
                "QKTUserInterfaceUtil::GetAllDialogContainerAttributes");
+  // Left out: an empty field the user did not edit, of an attribute the PDM no longer answers.
+  // What such a field shows otherwise (a list filled from its choices) is what the user saw and
+  // goes as shown.
   for (int i = Values.m_Names.Size(); i >= 1; --i) {
-    if (Unheld.Locate(Values.m_Names[i]) == 0) continue;
+    if (Unheld.Locate(Values.m_Names[i]) == 0 || !Values.m_Values[i]->IsSingleAttributeValue()) continue;
+    CATUnicodeString usShown;
+    if (FAILED(Values.m_Values[i]->GetAttributeValue(&usShown)) || usShown != "") continue;
     delete Values.m_Values[i];
     Values.m_Values.RemovePosition(i);
     Values.m_Names.RemovePosition(i);
