@@ -177,21 +177,34 @@ TEST_F(CadhostDemoUpdateItemTest, FieldsNotEditedAreSentAsThePdmHoldsThemNow) {
 }
 
 // Between two logins of one shell the PDM stopped answering the housing's make/buy, which the
-// workstation's update-item form still names. The second login's dialog shows the field empty;
-// OK after changing only the name sends the name alone, and the PDM holds the new name and no
-// make/buy that nobody chose.
+// workstation's update-item form and the parts' query columns still name; the user had taken the
+// name out of the parts' columns and kept that with the options (the query dialog left open is
+// closed by the logout). After the second login the query list shows the kept columns, the
+// make/buy as "---"; the update-item dialog shows the field empty and OK after changing only the
+// name sends the name alone; the housing renamed in its product and updated goes up without a
+// make/buy. The PDM holds the new name and no make/buy that nobody chose.
 TEST_F(CadhostDemoUpdateItemTest, AFieldThePdmNoLongerAnswersIsNotSentUnlessEdited) {
-  tst_demo_service::DemoShell shell({"--strict"}, UpdateItemFormEnvironment(), m_folder.Path());
+  const std::vector<std::string> environment = UpdateItemFormEnvironment();
+  ASSERT_TRUE(InsertBefore(m_folder.File("schema.xml"),
+                           "      </form>\n      <form name=\"Create\" info=\"NLS_CreatePart\">",
+                           "        <formAttribute name=\"make_buy\" widgetType=\"ComboBox\" mode=\"update\" "
+                           "listViewRelevant=\"true\"/>\n"));
+  tst_demo_service::DemoShell shell({"--strict"}, environment, m_folder.Path());
   ASSERT_TRUE(shell.Started());
   const std::string login =
       "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
       "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n";
+  const std::string query =
+      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Part\nset Part/item_number P-300\nok\n";
   const std::string housing =
-      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Part\nset Part/item_number P-300\nok\n"
-      "select Part/AttributeList \"P-300, Housing, A\"\npress OpenInNewPdmWindowButton\ncancel\n"
+      query + "select Part/AttributeList \"P-300, Housing, A\"\npress OpenInNewPdmWindowButton\ncancel\n"
       "pick \"P-300, Housing, A\"\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\n"
       "pick \"P-300, Housing, A\"\ncommand QKTGenWksCtxUpdateItemCmdHdr\nin QKTPdmPropertiesDialog\nprint dialog\n";
-  shell.Type(login + housing + "cancel\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n# logged out\n");
+  const std::string keptColumns =
+      "command QKTGenWksSessionCmdHdr\nin QKTSessionDialog\nselect Classes Part\nselect pSelectListAttributesCustom name\n"
+      "press Remove\nclose\ncommand QKTGenWksOptionsCmdHdr\nin QKTOptionsDialog\nok\n";
+  shell.Type(login + keptColumns + housing + "cancel\n" + query + "print dialog\nanswer Question yes\n" +
+             "command QKTGenWksLogoutCmdHdr\n# logged out\n");
   ASSERT_TRUE(shell.ReadUntil("> # logged out")) << shell.Output();
   const std::string dataset = CopyDemoDataset();
   std::string items = ReadTextFile(dataset + "/items.xml");
@@ -203,20 +216,36 @@ TEST_F(CadhostDemoUpdateItemTest, AFieldThePdmNoLongerAnswersIsNotSentUnlessEdit
   ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
   pdmserver::PdmServer changed;
   ASSERT_TRUE(ServeInstead(dataset, &changed));
-  shell.Type(login + housing +
-             "set name \"Housing cover\"\nok\nprint infolist\n");
+  shell.Type(login + query + "print dialog\ncancel\n" + housing + "set name \"Housing cover\"\nok\nprint infolist\n" +
+             "pick \"P-300, Housing cover, A\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\nswitch-window P-300.CATPart\n"
+             "product set-property . nomenclature \"Housing, sealed\"\ncommand QKTGenWksUpdatePdmCmdHdr\n"
+             "in QKTUpdateParamsDialog\npress UpdateButton\nprint dialog\nclose\n");
   shell.EndInput();
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();
   const std::string& told = shell.Output();
-  const std::string second = told.substr(told.find("> # logged out"));
-  EXPECT_THAT(told.substr(0, told.find("> # logged out")),
-              ::testing::HasSubstr("CATDlgCombo \"make_buy\" cell 2,1 style 0x40000 enabled shown \"Make\""));
+  const std::string first = told.substr(0, told.find("> # logged out"));
+  const std::string second = told.substr(first.size());
+  const std::string columns =
+      "columns [\"    \", \"Item Number\", \"State\", \"Make/Buy\"] rows [\"P-300, Housing, A | P-300 | Released | ";
+  EXPECT_THAT(first, ::testing::HasSubstr(columns + "Make\"]"));
+  EXPECT_THAT(first, ::testing::HasSubstr("CATDlgCombo \"make_buy\" cell 2,1 style 0x40000 enabled shown \"Make\""));
+  EXPECT_THAT(second, ::testing::HasSubstr(columns + "---\"]"));
   EXPECT_THAT(second, ::testing::HasSubstr("CATDlgCombo \"make_buy\" cell 2,1 style 0x40000 enabled shown \"\""));
   EXPECT_THAT(second.substr(second.find("> print infolist")), ::testing::HasSubstr("infolist: none\n"));
+  EXPECT_THAT(second,
+              ::testing::HasSubstr("rows [\"P-300.CATPart | P-300, P-300.CATPart |  | demo | Released | update | done"));
   const std::string request = ReadTextFile(m_folder.File("xmap/QKTUpdateItemRequest.xml"));
   EXPECT_THAT(request, ::testing::HasSubstr("<d><a name=\"name\">Housing cover</a></d>")) << request;
+  const std::string upload = ReadTextFile(m_folder.File("xmap/QKTUpdatePdmFileDataRequest.xml"));
+  EXPECT_THAT(upload, ::testing::HasSubstr("<a name=\"id\">P-300</a>"));
+  EXPECT_THAT(upload, ::testing::Not(::testing::HasSubstr("make_buy"))) << upload;
   EXPECT_EQ(ItemHeld(changed, "P-300", "name").value, "Housing cover");
   EXPECT_EQ(ItemHeld(changed, "P-300", "make_buy").value, "(none)");
+  changed.ReadState([](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* item = v.state.Item("P-300");
+    ASSERT_NE(item, nullptr);
+    EXPECT_THAT(item->info, ::testing::Contains(pdmserver::PdmPairs::value_type("CatiaNomenclature", "Housing, sealed")));
+  });
   changed.Stop();
 }
 
