@@ -900,8 +900,10 @@ TEST(PdmServerWithoutSession, LargeRequestsWithoutASessionHoldLittleOfTheService
   for (int i = 0; i < kClients; ++i)
     EXPECT_NE(answers[i].find("a request without a session holds at most 65536 bytes"), std::string::npos)
         << "client " << i << ": " << answers[i].substr(0, 600);
-  EXPECT_LT(peak - before, 64 * 1024) << "kB more while they arrived";
-  EXPECT_LT(ResidentKb() - before, 16 * 1024) << "kB more after them";
+  // Held whole, the 32 requests alone are 304 MB (and their parse several times that); the bounds
+  // leave room for what the sanitizers' allocator keeps of freed memory on a busy machine.
+  EXPECT_LT(peak - before, 96 * 1024) << "kB more while they arrived";
+  EXPECT_LT(ResidentKb() - before, 48 * 1024) << "kB more after them";
 
   // A session's upload of 3 MB is taken whole.
   Client client;
