@@ -5,6 +5,8 @@
 #ifndef QKTUserInterfaceUtil_h
 #define QKTUserInterfaceUtil_h
 
+#include <vector>
+
 #include "CATBaseUnknown.h"
 #include "CATDataType.h"
 #include "CATIDOMDocument.h"
@@ -100,6 +102,10 @@ class QKTUserInterfaceUtil {
   // Shows the information list again when it is shown, with what was added since; a list not
   // shown stays as it is (it shows at the end of what is under way).
   static HRESULT ShowInfoListDialogAgainIfShown();
+  // Adds the warning of the id (catalog "QKTUserMessages") with its parameters to the information
+  // list and shows the list again when it is shown; a warning that cannot be made is left out,
+  // a failure to add or show it is traced.
+  static void ListWarningAndShowAgain(const char* iMessageId, const std::vector<CATUnicodeString>& iParameters);
   // Refreshes the running update's dialog, or else shows the information list.
   static HRESULT UpdateAndShowPdmMessages();
 

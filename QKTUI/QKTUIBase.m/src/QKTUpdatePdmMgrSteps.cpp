@@ -70,16 +70,11 @@ HRESULT PostUpdForgetDuplicate() {
 // drawing for the duplicate did not complete, and the drawing still belongs to the source.
 void TellSourceKeptForDrawing(const CATUnicodeString& iusSource, const CATUnicodeString& iusDrawing,
                               const CATUnicodeString& iusDuplicateDrawing) {
-  QKTWarning* pKept = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.DuplicateSourceKept_1735", "QKTUserMessages");
-  if (!pKept) return;
-  pKept->SetNLSParameters(std::vector<CATUnicodeString>{iusSource, iusDrawing, iusDuplicateDrawing});
-  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
-                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
   // A list that the end of the drawing's update showed already (a cancel in the drawing's
   // dialog shows the PDM's answer first) is shown again with it; else it shows when the update
   // ends, as it does for every message of the update.
-  QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown(),
-                     "QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown");
+  QKTUserInterfaceUtil::ListWarningAndShowAgain("QKTUpdatePdmMgr.DuplicateSourceKept_1735",
+                                                {iusSource, iusDrawing, iusDuplicateDrawing});
 }
 
 // Whether the node is a CATIA drawing's PDM file object.

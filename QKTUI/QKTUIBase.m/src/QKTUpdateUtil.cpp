@@ -24,7 +24,6 @@
 #include "QKTMessageUtil.h"
 #include "QKTPsnNodeForUpdate.h"
 #include "QKTUserInterfaceUtil.h"
-#include "QKTWarning.h"
 
 CATLONG64 QKTUpdateUtil::FileModificationTime(const CATUnicodeString& iusPath) {
   CATLONG64 Time = -1;
@@ -66,13 +65,7 @@ void QKTUpdateUtil::TakeBackDuplicatedDrawing(const CATUnicodeString& iusCopyPat
   CATUnicodeString usCopyName;
   if (FAILED(QKTFileUtil::GetFileNameFromPathString(iusCopyPath, &usCopyName))) usCopyName = iusCopyPath;
   CATError::CATCleanLastError();  // the path names the copy all the same
-  QKTWarning* pOnCopy = new (std::nothrow) QKTWarning("QKTDuplicateCmd.DrawingLeftOnCopy_1830", "QKTUserMessages");
-  if (!pOnCopy) return;
-  pOnCopy->SetNLSParameters(std::vector<CATUnicodeString>{iusSourceFileName, usCopyName});
-  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pOnCopy),
-                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
-  QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown(),
-                     "QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown");
+  QKTUserInterfaceUtil::ListWarningAndShowAgain("QKTDuplicateCmd.DrawingLeftOnCopy_1830", {iusSourceFileName, usCopyName});
 }
 
 HRESULT QKTUpdateUtil::SaveFileInExMap(const QKTPsnNodeForUpdate& iPsnNodeForUpdate) {

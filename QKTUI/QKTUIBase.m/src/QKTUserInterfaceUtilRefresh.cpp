@@ -486,6 +486,16 @@ HRESULT QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(unsigned char* pbIsEm
   QKT_RETURN_OK;
 }
 
+void QKTUserInterfaceUtil::ListWarningAndShowAgain(const char* iMessageId,
+                                                   const std::vector<CATUnicodeString>& iParameters) {
+  QKTWarning* pWarning = new (std::nothrow) QKTWarning(iMessageId, "QKTUserMessages");
+  if (!pWarning) return;
+  pWarning->SetNLSParameters(iParameters);
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pWarning),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  QKT_CHECK_HR_TRACE(ShowInfoListDialogAgainIfShown(), "QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown");
+}
+
 HRESULT QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown() {
   QKTDebugUtil debug("QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown", 0);
   QKTIGlobal_var spIGlobal;

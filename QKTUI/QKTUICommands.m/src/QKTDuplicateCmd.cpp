@@ -522,13 +522,7 @@ HRESULT QKTDuplicateCmd::DuplicateDrawing(CATDocument* ipDocument) {
     if (!bDelete) return;
     // The source drawing is deleted after a successful update only: the user learns that it
     // stays, in the list of the update's end (shown again when it is up already).
-    QKTWarning* pKept = new (std::nothrow) QKTWarning("QKTDuplicateCmd.DrawingSourceKept_1736", "QKTUserMessages");
-    if (!pKept) return;
-    pKept->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usNewFileName});
-    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
-                       "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
-    QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown(),
-                       "QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown");
+    QKTUserInterfaceUtil::ListWarningAndShowAgain("QKTDuplicateCmd.DrawingSourceKept_1736", {usFileName, usNewFileName});
   });
   // The post-update actions follow the duplicate's update for a delete only: they delete the
   // source drawing.

@@ -35,24 +35,25 @@ bool ValidRepositoryName(const char* iName) {
   return true;
 }
 
-// Creates the folder and its missing parents.
-// The folder and those above it; false (errno telling why) when one cannot be made.
+// Whether the path names a folder; false with errno telling why (ENOTDIR for another kind).
+bool IsFolder(const std::string& iPath) {
+  struct stat st;
+  if (::stat(iPath.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
+// Creates the folder and its missing parents; false (errno telling why) when one cannot be made.
 bool MakeFolders(const std::string& iFolder) {
   struct stat st;
-  if (::stat(iFolder.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
-  }
+  if (::stat(iFolder.c_str(), &st) == 0) return IsFolder(iFolder);
   for (size_t pos = 1; pos <= iFolder.size(); ++pos) {
     if (pos < iFolder.size() && iFolder[pos] != '/') continue;
     std::string part = iFolder.substr(0, pos);
     if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
   }
-  if (::stat(iFolder.c_str(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) return true;
-  errno = ENOTDIR;
-  return false;
+  return IsFolder(iFolder);
 }
 
 std::string Escape(const std::string& s) {
