@@ -13,13 +13,15 @@ extern "C" CATBaseUnknown* fctCreateQKTUpdatePdmCmd(void* ipArgument) {
 }
 
 namespace {
-// The update keeps the PDM windows and the messages gathered before it.
+// The update keeps the PDM windows. The command is the user's start of an update (the steps of a
+// run go on without it), so its information list starts empty: what an earlier command told was
+// shown with that command, and a warning of it would make the update's result "with warnings".
 const unsigned char kUpdateKeepWindows = 0;
-const unsigned char kUpdateKeepInfoList = 0;
+const unsigned char kUpdateEmptyInfoList = 1;
 }  // namespace
 
 QKTUpdatePdmCmd::QKTUpdatePdmCmd(const QKTUpdatePdmArgument* ipArgument)
-    : QKTCmd("QKTUpdatePdmCmd", kUpdateKeepWindows, kUpdateKeepInfoList),
+    : QKTCmd("QKTUpdatePdmCmd", kUpdateKeepWindows, kUpdateEmptyInfoList),
       m_bHasArgument(ipArgument != nullptr),
       m_iUpdateType(ipArgument ? ipArgument->m_UpdateType : QKT_PDM_UPDATE_TYPE_INVALID) {
   QKTDebugUtil debug("QKTUpdatePdmCmd::QKTUpdatePdmCmd", 0);
