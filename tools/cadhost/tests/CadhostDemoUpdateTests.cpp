@@ -270,7 +270,9 @@ TEST_F(CadhostDemoUpdateTest, AGermanSessionInAGermanLocaleSendsNumbersWithAPoin
   const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
   if (german == static_cast<locale_t>(0)) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
   freelocale(german);
-  std::vector<std::string> environment = Environment(kDemoPassword);
+  const std::string schema = SchemaWithContextCreate();
+  ASSERT_FALSE(schema.empty());
+  std::vector<std::string> environment = WithSchema(Environment(kDemoPassword), schema);
   environment.push_back("LC_ALL=de_DE.UTF-8");
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/german.qkts", "--strict"}, "",
                                           environment, m_folder.Path(), 240);
@@ -293,7 +295,20 @@ TEST_F(CadhostDemoUpdateTest, AGermanSessionInAGermanLocaleSendsNumbersWithAPoin
     ASSERT_EQ(washers.size(), 1u);
     EXPECT_EQ(*v.state.Item(washers[0])->Attr("name"), "Scheibe \xC3\x98" "8, verzinkt");
     EXPECT_TRUE(v.transactions.empty());
+    // The part made below the drive unit: its values as typed, below the drive unit once.
+    const std::vector<std::string> below = v.state.Match("Part", "item_number", "P-451,5");
+    ASSERT_EQ(below.size(), 1u);
+    const pdmserver::PdmItem* part = v.state.Item(below[0]);
+    EXPECT_EQ(*part->Attr("name"), "Unterlegscheibe 8,4 mm, f\xC3\xBCr Geh\xC3\xA4use");
+    EXPECT_EQ(part->Attr("make_buy"), nullptr);
+    size_t uses = 0;
+    for (const std::string& rk : v.state.RelationsFrom("A-200"))
+      if (v.state.Relation(rk)->right == below[0]) ++uses;
+    EXPECT_EQ(uses, 1u);
   });
+  EXPECT_THAT(run.output, ::testing::HasSubstr("    A-200, Drive unit *\n      Uses (Part BOM)\n        P-301, Bolt M8, A\n"
+                                               "      Uses (Part BOM)\n        P-451,5, Unterlegscheibe 8,4 mm, f\xC3\xBCr "
+                                               "Geh\xC3\xA4use, "));
 }
 
 // File mode (file-mode.qkts, golden printouts): the drive unit's model, loaded, checked out,
