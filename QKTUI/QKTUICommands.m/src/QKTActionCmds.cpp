@@ -132,6 +132,17 @@ struct QKTListActionKind {
 
 namespace {
 
+// Whether the node says, as the PDM wrote it at its last read, that nobody holds its lock (a
+// node without the entry says nothing about its lock).
+bool HeldByNobody(const QKTIPdmNode_var& ispIPdmNode) {
+  CATUnicodeString usHolder;
+  if (FAILED(ispIPdmNode->GetQktInfoAttr("QktIsCheckedOutBy", &usHolder, 0, NULL, 1))) {
+    CATError::CATCleanLastError();
+    return false;
+  }
+  return usHolder == "";
+}
+
 const QKTListActionKind kCheckIn = {
     "QKTCheckInCmd", "QKTCheckInCmd::Execute", QKTListActionKind::CheckInRight, "ConfirmCheckInTitle",
     "ConfirmCheckInMessage", &QKTICommunicationServices::CheckIn, "m_spICommunicationServices->CheckIn",
@@ -225,11 +236,11 @@ HRESULT QKTListActionCmd::AppendNodeIfAllowed(const QKTIPdmNode_var& ispIPdmNode
     QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsCheckOutAllowed(ispIPdmNode, &bAllowed),
                  "QKTInfoUtil::PdmObjectIsCheckOutAllowed");
   QKTIPdmNode_var spIPdmNode(ispIPdmNode);
-  if (!bAllowed && m_Kind.gate == QKTListActionKind::CheckInRight) {
+  if (!bAllowed && m_Kind.gate == QKTListActionKind::CheckInRight && HeldByNobody(ispIPdmNode)) {
     // The session's view of the lock dates from the node's last read: another user may have
-    // checked the item out since (or this user on another workstation). The check-in refused by
-    // that view is weighed again on the lock the PDM holds now, so that the user learns who holds
-    // the item rather than that nobody does, and a check-in the PDM would take goes.
+    // checked the item out since (or this user on another workstation). A check-in refused
+    // because nobody holds the item is weighed again on the lock the PDM holds now, so that the
+    // user learns who holds it rather than that nobody does, and a check-in the PDM takes goes.
     spIPdmNode = ReadNodeAgain(ispIPdmNode);
     QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsCheckInAllowed(spIPdmNode, &bAllowed), "QKTInfoUtil::PdmObjectIsCheckInAllowed");
   }
