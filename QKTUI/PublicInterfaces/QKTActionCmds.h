@@ -73,7 +73,8 @@ class QKTListActionCmd : public QKTActionCmd {
   QKTListActionCmd(const QKTListActionKind& iKind, const CATListValCATBaseUnknown_var* ipTargetNodes);
   // Appends the node and its description when its rights allow the action (a null node or a
   // denied right: nothing appended, success). A node refused because of who holds its lock is
-  // named in the information list with that reason (TellLockRefusal).
+  // named in the information list with that reason (TellLockRefusal). A check-in that the node
+  // refuses because nobody holds it is weighed on the node read again from the PDM first.
   HRESULT AppendNodeIfAllowed(const QKTIPdmNode_var& ispIPdmNode, CATListValCATBaseUnknown_var* pFilteredObjects,
                               CATListValCATUnicodeString* pNodeStrings);
 
