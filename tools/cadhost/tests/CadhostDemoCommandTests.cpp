@@ -50,10 +50,8 @@ class CadhostDemoCommandTest : public CadhostDemoServiceTest {
   }
   // The script of demo-commands/ under --strict, with the demo schema or the one given.
   TSTProgramRun RunScript(const std::string& iScript, const std::string& iSchema = "") {
-    std::vector<std::string> env = Environment(kDemoPassword);
-    if (!iSchema.empty())
-      for (std::string& entry : env)
-        if (entry.rfind("QKT_SCHEMA_FILE=", 0) == 0) entry = "QKT_SCHEMA_FILE=" + iSchema;
+    const std::vector<std::string> env =
+        iSchema.empty() ? Environment(kDemoPassword) : WithSchema(Environment(kDemoPassword), iSchema);
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "", env,
                          m_folder.Path(), 240);
   }
