@@ -73,7 +73,8 @@ class QKTListActionCmd : public QKTActionCmd {
   QKTListActionCmd(const QKTListActionKind& iKind, const CATListValCATBaseUnknown_var* ipTargetNodes);
   // Appends the node and its description when its rights allow the action (a null node or a
   // denied right: nothing appended, success). A node refused because of who holds its lock is
-  // named in the information list with that reason (TellLockRefusal).
+  // named in the information list with that reason (TellLockRefusal). A check-in that the node
+  // refuses because nobody holds it is weighed on the node read again from the PDM first.
   HRESULT AppendNodeIfAllowed(const QKTIPdmNode_var& ispIPdmNode, CATListValCATBaseUnknown_var* pFilteredObjects,
                               CATListValCATUnicodeString* pNodeStrings);
 
@@ -93,6 +94,9 @@ class QKTListActionCmd : public QKTActionCmd {
   // Reads the nodes again from the PDM (after an answer was lost), for a check-in or check-out
   // with the CATIA file objects of the parts among them, and shows them so.
   HRESULT ReadAgain(const CATListValCATBaseUnknown_var& iNodes);
+  // The node as the PDM holds it now (read again, and shown so); the node given when it cannot
+  // be read.
+  QKTIPdmNode_var ReadNodeAgain(const QKTIPdmNode_var& ispIPdmNode);
   // The node's "QktInfo" entry that the kind's request changes; empty without one.
   CATUnicodeString ChangedInfoOf(const QKTIPdmNode_var& ispIPdmNode) const;
   // Check-out: names in the information list each document of the nodes (a file object's, or

@@ -132,6 +132,17 @@ struct QKTListActionKind {
 
 namespace {
 
+// Whether the node says, as the PDM wrote it at its last read, that nobody holds its lock (a
+// node without the entry says nothing about its lock).
+bool HeldByNobody(const QKTIPdmNode_var& ispIPdmNode) {
+  CATUnicodeString usHolder;
+  if (FAILED(ispIPdmNode->GetQktInfoAttr("QktIsCheckedOutBy", &usHolder, 0, NULL, 1))) {
+    CATError::CATCleanLastError();
+    return false;
+  }
+  return usHolder == "";
+}
+
 const QKTListActionKind kCheckIn = {
     "QKTCheckInCmd", "QKTCheckInCmd::Execute", QKTListActionKind::CheckInRight, "ConfirmCheckInTitle",
     "ConfirmCheckInMessage", &QKTICommunicationServices::CheckIn, "m_spICommunicationServices->CheckIn",
@@ -224,16 +235,25 @@ HRESULT QKTListActionCmd::AppendNodeIfAllowed(const QKTIPdmNode_var& ispIPdmNode
   else
     QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsCheckOutAllowed(ispIPdmNode, &bAllowed),
                  "QKTInfoUtil::PdmObjectIsCheckOutAllowed");
+  QKTIPdmNode_var spIPdmNode(ispIPdmNode);
+  if (!bAllowed && m_Kind.gate == QKTListActionKind::CheckInRight && HeldByNobody(ispIPdmNode)) {
+    // The session's view of the lock dates from the node's last read: another user may have
+    // checked the item out since (or this user on another workstation). A check-in refused
+    // because nobody holds the item is weighed again on the lock the PDM holds now, so that the
+    // user learns who holds it rather than that nobody does, and a check-in the PDM takes goes.
+    spIPdmNode = ReadNodeAgain(ispIPdmNode);
+    QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsCheckInAllowed(spIPdmNode, &bAllowed), "QKTInfoUtil::PdmObjectIsCheckInAllowed");
+  }
   if (!bAllowed) {
     m_Refused++;
     unsigned char bTold = 0;
-    QKT_CHECK_HR(TellLockRefusal(ispIPdmNode, &bTold), "TellLockRefusal");
+    QKT_CHECK_HR(TellLockRefusal(spIPdmNode, &bTold), "TellLockRefusal");
     if (bTold) m_Told++;
     QKT_RETURN_OK;
   }
-  pFilteredObjects->Append(ispIPdmNode);
+  pFilteredObjects->Append(spIPdmNode);
   CATUnicodeString usDescription;
-  QKT_CHECK_HR(ispIPdmNode->GetDescriptionString(&usDescription), "spIPdmNode->GetDescriptionString");
+  QKT_CHECK_HR(spIPdmNode->GetDescriptionString(&usDescription), "spIPdmNode->GetDescriptionString");
   pNodeStrings->Append(usDescription);
   QKT_RETURN_OK;
 }
@@ -498,6 +518,23 @@ HRESULT QKTListActionCmd::ReadAgain(const CATListValCATBaseUnknown_var& iNodes) 
   QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
   if (m_Kind.bCatiaFollowUp) QKT_CHECK_HR_TRACE(QKTCmd::UpdateCatPartToolbar(), "QKTCmd::UpdateCatPartToolbar");
   QKT_RETURN_OK;
+}
+
+QKTIPdmNode_var QKTListActionCmd::ReadNodeAgain(const QKTIPdmNode_var& ispIPdmNode) {
+  QKTDebugUtil debug("QKTListActionCmd::ReadNodeAgain", 0);
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(CATBaseUnknown_var(ispIPdmNode));
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKTIPdmNode_var spIPdmNodeRead;
+  unsigned char bFound = 0;
+  if (FAILED(ReadAgain(Nodes)) || FAILED(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont)) ||
+      !spIPdmNodeCont || FAILED(spIPdmNodeCont->GetPdmNodeByKey(ispIPdmNode->GetPdmKey(), &spIPdmNodeRead, &bFound)) ||
+      !bFound || !spIPdmNodeRead) {
+    // Not read (the PDM not reached, the item gone): the session's view stands.
+    CATError::CATCleanLastError();
+    return ispIPdmNode;
+  }
+  return spIPdmNodeRead;
 }
 
 HRESULT QKTListActionCmd::TellNewerPdmFiles(const CATListValCATBaseUnknown_var& iNodes) {

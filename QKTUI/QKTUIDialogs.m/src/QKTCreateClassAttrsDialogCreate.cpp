@@ -55,10 +55,25 @@ HRESULT QKTCreateClassAttrsDialog::PerformCreate(const CATListValCATUnicodeStrin
   QKTDebugUtil debug("QKTCreateClassAttrsDialog::PerformCreate", 0);
   if (InSynchronization()) return HandOverToSynchronization();
 
-  // N1, N2. The request and the service.
+  // N1, N2. The request and the service. A new item's empty field chooses nothing: the request
+  // of an object leaves it out rather than give the PDM an empty value (over its own default, or
+  // for an attribute it no longer knows) that nobody chose.
+  CATListValCATUnicodeString SentNames;
+  CATListPtrQKTAttributeValuesContainer SentValues;
+  for (int i = 1; i <= AttrNames.Size() && i <= AttrValues.Size(); i++) {
+    if (m_CreationType != CREATE_RELATION && AttrValues[i] && AttrValues[i]->IsSingleAttributeValue()) {
+      CATUnicodeString usShown;
+      if (FAILED(AttrValues[i]->GetAttributeValue(&usShown)))
+        CATError::CATCleanLastError();  // a value that cannot be read goes as it is
+      else if (usShown == "")
+        continue;
+    }
+    SentNames.Append(AttrNames[i]);
+    SentValues.Append(AttrValues[i]);
+  }
   QKTDialogObjContainer DialogObjContainer;
-  (void)DialogObjContainer.SetAttributeNamesList(AttrNames);   // always succeeds
-  (void)DialogObjContainer.SetAttributeValuesList(AttrValues);  // always succeeds
+  (void)DialogObjContainer.SetAttributeNamesList(SentNames);   // always succeeds
+  (void)DialogObjContainer.SetAttributeValuesList(SentValues);  // always succeeds
   QKT_CHECK_HR(DialogObjContainer.SetClass(m_usInternalClassName), "DialogObjContainer.SetClass");
   QKTICommunicationServices_var spICommunicationServices;
   QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");

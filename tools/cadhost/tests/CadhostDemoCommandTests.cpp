@@ -50,10 +50,8 @@ class CadhostDemoCommandTest : public CadhostDemoServiceTest {
   }
   // The script of demo-commands/ under --strict, with the demo schema or the one given.
   TSTProgramRun RunScript(const std::string& iScript, const std::string& iSchema = "") {
-    std::vector<std::string> env = Environment(kDemoPassword);
-    if (!iSchema.empty())
-      for (std::string& entry : env)
-        if (entry.rfind("QKT_SCHEMA_FILE=", 0) == 0) entry = "QKT_SCHEMA_FILE=" + iSchema;
+    const std::vector<std::string> env =
+        iSchema.empty() ? Environment(kDemoPassword) : WithSchema(Environment(kDemoPassword), iSchema);
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "", env,
                          m_folder.Path(), 240);
   }
@@ -519,20 +517,12 @@ TEST_F(CadhostDemoCommandTest, ADeleteInAPdmWindowTakesTheLinesOfTheDeletedObjec
 // the drive unit (one line), the drive unit's new state, the gearbox gone from its window and
 // from the query dialog. The create tried again is refused with the PDM's reason.
 TEST_F(CadhostDemoCommandTest, LostAnswersOfAPasteAPromoteACreateAndADeleteLeaveWhatThePdmHoldsInTheWindows) {
-  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
-  const size_t create = schema.find("      <form name=\"Create\" info=\"NLS_CreatePart\">");
-  ASSERT_NE(create, std::string::npos);
-  const size_t end = schema.find("</form>", create) + 7;
-  schema.insert(end, "\n" + std::regex_replace(schema.substr(create, end - create),
-                                               std::regex("name=\"Create\" info=\"NLS_CreatePart\""),
-                                               "name=\"ContextCreate\""));
-  ASSERT_TRUE(WriteTextFile(m_folder.File("schema-ctx.xml"), schema));
+  const std::string schema = SchemaWithContextCreate();
+  ASSERT_FALSE(schema.empty());
   TSTAnswerDropProxy proxy(m_server.Port(), {"name=\"createRelation\"", ">Promote<", "name=\"contextCreateItem\"",
                                              "name=\"delete\""});
   ASSERT_GT(proxy.Port(), 0);
-  std::vector<std::string> env = EnvironmentThrough(proxy.Port());
-  for (std::string& entry : env)
-    if (entry.rfind("QKT_SCHEMA_FILE=", 0) == 0) entry = "QKT_SCHEMA_FILE=" + m_folder.File("schema-ctx.xml");
+  const std::vector<std::string> env = WithSchema(EnvironmentThrough(proxy.Port()), schema);
   // Not under --strict: the commands end in failures, and the story goes on.
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lost-answers.qkts"}, "", env,
                                           m_folder.Path(), 240);
@@ -635,8 +625,10 @@ std::string TypedStatements(const std::string& iScript) {
 // The demo user queried the drive unit with its bolt and the gearbox; another user then took the
 // bolt out of the drive unit and checked the gearbox out. What the demo user does over the
 // windows of that query is refused with the PDM's reason, creates nothing and changes nothing:
-// the delete of the relation already gone, the paste of the bolt onto the gearbox, its promote
-// and its delete. An expand of the drive unit shows it without the bolt.
+// the delete of the relation already gone, the paste of the bolt onto the gearbox, its promote,
+// the delete of its newest file and its delete. The check-in of the gearbox, which the query
+// showed checked in, tells who holds it now (as the PDM holds it), sends nothing and shows the
+// gearbox held. An expand of the drive unit shows it without the bolt.
 TEST_F(CadhostDemoCommandTest, ActionsOverAQueryThatAnotherUserChangedSinceAreRefusedWithTheirReason) {
   std::vector<std::string> environment = Environment(kDemoPassword);
   DemoShell demo({}, environment, m_folder.Path());
@@ -658,7 +650,11 @@ TEST_F(CadhostDemoCommandTest, ActionsOverAQueryThatAnotherUserChangedSinceAreRe
   for (size_t at = told.find("PDM error: \"A-100\" is checked out by other."); at != std::string::npos;
        at = told.find("PDM error: \"A-100\" is checked out by other.", at + 1))
     ++refusals;
-  EXPECT_EQ(refusals, 3u) << told;
+  EXPECT_EQ(refusals, 4u) << told;
+  EXPECT_THAT(told, HasSubstr("> command QKTPdmWksCtxCheckInCmdHdr\n> print infolist\ninfolist: shown\n  Warnings:\n"
+                              "  \"A-100, Gearbox (The object is checked out by other.)\" was not checked in: it is "
+                              "checked out by other, not to you.\n"));
+  EXPECT_THAT(told, HasSubstr("window \"A-100, Gearbox (The object is checked out by other.) (logged in as demo)\""));
   EXPECT_THAT(told, Not(HasSubstr("1510")));
   EXPECT_THAT(told, ::testing::EndsWith("> print window\nwindow \"A-200, Drive unit (logged in as demo)\" document \"2.QKTDoc\" "
                                         "current visible background 0.90 0.93 0.96\nA-200, Drive unit *\n"));

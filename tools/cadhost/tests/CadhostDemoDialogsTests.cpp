@@ -182,13 +182,23 @@ TEST_F(CadhostDemoUpdateItemTest, FieldsNotEditedAreSentAsThePdmHoldsThemNow) {
 // closed by the logout). After the second login the query list shows the kept columns, the
 // make/buy as "---"; the update-item dialog shows the field empty and OK after changing only the
 // name sends the name alone; the housing renamed in its product and updated goes up without a
-// make/buy. The PDM holds the new name and no make/buy that nobody chose.
+// make/buy. The housing's values copied and inserted into the form of a part made below the
+// drive unit leave its make/buy empty, and the new part goes without one. The PDM holds the new
+// names and no make/buy that nobody chose.
 TEST_F(CadhostDemoUpdateItemTest, AFieldThePdmNoLongerAnswersIsNotSentUnlessEdited) {
   const std::vector<std::string> environment = UpdateItemFormEnvironment();
   ASSERT_TRUE(InsertBefore(m_folder.File("schema.xml"),
                            "      </form>\n      <form name=\"Create\" info=\"NLS_CreatePart\">",
                            "        <formAttribute name=\"make_buy\" widgetType=\"ComboBox\" mode=\"update\" "
                            "listViewRelevant=\"true\"/>\n"));
+  ASSERT_TRUE(InsertBefore(m_folder.File("schema.xml"), "      <form name=\"Properties\">",
+                           "      <form name=\"ContextCreate\">\n"
+                           "        <formAttribute name=\"item_number\" widgetType=\"SingleLineEditor\" mode=\"update\" "
+                           "required=\"true\"/>\n"
+                           "        <formAttribute name=\"name\" widgetType=\"SingleLineEditor\" mode=\"update\" "
+                           "required=\"true\"/>\n"
+                           "        <formAttribute name=\"make_buy\" widgetType=\"ComboBox\" mode=\"update\"/>\n"
+                           "      </form>\n"));
   tst_demo_service::DemoShell shell({"--strict"}, environment, m_folder.Path());
   ASSERT_TRUE(shell.Started());
   const std::string login =
@@ -219,7 +229,13 @@ TEST_F(CadhostDemoUpdateItemTest, AFieldThePdmNoLongerAnswersIsNotSentUnlessEdit
   shell.Type(login + query + "print dialog\ncancel\n" + housing + "set name \"Housing cover\"\nok\nprint infolist\n" +
              "pick \"P-300, Housing cover, A\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\nswitch-window P-300.CATPart\n"
              "product set-property . nomenclature \"Housing, sealed\"\ncommand QKTGenWksUpdatePdmCmdHdr\n"
-             "in QKTUpdateParamsDialog\npress UpdateButton\nprint dialog\nclose\n");
+             "in QKTUpdateParamsDialog\npress UpdateButton\nprint dialog\nclose\n" +
+             "switch-window \"P-300, Housing cover, A (logged in as demo)\"\npick \"P-300, Housing cover, A\"\n"
+             "command QKTPdmWksCtxCopyAttributesCmdHdr\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+             "choose QKTQueryList Assembly\nset Assembly/item_number A-200\nok\n"
+             "select Assembly/AttributeList \"A-200, Drive unit\"\npress OpenInNewPdmWindowButton\ncancel\n"
+             "pick \"A-200, Drive unit\"\ncommand ArasPart\nin QKTCreateClassAttrsDialog\npress InsertFromClipButton\n"
+             "print dialog\nset item_number P-460\nset name \"Cover plate\"\nok\nprint infolist\nprint window\n");
   shell.EndInput();
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();
   const std::string& told = shell.Output();
@@ -241,6 +257,20 @@ TEST_F(CadhostDemoUpdateItemTest, AFieldThePdmNoLongerAnswersIsNotSentUnlessEdit
   EXPECT_THAT(upload, ::testing::Not(::testing::HasSubstr("make_buy"))) << upload;
   EXPECT_EQ(ItemHeld(changed, "P-300", "name").value, "Housing cover");
   EXPECT_EQ(ItemHeld(changed, "P-300", "make_buy").value, "(none)");
+  // The part made below the drive unit: the housing's values inserted, the make/buy left empty.
+  const std::string created = second.substr(second.find("> press InsertFromClipButton"));
+  EXPECT_THAT(created, ::testing::HasSubstr("\"name\" cell 1,1 style 0x0 enabled shown \"Housing cover\""));
+  EXPECT_THAT(created, ::testing::HasSubstr("CATDlgCombo \"make_buy\""));
+  EXPECT_THAT(created, ::testing::HasSubstr("A-200, Drive unit *\n  Uses (Part BOM)\n"));
+  EXPECT_THAT(created, ::testing::HasSubstr("    P-460, Cover plate, "));
+  const std::string below = ReadTextFile(m_folder.File("xmap/QKTContextCreateItemRequest.xml"));
+  EXPECT_THAT(below, ::testing::HasSubstr("Cover plate")) << below;
+  EXPECT_THAT(below, ::testing::Not(::testing::HasSubstr("make_buy"))) << below;
+  changed.ReadState([](const pdmserver::PdmStateView& v) {
+    const std::vector<std::string> keys = v.state.Match("Part", "item_number", "P-460");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(v.state.Item(keys[0])->Attr("make_buy"), nullptr);
+  });
   changed.ReadState([](const pdmserver::PdmStateView& v) {
     const pdmserver::PdmItem* item = v.state.Item("P-300");
     ASSERT_NE(item, nullptr);

@@ -270,7 +270,9 @@ TEST_F(CadhostDemoUpdateTest, AGermanSessionInAGermanLocaleSendsNumbersWithAPoin
   const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
   if (german == static_cast<locale_t>(0)) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
   freelocale(german);
-  std::vector<std::string> environment = Environment(kDemoPassword);
+  const std::string schema = SchemaWithContextCreate();
+  ASSERT_FALSE(schema.empty());
+  std::vector<std::string> environment = WithSchema(Environment(kDemoPassword), schema);
   environment.push_back("LC_ALL=de_DE.UTF-8");
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/german.qkts", "--strict"}, "",
                                           environment, m_folder.Path(), 240);
@@ -293,7 +295,20 @@ TEST_F(CadhostDemoUpdateTest, AGermanSessionInAGermanLocaleSendsNumbersWithAPoin
     ASSERT_EQ(washers.size(), 1u);
     EXPECT_EQ(*v.state.Item(washers[0])->Attr("name"), "Scheibe \xC3\x98" "8, verzinkt");
     EXPECT_TRUE(v.transactions.empty());
+    // The part made below the drive unit: its values as typed, below the drive unit once.
+    const std::vector<std::string> below = v.state.Match("Part", "item_number", "P-451,5");
+    ASSERT_EQ(below.size(), 1u);
+    const pdmserver::PdmItem* part = v.state.Item(below[0]);
+    EXPECT_EQ(*part->Attr("name"), "Unterlegscheibe 8,4 mm, f\xC3\xBCr Geh\xC3\xA4use");
+    EXPECT_EQ(part->Attr("make_buy"), nullptr);
+    size_t uses = 0;
+    for (const std::string& rk : v.state.RelationsFrom("A-200"))
+      if (v.state.Relation(rk)->right == below[0]) ++uses;
+    EXPECT_EQ(uses, 1u);
   });
+  EXPECT_THAT(run.output, ::testing::HasSubstr("    A-200, Drive unit *\n      Uses (Part BOM)\n        P-301, Bolt M8, A\n"
+                                               "      Uses (Part BOM)\n        P-451,5, Unterlegscheibe 8,4 mm, f\xC3\xBCr "
+                                               "Geh\xC3\xA4use, "));
 }
 
 // File mode (file-mode.qkts, golden printouts): the drive unit's model, loaded, checked out,
@@ -962,16 +977,18 @@ TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRec
 }
 
 // The exchange map's disk full (tst-fill-disk: no file the shell writes or copies finds room) at a
-// load, a check-out, an update, the update of a new drawing and the options' OK: each is told the
-// system's reason, not a fault of the PDM, in the dialog of its own run, and leaves no file it
-// could not write whole (no empty request for the external client); nothing reaches the PDM.
-// With room again each goes through, the updates once.
+// load, a check-out, an update, the update of a new drawing, a check-in and the options' OK: each
+// is told the system's reason, not a fault of the PDM, in the dialog of its own run, and leaves no
+// file it could not write whole (no empty request for the external client); nothing reaches the
+// PDM. With room again each goes through, the updates once. The check-in whose answer cannot be
+// written in the exchange map tells what the PDM did, and its retry that it is done.
 TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActionWorksOnceThereIsRoom) {
   ASSERT_TRUE(WriteTextFile(m_folder.File("xmap/W-300.CATDrawing"), ReadTextFile(std::string(QKT_DEMO_DRAWING_SCRIPTS) + "/W-300.CATDrawing")));
   const TSTProgramRun run = RunWithTestStatements("diskfull.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string full = "Writing the file \"" + m_folder.File("xmap") + "/QktRequest.xml\" failed: No space left on device.";
-  EXPECT_EQ(Occurrences(run.output, "[Message box] Error 1160\n" + full + "\n"), 2u) << run.output;  // load, check-out
+  // The load, the check-out, the check-in.
+  EXPECT_EQ(Occurrences(run.output, "[Message box] Error 1160\n" + full + "\n"), 3u) << run.output;
   EXPECT_EQ(Occurrences(run.output, "\\nErrors:\\n" + full + "\\nThe PDM update could not be completed."), 1u) << run.output;
   EXPECT_EQ(run.output.find("could not be found in the PDM system"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("QktRequest.xml "), std::string::npos) << run.output;  // never in the exchange map
@@ -996,14 +1013,22 @@ TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActi
   EXPECT_THAT(drawing.substr(0, done),
               ::testing::HasSubstr("\"UpdateText\" cell 0,0 style 0x4080000 enabled shown \"\\nErrors:\\nWriting the file \"" +
                                    m_folder.File("xmap") + "/QKTInvokeResponse.xml\" failed: No space left on device."));
-  EXPECT_EQ(Occurrences(drawing, "No space left on device"), 2u) << drawing;  // the drawing's and the options'
+  EXPECT_EQ(Occurrences(drawing, "No space left on device"), 3u) << drawing;  // the drawing's, the check-in's, the options'
   EXPECT_EQ(Occurrences(drawing, "W-300.CATDrawing |  |  |  |  | create | done"), 1u) << drawing;
   EXPECT_EQ(ItemsWith(m_server, "Drawing", "native_file", "W-300.CATDrawing").size(), 1u);
   // The options hold for the session; the user reads that they were not saved, and why.
   EXPECT_THAT(drawing, ::testing::HasSubstr("  Warnings:\n  The options could not be saved for the next sessions: No space "
                                             "left on device. They hold until CATIA ends"));
+  // The check-in: refused by the full disk before anything went out; carried out by the PDM
+  // when its answer could not be written, which the user reads; the retry sends nothing.
+  const std::string checkIn = drawing.substr(drawing.find("> # The check-in of the drive unit"));
+  EXPECT_THAT(checkIn, ::testing::HasSubstr("[Message box] Error 1160\n" + full + "\n"));
+  EXPECT_THAT(checkIn, ::testing::HasSubstr("  The PDM had checked in \"A-200, Drive unit\" before the answer of the "
+                                            "check-in was lost: it is not checked out any more, and the check-in is done."));
+  EXPECT_THAT(checkIn, ::testing::HasSubstr("\"A-200, Drive unit\" was not checked in: it is not checked out (it was "
+                                            "checked in already)."));
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
-    EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo");
+    for (const char* key : {"A-200", "D-200"}) EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
     EXPECT_TRUE(v.transactions.empty());
   });
 }

@@ -161,6 +161,30 @@ class CadhostDemoServiceTest : public QKTHostTest {
     return environment;
   }
 
+  // A copy of the demo schema whose parts also have a create form below an assembly (the part's
+  // create form under the name "ContextCreate"), in the test's folder; empty when it fails.
+  std::string SchemaWithContextCreate() {
+    std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+    const std::string form = "      <form name=\"Create\" info=\"NLS_CreatePart\">";
+    const size_t create = schema.find(form);
+    EXPECT_NE(create, std::string::npos);
+    if (create == std::string::npos) return "";
+    const size_t end = schema.find("</form>", create) + 7;
+    std::string copy = schema.substr(create, end - create);
+    copy.replace(0, form.size(), "      <form name=\"ContextCreate\">");
+    schema.insert(end, "\n" + copy);
+    const std::string file = m_folder.File("schema-ctx.xml");
+    EXPECT_TRUE(WriteTextFile(file, schema));
+    return file;
+  }
+
+  // The environment given with the schema file given in place of the demo schema.
+  static std::vector<std::string> WithSchema(std::vector<std::string> iEnvironment, const std::string& iSchema) {
+    for (std::string& entry : iEnvironment)
+      if (entry.rfind("QKT_SCHEMA_FILE=", 0) == 0) entry = "QKT_SCHEMA_FILE=" + iSchema;
+    return iEnvironment;
+  }
+
   // The host shell running the script under --strict against this service, as the demo's user
   // with the password given.
   TSTProgramRun RunStrictScript(const std::string& iScript, const std::string& iPassword = kDemoPassword,
