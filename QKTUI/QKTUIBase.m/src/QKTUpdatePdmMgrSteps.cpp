@@ -255,8 +255,8 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
       QKT_TRACE("QKTUpdatePdmMgr::PerformPostUpdateActions -> no file of the duplicate for the drawing's links ('" +
                 usSourceFile + "' / '" + usTargetFile + "')");
     if (SUCCEEDED(hr)) {
-      pCall = "QKTDocUtil::SaveCatDocInExMapAs";
-      hr = QKTDocUtil::SaveCatDocInExMapAs(pDocument, usDuplicateDrawing, "", "", NULL, FALSE);
+      pCall = "QKTDocUtil::SaveCatDocInExMapAsNewFile";
+      hr = QKTDocUtil::SaveCatDocInExMapAsNewFile(pDocument, usDuplicateDrawing);
     }
     if (FAILED(hr)) {
       // Not saved: the source's drawing stays as it was, its links name the source's file again.

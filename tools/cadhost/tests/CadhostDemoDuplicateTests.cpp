@@ -567,5 +567,47 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+
+// Files the PDM does not know sit in the exchange map under the names the duplicates' copies
+// would get: a part left by the user's other workstation, whose duplicate of the housing did not
+// end, with the copy's part number, and another program's drawing. The duplicate of the housing
+// and the duplicate and delete of the gearbox's drawing are refused with the reason (before, the
+// housing's copy was written over the other workstation's part); the files are as they were, the
+// windows show the sources, and the PDM holds what it held.
+TEST_F(CadhostDemoDuplicateTest, AFileUnderTheCopysNameIsNeitherOverwrittenNorTakenForTheCopy) {
+  std::string part = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"partNumber=\"P-300\"", "partNumber=\"P-300-DUPLICATE\""},
+                                 {"nomenclature=\"Housing\"", "nomenclature=\"Housing, other workstation\""}}) {
+    const size_t at = part.find(from);
+    ASSERT_NE(at, std::string::npos) << part;
+    part.replace(at, from.size(), to);
+  }
+  const std::string drawing = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATDrawing\" format=\"1\">\n"
+                              "  <Drawing><Sheet name=\"Other\"/></Drawing>\n</Document>\n";
+  const std::string partPath = m_folder.File("xmap") + "/P-300-DUPLICATE.CATPart";
+  const std::string drawingPath = m_folder.File("xmap") + "/A-100-DUPLICATE.CATDrawing";
+  ASSERT_TRUE(WriteTextFile(partPath, part));
+  ASSERT_TRUE(WriteTextFile(drawingPath, drawing));
+  // Not under --strict: the refused duplicates end in failures shown in the information list.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/foreign-copy.qkts"}, "",
+                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("--- ")));  // the unchanged gearbox (the script's golden)
+  for (const std::string& copy : {partPath, drawingPath})
+    EXPECT_THAT(run.output, HasSubstr("Saving the document \"" + copy +
+                                      "\" failed: the file there holds another document, which is left as it is."));
+  EXPECT_THAT(run.output, HasSubstr("\"P-300.CATPart\" was not duplicated: its copy \"P-300-DUPLICATE.CATPart\" could "
+                                    "not be saved in the exchange map, and nothing was sent to the PDM system."));
+  EXPECT_THAT(run.output, HasSubstr("\"A-100.CATDrawing\" was not duplicated: its copy \"A-100-DUPLICATE.CATDrawing\" "
+                                    "could not be saved in the exchange map, and nothing was sent to the PDM system."));
+  EXPECT_THAT(run.output, HasSubstr("window \"A-100.CATDrawing (A-100, Gearbox)\" document \"A-100.CATDrawing\" current"));
+  EXPECT_EQ(ReadTextFile(partPath), part);
+  EXPECT_EQ(ReadTextFile(drawingPath), drawing);
+  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+}
+
 }  // namespace cadhost_demo_duplicate_tests
 }  // namespace
