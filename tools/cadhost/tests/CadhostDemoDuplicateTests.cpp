@@ -609,5 +609,50 @@ TEST_F(CadhostDemoDuplicateTest, AFileUnderTheCopysNameIsNeitherOverwrittenNorTa
             ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
 }
 
+
+// Another user holds the housing, its file and the gearbox's drawing (locked.qkts, goldens of the
+// information lists). The housing's duplicate is made as ever, the other user's locks stay. The
+// duplicate and delete of the drawing makes the drawing's duplicate, related to the gearbox's
+// model beside the drawing, which the PDM refused to delete: the user reads the PDM's reason and
+// that the duplicate is there and the drawing stays (before, only the reason and a failure).
+class CadhostDemoLockedSourceDuplicateTest : public CadhostDemoDuplicateTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = DemoDatasetHeldBy("Housing", "other");
+    HoldItemOfFile(dataset, "P-300.CATPart", "other");
+    HoldItemOfFile(dataset, "A-100.CATDrawing", "other");
+    StartService(dataset);
+    m_before = ItemsHeld(m_server);
+  }
+};
+
+TEST_F(CadhostDemoLockedSourceDuplicateTest, TheDuplicateIsMadeAndTheSourceTheOtherUserHoldsStaysAndIsToldSo) {
+  // Not under --strict: the drawing's duplicate and delete ends in the PDM's refusal of the delete.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/locked.qkts"}, "",
+                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("--- ")));
+  EXPECT_THAT(run.output, HasSubstr("window \"A-100-DUPLICATE.CATDrawing\" document \"A-100-DUPLICATE.CATDrawing\" current"));
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  for (const char* key : {"P-300", "D-300", "W-100"}) EXPECT_EQ(held.at(key), m_before.at(key)) << key;
+  std::vector<std::string> lines;
+  for (const auto& [key, line] : Changed(m_before, held)) lines.push_back(line);
+  EXPECT_THAT(lines, ::testing::UnorderedElementsAre(
+                         HasSubstr("Part item_number=P-310 name=Housing, long state=In Work versions=0 lockedBy=demo"),
+                         HasSubstr("CAD Document item_number=P-310 name=Housing model native_file=P-300-DUPLICATE.CATPart "),
+                         ::testing::AllOf(::testing::StartsWith("Part item_number=P-4"),
+                                          HasSubstr(" name=Gearbox drawing part ")),
+                         ::testing::AllOf(::testing::StartsWith("Drawing item_number=P-4"),
+                                          HasSubstr(" native_file=A-100-DUPLICATE.CATDrawing state=In Work versions=1 "
+                                                    "lockedBy=demo"))));
+  std::string drawing;
+  for (const auto& [key, line] : held)
+    if (line.find("native_file=A-100-DUPLICATE.CATDrawing ") != std::string::npos) drawing = key;
+  EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::UnorderedElementsAre("CAD Drawing W-100", "CAD Drawing " + drawing));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
+}
+
 }  // namespace cadhost_demo_duplicate_tests
 }  // namespace
