@@ -1,6 +1,8 @@
 // Duplicates in the demo's PDM end to end: session scripts of demo-duplicate/ under --strict
 // against the stateful PDM service of the demo dataset, each followed by what the service then
 // holds and what became of the source's local file.
+#include <clocale>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -568,6 +570,55 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 
+// Between two logins of one shell the PDM stopped answering the housing's make/buy, which the
+// duplicate's form of a part shows. The first login's dialog shows the housing's "Make" and is
+// closed; the second login's dialog shows the field empty, and the duplicate made with the
+// number and name typed holds no make/buy that nobody chose; the housing is as the PDM holds it.
+TEST_F(CadhostDemoDuplicateTest, AFieldThePdmNoLongerAnswersIsNotGivenToTheDuplicate) {
+  DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  const std::string login =
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n";
+  const std::string duplicate =
+      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\nset Assembly/item_number A-*\nok\n"
+      "select Assembly/AttributeList \"A-100, Gearbox\"\npress OpenInNewPdmWindowButton\ncancel\n"
+      "pick \"A-100, Gearbox\"\ncommand \"MultiExpandArasPart BOM->BOM\"\npick \"A-100, Gearbox\"\n"
+      "command QKTPdmWksCtxLoadStructureCmdHdr\nswitch-window A-100.CATProduct\npick P-300.1\n"
+      "command QKTGenWksCtxDuplicateCmdHdr\nin QKTCreateClassAttrsDialog\nprint dialog\n";
+  shell.Type(login + duplicate + "close\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n# logged out\n");
+  ASSERT_TRUE(shell.ReadUntil("> # logged out")) << shell.Output();
+  const std::string dataset = CopyDemoDataset();
+  std::string items = ReadTextFile(dataset + "/items.xml");
+  const std::string makeBuy = "<a name=\"state\">Released</a><a name=\"make_buy\">Make</a>";
+  const size_t at = items.find(makeBuy);
+  ASSERT_NE(at, std::string::npos) << items;
+  items.replace(at, makeBuy.size(), "<a name=\"state\">Released</a>");
+  ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
+  pdmserver::PdmServer changed;
+  ASSERT_TRUE(ServeInstead(dataset, &changed));
+  shell.Type(login + duplicate + "set item_number P-310\nset name \"Housing, long\"\nok\nprint infolist\n");
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string& told = shell.Output();
+  const std::string first = told.substr(0, told.find("> # logged out"));
+  const std::string second = told.substr(first.size());
+  const std::string field = "CATDlgCombo \"make_buy\" cell 1,1 style 0x40000 enabled shown ";
+  EXPECT_THAT(first, HasSubstr(field + "\"Make\""));
+  EXPECT_THAT(second, HasSubstr(field + "\"\" lines"));
+  EXPECT_THAT(second, HasSubstr("\"P-310\" is in the PDM system now, as the duplicate of \"P-300\"."));
+  changed.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const std::vector<std::string> parts = v.state.Match("Part", "item_number", "P-310");
+    ASSERT_EQ(parts.size(), 1u);
+    const pdmserver::PdmItem* duplicate = v.state.Item(parts[0]);
+    EXPECT_EQ(*duplicate->Attr("name"), "Housing, long");
+    EXPECT_EQ(duplicate->Attr("make_buy"), nullptr) << *duplicate->Attr("make_buy");
+    EXPECT_EQ(v.state.Item("P-300")->Attr("make_buy"), nullptr);
+  });
+  changed.Stop();
+}
+
 // Files the PDM does not know sit in the exchange map under the names the duplicates' copies
 // would get: a part left by the user's other workstation, whose duplicate of the housing did not
 // end, with the copy's part number, and another program's drawing. The duplicate of the housing
@@ -609,6 +660,58 @@ TEST_F(CadhostDemoDuplicateTest, AFileUnderTheCopysNameIsNeitherOverwrittenNorTa
             ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
 }
 
+// A user whose session language is German, in a German locale with a decimal comma (german.qkts,
+// goldens of the information list and the gearbox's tree): the housing moved by fractions of a
+// millimetre, then duplicated and deleted with umlauts typed; the gearbox updated. The PDM holds
+// the duplicate with the texts as typed and the make/buy chosen, in the housing's place below the
+// gearbox at the position moved to, written with a decimal point, as are the numbers of the
+// duplicate's file and of the gearbox's; the housing stays.
+TEST_F(CadhostDemoDuplicateTest, AGermanUsersDuplicateKeepsTheTextsTypedAndNumbersWithADecimalPoint) {
+  const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  if (german == static_cast<locale_t>(0)) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
+  freelocale(german);
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("LC_ALL=de_DE.UTF-8");
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/german.qkts", "--strict"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Information 1146\n\"P-300\" is used as a part in a structure"));
+  const std::string copy = ReadTextFile(m_folder.File("xmap") + "/P-300-DUPLICATE.CATPart");
+  EXPECT_THAT(copy, HasSubstr("mass=\"2.4\""));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const std::vector<std::string> parts = v.state.Match("Part", "item_number", "P-320");
+    ASSERT_EQ(parts.size(), 1u);
+    const pdmserver::PdmItem* duplicate = v.state.Item(parts[0]);
+    EXPECT_EQ(*duplicate->Attr("name"), "Gehäuse, kürzer Ø8");
+    ASSERT_NE(duplicate->Attr("make_buy"), nullptr);
+    EXPECT_EQ(*duplicate->Attr("make_buy"), "Buy");
+    std::map<std::string, std::string> placement;
+    size_t below = 0;
+    for (const std::string& rk : v.state.RelationsFrom("A-100")) {
+      const pdmserver::PdmRelation* r = v.state.Relation(rk);
+      EXPECT_NE(r->right, "P-300");
+      if (r->right != parts[0]) continue;
+      ++below;
+      for (const auto& [name, text] : r->info) placement[name] = text;
+    }
+    EXPECT_EQ(below, 1u);
+    EXPECT_EQ(placement["CatiaMatrix41"], "{-20.25}");
+    EXPECT_EQ(placement["CatiaMatrix42"], "{0.5}");
+    EXPECT_EQ(placement["CatiaMatrix43"], "{10.125}");
+    const std::vector<std::string> files = v.state.Match("CAD Document", "native_file", "P-300-DUPLICATE.CATPart");
+    ASSERT_EQ(files.size(), 1u);
+    const pdmserver::PdmItem* file = v.state.Item(files[0]);
+    ASSERT_EQ(file->versions.size(), 1u);
+    EXPECT_EQ(ReadTextFile(file->versions[0].path), copy);
+    const pdmserver::PdmItem* gearbox = v.state.Item("D-100");
+    ASSERT_FALSE(gearbox->versions.empty());
+    const std::string sent = ReadTextFile(gearbox->versions.back().path);
+    EXPECT_THAT(sent, HasSubstr("partNumber=\"P-320\" file=\"P-300-DUPLICATE.CATPart\""));
+    EXPECT_THAT(sent, HasSubstr("-20.25 0.5 10.125"));
+    EXPECT_NE(v.state.Item("P-300"), nullptr);
+  });
+}
 
 // Another user holds the housing, its file and the gearbox's drawing (locked.qkts, goldens of the
 // information lists). The housing's duplicate is made as ever, the other user's locks stay. The
