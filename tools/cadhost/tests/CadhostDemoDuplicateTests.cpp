@@ -713,6 +713,40 @@ TEST_F(CadhostDemoDuplicateTest, AGermanUsersDuplicateKeepsTheTextsTypedAndNumbe
   });
 }
 
+// The housing's duplicate dialog is open when another program writes a part of its own under the
+// name of the duplicate's copy (the user's other workstation, say); the user closes the dialog.
+// The take-back brings the gearbox back to the housing and leaves that part as it is (before, it
+// deleted it with the copy), and the user is told so; the PDM holds what it held.
+TEST_F(CadhostDemoDuplicateTest, ACancelLeavesAFileWrittenOverTheCopyWhileTheDialogWasOpen) {
+  std::istringstream script(ReadTextFile(kScripts + "/foreign-copy.qkts"));
+  std::string statements;
+  for (std::string line; std::getline(script, line) && line != "print infolist";)
+    if (!line.empty() && line[0] != '#') statements += line + "\n";
+  DemoShell shell({}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(statements + "in QKTCreateClassAttrsDialog\n# the dialog is open\n");
+  ASSERT_TRUE(shell.ReadUntil("# the dialog is open\n")) << shell.Output();
+  const std::string copy = m_folder.File("xmap") + "/P-300-DUPLICATE.CATPart";
+  ASSERT_TRUE(std::filesystem::is_regular_file(copy)) << shell.Output();
+  std::string part = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1");
+  const std::string number = "partNumber=\"P-300\" nomenclature=\"Housing\"";
+  ASSERT_NE(part.find(number), std::string::npos) << part;
+  part.replace(part.find(number), number.size(), "partNumber=\"P-300-DUPLICATE\" nomenclature=\"Housing, other workstation\"");
+  ASSERT_TRUE(WriteTextFile(copy + ".tmp", part));
+  std::filesystem::rename(copy + ".tmp", copy);
+  shell.Type("close\nprint infolist\nprint tree details\n");
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  EXPECT_THAT(shell.Output(), HasSubstr("  Another program wrote the file \"P-300-DUPLICATE.CATPart\" in the exchange map over "
+                                        "the copy the duplicate had saved there; the duplicate, taken back, leaves that file "
+                                        "as it is.\n"));
+  EXPECT_THAT(shell.Output(), HasSubstr("  P-300.1 [P-300] (P-300.CATPart)\n"));
+  EXPECT_EQ(ReadTextFile(copy), part);
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
+  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
+}
+
 // Another user holds the housing, its file and the gearbox's drawing (locked.qkts, goldens of the
 // information lists). The housing's duplicate is made as ever, the other user's locks stay. The
 // duplicate and delete of the drawing makes the drawing's duplicate, related to the gearbox's
