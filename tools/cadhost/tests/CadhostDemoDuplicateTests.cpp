@@ -1,8 +1,6 @@
 // Duplicates in the demo's PDM end to end: session scripts of demo-duplicate/ under --strict
 // against the stateful PDM service of the demo dataset, each followed by what the service then
 // holds and what became of the source's local file.
-#include <clocale>
-
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -85,6 +83,24 @@ std::vector<std::string> RelationsFrom(const pdmserver::PdmServer& iServer, cons
     }
   });
   return relations;
+}
+
+// The statements of the script before its first line iStop, without comments and expectations.
+std::string StatementsBefore(const std::string& iScript, const std::string& iStop) {
+  std::istringstream script(ReadTextFile(kScripts + "/" + iScript));
+  std::string statements;
+  for (std::string line; std::getline(script, line) && line != iStop;)
+    if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
+  return statements;
+}
+
+// Types the statements into the shell and waits until it ran them all: the dialog they opened
+// stays open for the test to act meanwhile.
+::testing::AssertionResult RanWithDialogOpen(DemoShell& ioShell, const std::string& iStatements) {
+  if (!ioShell.Started()) return ::testing::AssertionFailure() << "the host shell did not start";
+  ioShell.Type(iStatements + "# the dialog is open\n");
+  if (!ioShell.ReadUntil("# the dialog is open\n")) return ::testing::AssertionFailure() << ioShell.Output();
+  return ::testing::AssertionSuccess();
 }
 
 class CadhostDemoDuplicateTest : public CadhostDemoServiceTest {
@@ -217,14 +233,8 @@ TEST_F(CadhostDemoDuplicateTest, ANumberThePdmRefusesIsToldWithThePdmsReason) {
 // the place of the source's file in the exchange map: the cancel cannot take the window back.
 // The window stays on the copy, and the information list says so and what to do.
 TEST_F(CadhostDemoDuplicateTest, ADrawingWhoseWindowCannotBeTakenBackSaysWhatItShows) {
-  std::istringstream script(ReadTextFile(kScripts + "/drawing-cancel.qkts"));
-  std::string statements;
-  for (std::string line; std::getline(script, line) && line != "close";)
-    if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
   DemoShell shell({}, Environment(kDemoPassword), m_folder.Path());
-  ASSERT_TRUE(shell.Started());
-  shell.Type(statements + "# the dialog is open\n");
-  ASSERT_TRUE(shell.ReadUntil("# the dialog is open\n")) << shell.Output();
+  ASSERT_TRUE(RanWithDialogOpen(shell, StatementsBefore("drawing-cancel.qkts", "close")));
   const std::string source = m_folder.File("xmap") + "/A-100.CATDrawing";
   ASSERT_TRUE(std::filesystem::remove(source));
   ASSERT_TRUE(std::filesystem::create_directory(source));
@@ -575,18 +585,11 @@ INSTANTIATE_TEST_SUITE_P(
 // closed; the second login's dialog shows the field empty, and the duplicate made with the
 // number and name typed holds no make/buy that nobody chose; the housing is as the PDM holds it.
 TEST_F(CadhostDemoDuplicateTest, AFieldThePdmNoLongerAnswersIsNotGivenToTheDuplicate) {
+  // The login, the gearbox loaded and the housing's duplicate dialog, as part-cancel-again.qkts has them.
+  const std::string duplicate = StatementsBefore("part-cancel-again.qkts", "close") + "print dialog\n";
   DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
   ASSERT_TRUE(shell.Started());
-  const std::string login =
-      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
-      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n";
-  const std::string duplicate =
-      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\nset Assembly/item_number A-*\nok\n"
-      "select Assembly/AttributeList \"A-100, Gearbox\"\npress OpenInNewPdmWindowButton\ncancel\n"
-      "pick \"A-100, Gearbox\"\ncommand \"MultiExpandArasPart BOM->BOM\"\npick \"A-100, Gearbox\"\n"
-      "command QKTPdmWksCtxLoadStructureCmdHdr\nswitch-window A-100.CATProduct\npick P-300.1\n"
-      "command QKTGenWksCtxDuplicateCmdHdr\nin QKTCreateClassAttrsDialog\nprint dialog\n";
-  shell.Type(login + duplicate + "close\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n# logged out\n");
+  shell.Type(duplicate + "close\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n# logged out\n");
   ASSERT_TRUE(shell.ReadUntil("> # logged out")) << shell.Output();
   const std::string dataset = CopyDemoDataset();
   std::string items = ReadTextFile(dataset + "/items.xml");
@@ -597,7 +600,7 @@ TEST_F(CadhostDemoDuplicateTest, AFieldThePdmNoLongerAnswersIsNotGivenToTheDupli
   ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
   pdmserver::PdmServer changed;
   ASSERT_TRUE(ServeInstead(dataset, &changed));
-  shell.Type(login + duplicate + "set item_number P-310\nset name \"Housing, long\"\nok\nprint infolist\n");
+  shell.Type(duplicate + "set item_number P-310\nset name \"Housing, long\"\nok\nprint infolist\n");
   shell.EndInput();
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();
   const std::string& told = shell.Output();
@@ -667,13 +670,8 @@ TEST_F(CadhostDemoDuplicateTest, AFileUnderTheCopysNameIsNeitherOverwrittenNorTa
 // gearbox at the position moved to, written with a decimal point, as are the numbers of the
 // duplicate's file and of the gearbox's; the housing stays.
 TEST_F(CadhostDemoDuplicateTest, AGermanUsersDuplicateKeepsTheTextsTypedAndNumbersWithADecimalPoint) {
-  const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
-  if (german == static_cast<locale_t>(0)) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
-  freelocale(german);
-  std::vector<std::string> environment = Environment(kDemoPassword);
-  environment.push_back("LC_ALL=de_DE.UTF-8");
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/german.qkts", "--strict"}, "",
-                                          environment, m_folder.Path(), 240);
+  if (!GermanLocaleInstalled()) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
+  const TSTProgramRun run = RunGermanStrictScript(kScripts + "/german.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("[Message box] Information 1146\n\"P-300\" is used as a part in a structure"));
   const std::string copy = ReadTextFile(m_folder.File("xmap") + "/P-300-DUPLICATE.CATPart");
@@ -718,14 +716,9 @@ TEST_F(CadhostDemoDuplicateTest, AGermanUsersDuplicateKeepsTheTextsTypedAndNumbe
 // The take-back brings the gearbox back to the housing and leaves that part as it is (before, it
 // deleted it with the copy), and the user is told so; the PDM holds what it held.
 TEST_F(CadhostDemoDuplicateTest, ACancelLeavesAFileWrittenOverTheCopyWhileTheDialogWasOpen) {
-  std::istringstream script(ReadTextFile(kScripts + "/foreign-copy.qkts"));
-  std::string statements;
-  for (std::string line; std::getline(script, line) && line != "print infolist";)
-    if (!line.empty() && line[0] != '#') statements += line + "\n";
   DemoShell shell({}, Environment(kDemoPassword), m_folder.Path());
-  ASSERT_TRUE(shell.Started());
-  shell.Type(statements + "in QKTCreateClassAttrsDialog\n# the dialog is open\n");
-  ASSERT_TRUE(shell.ReadUntil("# the dialog is open\n")) << shell.Output();
+  ASSERT_TRUE(RanWithDialogOpen(shell, StatementsBefore("foreign-copy.qkts", "print infolist") +
+                                           "in QKTCreateClassAttrsDialog\n"));
   const std::string copy = m_folder.File("xmap") + "/P-300-DUPLICATE.CATPart";
   ASSERT_TRUE(std::filesystem::is_regular_file(copy)) << shell.Output();
   std::string part = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1");
