@@ -144,6 +144,10 @@ class QKTDocUtil {
   static HRESULT SaveCatDocInExMapAs(CATDocument* pDocument, const CATUnicodeString& usFileName,
                                      const CATUnicodeString& usFormat, const CATUnicodeString& usSuffix,
                                      CATUnicodeString* pusSavedFileName, unsigned char bSaveAsNew);
+  // Saves the document under another file name that no file of the exchange map has yet (a
+  // duplicate's copy): a file already there, whatever document it holds, is left as it is and
+  // the save refused, listed as SaveDocumentInExMap lists a refusal.
+  static HRESULT SaveCatDocInExMapAsNewFile(CATDocument* pDocument, const CATUnicodeString& usFileName);
   // A new document of the type saved into the exchange map under the file name.
   static HRESULT CreateNewCatiaDocumentInExMap(const CATUnicodeString& usDocType, const CATUnicodeString& usFileName,
                                                const QKTIPdmObjNode_var* pspIPdmObjNode,
@@ -178,9 +182,11 @@ class QKTDocUtil {
                                 CATListValCATUnicodeString* pListOfPaths);
   // The one routine that saves a document into the exchange map (see QKTDocUtilSave.cpp for the
   // decision between Save, SaveAs and refusing). A refused or failed save is listed in the
-  // information list and returned as a plain E_FAIL.
+  // information list and returned as a plain E_FAIL. With bNewFileOnly, any file already at the
+  // target that is not the document's own is refused.
   static HRESULT SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName, CATDocument* pDocument,
-                                     const CATUnicodeString& usFormat, unsigned char bSaveAsNew);
+                                     const CATUnicodeString& usFormat, unsigned char bSaveAsNew,
+                                     bool bNewFileOnly = false);
   // The file names of the reference documents below the session document at the path, each
   // once, depth first.
   static HRESULT GetAllChildDocFileNames(const CATUnicodeString& usCatiaDocumentPath,

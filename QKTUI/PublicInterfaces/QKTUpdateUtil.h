@@ -39,7 +39,8 @@ class QKTUpdateUtil {
   // name in the exchange map (the content it had before: a duplicate starts from a document
   // without unsaved changes) with the source file's time iSourceTime (-1: none to give back), so
   // that it does not count as changed since the PDM's version; then it has no unsaved changes.
-  // The duplicate's file goes once the document is written back. False (traced) when it cannot
+  // The duplicate's file goes once the document is written back, unless another program wrote
+  // over it since (that file stays, and the user is told so). False (traced) when it cannot
   // be written back: the document stays on the duplicate's file, which stays too.
   static bool SaveBackAsDuplicateSource(CATDocument* ipDocument, const CATUnicodeString& iusSourceFileName,
                                         CATLONG64 iSourceTime);

@@ -615,8 +615,12 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
       pdmserver::PdmRule rule;
       rule.operation = operation;
       if (std::string(operation) == "invoke") rule.function = "delete";
-      rule.returnText = std::string(operation) == "createItem" ? E2ECreateItemAnswer(pn, fileName)
-                                                               : "<response><function name=\"delete\"/></response>";
+      // The PDM's answer to the delete names the item it deleted, as the loopback PDM's does.
+      rule.returnText = std::string(operation) == "createItem"
+                            ? E2ECreateItemAnswer(pn, fileName)
+                            : "<response><function name=\"delete\"/><objectToDelete>" +
+                                  std::string(row.drawingDuplicate ? "F-SRC" : "P-SRC") + r +
+                                  "</objectToDelete></response>";
       m_Server.AddRule(rule);
     }
     ASSERT_TRUE(WriteTextFile(m_TransceiverScript, row.transceiver));

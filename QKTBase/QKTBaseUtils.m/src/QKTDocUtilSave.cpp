@@ -7,7 +7,8 @@
 //   and sub-second time count as unchanged), the user is asked first and "no" leaves the file;
 // - the target is another session document's file, or a file on disk that holds another
 //   document (another type, or another root part number): refused, the file is left alone, and
-//   the information list says which of the two;
+//   the information list says which of the two; a save that must make a new file (a duplicate's
+//   copy) refuses any file on disk at the target, whatever it holds;
 // - otherwise SaveAs to the target (tried twice), Save As New when asked for.
 // A derived format ("cgm", "pdf") is an export that may replace an earlier export, but it is
 // refused as well when its target is a session document's file or a file that holds a document.
@@ -131,7 +132,8 @@ CATUnicodeString SaveRefusal(const char* iKey, const CATUnicodeString& iusParame
 
 // Decides how the document goes to the target path (see the top of this file); a save refused
 // for the target's sake gives the reason in *opusRefusal.
-SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPath, CATUnicodeString* opusRefusal) {
+SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPath, bool bNewFileOnly,
+                      CATUnicodeString* opusRefusal) {
   if (pDocument->StorageName() == usTargetPath) {
     if (!pDocument->FileChangedOnDisk()) return SaveChoice::kSave;
     QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' changed on disk -> asking the user");
@@ -153,7 +155,7 @@ SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPa
     CATError::CATCleanLastError();
     return SaveChoice::kSaveAs;  // the save itself reports an unusable folder
   }
-  if (bExists && !FileHoldsDocument(usTargetPath, pDocument)) {
+  if (bExists && (bNewFileOnly || !FileHoldsDocument(usTargetPath, pDocument))) {
     QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' holds another document -> refused");
     *opusRefusal = SaveRefusal("QKTDocUtil.SaveRefusedFileHoldsOtherDocument_1833");
     return SaveChoice::kRefuse;
@@ -183,7 +185,8 @@ SaveChoice DecideDerivedSave(const CATUnicodeString& usTargetPath) {
 }  // namespace
 
 HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName, CATDocument* pDocument,
-                                        const CATUnicodeString& usFormat, unsigned char bSaveAsNew) {
+                                        const CATUnicodeString& usFormat, unsigned char bSaveAsNew,
+                                        bool bNewFileOnly) {
   QKTDebugUtil debug("QKTDocUtil::SaveDocumentInExMap", 0);
   QKT_ASSERT(usSaveAsFileName != "");
   QKT_ASSERT(pDocument != NULL);
@@ -200,7 +203,7 @@ HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName
   int SaveErrno = 0;  // the system's reason of the last failed write, 0 when the host gave none
   CATUnicodeString usRefusal;
   const SaveChoice choice =
-      usFormat == "" ? DecideSave(pDocument, usExMapFilePath, &usRefusal) : DecideDerivedSave(usExMapFilePath);
+      usFormat == "" ? DecideSave(pDocument, usExMapFilePath, bNewFileOnly, &usRefusal) : DecideDerivedSave(usExMapFilePath);
   if (choice == SaveChoice::kSave) {
     QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> usExMapFilePath == usDocStorageName == '" + usExMapFilePath +
               "' -> Save, not SaveAs");
@@ -272,6 +275,14 @@ HRESULT QKTDocUtil::SaveCatDocInExMap(const CATUnicodeString& usDocumentPath) {
     QKT_RETURN_ERROR(QKTMessageUtil::PsnNodeRefDocNotFoundError(usFileName));
   }
   QKT_TRACE("QKTDocUtil::SaveCatDocInExMap -> file exists in exchange map -> okay");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDocUtil::SaveCatDocInExMapAsNewFile(CATDocument* pDocument, const CATUnicodeString& usFileName) {
+  QKTDebugUtil debug("QKTDocUtil::SaveCatDocInExMapAsNewFile", 0);
+  QKT_ASSERT(pDocument != NULL);
+  QKT_ASSERT(usFileName != "");
+  QKT_CHECK_HR(SaveDocumentInExMap(usFileName, pDocument, "", FALSE, true), "QKTDocUtil::SaveDocumentInExMap");
   QKT_RETURN_OK;
 }
 

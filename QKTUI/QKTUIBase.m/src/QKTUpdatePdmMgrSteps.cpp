@@ -170,7 +170,20 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
   // A drawing's duplicate has the drawing's file object for its source, and no part: with the
   // delete asked for, the source drawing goes now that the duplicate's update has succeeded.
   if (!spSourcePart && bDelete && IsDrawingFileNode(spSourceFile)) {
-    const HRESULT hr = QKTUserInterfaceUtil::RemovePdmNode(&spSourceFile);
+    const CATUnicodeString usSourceFile = PdmFileNameOf(spSourceFile);
+    int gone = 0;
+    HRESULT hr = QKTUserInterfaceUtil::RemovePdmNode(&spSourceFile, &gone);
+    if (FAILED(hr) || gone == 0) {
+      // The PDM did not delete the drawing (another user holds it, say): besides the PDM's reason
+      // the user learns that the duplicate is there all the same and the source stays, so that
+      // no second duplicate is made for a failure. A failure's error is attached again after.
+      CATError* pError = CATError::CATGetLastError(hr);
+      CATUnicodeString usStem;
+      if (FAILED(QKTFileUtil::GetFileNameWithoutExtension(usSourceFile, &usStem))) usStem = usSourceFile;
+      QKTUserInterfaceUtil::ListWarningAndShowAgain("QKTUpdatePdmMgr.DrawingSourceNotDeleted_1900",
+                                                    {usSourceFile, usStem + "-DUPLICATE.CATDrawing"});
+      if (pError) hr = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
+    }
     QKT_CHECK_HR(PostUpdForgetDuplicate(), "PostUpdForgetDuplicate");
     QKT_CHECK_HR(hr, "RemovePdmNode");
     QKT_RETURN_OK;
@@ -255,8 +268,8 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
       QKT_TRACE("QKTUpdatePdmMgr::PerformPostUpdateActions -> no file of the duplicate for the drawing's links ('" +
                 usSourceFile + "' / '" + usTargetFile + "')");
     if (SUCCEEDED(hr)) {
-      pCall = "QKTDocUtil::SaveCatDocInExMapAs";
-      hr = QKTDocUtil::SaveCatDocInExMapAs(pDocument, usDuplicateDrawing, "", "", NULL, FALSE);
+      pCall = "QKTDocUtil::SaveCatDocInExMapAsNewFile";
+      hr = QKTDocUtil::SaveCatDocInExMapAsNewFile(pDocument, usDuplicateDrawing);
     }
     if (FAILED(hr)) {
       // Not saved: the source's drawing stays as it was, its links name the source's file again.

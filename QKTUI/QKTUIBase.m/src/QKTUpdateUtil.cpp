@@ -36,6 +36,9 @@ bool QKTUpdateUtil::SaveBackAsDuplicateSource(CATDocument* ipDocument, const CAT
   QKTDebugUtil debug("QKTUpdateUtil::SaveBackAsDuplicateSource", 0);
   if (!ipDocument) return false;
   const CATUnicodeString usDuplicatePath = ipDocument->StorageName();
+  // A file another program wrote over the copy since the duplicate saved it is that program's:
+  // it stays where it is.
+  const bool bCopyReplaced = ipDocument->FileChangedOnDisk();
   if (FAILED(QKTDocUtil::SaveCatDocInExMapAs(ipDocument, iusSourceFileName, "", "", NULL, 0))) {
     QKT_TRACE("QKTUpdateUtil::SaveBackAsDuplicateSource -> '" + iusSourceFileName + "' could not be written again");
     CATError::CATCleanLastError();  // the caller tells the user what the document shows
@@ -44,8 +47,15 @@ bool QKTUpdateUtil::SaveBackAsDuplicateSource(CATDocument* ipDocument, const CAT
   if (iSourceTime >= 0 && CATSetFileTimesNoFollow(ipDocument->StorageName().ConvertToChar(), iSourceTime) != CATLibSuccess)
     QKT_TRACE("QKTUpdateUtil::SaveBackAsDuplicateSource -> '" + iusSourceFileName + "' did not take back its time");
   ipDocument->SetDirty(FALSE);
-  if (usDuplicatePath != ipDocument->StorageName())
-    (void)CATDeleteFile(usDuplicatePath.ConvertToChar());  // gone already is fine
+  if (usDuplicatePath == ipDocument->StorageName()) return true;
+  if (bCopyReplaced) {
+    CATUnicodeString usCopyName;
+    if (FAILED(QKTFileUtil::GetFileNameFromPathString(usDuplicatePath, &usCopyName))) usCopyName = usDuplicatePath;
+    CATError::CATCleanLastError();  // the path names the file all the same
+    QKTUserInterfaceUtil::ListWarningAndShowAgain("QKTUpdateUtil.ReplacedCopyLeft_1901", {usCopyName});
+    return true;
+  }
+  (void)CATDeleteFile(usDuplicatePath.ConvertToChar());  // gone already is fine
   return true;
 }
 

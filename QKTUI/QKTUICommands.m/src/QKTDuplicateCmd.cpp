@@ -411,8 +411,8 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
   const char* pCall = "CATIProduct::SetPartNumber";
   HRESULT hr = spIProductOnReference->SetPartNumber(usOldPartNumber + kDuplicateSuffix);
   if (SUCCEEDED(hr)) {
-    pCall = "QKTDocUtil::SaveCatDocInExMapAs";
-    hr = QKTDocUtil::SaveCatDocInExMapAs(pReferenceDocument, usNewFileName, "", "", NULL, 0);
+    pCall = "QKTDocUtil::SaveCatDocInExMapAsNewFile";
+    hr = QKTDocUtil::SaveCatDocInExMapAsNewFile(pReferenceDocument, usNewFileName);
     if (SUCCEEDED(hr)) *spSaved = pReferenceDocument->StorageName();
   }
   for (size_t i = 0; SUCCEEDED(hr) && i < Instances.size(); ++i) {
@@ -431,7 +431,7 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
                                                         QKTIPdmNode_var(spIPdmObjNodeOnFile), m_bDelete);
   }
   if (FAILED(hr)) {
-    const bool bNotSaved = std::string(pCall) == "QKTDocUtil::SaveCatDocInExMapAs" && SaveFailureToldInList(hr);
+    const bool bNotSaved = std::string(pCall) == "QKTDocUtil::SaveCatDocInExMapAsNewFile" && SaveFailureToldInList(hr);
     spRun->EndFailed();
     if (bNotSaved) return DuplicateNotSaved(usOldFileName, usNewFileName, __LINE__);
     return QKTReturnFailedCall(hr, pCall, __LINE__, __FILE__);
@@ -485,9 +485,9 @@ HRESULT QKTDuplicateCmd::DuplicateDrawing(CATDocument* ipDocument) {
   // ---- Changes ----
   // The source file's time: the exchange map's record compares it to tell a changed file.
   const CATLONG64 SourceTime = QKTUpdateUtil::FileModificationTime(ipDocument->StorageName());
-  hr = QKTDocUtil::SaveCatDocInExMapAs(ipDocument, usNewFileName, "", "", NULL, 0);
+  hr = QKTDocUtil::SaveCatDocInExMapAsNewFile(ipDocument, usNewFileName);
   if (FAILED(hr) && SaveFailureToldInList(hr)) return DuplicateNotSaved(usFileName, usNewFileName, __LINE__);
-  QKT_CHECK_HR(hr, "QKTDocUtil::SaveCatDocInExMapAs");
+  QKT_CHECK_HR(hr, "QKTDocUtil::SaveCatDocInExMapAsNewFile");
   const CATUnicodeString usCopyPath = ipDocument->StorageName();
   unsigned char bPerformPostUpdateActions = 1;
   QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPerformPostUpdateActions),

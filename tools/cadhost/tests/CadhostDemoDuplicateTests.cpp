@@ -85,6 +85,24 @@ std::vector<std::string> RelationsFrom(const pdmserver::PdmServer& iServer, cons
   return relations;
 }
 
+// The statements of the script before its first line iStop, without comments and expectations.
+std::string StatementsBefore(const std::string& iScript, const std::string& iStop) {
+  std::istringstream script(ReadTextFile(kScripts + "/" + iScript));
+  std::string statements;
+  for (std::string line; std::getline(script, line) && line != iStop;)
+    if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
+  return statements;
+}
+
+// Types the statements into the shell and waits until it ran them all: the dialog they opened
+// stays open for the test to act meanwhile.
+::testing::AssertionResult RanWithDialogOpen(DemoShell& ioShell, const std::string& iStatements) {
+  if (!ioShell.Started()) return ::testing::AssertionFailure() << "the host shell did not start";
+  ioShell.Type(iStatements + "# the dialog is open\n");
+  if (!ioShell.ReadUntil("# the dialog is open\n")) return ::testing::AssertionFailure() << ioShell.Output();
+  return ::testing::AssertionSuccess();
+}
+
 class CadhostDemoDuplicateTest : public CadhostDemoServiceTest {
  protected:
   void SetUp() override {
@@ -215,14 +233,8 @@ TEST_F(CadhostDemoDuplicateTest, ANumberThePdmRefusesIsToldWithThePdmsReason) {
 // the place of the source's file in the exchange map: the cancel cannot take the window back.
 // The window stays on the copy, and the information list says so and what to do.
 TEST_F(CadhostDemoDuplicateTest, ADrawingWhoseWindowCannotBeTakenBackSaysWhatItShows) {
-  std::istringstream script(ReadTextFile(kScripts + "/drawing-cancel.qkts"));
-  std::string statements;
-  for (std::string line; std::getline(script, line) && line != "close";)
-    if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
   DemoShell shell({}, Environment(kDemoPassword), m_folder.Path());
-  ASSERT_TRUE(shell.Started());
-  shell.Type(statements + "# the dialog is open\n");
-  ASSERT_TRUE(shell.ReadUntil("# the dialog is open\n")) << shell.Output();
+  ASSERT_TRUE(RanWithDialogOpen(shell, StatementsBefore("drawing-cancel.qkts", "close")));
   const std::string source = m_folder.File("xmap") + "/A-100.CATDrawing";
   ASSERT_TRUE(std::filesystem::remove(source));
   ASSERT_TRUE(std::filesystem::create_directory(source));
@@ -566,6 +578,211 @@ INSTANTIATE_TEST_SUITE_P(
         if (c == ' ') c = '_';
       return name;
     });
+
+
+// Between two logins of one shell the PDM stopped answering the housing's make/buy, which the
+// duplicate's form of a part shows. The first login's dialog shows the housing's "Make" and is
+// closed; the second login's dialog shows the field empty, and the duplicate made with the
+// number and name typed holds no make/buy that nobody chose; the housing is as the PDM holds it.
+TEST_F(CadhostDemoDuplicateTest, AFieldThePdmNoLongerAnswersIsNotGivenToTheDuplicate) {
+  // The login, the gearbox loaded and the housing's duplicate dialog, as part-cancel-again.qkts has them.
+  const std::string duplicate = StatementsBefore("part-cancel-again.qkts", "close") + "print dialog\n";
+  DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(duplicate + "close\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n# logged out\n");
+  ASSERT_TRUE(shell.ReadUntil("> # logged out")) << shell.Output();
+  const std::string dataset = CopyDemoDataset();
+  std::string items = ReadTextFile(dataset + "/items.xml");
+  const std::string makeBuy = "<a name=\"state\">Released</a><a name=\"make_buy\">Make</a>";
+  const size_t at = items.find(makeBuy);
+  ASSERT_NE(at, std::string::npos) << items;
+  items.replace(at, makeBuy.size(), "<a name=\"state\">Released</a>");
+  ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
+  pdmserver::PdmServer changed;
+  ASSERT_TRUE(ServeInstead(dataset, &changed));
+  shell.Type(duplicate + "set item_number P-310\nset name \"Housing, long\"\nok\nprint infolist\n");
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string& told = shell.Output();
+  const std::string first = told.substr(0, told.find("> # logged out"));
+  const std::string second = told.substr(first.size());
+  const std::string field = "CATDlgCombo \"make_buy\" cell 1,1 style 0x40000 enabled shown ";
+  EXPECT_THAT(first, HasSubstr(field + "\"Make\""));
+  EXPECT_THAT(second, HasSubstr(field + "\"\" lines"));
+  EXPECT_THAT(second, HasSubstr("\"P-310\" is in the PDM system now, as the duplicate of \"P-300\"."));
+  changed.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const std::vector<std::string> parts = v.state.Match("Part", "item_number", "P-310");
+    ASSERT_EQ(parts.size(), 1u);
+    const pdmserver::PdmItem* duplicate = v.state.Item(parts[0]);
+    EXPECT_EQ(*duplicate->Attr("name"), "Housing, long");
+    EXPECT_EQ(duplicate->Attr("make_buy"), nullptr) << *duplicate->Attr("make_buy");
+    EXPECT_EQ(v.state.Item("P-300")->Attr("make_buy"), nullptr);
+  });
+  changed.Stop();
+}
+
+// Files the PDM does not know sit in the exchange map under the names the duplicates' copies
+// would get: a part left by the user's other workstation, whose duplicate of the housing did not
+// end, with the copy's part number, and another program's drawing. The duplicate of the housing
+// and the duplicate and delete of the gearbox's drawing are refused with the reason (before, the
+// housing's copy was written over the other workstation's part); the files are as they were, the
+// windows show the sources, and the PDM holds what it held.
+TEST_F(CadhostDemoDuplicateTest, AFileUnderTheCopysNameIsNeitherOverwrittenNorTakenForTheCopy) {
+  std::string part = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"partNumber=\"P-300\"", "partNumber=\"P-300-DUPLICATE\""},
+                                 {"nomenclature=\"Housing\"", "nomenclature=\"Housing, other workstation\""}}) {
+    const size_t at = part.find(from);
+    ASSERT_NE(at, std::string::npos) << part;
+    part.replace(at, from.size(), to);
+  }
+  const std::string drawing = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATDrawing\" format=\"1\">\n"
+                              "  <Drawing><Sheet name=\"Other\"/></Drawing>\n</Document>\n";
+  const std::string partPath = m_folder.File("xmap") + "/P-300-DUPLICATE.CATPart";
+  const std::string drawingPath = m_folder.File("xmap") + "/A-100-DUPLICATE.CATDrawing";
+  ASSERT_TRUE(WriteTextFile(partPath, part));
+  ASSERT_TRUE(WriteTextFile(drawingPath, drawing));
+  // Not under --strict: the refused duplicates end in failures shown in the information list.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/foreign-copy.qkts"}, "",
+                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("--- ")));  // the unchanged gearbox (the script's golden)
+  for (const std::string& copy : {partPath, drawingPath})
+    EXPECT_THAT(run.output, HasSubstr("Saving the document \"" + copy +
+                                      "\" failed: the file there holds another document, which is left as it is."));
+  EXPECT_THAT(run.output, HasSubstr("\"P-300.CATPart\" was not duplicated: its copy \"P-300-DUPLICATE.CATPart\" could "
+                                    "not be saved in the exchange map, and nothing was sent to the PDM system."));
+  EXPECT_THAT(run.output, HasSubstr("\"A-100.CATDrawing\" was not duplicated: its copy \"A-100-DUPLICATE.CATDrawing\" "
+                                    "could not be saved in the exchange map, and nothing was sent to the PDM system."));
+  EXPECT_THAT(run.output, HasSubstr("window \"A-100.CATDrawing (A-100, Gearbox)\" document \"A-100.CATDrawing\" current"));
+  EXPECT_EQ(ReadTextFile(partPath), part);
+  EXPECT_EQ(ReadTextFile(drawingPath), drawing);
+  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+}
+
+// A user whose session language is German, in a German locale with a decimal comma (german.qkts,
+// goldens of the information list and the gearbox's tree): the housing moved by fractions of a
+// millimetre, then duplicated and deleted with umlauts typed; the gearbox updated. The PDM holds
+// the duplicate with the texts as typed and the make/buy chosen, in the housing's place below the
+// gearbox at the position moved to, written with a decimal point, as are the numbers of the
+// duplicate's file and of the gearbox's; the housing stays.
+TEST_F(CadhostDemoDuplicateTest, AGermanUsersDuplicateKeepsTheTextsTypedAndNumbersWithADecimalPoint) {
+  if (!GermanLocaleInstalled()) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
+  const TSTProgramRun run = RunGermanStrictScript(kScripts + "/german.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Information 1146\n\"P-300\" is used as a part in a structure"));
+  const std::string copy = ReadTextFile(m_folder.File("xmap") + "/P-300-DUPLICATE.CATPart");
+  EXPECT_THAT(copy, HasSubstr("mass=\"2.4\""));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const std::vector<std::string> parts = v.state.Match("Part", "item_number", "P-320");
+    ASSERT_EQ(parts.size(), 1u);
+    const pdmserver::PdmItem* duplicate = v.state.Item(parts[0]);
+    EXPECT_EQ(*duplicate->Attr("name"), "Gehäuse, kürzer Ø8");
+    ASSERT_NE(duplicate->Attr("make_buy"), nullptr);
+    EXPECT_EQ(*duplicate->Attr("make_buy"), "Buy");
+    std::map<std::string, std::string> placement;
+    size_t below = 0;
+    for (const std::string& rk : v.state.RelationsFrom("A-100")) {
+      const pdmserver::PdmRelation* r = v.state.Relation(rk);
+      EXPECT_NE(r->right, "P-300");
+      if (r->right != parts[0]) continue;
+      ++below;
+      for (const auto& [name, text] : r->info) placement[name] = text;
+    }
+    EXPECT_EQ(below, 1u);
+    EXPECT_EQ(placement["CatiaMatrix41"], "{-20.25}");
+    EXPECT_EQ(placement["CatiaMatrix42"], "{0.5}");
+    EXPECT_EQ(placement["CatiaMatrix43"], "{10.125}");
+    const std::vector<std::string> files = v.state.Match("CAD Document", "native_file", "P-300-DUPLICATE.CATPart");
+    ASSERT_EQ(files.size(), 1u);
+    const pdmserver::PdmItem* file = v.state.Item(files[0]);
+    ASSERT_EQ(file->versions.size(), 1u);
+    EXPECT_EQ(ReadTextFile(file->versions[0].path), copy);
+    const pdmserver::PdmItem* gearbox = v.state.Item("D-100");
+    ASSERT_FALSE(gearbox->versions.empty());
+    const std::string sent = ReadTextFile(gearbox->versions.back().path);
+    EXPECT_THAT(sent, HasSubstr("partNumber=\"P-320\" file=\"P-300-DUPLICATE.CATPart\""));
+    EXPECT_THAT(sent, HasSubstr("-20.25 0.5 10.125"));
+    EXPECT_NE(v.state.Item("P-300"), nullptr);
+  });
+}
+
+// The housing's duplicate dialog is open when another program writes a part of its own under the
+// name of the duplicate's copy (the user's other workstation, say); the user closes the dialog.
+// The take-back brings the gearbox back to the housing and leaves that part as it is (before, it
+// deleted it with the copy), and the user is told so; the PDM holds what it held.
+TEST_F(CadhostDemoDuplicateTest, ACancelLeavesAFileWrittenOverTheCopyWhileTheDialogWasOpen) {
+  DemoShell shell({}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(RanWithDialogOpen(shell, StatementsBefore("foreign-copy.qkts", "print infolist") +
+                                           "in QKTCreateClassAttrsDialog\n"));
+  const std::string copy = m_folder.File("xmap") + "/P-300-DUPLICATE.CATPart";
+  ASSERT_TRUE(std::filesystem::is_regular_file(copy)) << shell.Output();
+  std::string part = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1");
+  const std::string number = "partNumber=\"P-300\" nomenclature=\"Housing\"";
+  ASSERT_NE(part.find(number), std::string::npos) << part;
+  part.replace(part.find(number), number.size(), "partNumber=\"P-300-DUPLICATE\" nomenclature=\"Housing, other workstation\"");
+  ASSERT_TRUE(WriteTextFile(copy + ".tmp", part));
+  std::filesystem::rename(copy + ".tmp", copy);
+  shell.Type("close\nprint infolist\nprint tree details\n");
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  EXPECT_THAT(shell.Output(), HasSubstr("  Another program wrote the file \"P-300-DUPLICATE.CATPart\" in the exchange map over "
+                                        "the copy the duplicate had saved there; the duplicate, taken back, leaves that file "
+                                        "as it is.\n"));
+  EXPECT_THAT(shell.Output(), HasSubstr("  P-300.1 [P-300] (P-300.CATPart)\n"));
+  EXPECT_EQ(ReadTextFile(copy), part);
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
+  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
+}
+
+// Another user holds the housing, its file and the gearbox's drawing (locked.qkts, goldens of the
+// information lists). The housing's duplicate is made as ever, the other user's locks stay. The
+// duplicate and delete of the drawing makes the drawing's duplicate, related to the gearbox's
+// model beside the drawing, which the PDM refused to delete: the user reads the PDM's reason and
+// that the duplicate is there and the drawing stays (before, only the reason and a failure).
+class CadhostDemoLockedSourceDuplicateTest : public CadhostDemoDuplicateTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = DemoDatasetHeldBy("Housing", "other");
+    HoldItemOfFile(dataset, "P-300.CATPart", "other");
+    HoldItemOfFile(dataset, "A-100.CATDrawing", "other");
+    StartService(dataset);
+    m_before = ItemsHeld(m_server);
+  }
+};
+
+TEST_F(CadhostDemoLockedSourceDuplicateTest, TheDuplicateIsMadeAndTheSourceTheOtherUserHoldsStaysAndIsToldSo) {
+  // Not under --strict: the drawing's duplicate and delete ends in the PDM's refusal of the delete.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/locked.qkts"}, "",
+                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("--- ")));
+  EXPECT_THAT(run.output, HasSubstr("window \"A-100-DUPLICATE.CATDrawing\" document \"A-100-DUPLICATE.CATDrawing\" current"));
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  for (const char* key : {"P-300", "D-300", "W-100"}) EXPECT_EQ(held.at(key), m_before.at(key)) << key;
+  std::vector<std::string> lines;
+  for (const auto& [key, line] : Changed(m_before, held)) lines.push_back(line);
+  EXPECT_THAT(lines, ::testing::UnorderedElementsAre(
+                         HasSubstr("Part item_number=P-310 name=Housing, long state=In Work versions=0 lockedBy=demo"),
+                         HasSubstr("CAD Document item_number=P-310 name=Housing model native_file=P-300-DUPLICATE.CATPart "),
+                         ::testing::AllOf(::testing::StartsWith("Part item_number=P-4"),
+                                          HasSubstr(" name=Gearbox drawing part ")),
+                         ::testing::AllOf(::testing::StartsWith("Drawing item_number=P-4"),
+                                          HasSubstr(" native_file=A-100-DUPLICATE.CATDrawing state=In Work versions=1 "
+                                                    "lockedBy=demo"))));
+  std::string drawing;
+  for (const auto& [key, line] : held)
+    if (line.find("native_file=A-100-DUPLICATE.CATDrawing ") != std::string::npos) drawing = key;
+  EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::UnorderedElementsAre("CAD Drawing W-100", "CAD Drawing " + drawing));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
+}
 
 }  // namespace cadhost_demo_duplicate_tests
 }  // namespace

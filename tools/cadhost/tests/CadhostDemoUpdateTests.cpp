@@ -1,8 +1,6 @@
 // Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
-#include <clocale>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -267,15 +265,10 @@ std::vector<std::string> ItemsWith(const pdmserver::PdmServer& iServer, const st
 // drive unit's new file with decimal points, and the new name and the new part's name arrive as
 // typed.
 TEST_F(CadhostDemoUpdateTest, AGermanSessionInAGermanLocaleSendsNumbersWithAPointAndTextsAsTyped) {
-  const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
-  if (german == static_cast<locale_t>(0)) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
-  freelocale(german);
+  if (!GermanLocaleInstalled()) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
   const std::string schema = SchemaWithContextCreate();
   ASSERT_FALSE(schema.empty());
-  std::vector<std::string> environment = WithSchema(Environment(kDemoPassword), schema);
-  environment.push_back("LC_ALL=de_DE.UTF-8");
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/german.qkts", "--strict"}, "",
-                                          environment, m_folder.Path(), 240);
+  const TSTProgramRun run = RunGermanStrictScript(kScripts + "/german.qkts", schema);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::pair<const char*, const char*> expected[] = {{"CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}"},
                                                           {"CatiaMatrix41", "{-20.25}{20}{0}"},

@@ -4,6 +4,7 @@
 #ifndef TSTDemoService_h
 #define TSTDemoService_h
 
+#include <clocale>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -191,6 +192,22 @@ class CadhostDemoServiceTest : public QKTHostTest {
                                 int iSeconds = 240) const {
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", iScript, "--strict"}, "", Environment(iPassword),
                          m_folder.Path(), iSeconds);
+  }
+
+  // Whether the German locale with a decimal comma that the German stories run in is installed.
+  static bool GermanLocaleInstalled() {
+    const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    if (german == static_cast<locale_t>(0)) return false;
+    freelocale(german);
+    return true;
+  }
+  // The host shell running the script under --strict against this service in that locale, with
+  // the demo schema or the schema file given.
+  TSTProgramRun RunGermanStrictScript(const std::string& iScript, const std::string& iSchema = "") const {
+    std::vector<std::string> environment =
+        iSchema.empty() ? Environment(kDemoPassword) : WithSchema(Environment(kDemoPassword), iSchema);
+    environment.push_back("LC_ALL=de_DE.UTF-8");
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", iScript, "--strict"}, "", environment, m_folder.Path(), 240);
   }
 
   pdmserver::PdmServer m_server;
