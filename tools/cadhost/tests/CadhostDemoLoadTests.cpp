@@ -227,6 +227,57 @@ TEST_F(CadhostDemoExMapTest, AFileAnotherProgramLeftInTheExchangeMapIsNeverTaken
   });
 }
 
+// File mode: the session of the demo dataset whose session keeps no bill of material, with the
+// users "demo" and "other".
+class CadhostDemoFileModeOpenTest : public CadhostDemoServiceTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    StartService(FileModeDemoDataset());
+  }
+  // The environment of the host shell with the client file transceiver on, through the wrapper
+  // that runs the first download with the transceiver script iFailScript of demo-load/.
+  std::vector<std::string> FailingDownloadEnvironment(const std::string& iFailScript) const {
+    std::vector<std::string> env = Environment(kDemoPassword);
+    for (std::string& entry : env)
+      if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0)
+        entry = "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_DEMO_DRAWING_SCRIPTS) + "/transceiver.sh";
+    env.insert(env.end(), {"QKT_USE_CFT=YES_SINGLE", "QKT_TEST_FAIL_DIRECTION=download",
+                           "QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver",
+                           "QKT_TEST_FAIL_SCRIPT=" + kScripts + "/" + iFailScript,
+                           "QKT_TEST_FAIL_MARKER=" + m_folder.File("failed")});
+    return env;
+  }
+  // The PDM holds what it held: no item locked, no transaction open.
+  void ExpectNothingLockedOrOpen() const {
+    m_server.ReadState([](const pdmserver::PdmStateView& v) {
+      for (const char* key : {"A-100", "A-200", "P-300", "P-301", "D-100", "D-200", "D-300", "D-301", "W-100"}) {
+        ASSERT_NE(v.state.Item(key), nullptr) << key;
+        EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+      }
+      EXPECT_TRUE(v.transactions.empty());
+    });
+  }
+};
+
+// The transceiver writes the housing's CATIA document into the exchange map and reports its
+// download broken (open-lost-download.qkts, its goldens): the file it wrote does not stay there
+// unrecorded, so the retry neither asks whether to overwrite "changed" files nor opens a file the
+// record does not know; it downloads the PDM's file again and opens it.
+TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNoFileAndTheRetryOpensThePdmsFile) {
+  // Not under --strict: the first open ends in a failure, and the story goes on.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-lost-download.qkts"}, "",
+                                          FailingDownloadEnvironment("lost-download.txt"), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(m_folder.File("failed")));  // the broken download ran
+  EXPECT_THAT(run.output, Not(HasSubstr("Files changed in the exchange map")));
+  EXPECT_THAT(run.output, Not(HasSubstr("[Message box] Error")));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+  ExpectNothingLockedOrOpen();
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""}); });
+}
+
 // The PDM renames the relation class of its bill of material ("Part BOM" becomes "Part
 // Structure") between a logout and the next login of the same host shell and exchange map, while
 // the workstation's schema still names the old class: the next login tells the user which class
