@@ -278,6 +278,53 @@ TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNo
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""}); });
 }
 
+// The first user opens the housing's CATIA document and keeps its PDM window; then another user
+// ("other"), and then the first user on a second workstation, each save a newer file of it in the
+// PDM (open-newer-elsewhere.qkts, another exchange map). Each Open from the first user's window
+// opens the PDM's newer file, never the older copy its exchange map holds, though the window was
+// not refreshed; the PDM holds the last file saved and no lock.
+TEST_F(CadhostDemoFileModeOpenTest, TheOpenOfADocumentSavedElsewhereSinceOpensThePdmsNewerFile) {
+  tst_demo_service::DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+      "choose QKTQueryList \"CAD Document\"\nset \"CAD Document/item_number\" P-300\nok\n"
+      "select \"CAD Document/AttributeList\" \"P-300, P-300.CATPart\"\npress OpenInNewPdmWindowButton\ncancel\n"
+      "pick \"P-300, P-300.CATPart\"\ncommand QKTPdmWksCtxOpenCmdHdr\n# opened\n");
+  ASSERT_TRUE(shell.ReadUntil("> # opened")) << shell.Output();
+  std::filesystem::create_directories(m_folder.File("xmap2"));
+  const std::string open =
+      "switch-window \"P-300, P-300.CATPart (logged in as demo)\"\npick \"P-300, P-300.CATPart\"\n"
+      "command QKTPdmWksCtxOpenCmdHdr\nprint infolist\nswitch-window P-300.CATPart\nprint tree\nprint exmap\n";
+  const std::pair<const char*, const char*> elsewhere[] = {{"other", "Housing of other"}, {"demo", "Housing, second workstation"}};
+  for (const auto& [user, name] : elsewhere) {
+    std::vector<std::string> environment = Environment(kDemoPassword);
+    for (std::string& entry : environment)
+      if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
+    environment.insert(environment.end(), {std::string("QKT_TEST_USER=") + user, std::string("QKT_TEST_NAME=") + name});
+    const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-newer-elsewhere.qkts", "--strict"},
+                                            "", environment, m_folder.Path(), 240);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    shell.Type(open + "# " + user + " done\n");
+    ASSERT_TRUE(shell.ReadUntil(std::string("> # ") + user + " done")) << shell.Output();
+    // The first user's copy is the newer file now, recorded with the PDM's date of it; nothing
+    // was asked, and the open said nothing.
+    const std::string told = shell.Output().substr(shell.Output().rfind("> switch-window \"P-300, P-300.CATPart"));
+    EXPECT_THAT(told, HasSubstr("> print infolist\ninfolist: none\n"));
+    EXPECT_THAT(told, Not(HasSubstr("[Message box]")));
+    EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"), HasSubstr(std::string("nomenclature=\"") + name + "\""));
+    EXPECT_THAT(told, Not(HasSubstr("pdm 2026-01-01T00:00:00.001")));
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{user});
+      EXPECT_EQ(ReadTextFile(v.state.Item("D-300")->versions.back().path), ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"));
+    });
+  }
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  ExpectNothingLockedOrOpen();
+}
+
 // The PDM renames the relation class of its bill of material ("Part BOM" becomes "Part
 // Structure") between a logout and the next login of the same host shell and exchange map, while
 // the workstation's schema still names the old class: the next login tells the user which class
