@@ -8,6 +8,9 @@
 // goldens), the PDM holds what it held, and the CATIA document the message points to comes in.
 // Files another program left in the exchange map under the names of the demo's documents are
 // never taken for those documents, neither by a load nor by an Open command (exmap-*.qkts).
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -323,6 +326,28 @@ TEST_F(CadhostDemoFileModeOpenTest, TheOpenOfADocumentSavedElsewhereSinceOpensTh
   shell.EndInput();
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();
   ExpectNothingLockedOrOpen();
+}
+
+// A German session in a German locale, the exchange map's disk full at an Open and at a force load
+// (open-german-diskfull.qkts, its goldens): the Open names the file it could not write with the
+// system's reason in the user's locale and brings nothing; the retry with room opens the PDM's
+// file; the force load writes nothing and keeps the user's unsaved name. The PDM is unchanged.
+TEST_F(CadhostDemoFileModeOpenTest, AGermanOpenOnAFullDiskSaysWhyAndTheRetryWithRoomOpensThePdmsFile) {
+  const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  if (german == static_cast<locale_t>(0)) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
+  const std::string full = strerror_l(ENOSPC, german);
+  freelocale(german);
+  std::vector<std::string> environment = TestStatementsEnvironment();
+  environment.push_back("LC_ALL=de_DE.UTF-8");
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-german-diskfull.qkts", "--strict"},
+                                          "", environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1160\nWriting the file \"" + m_folder.File("xmap") +
+                                    "/QktRequest.xml\" failed: " + full + ".\n[Answer] OK\n"));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+  ExpectNothingLockedOrOpen();
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""}); });
 }
 
 // The PDM renames the relation class of its bill of material ("Part BOM" becomes "Part
