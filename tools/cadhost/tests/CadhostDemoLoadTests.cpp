@@ -354,7 +354,9 @@ TEST_F(CadhostDemoFileModeOpenTest, AGermanOpenOnAFullDiskSaysWhyAndTheRetryWith
 // Structure") between a logout and the next login of the same host shell and exchange map, while
 // the workstation's schema still names the old class: the next login tells the user which class
 // the schema does not know (warning 1841), where the PDM window would only stay empty and a load
-// would advise to expand it. The first login, the PDM as the schema knows it, says nothing.
+// would advise to expand it. The first login, the PDM as the schema knows it, says nothing. In the
+// second login the Open command and the force load of the first login's products work on what the
+// PDM holds and name what this login does not know.
 TEST_F(CadhostDemoServiceTest, ALoginAfterThePdmRenamedItsStructureRelationSaysTheSchemaDoesNotKnowIt) {
   tst_demo_service::DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
   ASSERT_TRUE(shell.Started());
@@ -379,10 +381,37 @@ TEST_F(CadhostDemoServiceTest, ALoginAfterThePdmRenamedItsStructureRelationSaysT
   }
   pdmserver::PdmServer renamed;
   ASSERT_TRUE(ServeInstead(dataset, &renamed));
-  shell.Type(login + gearbox + "print window\n");
+  // In the second login: the Open command on the housing's CATIA document, then the force loads
+  // of the housing's instance and of the root in the gearbox's window of the first login.
+  shell.Type(login + gearbox + "print window\n# opening\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+             "choose QKTQueryList \"CAD Document\"\nset \"CAD Document/item_number\" P-300\nok\n"
+             "select \"CAD Document/AttributeList\" \"P-300, P-300.CATPart\"\npress OpenInNewPdmWindowButton\ncancel\n"
+             "pick \"P-300, P-300.CATPart\"\ncommand QKTPdmWksCtxOpenCmdHdr\nprint infolist\n"
+             "switch-window A-100.CATProduct\npick P-300.1\ncommand QKTGenWksCtxForceLoadCmdHdr\nprint infolist\n"
+             "pick .\nanswer 1662 ok\ncommand QKTGenWksCtxForceLoadCmdHdr\nprint tree details\n");
   shell.EndInput();
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();
   const std::string& told = shell.Output();
+  // The Open and the force load of the instance say nothing and bring what the PDM holds; the
+  // root, loaded in the first login, is named as unknown to this login, once, and keeps its values.
+  const std::string opened = told.substr(told.find("> # opening"));
+  EXPECT_EQ(opened.find("infolist: shown"), std::string::npos) << opened;
+  EXPECT_THAT(opened, HasSubstr("[Message box] Error 1662\n\"A-100.CATProduct\" is not known to this PDM session (it "
+                                "was opened before the last logout"));
+  EXPECT_EQ(opened.find("Error 1662"), opened.rfind("Error 1662")) << opened;
+  EXPECT_THAT(opened, Not(HasSubstr("Error 1510")));
+  EXPECT_THAT(opened, HasSubstr("> print tree details\nA-100 (A-100.CATProduct) design\n  nomenclature \"Gearbox\"\n"));
+  EXPECT_THAT(opened, HasSubstr("  P-300.1 [P-300] (P-300.CATPart) design\n    nomenclature \"Housing\"\n"));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+  renamed.ReadState([](const pdmserver::PdmStateView& v) {
+    for (const char* key : {"A-100", "P-300", "D-100", "D-300"}) {
+      ASSERT_NE(v.state.Item(key), nullptr) << key;
+      EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+    }
+    for (const char* key : {"D-100", "D-300"}) EXPECT_EQ(SavedBy(v, key), std::vector<std::string>{""}) << key;
+    EXPECT_TRUE(v.transactions.empty());
+  });
   const size_t second = told.find("> # logged out");
   const std::string warning =
       "The PDM system's structures run along the relation class \"Part Structure\", which the schema of this workstation "
