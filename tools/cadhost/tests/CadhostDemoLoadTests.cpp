@@ -251,6 +251,14 @@ class CadhostDemoFileModeOpenTest : public CadhostDemoServiceTest {
                            "QKT_TEST_FAIL_MARKER=" + m_folder.File("failed")});
     return env;
   }
+  // The exchange map holds the PDM's file of the housing's CATIA document, and nothing went to the
+  // PDM: no file of it saved, no item locked, no transaction open.
+  void ExpectThePdmsHousingOpenedAndNothingSent() const {
+    EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+              ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+    ExpectNothingLockedOrOpen();
+    m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""}); });
+  }
   // The PDM holds what it held: no item locked, no transaction open.
   void ExpectNothingLockedOrOpen() const {
     m_server.ReadState([](const pdmserver::PdmStateView& v) {
@@ -275,10 +283,7 @@ TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNo
   EXPECT_TRUE(std::filesystem::exists(m_folder.File("failed")));  // the broken download ran
   EXPECT_THAT(run.output, Not(HasSubstr("Files changed in the exchange map")));
   EXPECT_THAT(run.output, Not(HasSubstr("[Message box] Error")));
-  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
-            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
-  ExpectNothingLockedOrOpen();
-  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""}); });
+  ExpectThePdmsHousingOpenedAndNothingSent();
 }
 
 // The first user opens the housing's CATIA document and keeps its PDM window; then another user
@@ -344,10 +349,7 @@ TEST_F(CadhostDemoFileModeOpenTest, AGermanOpenOnAFullDiskSaysWhyAndTheRetryWith
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1160\nWriting the file \"" + m_folder.File("xmap") +
                                     "/QktRequest.xml\" failed: " + full + ".\n[Answer] OK\n"));
-  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
-            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
-  ExpectNothingLockedOrOpen();
-  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""}); });
+  ExpectThePdmsHousingOpenedAndNothingSent();
 }
 
 // The PDM renames the relation class of its bill of material ("Part BOM" becomes "Part
