@@ -113,22 +113,24 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       {"faults.cadhost", "faults.script", {},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, d, d, d}},
       {"highlight.cadhost", "service.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d}},
-      {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
+      {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", "invoke", d, "invoke"}},
       // The other version kept with its unsaved changes: nothing of M-2 is downloaded until its
       // changes are dropped at last.
-      {"identity-kept.cadhost", "nonbom.script", {}, {"login", "invoke", d, d}},
-      {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d, d, d, d, d}},
+      {"identity-kept.cadhost", "nonbom.script", {}, {"login", "invoke", "invoke", d, "invoke", "invoke", "invoke", d, "invoke"}},
+      {"files.cadhost", "nonbom.script", {},
+       {"login", "invoke", "invoke", d, "invoke", d, "invoke", d, "invoke", d, "invoke", d, d, d, d, d, d}},
+      // Each open asks for the file's current data ("invoke") before it decides what to download.
       // A download that breaks off is tried five times, then named once.
-      {"open-failed.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d}},
+      {"open-failed.cadhost", "nonbom.script", {}, {"login", "invoke", "invoke", d, d, d, d, d}},
       // The newer version fails five times; the older copy is not loaded for it, and the load
       // ends in failure.
-      {"stale.cadhost", "stale.script", {}, {"login", "invoke", d, d, d, d, d, d}, {}, false},
+      {"stale.cadhost", "stale.script", {}, {"login", "invoke", "invoke", d, d, d, d, d, d, "invoke"}, {}, false},
       {"temporary-again.cadhost", "nonbom.script", {{"TMP1_P-300.CATPart", "an earlier session's copy"}},
        {"login", "invoke", d}},
       {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
       // An archive opened, then a temporary open of it beside its files unpacked earlier (the
       // part changed locally since).
-      {"archive.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
+      {"archive.cadhost", "nonbom.script", {}, {"login", "invoke", "invoke", d}},
       {"archive-temporary.cadhost", "nonbom.script",
        {{"P-500.CATPart", "local work"}, {"R-100.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"R-100\"/></Document>"}},
        {"login", "invoke", d}},

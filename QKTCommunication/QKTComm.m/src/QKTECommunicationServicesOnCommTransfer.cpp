@@ -323,6 +323,21 @@ namespace {
 // answer's nodes of those keys, in the answer's order, then the files the answer left out as they
 // were. Whatever else the answer held (the files' parts, relations) is merged into the graph but
 // not fetched.
+// The transceiver writes into the folder itself: a file it wrote and did not report downloaded
+// (its entry says otherwise, or the run failed as a whole, when no entry counts) is no download.
+// Left there without a record of its download, it would pass for the user's own work at the next
+// load or open, which would ask to overwrite it or open it unrecorded. Only the files the folder
+// did not hold before the run are removed: nothing of the user's goes.
+void RemoveFilesNotReportedDownloaded(const CATListValCATUnicodeString& iKeys, const CATListValCATUnicodeString& iPaths,
+                                      const CATListValQKTCftResultMessage* ipResults) {
+  for (int i = 1; i <= iKeys.Size(); ++i) {
+    bool bDownloaded = false;
+    for (int r = 1; ipResults && r <= ipResults->Size() && !bDownloaded; ++r)
+      bDownloaded = (*ipResults)[r].m_usId == iKeys[i] && (*ipResults)[r].m_usResult == "OK";
+    if (!bDownloaded) (void)::unlink(iPaths[i].ConvertToChar());  // none written: nothing to remove
+  }
+}
+
 HRESULT KeepTheFilesAsked(const CATListValCATBaseUnknown_var& iAsked, CATListValCATBaseUnknown_var* ioMerged) {
   CATListValCATUnicodeString AskedKeys, MergedKeys;
   QKT_CHECK_HR(QKTPdmGraphUtil::GetKeyStrings(iAsked, &AskedKeys), "QKTPdmGraphUtil::GetKeyStrings");
@@ -364,6 +379,7 @@ HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(
     QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usFolder), "QKTSchemaUtil::GetExMapPath");
   }
   CATUnicodeString usRecords;
+  CATListValCATUnicodeString NewKeys, NewPaths;  // the listed files the folder does not hold yet
   for (int i = 1; i <= pPdmObjFileNodesToDownload->Size(); ++i) {
     QKTIPdmNode_var spIPdmNodeOnDownloadFileObj((*pPdmObjFileNodesToDownload)[i]);
     QKT_CHECK_VAR(spIPdmNodeOnDownloadFileObj);
@@ -373,10 +389,17 @@ HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(
                                                 NULL, &usFolder),
                  "QKTFileUtil::GetFileClientData");
     usRecords += usKey + "|" + usFileObjectId + "|" + usPath + "||\n";
+    unsigned char bExists = 1;
+    if (usPath != "" && SUCCEEDED(QKTFileUtil::FileExists(usPath, &bExists)) && !bExists) {
+      NewKeys.Append(usKey);
+      NewPaths.Append(usPath);
+    }
+    CATError::CATCleanLastError();  // a file that cannot be looked at is left alone below
   }
-  QKT_CHECK_HR(RunClientFileTransceiver("download", usFolder, usRecords, pPdmObjFileNodesToDownload->Size(),
-                                        pCftResultMessages),
-               "RunClientFileTransceiver");
+  const HRESULT hrRun = RunClientFileTransceiver("download", usFolder, usRecords, pPdmObjFileNodesToDownload->Size(),
+                                                 pCftResultMessages);
+  RemoveFilesNotReportedDownloaded(NewKeys, NewPaths, SUCCEEDED(hrRun) ? pCftResultMessages : NULL);
+  QKT_CHECK_HR(hrRun, "RunClientFileTransceiver");
   QKT_RETURN_OK;
 }
 

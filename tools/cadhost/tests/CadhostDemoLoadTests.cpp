@@ -8,6 +8,9 @@
 // goldens), the PDM holds what it held, and the CATIA document the message points to comes in.
 // Files another program left in the exchange map under the names of the demo's documents are
 // never taken for those documents, neither by a load nor by an Open command (exmap-*.qkts).
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -227,11 +230,135 @@ TEST_F(CadhostDemoExMapTest, AFileAnotherProgramLeftInTheExchangeMapIsNeverTaken
   });
 }
 
+// File mode: the session of the demo dataset whose session keeps no bill of material, with the
+// users "demo" and "other".
+class CadhostDemoFileModeOpenTest : public CadhostDemoServiceTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    StartService(FileModeDemoDataset());
+  }
+  // The environment of the host shell with the client file transceiver on, through the wrapper
+  // that runs the first download with the transceiver script iFailScript of demo-load/.
+  std::vector<std::string> FailingDownloadEnvironment(const std::string& iFailScript) const {
+    std::vector<std::string> env = Environment(kDemoPassword);
+    for (std::string& entry : env)
+      if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0)
+        entry = "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_DEMO_DRAWING_SCRIPTS) + "/transceiver.sh";
+    env.insert(env.end(), {"QKT_USE_CFT=YES_SINGLE", "QKT_TEST_FAIL_DIRECTION=download",
+                           "QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver",
+                           "QKT_TEST_FAIL_SCRIPT=" + kScripts + "/" + iFailScript,
+                           "QKT_TEST_FAIL_MARKER=" + m_folder.File("failed")});
+    return env;
+  }
+  // The exchange map holds the PDM's file of the housing's CATIA document, and nothing went to the
+  // PDM: no file of it saved, no item locked, no transaction open.
+  void ExpectThePdmsHousingOpenedAndNothingSent() const {
+    EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+              ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+    ExpectNothingLockedOrOpen();
+    m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""}); });
+  }
+  // The PDM holds what it held: no item locked, no transaction open.
+  void ExpectNothingLockedOrOpen() const {
+    m_server.ReadState([](const pdmserver::PdmStateView& v) {
+      for (const char* key : {"A-100", "A-200", "P-300", "P-301", "D-100", "D-200", "D-300", "D-301", "W-100"}) {
+        ASSERT_NE(v.state.Item(key), nullptr) << key;
+        EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+      }
+      EXPECT_TRUE(v.transactions.empty());
+    });
+  }
+};
+
+// The transceiver writes the housing's CATIA document into the exchange map and reports its
+// download broken (open-lost-download.qkts, its goldens): the file it wrote does not stay there
+// unrecorded, so the retry neither asks whether to overwrite "changed" files nor opens a file the
+// record does not know; it downloads the PDM's file again and opens it.
+TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNoFileAndTheRetryOpensThePdmsFile) {
+  // Not under --strict: the first open ends in a failure, and the story goes on.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-lost-download.qkts"}, "",
+                                          FailingDownloadEnvironment("lost-download.txt"), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(m_folder.File("failed")));  // the broken download ran
+  EXPECT_THAT(run.output, Not(HasSubstr("Files changed in the exchange map")));
+  EXPECT_THAT(run.output, Not(HasSubstr("[Message box] Error")));
+  ExpectThePdmsHousingOpenedAndNothingSent();
+}
+
+// The first user opens the housing's CATIA document and keeps its PDM window; then another user
+// ("other"), and then the first user on a second workstation, each save a newer file of it in the
+// PDM (open-newer-elsewhere.qkts, another exchange map). Each Open from the first user's window
+// opens the PDM's newer file, never the older copy its exchange map holds, though the window was
+// not refreshed; the PDM holds the last file saved and no lock.
+TEST_F(CadhostDemoFileModeOpenTest, TheOpenOfADocumentSavedElsewhereSinceOpensThePdmsNewerFile) {
+  tst_demo_service::DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+      "choose QKTQueryList \"CAD Document\"\nset \"CAD Document/item_number\" P-300\nok\n"
+      "select \"CAD Document/AttributeList\" \"P-300, P-300.CATPart\"\npress OpenInNewPdmWindowButton\ncancel\n"
+      "pick \"P-300, P-300.CATPart\"\ncommand QKTPdmWksCtxOpenCmdHdr\n# opened\n");
+  ASSERT_TRUE(shell.ReadUntil("> # opened")) << shell.Output();
+  std::filesystem::create_directories(m_folder.File("xmap2"));
+  const std::string open =
+      "switch-window \"P-300, P-300.CATPart (logged in as demo)\"\npick \"P-300, P-300.CATPart\"\n"
+      "command QKTPdmWksCtxOpenCmdHdr\nprint infolist\nswitch-window P-300.CATPart\nprint tree\nprint exmap\n";
+  const std::pair<const char*, const char*> elsewhere[] = {{"other", "Housing of other"}, {"demo", "Housing, second workstation"}};
+  for (const auto& [user, name] : elsewhere) {
+    std::vector<std::string> environment = Environment(kDemoPassword);
+    for (std::string& entry : environment)
+      if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
+    environment.insert(environment.end(), {std::string("QKT_TEST_USER=") + user, std::string("QKT_TEST_NAME=") + name});
+    const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-newer-elsewhere.qkts", "--strict"},
+                                            "", environment, m_folder.Path(), 240);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    shell.Type(open + "# " + user + " done\n");
+    ASSERT_TRUE(shell.ReadUntil(std::string("> # ") + user + " done")) << shell.Output();
+    // The first user's copy is the newer file now, recorded with the PDM's date of it; nothing
+    // was asked, and the open said nothing.
+    const std::string told = shell.Output().substr(shell.Output().rfind("> switch-window \"P-300, P-300.CATPart"));
+    EXPECT_THAT(told, HasSubstr("> print infolist\ninfolist: none\n"));
+    EXPECT_THAT(told, Not(HasSubstr("[Message box]")));
+    EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"), HasSubstr(std::string("nomenclature=\"") + name + "\""));
+    EXPECT_THAT(told, Not(HasSubstr("pdm 2026-01-01T00:00:00.001")));
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{user});
+      EXPECT_EQ(ReadTextFile(v.state.Item("D-300")->versions.back().path), ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"));
+    });
+  }
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  ExpectNothingLockedOrOpen();
+}
+
+// A German session in a German locale, the exchange map's disk full at an Open and at a force load
+// (open-german-diskfull.qkts, its goldens): the Open names the file it could not write with the
+// system's reason in the user's locale and brings nothing; the retry with room opens the PDM's
+// file; the force load writes nothing and keeps the user's unsaved name. The PDM is unchanged.
+TEST_F(CadhostDemoFileModeOpenTest, AGermanOpenOnAFullDiskSaysWhyAndTheRetryWithRoomOpensThePdmsFile) {
+  const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  if (german == static_cast<locale_t>(0)) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
+  const std::string full = strerror_l(ENOSPC, german);
+  freelocale(german);
+  std::vector<std::string> environment = TestStatementsEnvironment();
+  environment.push_back("LC_ALL=de_DE.UTF-8");
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-german-diskfull.qkts", "--strict"},
+                                          "", environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1160\nWriting the file \"" + m_folder.File("xmap") +
+                                    "/QktRequest.xml\" failed: " + full + ".\n[Answer] OK\n"));
+  ExpectThePdmsHousingOpenedAndNothingSent();
+}
+
 // The PDM renames the relation class of its bill of material ("Part BOM" becomes "Part
 // Structure") between a logout and the next login of the same host shell and exchange map, while
 // the workstation's schema still names the old class: the next login tells the user which class
 // the schema does not know (warning 1841), where the PDM window would only stay empty and a load
-// would advise to expand it. The first login, the PDM as the schema knows it, says nothing.
+// would advise to expand it. The first login, the PDM as the schema knows it, says nothing. In the
+// second login the Open command and the force load of the first login's products work on what the
+// PDM holds and name what this login does not know.
 TEST_F(CadhostDemoServiceTest, ALoginAfterThePdmRenamedItsStructureRelationSaysTheSchemaDoesNotKnowIt) {
   tst_demo_service::DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
   ASSERT_TRUE(shell.Started());
@@ -256,10 +383,37 @@ TEST_F(CadhostDemoServiceTest, ALoginAfterThePdmRenamedItsStructureRelationSaysT
   }
   pdmserver::PdmServer renamed;
   ASSERT_TRUE(ServeInstead(dataset, &renamed));
-  shell.Type(login + gearbox + "print window\n");
+  // In the second login: the Open command on the housing's CATIA document, then the force loads
+  // of the housing's instance and of the root in the gearbox's window of the first login.
+  shell.Type(login + gearbox + "print window\n# opening\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+             "choose QKTQueryList \"CAD Document\"\nset \"CAD Document/item_number\" P-300\nok\n"
+             "select \"CAD Document/AttributeList\" \"P-300, P-300.CATPart\"\npress OpenInNewPdmWindowButton\ncancel\n"
+             "pick \"P-300, P-300.CATPart\"\ncommand QKTPdmWksCtxOpenCmdHdr\nprint infolist\n"
+             "switch-window A-100.CATProduct\npick P-300.1\ncommand QKTGenWksCtxForceLoadCmdHdr\nprint infolist\n"
+             "pick .\nanswer 1662 ok\ncommand QKTGenWksCtxForceLoadCmdHdr\nprint tree details\n");
   shell.EndInput();
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();
   const std::string& told = shell.Output();
+  // The Open and the force load of the instance say nothing and bring what the PDM holds; the
+  // root, loaded in the first login, is named as unknown to this login, once, and keeps its values.
+  const std::string opened = told.substr(told.find("> # opening"));
+  EXPECT_EQ(opened.find("infolist: shown"), std::string::npos) << opened;
+  EXPECT_THAT(opened, HasSubstr("[Message box] Error 1662\n\"A-100.CATProduct\" is not known to this PDM session (it "
+                                "was opened before the last logout"));
+  EXPECT_EQ(opened.find("Error 1662"), opened.rfind("Error 1662")) << opened;
+  EXPECT_THAT(opened, Not(HasSubstr("Error 1510")));
+  EXPECT_THAT(opened, HasSubstr("> print tree details\nA-100 (A-100.CATProduct) design\n  nomenclature \"Gearbox\"\n"));
+  EXPECT_THAT(opened, HasSubstr("  P-300.1 [P-300] (P-300.CATPart) design\n    nomenclature \"Housing\"\n"));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+  renamed.ReadState([](const pdmserver::PdmStateView& v) {
+    for (const char* key : {"A-100", "P-300", "D-100", "D-300"}) {
+      ASSERT_NE(v.state.Item(key), nullptr) << key;
+      EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+    }
+    for (const char* key : {"D-100", "D-300"}) EXPECT_EQ(SavedBy(v, key), std::vector<std::string>{""}) << key;
+    EXPECT_TRUE(v.transactions.empty());
+  });
   const size_t second = told.find("> # logged out");
   const std::string warning =
       "The PDM system's structures run along the relation class \"Part Structure\", which the schema of this workstation "

@@ -755,19 +755,7 @@ INSTANTIATE_TEST_SUITE_P(
 class CadhostDemoUnwritableTest : public CadhostDemoUpdateTest {
  protected:
   TSTProgramRun RunWithTestStatements(const std::string& iScript) {
-    namespace fs = std::filesystem;
-    if (!fs::exists(m_folder.File("lib"))) {
-      fs::create_directories(m_folder.File("lib"));
-      fs::create_directories(m_folder.File("dico"));
-      for (const char* folder : {QKT_LIBRARY_DIR, QKT_TEST_LIBRARY_DIR})
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-          if (entry.path().extension() == ".so")
-            fs::create_symlink(entry.path(), m_folder.File("lib/" + entry.path().filename().string()));
-      EXPECT_TRUE(WriteTextFile(m_folder.File("dico/tst.dico"), "TSTScriptDialogs CATIScriptVerbs TSTScriptDialogs\n"));
-    }
-    std::vector<std::string> environment = Environment(kDemoPassword);
-    environment.push_back("CAT_DICTIONARY_PATH=" + std::string(QKT_RESOURCES_FOLDER) + "/dictionary:" + m_folder.File("dico"));
-    environment.push_back("CAT_LIBRARY_PATH=" + m_folder.File("lib"));
+    const std::vector<std::string> environment = TestStatementsEnvironment();
     // Not under --strict: the update that cannot save ends in a failure, and the story goes on.
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript}, "", environment, m_folder.Path(), 240);
   }

@@ -154,6 +154,26 @@ class CadhostDemoServiceTest : public QKTHostTest {
             "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver", "QKT_DEMO_PASSWORD=" + iPassword};
   }
 
+  // The environment of Environment() with the test statements of TSTScriptDialogs loaded
+  // ("tst-fill-disk", "tst-block-file" ...): a dictionary that names them and a library folder
+  // (in the test's folder, made once) linking the add-in's libraries and the test library.
+  std::vector<std::string> TestStatementsEnvironment() {
+    namespace fs = std::filesystem;
+    if (!fs::exists(m_folder.File("lib"))) {
+      fs::create_directories(m_folder.File("lib"));
+      fs::create_directories(m_folder.File("dico"));
+      for (const char* folder : {QKT_LIBRARY_DIR, QKT_TEST_LIBRARY_DIR})
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+          if (entry.path().extension() == ".so")
+            fs::create_symlink(entry.path(), m_folder.File("lib/" + entry.path().filename().string()));
+      EXPECT_TRUE(WriteTextFile(m_folder.File("dico/tst.dico"), "TSTScriptDialogs CATIScriptVerbs TSTScriptDialogs\n"));
+    }
+    std::vector<std::string> environment = Environment(kDemoPassword);
+    environment.push_back("CAT_DICTIONARY_PATH=" + std::string(QKT_RESOURCES_FOLDER) + "/dictionary:" + m_folder.File("dico"));
+    environment.push_back("CAT_LIBRARY_PATH=" + m_folder.File("lib"));
+    return environment;
+  }
+
   // The environment of Environment() whose requests go to the loopback port given (a proxy in
   // front of this service) instead of to the service itself.
   std::vector<std::string> EnvironmentThrough(int iPort, const std::string& iPassword = kDemoPassword) const {
