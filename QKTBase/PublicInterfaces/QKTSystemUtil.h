@@ -30,9 +30,12 @@ class QKTSystemUtil {
   static HRESULT SystemCall(const CATUnicodeString& iCommandLine, unsigned int* pExitCode,
                             const unsigned char& iNewConsole, const int& iTimeLimitSeconds = 0);
   // Runs the program iArguments[1] with the arguments iArguments[2..n], each passed unchanged;
-  // results as above.
+  // results as above. With opusLastErrorLine (and no console of its own), the last line the
+  // program wrote to its standard error comes back there (empty when it wrote none): a program
+  // that could not leave its result gives its reason that way.
   static HRESULT SystemCall(const CATListValCATUnicodeString& iArguments, unsigned int* pExitCode,
-                            const unsigned char& iNewConsole, const int& iTimeLimitSeconds = 0);
+                            const unsigned char& iNewConsole, const int& iTimeLimitSeconds = 0,
+                            CATUnicodeString* opusLastErrorLine = NULL);
   // Splits a configured command line into its words (see above); an unclosed quote fails.
   static HRESULT SplitCommandLine(const CATUnicodeString& iCommandLine, CATListValCATUnicodeString* pWords);
 };

@@ -8,6 +8,22 @@
 #include "QKTFailureChecks.h"
 #include "QKTMessageUtil.h"
 
+namespace {
+
+// What is kept of a program's standard error for its reason: its first 4 KiB.
+const size_t kErrorOutputKeptBytes = 4096;
+
+// The last line of the text that holds more than blanks, without its line end.
+std::string LastLine(const std::string& iText) {
+  const size_t end = iText.find_last_not_of(" \t\r\n");
+  if (end == std::string::npos) return "";
+  const size_t newline = iText.find_last_of('\n', end);
+  const size_t start = newline == std::string::npos ? 0 : newline + 1;
+  return iText.substr(start, end + 1 - start);
+}
+
+}  // namespace
+
 HRESULT QKTSystemUtil::SplitCommandLine(const CATUnicodeString& iCommandLine, CATListValCATUnicodeString* pWords) {
   QKTDebugUtil debug("QKTSystemUtil::SplitCommandLine", 0);
   QKT_ASSERT(pWords != NULL);
@@ -40,7 +56,8 @@ HRESULT QKTSystemUtil::SystemCall(const CATUnicodeString& iCommandLine, unsigned
 }
 
 HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, unsigned int* pExitCode,
-                                  const unsigned char& iNewConsole, const int& iTimeLimitSeconds) {
+                                  const unsigned char& iNewConsole, const int& iTimeLimitSeconds,
+                                  CATUnicodeString* opusLastErrorLine) {
   QKTDebugUtil debug("QKTSystemUtil::SystemCall", 0);
   QKT_ASSERT(pExitCode != NULL);
   if (iArguments.Size() == 0 || iArguments[1].IsNull()) {
@@ -51,13 +68,21 @@ HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, 
 
   CATProcessRequest request;
   for (int i = 1; i <= iArguments.Size(); ++i) request.arguments.push_back(iArguments[i].StdString());
-  // Without a console of its own the program's output is not shown: it goes nowhere.
+  // Without a console of its own the program's output is not shown: it goes nowhere, or, when
+  // the caller wants the reason a program may give there, a little of it is kept.
   request.discardOutput = iNewConsole ? false : true;
+  if (opusLastErrorLine) *opusLastErrorLine = "";
+  if (opusLastErrorLine && !iNewConsole) {
+    request.discardOutput = false;
+    request.captureOutput = true;
+    request.captureLimitBytes = kErrorOutputKeptBytes;
+  }
   request.timeLimitMs = static_cast<long long>(timeLimitSeconds) * 1000LL;
   CATProcessResult result;
   // The outcome, a program that could not be started included, is result.status, read below.
   (void)CATRunProcess(request, &result);
 
+  if (opusLastErrorLine) *opusLastErrorLine = CATUnicodeString(LastLine(result.stderrText));
   switch (result.status) {
     case CATProcessExited:
       *pExitCode = static_cast<unsigned int>(result.exitCode);

@@ -217,7 +217,8 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
   QKT_TRACE("QKTECommunicationServicesOnComm::StartExternalSoapClientRequest -> m_DebugTraceLevel:'" + usLevel +
             "' / '" + (bConsole ? "true" : "false") + "'");
   unsigned int ExitCode = 0;
-  const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole);
+  CATUnicodeString usLastErrorLine;  // the program's reason when it can leave no document
+  const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole, 0, &usLastErrorLine);
   // The program removes the credentials as soon as it has read them; what a program that never
   // read them left goes now, whatever the outcome.
   const HRESULT hrRemove = RemoveCredentialsFile(usCredentialsPath);
@@ -272,8 +273,9 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
     if (!IsReadingAction(iusAction)) {
       // The program ran and ended without leaving any document (it could not write one): its
       // answer is lost, and the PDM may have carried the request out.
-      QKT_RETURN_ERROR(QKTMessageUtil::NoAnswerFromPdmError(
-          iusAction, "the external SOAP client ended with the exit code " + usExitCode + " and left no answer"));
+      CATUnicodeString usReason = "the external SOAP client ended with the exit code " + usExitCode + " and left no answer";
+      if (usLastErrorLine != "") usReason += ": " + usLastErrorLine;
+      QKT_RETURN_ERROR(QKTMessageUtil::NoAnswerFromPdmError(iusAction, usReason));
     }
     return hrError;
   }

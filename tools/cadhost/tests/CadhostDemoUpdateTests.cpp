@@ -593,12 +593,14 @@ TEST_F(CadhostDemoUpdateTest, ACheckInWhoseAnswerIsLostSaysSoAndReadsTheDriveUni
   const TSTProgramRun run = RunLenientScript("lostanswer.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // The information list: what the PDM did (the drive unit as read again is not locked), then
-  // that the request got no answer.
+  // that the request got no answer, with the reason the program gave.
   EXPECT_THAT(run.output, ::testing::HasSubstr("  Information:\n  The PDM had checked in \"A-200, Drive unit\" before the "
                                                "answer of the check-in was lost: it is not checked out any more, and the "
                                                "check-in is done.\n  \n  Errors:\n  The request \"CheckIn\" got no "
                                                "answer: the PDM may have carried it out (the external SOAP client ended "
-                                               "with the exit code 3 and left no answer)."));
+                                               "with the exit code 3 and left no answer: soapclient: the response file \"" +
+                                               m_folder.File("xmap") + "/QKTCheckInResponse.xml\" cannot be written: Is a "
+                                               "directory)."));
   // The check-out after it was allowed and done.
   EXPECT_THAT(run.output, ::testing::HasSubstr("> command QKTPdmWksCtxCheckOutCmdHdr\n[Message box] Check out\n"
                                                "Do you really want to check out:\nA-200, Drive unit\n[Answer] Yes\n"

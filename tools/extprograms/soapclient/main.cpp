@@ -119,9 +119,17 @@ bool WriteFileSafely(const std::string& iPath, const std::string& iText, mode_t 
   bool ok = std::fwrite(iText.data(), 1, iText.size(), out) == iText.size();
   ok = std::fflush(out) == 0 && ok;
   ok = ::fsync(::fileno(out)) == 0 && ok;
+  int reason = ok ? 0 : errno;
   ok = std::fclose(out) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), iPath.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
+  if (!ok && reason == 0) reason = errno;
+  if (ok && std::rename(temp.c_str(), iPath.c_str()) != 0) {
+    ok = false;
+    reason = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = reason;  // the caller names the system's reason of the failed write
+  }
   return ok;
 }
 
@@ -271,10 +279,12 @@ int main(int argc, char** argv) {
   const std::string sessionPath = Join(exMap, kSessionFile);
   Record(argc, argv, credentialsPath);
 
+  // A failure goes into the error document; where that cannot be written either, its text goes
+  // to standard error, the last line of which the add-in names as the reason.
   auto fail = [&](int iCode, const std::string& iText) {
     Trace(iText);
     if (!WriteErrorDocument(responsePath, iText, nullptr, nullptr, nullptr))
-      std::fprintf(stderr, "soapclient: cannot write \"%s\"\n", responsePath.c_str());
+      std::fprintf(stderr, "soapclient: %s\n", iText.c_str());
     return iCode;
   };
 
@@ -439,13 +449,14 @@ int main(int argc, char** argv) {
     const std::string errorText = answerLost ? "the PDM service sent no answer to the action \"" + action + "\""
                                              : "the PDM service answered the action \"" + action + "\" with a fault";
     if (!WriteErrorDocument(responsePath, errorText, &faultCode, &faultString, &faultDetail)) {
-      std::fprintf(stderr, "soapclient: cannot write \"%s\"\n", responsePath.c_str());
+      std::fprintf(stderr, "soapclient: %s; the error document \"%s\" cannot be written: %s\n", errorText.c_str(),
+                   responsePath.c_str(), std::strerror(errno));
       return kFileError;
     }
     return answerLost ? kAnswerLost : kServiceFault;
   }
   if (!WriteFileSafely(responsePath, answer ? answer : "", 0644))
-    return fail(kFileError, "the response file \"" + responsePath + "\" cannot be written");
+    return fail(kFileError, "the response file \"" + responsePath + "\" cannot be written: " + std::strerror(errno));
   Trace("done");
   return kOk;
 }
