@@ -286,12 +286,27 @@ TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNo
   ExpectThePdmsHousingOpenedAndNothingSent();
 }
 
-// The first user opens the housing's CATIA document and keeps its PDM window; then another user
-// ("other"), and then the first user on a second workstation, each save a newer file of it in the
-// PDM (open-newer-elsewhere.qkts, another exchange map). Each Open from the first user's window
-// opens the PDM's newer file, never the older copy its exchange map holds, though the window was
-// not refreshed; the PDM holds the last file saved and no lock.
-TEST_F(CadhostDemoFileModeOpenTest, TheOpenOfADocumentSavedElsewhereSinceOpensThePdmsNewerFile) {
+// The command that brings the housing's CATIA document from the first user's PDM window: the
+// Open command, or the structure load without bill of material.
+struct NewerElsewhereCase {
+  const char* name;
+  const char* command;
+};
+
+void PrintTo(const NewerElsewhereCase& iCase, std::ostream* os) { *os << iCase.command; }
+
+class CadhostDemoFileModeNewerElsewhereTest : public CadhostDemoFileModeOpenTest,
+                                              public ::testing::WithParamInterface<NewerElsewhereCase> {};
+
+// The first user brings the housing's CATIA document in by the command of the case and keeps its
+// PDM window; then another user ("other"), and then the first user on a second workstation, each
+// save a newer file of it in the PDM (open-newer-elsewhere.qkts, another exchange map). Each run
+// of the command from the first user's window brings the PDM's newer file, never the older copy
+// its exchange map holds, though the window was not refreshed: the copy is the PDM's file, the
+// download record holds the PDM's date of it, nothing was asked or told. Reading the file data
+// saves nothing in the PDM and takes no lock: the PDM's file is the one the other session saved.
+TEST_P(CadhostDemoFileModeNewerElsewhereTest, TheCommandOnADocumentSavedElsewhereSinceBringsThePdmsNewerFile) {
+  const std::string command = GetParam().command;
   tst_demo_service::DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
   ASSERT_TRUE(shell.Started());
   shell.Type(
@@ -299,14 +314,15 @@ TEST_F(CadhostDemoFileModeOpenTest, TheOpenOfADocumentSavedElsewhereSinceOpensTh
       "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
       "choose QKTQueryList \"CAD Document\"\nset \"CAD Document/item_number\" P-300\nok\n"
       "select \"CAD Document/AttributeList\" \"P-300, P-300.CATPart\"\npress OpenInNewPdmWindowButton\ncancel\n"
-      "pick \"P-300, P-300.CATPart\"\ncommand QKTPdmWksCtxOpenCmdHdr\n# opened\n");
-  ASSERT_TRUE(shell.ReadUntil("> # opened")) << shell.Output();
+      "pick \"P-300, P-300.CATPart\"\ncommand " + command + "\n# brought\n");
+  ASSERT_TRUE(shell.ReadUntil("> # brought")) << shell.Output();
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"), HasSubstr("nomenclature=\"Housing\""));
   std::filesystem::create_directories(m_folder.File("xmap2"));
-  const std::string open =
-      "switch-window \"P-300, P-300.CATPart (logged in as demo)\"\npick \"P-300, P-300.CATPart\"\n"
-      "command QKTPdmWksCtxOpenCmdHdr\nprint infolist\nswitch-window P-300.CATPart\nprint tree\nprint exmap\n";
+  const std::string again = "switch-window \"P-300, P-300.CATPart (logged in as demo)\"\npick \"P-300, P-300.CATPart\"\ncommand " +
+                            command + "\nprint infolist\nswitch-window P-300.CATPart\nprint tree\nprint exmap\n";
   const std::pair<const char*, const char*> elsewhere[] = {{"other", "Housing of other"}, {"demo", "Housing, second workstation"}};
   for (const auto& [user, name] : elsewhere) {
+    SCOPED_TRACE(user);
     std::vector<std::string> environment = Environment(kDemoPassword);
     for (std::string& entry : environment)
       if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
@@ -314,24 +330,41 @@ TEST_F(CadhostDemoFileModeOpenTest, TheOpenOfADocumentSavedElsewhereSinceOpensTh
     const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-newer-elsewhere.qkts", "--strict"},
                                             "", environment, m_folder.Path(), 240);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    shell.Type(open + "# " + user + " done\n");
+    // The PDM's file as the other session saved it: the first user's command must leave it so.
+    std::string saved, savedFile;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{user});
+      saved = v.state.Item("D-300")->versions.back().lastUpdate;
+      savedFile = ReadTextFile(v.state.Item("D-300")->versions.back().path);
+    });
+    EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml"),
+                Not(HasSubstr("<file name=\"P-300.CATPart\" lastModificationDate=\"" + saved + "\"")));
+    shell.Type(again + "# " + user + " done\n");
     ASSERT_TRUE(shell.ReadUntil(std::string("> # ") + user + " done")) << shell.Output();
     // The first user's copy is the newer file now, recorded with the PDM's date of it; nothing
-    // was asked, and the open said nothing.
+    // was asked, and the command said nothing.
     const std::string told = shell.Output().substr(shell.Output().rfind("> switch-window \"P-300, P-300.CATPart"));
     EXPECT_THAT(told, HasSubstr("> print infolist\ninfolist: none\n"));
     EXPECT_THAT(told, Not(HasSubstr("[Message box]")));
-    EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"), HasSubstr(std::string("nomenclature=\"") + name + "\""));
-    EXPECT_THAT(told, Not(HasSubstr("pdm 2026-01-01T00:00:00.001")));
+    EXPECT_THAT(told, HasSubstr("  P-300.CATPart pdm " + saved + " downloaded"));
+    EXPECT_THAT(savedFile, HasSubstr(std::string("nomenclature=\"") + name + "\""));
+    EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"), savedFile);
+    EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml"),
+                HasSubstr("<file name=\"P-300.CATPart\" lastModificationDate=\"" + saved + "\""));
     m_server.ReadState([&](const pdmserver::PdmStateView& v) {
       EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{user});
-      EXPECT_EQ(ReadTextFile(v.state.Item("D-300")->versions.back().path), ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"));
+      EXPECT_EQ(v.state.Item("D-300")->versions.back().lastUpdate, saved);
     });
+    ExpectNothingLockedOrOpen();
   }
   shell.EndInput();
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();
-  ExpectNothingLockedOrOpen();
 }
+
+INSTANTIATE_TEST_SUITE_P(, CadhostDemoFileModeNewerElsewhereTest,
+                         ::testing::Values(NewerElsewhereCase{"open", "QKTPdmWksCtxOpenCmdHdr"},
+                                           NewerElsewhereCase{"load", "QKTPdmWksCtxLoadStructureCmdHdr"}),
+                         [](const ::testing::TestParamInfo<NewerElsewhereCase>& info) { return std::string(info.param.name); });
 
 // A German session in a German locale, the exchange map's disk full at an Open and at a force load
 // (open-german-diskfull.qkts, its goldens): the Open names the file it could not write with the
