@@ -288,18 +288,26 @@ TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNo
 }
 
 // The command that brings the housing's CATIA document from the first user's PDM window (the Open
-// command, or the structure load without bill of material), and whether the user changed the
-// open document (unsaved) before each newer file was saved elsewhere.
+// command, or the structure load), whether the user changed the open document (unsaved) before
+// each newer file was saved elsewhere, and whether the session keeps a bill of material (the
+// window then shows the housing's part, whose load asks the PDM for the part's models).
 struct NewerElsewhereCase {
   const char* name;
   const char* command;
   bool edited;
+  bool bom = false;
 };
 
 void PrintTo(const NewerElsewhereCase& iCase, std::ostream* os) { *os << iCase.name; }
 
-class CadhostDemoFileModeNewerElsewhereTest : public CadhostDemoFileModeOpenTest,
-                                              public ::testing::WithParamInterface<NewerElsewhereCase> {};
+class CadhostDemoNewerElsewhereTest : public CadhostDemoFileModeOpenTest,
+                                      public ::testing::WithParamInterface<NewerElsewhereCase> {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    StartService(GetParam().bom ? CopyDemoDataset() : FileModeDemoDataset());
+  }
+};
 
 // The first user brings the housing's CATIA document in by the command of the case and keeps its
 // PDM window; then another user ("other"), and then the first user on a second workstation, each
@@ -309,24 +317,28 @@ class CadhostDemoFileModeNewerElsewhereTest : public CadhostDemoFileModeOpenTest
 // the download record holds the PDM's date of it, and nothing is asked or told. Changed, the user
 // is asked whether to drop the changes for the newer file; on No the document keeps them, and the
 // exchange map's copy and its record stay as they were. Reading the file data saves nothing in the
-// PDM and takes no lock: the PDM's file is the one the other session saved.
-TEST_P(CadhostDemoFileModeNewerElsewhereTest, TheCommandOnADocumentSavedElsewhereSinceWeighsThePdmsNewerFile) {
+// PDM and takes no lock: the PDM's file is the one the other session saved. With bill of material
+// the load's answer of the part's models holds the PDM's file data already.
+TEST_P(CadhostDemoNewerElsewhereTest, TheCommandOnADocumentSavedElsewhereSinceWeighsThePdmsNewerFile) {
   const NewerElsewhereCase& c = GetParam();
   const std::string command = c.command;
+  const std::string queryClass = c.bom ? "Part" : "CAD Document";
+  const std::string line = c.bom ? "\"P-300, Housing, A\"" : "\"P-300, P-300.CATPart\"";
   tst_demo_service::DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
   ASSERT_TRUE(shell.Started());
   shell.Type(
       "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
       "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
-      "choose QKTQueryList \"CAD Document\"\nset \"CAD Document/item_number\" P-300\nok\n"
-      "select \"CAD Document/AttributeList\" \"P-300, P-300.CATPart\"\npress OpenInNewPdmWindowButton\ncancel\n"
-      "pick \"P-300, P-300.CATPart\"\ncommand " + command + "\n# brought\n");
+      "choose QKTQueryList \"" + queryClass + "\"\nset \"" + queryClass + "/item_number\" P-300\nok\nselect \"" +
+      queryClass + "/AttributeList\" " + line + "\npress OpenInNewPdmWindowButton\ncancel\npick " + line + "\ncommand " +
+      command + "\n# brought\n");
   ASSERT_TRUE(shell.ReadUntil("> # brought")) << shell.Output();
   const std::string copy = ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart");
   const std::string record = ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml");
   EXPECT_THAT(copy, HasSubstr("nomenclature=\"Housing\""));
   std::filesystem::create_directories(m_folder.File("xmap2"));
-  const std::string again = "switch-window \"P-300, P-300.CATPart (logged in as demo)\"\npick \"P-300, P-300.CATPart\"\n" +
+  const std::string window = line.substr(0, line.size() - 1) + " (logged in as demo)\"";
+  const std::string again = "switch-window " + window + "\npick " + line + "\n" +
                             std::string(c.edited ? "answer Question no\n" : "") + "command " + command +
                             "\nprint infolist\nswitch-window P-300.CATPart\nprint tree details\nprint exmap\n";
   // Who saves the newer file, the name it gives the housing, and how the question names the saver.
@@ -356,7 +368,7 @@ TEST_P(CadhostDemoFileModeNewerElsewhereTest, TheCommandOnADocumentSavedElsewher
     EXPECT_THAT(savedFile, HasSubstr(std::string("nomenclature=\"") + name + "\""));
     shell.Type(again + "# " + user + " done\n");
     ASSERT_TRUE(shell.ReadUntil(std::string("> # ") + user + " done")) << shell.Output();
-    const std::string told = shell.Output().substr(shell.Output().rfind("> switch-window \"P-300, P-300.CATPart"));
+    const std::string told = shell.Output().substr(shell.Output().rfind("> switch-window " + window));
     const std::string recorded = "<file name=\"P-300.CATPart\" lastModificationDate=\"" + saved + "\"";
     if (c.edited) {
       // Asked, with who saved the newer file; the No keeps the changes, and nothing of the
@@ -387,10 +399,11 @@ TEST_P(CadhostDemoFileModeNewerElsewhereTest, TheCommandOnADocumentSavedElsewher
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();
 }
 
-INSTANTIATE_TEST_SUITE_P(, CadhostDemoFileModeNewerElsewhereTest,
+INSTANTIATE_TEST_SUITE_P(, CadhostDemoNewerElsewhereTest,
                          ::testing::Values(NewerElsewhereCase{"open", "QKTPdmWksCtxOpenCmdHdr", false},
                                            NewerElsewhereCase{"load", "QKTPdmWksCtxLoadStructureCmdHdr", false},
-                                           NewerElsewhereCase{"load_edited", "QKTPdmWksCtxLoadStructureCmdHdr", true}),
+                                           NewerElsewhereCase{"load_edited", "QKTPdmWksCtxLoadStructureCmdHdr", true},
+                                           NewerElsewhereCase{"bom_load_edited", "QKTPdmWksCtxLoadStructureCmdHdr", true, true}),
                          [](const ::testing::TestParamInfo<NewerElsewhereCase>& info) { return std::string(info.param.name); });
 
 // A German session in a German locale, the exchange map's disk full at an Open and at a force load
