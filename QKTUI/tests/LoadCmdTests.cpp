@@ -1,7 +1,7 @@
 // The load-command base against the loopback PDM service: bounded attempts of one download, the
 // session time-out, names from the server that are no plain file names, the staging folder of a
-// temporary run (exclusive, removed with only what the command put there), and the download
-// record.
+// temporary run (exclusive, removed with only what the command put there), the download record,
+// and the one read of the current file data of a load's files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
