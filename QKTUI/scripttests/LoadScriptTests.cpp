@@ -130,6 +130,8 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       // Each structure load without BOM asks for its files' current data ("invoke") once, before it
       // decides what to download: the second finds the file up to date.
       {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", "invoke", d, "invoke"}},
+      // The read refused: nothing is downloaded; the retry reads again, then downloads.
+      {"readfail.cadhost", "readfail.script", {}, {"login", "invoke", "invoke", "invoke", d}, {}, false},
       // An archive opened, then a temporary open of it beside its files unpacked earlier (the
       // part changed locally since).
       {"archive.cadhost", "nonbom.script", {}, {"login", "invoke", "invoke", d}},
