@@ -71,6 +71,12 @@ class QKTLoadCmd : public QKTCmd {
   HRESULT AskToReplaceOtherVersion(const QKTIPdmNode_var& ispIPdmNodeOnLoaded, const QKTIPdmNode_var& ispIPdmNodeOnGiven,
                                    int iFileClass, CATDocument* ipDocument, const CATUnicodeString& iusFilePath);
   HRESULT CheckTemporaryRun() const;
+  // The PDM window shows the file data of its last query or expand, and someone may have saved a
+  // newer file in the PDM since (another user, or this user on another workstation). Asks the
+  // PDM once for the current file data of all the file nodes (a read: the record of downloads
+  // stays) and puts in each node's place the graph's node of its key as the answer left it; a node
+  // the answer left out stays. The list keeps its order and length.
+  static HRESULT ReadCurrentFileData(CATListValCATBaseUnknown_var* ioFileNodes);
   // Leaves out of the list the PDM file nodes whose CATIA file name is no plain file name (each
   // becomes a could-not-download entry of the information list).
   HRESULT RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNodes);

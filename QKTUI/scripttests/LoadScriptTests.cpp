@@ -124,10 +124,14 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       {"open-failed.cadhost", "nonbom.script", {}, {"login", "invoke", "invoke", d, d, d, d, d}},
       // The newer version fails five times; the older copy is not loaded for it, and the load
       // ends in failure.
-      {"stale.cadhost", "stale.script", {}, {"login", "invoke", "invoke", d, d, d, d, d, d, "invoke"}, {}, false},
+      {"stale.cadhost", "stale.script", {}, {"login", "invoke", "invoke", d, "invoke", d, d, d, d, d, "invoke"}, {}, false},
       {"temporary-again.cadhost", "nonbom.script", {{"TMP1_P-300.CATPart", "an earlier session's copy"}},
        {"login", "invoke", d}},
-      {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
+      // Each structure load without BOM asks for its files' current data ("invoke") once, before it
+      // decides what to download: the second finds the file up to date.
+      {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", "invoke", d, "invoke"}},
+      // The read refused: nothing is downloaded; the retry reads again, then downloads.
+      {"readfail.cadhost", "readfail.script", {}, {"login", "invoke", "invoke", "invoke", d}, {}, false},
       // An archive opened, then a temporary open of it beside its files unpacked earlier (the
       // part changed locally since).
       {"archive.cadhost", "nonbom.script", {}, {"login", "invoke", "invoke", d}},
@@ -147,7 +151,7 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       {"refused.cadhost", "refused.script", {}, {"login", "invoke", "invoke"}},
       // An expand whose answer the graph refuses leaves the window as it was for the next one.
       {"refused-expand.cadhost", "refused-expand.script", {}, {"login", "invoke", "multiExpand", "expand", "expand"}},
-      {"forceload-nonbom.cadhost", "forceload-nonbom.script", {}, {"login", "invoke", d, "invoke"}},
+      {"forceload-nonbom.cadhost", "forceload-nonbom.script", {}, {"login", "invoke", "invoke", d, "invoke"}},
       // The user's unsaved changes stay through a force load, and the user is told.
       {"forceload-edited.cadhost", "forceload.script", {},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "expand", "expand", "invoke"}},

@@ -1,7 +1,7 @@
 // The load-command base against the loopback PDM service: bounded attempts of one download, the
 // session time-out, names from the server that are no plain file names, the staging folder of a
-// temporary run (exclusive, removed with only what the command put there), and the download
-// record.
+// temporary run (exclusive, removed with only what the command put there), the download record,
+// and the one read of the current file data of a load's files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +25,9 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTICommunicationServices.h"
 #include "QKTINodeAttributes.h"
+#include "QKTInfoUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
 #include "CATTaskController.h"
 #include "QKTLoadCmd.h"
@@ -81,6 +84,7 @@ class TestLoadCmd : public QKTLoadCmd {
   using QKTLoadCmd::KeepInStagingFolder;
   using QKTLoadCmd::NoteStagingFile;
   using QKTLoadCmd::NoteTransceiverRunInStagingFolder;
+  using QKTLoadCmd::ReadCurrentFileData;
 };
 
 bool PathExists(const std::string& iPath) {
@@ -106,7 +110,8 @@ class LoadCmdTest : public QKTProcessTest {
         "<leftRelationClassAttribute name=\"leftClass\"/><rightRelationClassAttribute name=\"rightClass\"/>"
         "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
         "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
-        "</sessionSettings><form name=\"Login\"/></QKTSchema></QKTSchemata>";
+        "</sessionSettings><form name=\"Login\"/><object name=\"CATPart\" displayName=\"CATPart\" icon=\"c.bmp\"/>"
+        "<object name=\"Part\" displayName=\"Part\" icon=\"p.bmp\"/></QKTSchema></QKTSchemata>";
     WriteTextFile(m_Root.File("schema.xml"), schema);
     SetEnv("QKT_SCHEMA_FILE", m_Root.File("schema.xml"));
     QKTGlobVarsUtil::SetPdmSystem("Aras");
@@ -412,6 +417,60 @@ TEST_F(LoadCmdTest, TheDownloadRecordHoldsWhatArrived) {
   EXPECT_THAT(record, testing::HasSubstr("part.CATPart"));
   EXPECT_THAT(record, testing::HasSubstr("2026-01-02T03:04:05"));
   pCmd->Release();
+}
+
+// The file data of all the files of a load come in one read: each node the answer holds is
+// replaced by the graph's node of its key with the PDM's date, the others stay, in their order;
+// what else the answer holds (an item) is not taken; nothing is recorded as downloaded.
+TEST_F(LoadCmdTest, TheCurrentFileDataOfAllTheFilesComeInOneReadAndTakeTheirNodesPlaces) {
+  CATBaseUnknown* pGraph = nullptr;
+  ASSERT_EQ(CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)), S_OK);
+  QKTIPdmNodeCont_var spGraph(pGraph);
+  pGraph->Release();
+  ASSERT_FALSE(!spGraph);
+  TSTGlobalOnFrame::s_spPdmNodeCont = spGraph;
+  struct GraphScope {
+    QKTIPdmNodeCont_var& graph;
+    ~GraphScope() {
+      EXPECT_EQ(graph->Cleanup(), S_OK);
+      TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
+    }
+  } graphScope{spGraph};
+  PdmRule rule;
+  rule.operation = "invoke";
+  rule.function = "updatePdmFileData";
+  const auto object = [](const std::string& iKey, const std::string& iFileName) {
+    return "<o><a name=\"key\">" + iKey + "</a><a name=\"class\">CATPart</a><a name=\"QktInfo\" "
+           "type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" + iFileName +
+           "</v><v name=\"QktLastUpdate\">2026-05-06T07:08:09</v></a></o>";
+  };
+  rule.returnText = "<response><function name=\"updatePdmFileData\">" + object("K-3", "c.CATPart") +
+                    "<o><a name=\"key\">I-9</a><a name=\"class\">Part</a></o>" + object("K-1", "a.CATPart") +
+                    "</function></response>";
+  m_Server.AddRule(rule);
+  CATListValCATBaseUnknown_var Nodes;
+  for (const char* key : {"K-1", "K-2", "K-3"}) Nodes.Append(FileNode(key, std::string(key) + ".CATPart"));
+  const CATListValCATBaseUnknown_var Asked = Nodes;
+  const HRESULT hr = TestLoadCmd::ReadCurrentFileData(&Nodes);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  const auto received = m_Server.Received();
+  ASSERT_EQ(received.size(), 1u);
+  std::string sent;
+  for (const auto& part : received[0].parts) sent += part.second.value_or("");
+  for (const char* key : {"K-1", "K-2", "K-3"}) EXPECT_THAT(sent, testing::HasSubstr(key));
+  ASSERT_EQ(Nodes.Size(), 3);
+  const char* const dates[] = {"2026-05-06T07:08:09", "2026-01-02T03:04:05", "2026-05-06T07:08:09"};
+  for (int i = 1; i <= 3; ++i) {
+    QKTIPdmNode_var spNode(Nodes[i]);
+    ASSERT_FALSE(!spNode);
+    EXPECT_EQ(spNode->GetPdmKey().StdString(), "K-" + std::to_string(i));
+    CATUnicodeString usDate;
+    EXPECT_EQ(QKTInfoUtil::GetLastModificationDateFromPdm(spNode, &usDate), S_OK);
+    EXPECT_EQ(usDate.StdString(), dates[i - 1]) << i;
+  }
+  EXPECT_TRUE(Nodes[2] == Asked[2]);
+  EXPECT_FALSE(Nodes[1] == Asked[1]);
+  EXPECT_FALSE(PathExists(m_ExMapPath + "/QKTDownloadedFiles.xml"));
 }
 
 // The structure load's download task: interrupted between two files, it ends with the

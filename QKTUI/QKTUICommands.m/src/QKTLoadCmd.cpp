@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CATDocument.h"
@@ -170,6 +172,29 @@ HRESULT QKTLoadCmd::CheckTemporaryRun() const {
     QKT_RETURN_ERROR(QKTMessageUtil::SettingValueNotValidError(m_usSetUpSetting, m_usSetUpValue));
   if (m_usSetUpPath != "")
     QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Creating the folder", m_usSetUpPath, m_usSetUpReason));
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadCmd::ReadCurrentFileData(CATListValCATBaseUnknown_var* ioFileNodes) {
+  QKTDebugUtil debug("QKTLoadCmd::ReadCurrentFileData", 0);
+  QKT_ASSERT(ioFileNodes != NULL);
+  CATListValCATBaseUnknown_var Merged = *ioFileNodes;
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Merged, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
+                                                  CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL),
+               "QKTPdmGraphUtil::UpdatePdmFileData");
+  // The answer may hold further objects (the files' items): only the keys asked for are taken.
+  std::unordered_map<std::string, CATBaseUnknown_var> ByKey;
+  for (int i = 1; i <= Merged.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode(Merged[i]);
+    if (!!spIPdmNode) ByKey.emplace(spIPdmNode->GetPdmKey().StdString(), Merged[i]);
+  }
+  CATListValCATBaseUnknown_var Current;
+  for (int i = 1; i <= ioFileNodes->Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode((*ioFileNodes)[i]);
+    const auto found = !spIPdmNode ? ByKey.end() : ByKey.find(spIPdmNode->GetPdmKey().StdString());
+    Current.Append(found != ByKey.end() ? found->second : (*ioFileNodes)[i]);
+  }
+  *ioFileNodes = Current;
   QKT_RETURN_OK;
 }
 

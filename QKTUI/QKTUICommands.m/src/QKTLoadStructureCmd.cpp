@@ -332,6 +332,12 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
   }
   CATListValCATBaseUnknown_var LoadList;
   QKT_CHECK_HR(CollectLoadList(spIRepNodeOnRoot, &LoadList), "CollectLoadList");
+  // Without bill of material the load's files are those of the PDM window, whose file data are
+  // those of its last query or expand: someone may have saved a newer file in the PDM since (another
+  // user, or this user on another workstation). The PDM is asked for the file data of all of them
+  // at once (a read: the record of downloads stays), and what is downloaded is decided on what the
+  // PDM holds now. With bill of material the filtered models above are that answer already.
+  if (!bBom && !m_bAddTemp) QKT_CHECK_HR(ReadCurrentFileData(&LoadList), "ReadCurrentFileData");
   QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(LoadList, m_bAddTemp ? m_usFilePrefix : ""),
                "QKTFileUtil::AddPrefixToFilesInExMap");
   QKT_CHECK_HR(DownloadAllNecessaryFiles(LoadList), "DownloadAllNecessaryFiles");

@@ -38,27 +38,6 @@ CATError* NotACatiaDocumentInformation(const CATUnicodeString& iusItem) {
   return pInformation;
 }
 
-// The window shows the file data of its last query or expand, and someone may have saved a newer
-// file in the PDM since: the PDM is asked for the item's file data now (a read: the record of
-// downloads stays), and the node becomes the graph's node as the PDM holds it. So a copy in the
-// exchange map older than the PDM's file is not opened as the item's document.
-HRESULT AskForCurrentFileData(QKTIPdmNode_var* pspIPdmNode) {
-  CATListValCATBaseUnknown_var Nodes;
-  Nodes.Append(*pspIPdmNode);
-  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Nodes, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
-                                                  CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL),
-               "QKTPdmGraphUtil::UpdatePdmFileData");
-  const CATUnicodeString usKey = (*pspIPdmNode)->GetPdmKey();
-  for (int i = 1; i <= Nodes.Size(); ++i) {
-    QKTIPdmNode_var spIPdmNodeMerged(Nodes[i]);
-    if (!!spIPdmNodeMerged && spIPdmNodeMerged->GetPdmKey() == usKey) {
-      *pspIPdmNode = spIPdmNodeMerged;
-      break;
-    }
-  }
-  QKT_RETURN_OK;
-}
-
 }  // namespace
 
 CATImplementClass(QKTOpenCmd, Implementation, CATCommand, CATNull)
@@ -148,7 +127,13 @@ HRESULT QKTOpenCmd::Open() {
   if (!bIsCatiaFileNode) QKT_RETURN_ERROR(NotACatiaDocumentInformation(QKTTraceUtil::GetNodeString(spIPdmNode, 0)));
   QKTDocUtil::ForgetDocumentsKeptByUser();  // what another command's user kept is asked about anew
   if (!m_bAddTemp) {
-    QKT_CHECK_HR(AskForCurrentFileData(&spIPdmNode), "AskForCurrentFileData");
+    // The node becomes the graph's node as the PDM holds it now: a copy in the exchange map older
+    // than a file someone saved in the PDM since the window was filled is not opened as the item's
+    // document.
+    CATListValCATBaseUnknown_var Nodes;
+    Nodes.Append(spIPdmNode);
+    QKT_CHECK_HR(ReadCurrentFileData(&Nodes), "ReadCurrentFileData");
+    spIPdmNode = Nodes[1];
     const HRESULT hrIdentity = CheckFileIdentity(spIPdmNode);
     // Declined: nothing is opened, and that is no failure. A failure with its error (the other
     // version stays) ends the command with it.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -286,27 +287,70 @@ TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNo
   ExpectThePdmsHousingOpenedAndNothingSent();
 }
 
-// The first user opens the housing's CATIA document and keeps its PDM window; then another user
-// ("other"), and then the first user on a second workstation, each save a newer file of it in the
-// PDM (open-newer-elsewhere.qkts, another exchange map). Each Open from the first user's window
-// opens the PDM's newer file, never the older copy its exchange map holds, though the window was
-// not refreshed; the PDM holds the last file saved and no lock.
-TEST_F(CadhostDemoFileModeOpenTest, TheOpenOfADocumentSavedElsewhereSinceOpensThePdmsNewerFile) {
+// The command that brings the housing's CATIA document from the first user's PDM window (the Open
+// command, or the structure load), whether the user changed the open document (unsaved) before
+// each newer file was saved elsewhere, and whether the session keeps a bill of material (the
+// window then shows the housing's part, whose load asks the PDM for the part's models).
+struct NewerElsewhereCase {
+  const char* name;
+  const char* command;
+  bool edited;
+  bool bom = false;
+};
+
+void PrintTo(const NewerElsewhereCase& iCase, std::ostream* os) { *os << iCase.name; }
+
+class CadhostDemoNewerElsewhereTest : public CadhostDemoFileModeOpenTest,
+                                      public ::testing::WithParamInterface<NewerElsewhereCase> {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    StartService(GetParam().bom ? CopyDemoDataset() : FileModeDemoDataset());
+  }
+};
+
+// The first user brings the housing's CATIA document in by the command of the case and keeps its
+// PDM window; then another user ("other"), and then the first user on a second workstation, each
+// save a newer file of it in the PDM (open-newer-elsewhere.qkts, another exchange map). Each run
+// of the command from the first user's window weighs the PDM's newer file, never the file data the
+// window showed, though the window was not refreshed. Unchanged, the copy becomes the PDM's file,
+// the download record holds the PDM's date of it, and nothing is asked or told. Changed, the user
+// is asked whether to drop the changes for the newer file; on No the document keeps them, and the
+// exchange map's copy and its record stay as they were. Reading the file data saves nothing in the
+// PDM and takes no lock: the PDM's file is the one the other session saved. With bill of material
+// the load's answer of the part's models holds the PDM's file data already.
+TEST_P(CadhostDemoNewerElsewhereTest, TheCommandOnADocumentSavedElsewhereSinceWeighsThePdmsNewerFile) {
+  const NewerElsewhereCase& c = GetParam();
+  const std::string command = c.command;
+  const std::string queryClass = c.bom ? "Part" : "CAD Document";
+  const std::string line = c.bom ? "\"P-300, Housing, A\"" : "\"P-300, P-300.CATPart\"";
   tst_demo_service::DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
   ASSERT_TRUE(shell.Started());
   shell.Type(
       "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
       "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
-      "choose QKTQueryList \"CAD Document\"\nset \"CAD Document/item_number\" P-300\nok\n"
-      "select \"CAD Document/AttributeList\" \"P-300, P-300.CATPart\"\npress OpenInNewPdmWindowButton\ncancel\n"
-      "pick \"P-300, P-300.CATPart\"\ncommand QKTPdmWksCtxOpenCmdHdr\n# opened\n");
-  ASSERT_TRUE(shell.ReadUntil("> # opened")) << shell.Output();
+      "choose QKTQueryList \"" + queryClass + "\"\nset \"" + queryClass + "/item_number\" P-300\nok\nselect \"" +
+      queryClass + "/AttributeList\" " + line + "\npress OpenInNewPdmWindowButton\ncancel\npick " + line + "\ncommand " +
+      command + "\n# brought\n");
+  ASSERT_TRUE(shell.ReadUntil("> # brought")) << shell.Output();
+  const std::string copy = ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart");
+  const std::string record = ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml");
+  EXPECT_THAT(copy, HasSubstr("nomenclature=\"Housing\""));
   std::filesystem::create_directories(m_folder.File("xmap2"));
-  const std::string open =
-      "switch-window \"P-300, P-300.CATPart (logged in as demo)\"\npick \"P-300, P-300.CATPart\"\n"
-      "command QKTPdmWksCtxOpenCmdHdr\nprint infolist\nswitch-window P-300.CATPart\nprint tree\nprint exmap\n";
-  const std::pair<const char*, const char*> elsewhere[] = {{"other", "Housing of other"}, {"demo", "Housing, second workstation"}};
-  for (const auto& [user, name] : elsewhere) {
+  const std::string window = line.substr(0, line.size() - 1) + " (logged in as demo)\"";
+  const std::string again = "switch-window " + window + "\npick " + line + "\n" +
+                            std::string(c.edited ? "answer Question no\n" : "") + "command " + command +
+                            "\nprint infolist\nswitch-window P-300.CATPart\nprint tree details\nprint exmap\n";
+  // Who saves the newer file, the name it gives the housing, and how the question names the saver.
+  const std::tuple<const char*, const char*, const char*> elsewhere[] = {
+      {"other", "Housing of other", "saved by other,"},
+      {"demo", "Housing, second workstation", "saved by you (demo) on another workstation or in another session,"}};
+  for (const auto& [user, name, savedBy] : elsewhere) {
+    SCOPED_TRACE(user);
+    if (c.edited) {
+      shell.Type(std::string("switch-window P-300.CATPart\nproduct set-property . nomenclature \"Local work\"\n# edited ") + user + "\n");
+      ASSERT_TRUE(shell.ReadUntil(std::string("> # edited ") + user)) << shell.Output();
+    }
     std::vector<std::string> environment = Environment(kDemoPassword);
     for (std::string& entry : environment)
       if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
@@ -314,24 +358,53 @@ TEST_F(CadhostDemoFileModeOpenTest, TheOpenOfADocumentSavedElsewhereSinceOpensTh
     const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-newer-elsewhere.qkts", "--strict"},
                                             "", environment, m_folder.Path(), 240);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    shell.Type(open + "# " + user + " done\n");
-    ASSERT_TRUE(shell.ReadUntil(std::string("> # ") + user + " done")) << shell.Output();
-    // The first user's copy is the newer file now, recorded with the PDM's date of it; nothing
-    // was asked, and the open said nothing.
-    const std::string told = shell.Output().substr(shell.Output().rfind("> switch-window \"P-300, P-300.CATPart"));
-    EXPECT_THAT(told, HasSubstr("> print infolist\ninfolist: none\n"));
-    EXPECT_THAT(told, Not(HasSubstr("[Message box]")));
-    EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"), HasSubstr(std::string("nomenclature=\"") + name + "\""));
-    EXPECT_THAT(told, Not(HasSubstr("pdm 2026-01-01T00:00:00.001")));
+    // The PDM's file as the other session saved it: the first user's command must leave it so.
+    std::string saved, savedFile;
     m_server.ReadState([&](const pdmserver::PdmStateView& v) {
       EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{user});
-      EXPECT_EQ(ReadTextFile(v.state.Item("D-300")->versions.back().path), ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"));
+      saved = v.state.Item("D-300")->versions.back().lastUpdate;
+      savedFile = ReadTextFile(v.state.Item("D-300")->versions.back().path);
     });
+    EXPECT_THAT(savedFile, HasSubstr(std::string("nomenclature=\"") + name + "\""));
+    shell.Type(again + "# " + user + " done\n");
+    ASSERT_TRUE(shell.ReadUntil(std::string("> # ") + user + " done")) << shell.Output();
+    const std::string told = shell.Output().substr(shell.Output().rfind("> switch-window " + window));
+    const std::string recorded = "<file name=\"P-300.CATPart\" lastModificationDate=\"" + saved + "\"";
+    if (c.edited) {
+      // Asked, with who saved the newer file; the No keeps the changes, and nothing of the
+      // exchange map changed.
+      EXPECT_THAT(told, HasSubstr(std::string("[Message box] Newer file in the PDM system\n"
+                                              "The PDM system holds a newer file of \"P-300.CATPart\", ") + savedBy));
+      EXPECT_THAT(told, HasSubstr("[Answer] No\n> print infolist\ninfolist: shown\n"
+                                  "  Files open in CATIA (not replaced):\n  P-300.CATPart\n"));
+      EXPECT_THAT(told, HasSubstr("P-300 (P-300.CATPart) dirty\n  nomenclature \"Local work\"\n"));
+      EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"), copy);
+      EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml"), record);
+    } else {
+      // The first user's copy is the newer file now, recorded with the PDM's date of it; nothing
+      // was asked, and the command said nothing.
+      EXPECT_THAT(told, HasSubstr("> print infolist\ninfolist: none\n"));
+      EXPECT_THAT(told, Not(HasSubstr("[Message box]")));
+      EXPECT_THAT(told, HasSubstr("  P-300.CATPart pdm " + saved + " downloaded"));
+      EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"), savedFile);
+      EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml"), HasSubstr(recorded));
+    }
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{user});
+      EXPECT_EQ(v.state.Item("D-300")->versions.back().lastUpdate, saved);
+    });
+    ExpectNothingLockedOrOpen();
   }
   shell.EndInput();
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();
-  ExpectNothingLockedOrOpen();
 }
+
+INSTANTIATE_TEST_SUITE_P(, CadhostDemoNewerElsewhereTest,
+                         ::testing::Values(NewerElsewhereCase{"open", "QKTPdmWksCtxOpenCmdHdr", false},
+                                           NewerElsewhereCase{"load", "QKTPdmWksCtxLoadStructureCmdHdr", false},
+                                           NewerElsewhereCase{"load_edited", "QKTPdmWksCtxLoadStructureCmdHdr", true},
+                                           NewerElsewhereCase{"bom_load_edited", "QKTPdmWksCtxLoadStructureCmdHdr", true, true}),
+                         [](const ::testing::TestParamInfo<NewerElsewhereCase>& info) { return std::string(info.param.name); });
 
 // A German session in a German locale, the exchange map's disk full at an Open and at a force load
 // (open-german-diskfull.qkts, its goldens): the Open names the file it could not write with the
