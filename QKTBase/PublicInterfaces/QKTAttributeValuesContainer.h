@@ -29,6 +29,8 @@ class QKTAttributeValuesContainer {
   void SetIsSingleAttributeValue(unsigned char ibIsSingle, unsigned char ibIsBoolean = 0);
   // The single flag; a non-null pbIsBoolean receives the boolean flag.
   unsigned char IsSingleAttributeValue(unsigned char* pbIsBoolean = nullptr) const;
+  // A single value that is empty: a field that shows nothing.
+  bool IsEmptySingleValue() const { return m_bIsSingle && m_usValue == ""; }
   void SetIsAttributeValueSet(unsigned char ibIsValueSet);
   unsigned char IsAttributeValueSet() const;
   void SetIsAttributeNameValueSet(unsigned char ibIsNameValueSet);

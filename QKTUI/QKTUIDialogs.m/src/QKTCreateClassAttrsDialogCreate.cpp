@@ -61,13 +61,7 @@ HRESULT QKTCreateClassAttrsDialog::PerformCreate(const CATListValCATUnicodeStrin
   CATListValCATUnicodeString SentNames;
   CATListPtrQKTAttributeValuesContainer SentValues;
   for (int i = 1; i <= AttrNames.Size() && i <= AttrValues.Size(); i++) {
-    if (m_CreationType != CREATE_RELATION && AttrValues[i] && AttrValues[i]->IsSingleAttributeValue()) {
-      CATUnicodeString usShown;
-      if (FAILED(AttrValues[i]->GetAttributeValue(&usShown)))
-        CATError::CATCleanLastError();  // a value that cannot be read goes as it is
-      else if (usShown == "")
-        continue;
-    }
+    if (m_CreationType != CREATE_RELATION && AttrValues[i] && AttrValues[i]->IsEmptySingleValue()) continue;
     SentNames.Append(AttrNames[i]);
     SentValues.Append(AttrValues[i]);
   }

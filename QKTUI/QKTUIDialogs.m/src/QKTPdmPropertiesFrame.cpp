@@ -372,9 +372,7 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   // What such a field shows otherwise (a list filled from its choices) is what the user saw and
   // goes as shown.
   for (int i = Values.m_Names.Size(); i >= 1; --i) {
-    if (Unheld.Locate(Values.m_Names[i]) == 0 || !Values.m_Values[i]->IsSingleAttributeValue()) continue;
-    CATUnicodeString usShown;
-    if (FAILED(Values.m_Values[i]->GetAttributeValue(&usShown)) || usShown != "") continue;
+    if (Unheld.Locate(Values.m_Names[i]) == 0 || !Values.m_Values[i]->IsEmptySingleValue()) continue;
     delete Values.m_Values[i];
     Values.m_Values.RemovePosition(i);
     Values.m_Names.RemovePosition(i);
