@@ -90,6 +90,9 @@ bool IsDrawingFileNode(const QKTIPdmNode_var& ispIPdmNode) {
   return usClass.GetLengthInChar() > 0 && usClass == usDrawingClass;
 }
 
+// A drawing's duplicate is the drawing's file name without its extension with this ending.
+const char* const kDuplicateDrawingEnding = "-DUPLICATE.CATDrawing";
+
 // The CATIA file name the PDM gives a file node; empty when it names none.
 CATUnicodeString PdmFileNameOf(const QKTIPdmNode_var& ispIPdmNodeOnFile) {
   CATUnicodeString usFileName;
@@ -181,7 +184,7 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
       CATUnicodeString usStem;
       if (FAILED(QKTFileUtil::GetFileNameWithoutExtension(usSourceFile, &usStem))) usStem = usSourceFile;
       QKTUserInterfaceUtil::ListWarningAndShowAgain("QKTUpdatePdmMgr.DrawingSourceNotDeleted_1900",
-                                                    {usSourceFile, usStem + "-DUPLICATE.CATDrawing"});
+                                                    {usSourceFile, usStem + kDuplicateDrawingEnding});
       if (pError) hr = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
     }
     QKT_CHECK_HR(PostUpdForgetDuplicate(), "PostUpdForgetDuplicate");
@@ -247,7 +250,7 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     // source until then. Every other end of it keeps the source, and the user is told so.
     // The duplicate's drawing shows the duplicate: its links to the source's file name the
     // duplicate's file, which the duplicate's update sent under its own name.
-    const CATUnicodeString usDuplicateDrawing = usNameWithoutExtension + "-DUPLICATE.CATDrawing";
+    const CATUnicodeString usDuplicateDrawing = usNameWithoutExtension + kDuplicateDrawingEnding;
     pLayout->SetCurrentWindow(pFrmWindow);
     const CATBoolean bWasDirty = pDocument->IsDirty();
     const CATLONG64 SourceTime = QKTUpdateUtil::FileModificationTime(pDocument->StorageName());
