@@ -71,7 +71,6 @@ HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, 
   // Without a console of its own the program's output is not shown: it goes nowhere, or, when
   // the caller wants the reason a program may give there, a little of it is kept.
   request.discardOutput = iNewConsole ? false : true;
-  if (opusLastErrorLine) *opusLastErrorLine = "";
   if (opusLastErrorLine && !iNewConsole) {
     request.discardOutput = false;
     request.captureOutput = true;

@@ -330,12 +330,12 @@ namespace {
 // did not hold before the run are removed: nothing of the user's goes.
 void RemoveFilesNotReportedDownloaded(const CATListValCATUnicodeString& iKeys, const CATListValCATUnicodeString& iPaths,
                                       const CATListValQKTCftResultMessage* ipResults) {
-  for (int i = 1; i <= iKeys.Size(); ++i) {
-    bool bDownloaded = false;
-    for (int r = 1; ipResults && r <= ipResults->Size() && !bDownloaded; ++r)
-      bDownloaded = (*ipResults)[r].m_usId == iKeys[i] && (*ipResults)[r].m_usResult == "OK";
-    if (!bDownloaded) (void)::unlink(iPaths[i].ConvertToChar());  // none written: nothing to remove
-  }
+  std::unordered_set<std::string> Downloaded;  // the keys of the entries reported "OK"
+  for (int r = 1; ipResults && r <= ipResults->Size(); ++r)
+    if ((*ipResults)[r].m_usResult == "OK") Downloaded.insert((*ipResults)[r].m_usId.StdString());
+  for (int i = 1; i <= iKeys.Size(); ++i)
+    if (Downloaded.count(iKeys[i].StdString()) == 0)
+      (void)::unlink(iPaths[i].ConvertToChar());  // none written: nothing to remove
 }
 
 HRESULT KeepTheFilesAsked(const CATListValCATBaseUnknown_var& iAsked, CATListValCATBaseUnknown_var* ioMerged) {
