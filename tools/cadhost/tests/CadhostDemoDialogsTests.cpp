@@ -216,16 +216,8 @@ TEST_F(CadhostDemoUpdateItemTest, AFieldThePdmNoLongerAnswersIsNotSentUnlessEdit
   shell.Type(login + keptColumns + housing + "cancel\n" + query + "print dialog\nanswer Question yes\n" +
              "command QKTGenWksLogoutCmdHdr\n# logged out\n");
   ASSERT_TRUE(shell.ReadUntil("> # logged out")) << shell.Output();
-  const std::string dataset = CopyDemoDataset();
-  std::string items = ReadTextFile(dataset + "/items.xml");
-  const std::string makeBuy = "<a name=\"name\">Housing</a><a name=\"revision\">A</a><a name=\"state\">Released</a>"
-                              "<a name=\"make_buy\">Make</a>";
-  const size_t at = items.find(makeBuy);
-  ASSERT_NE(at, std::string::npos) << items;
-  items.replace(at, makeBuy.size(), "<a name=\"name\">Housing</a><a name=\"revision\">A</a><a name=\"state\">Released</a>");
-  ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
   pdmserver::PdmServer changed;
-  ASSERT_TRUE(ServeInstead(dataset, &changed));
+  ASSERT_TRUE(ServeInstead(DemoDatasetWithoutHousingMakeBuy(), &changed));
   shell.Type(login + query + "print dialog\ncancel\n" + housing + "set name \"Housing cover\"\nok\nprint infolist\n" +
              "pick \"P-300, Housing cover, A\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\nswitch-window P-300.CATPart\n"
              "product set-property . nomenclature \"Housing, sealed\"\ncommand QKTGenWksUpdatePdmCmdHdr\n"

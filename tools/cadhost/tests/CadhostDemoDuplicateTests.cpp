@@ -591,15 +591,8 @@ TEST_F(CadhostDemoDuplicateTest, AFieldThePdmNoLongerAnswersIsNotGivenToTheDupli
   ASSERT_TRUE(shell.Started());
   shell.Type(duplicate + "close\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n# logged out\n");
   ASSERT_TRUE(shell.ReadUntil("> # logged out")) << shell.Output();
-  const std::string dataset = CopyDemoDataset();
-  std::string items = ReadTextFile(dataset + "/items.xml");
-  const std::string makeBuy = "<a name=\"state\">Released</a><a name=\"make_buy\">Make</a>";
-  const size_t at = items.find(makeBuy);
-  ASSERT_NE(at, std::string::npos) << items;
-  items.replace(at, makeBuy.size(), "<a name=\"state\">Released</a>");
-  ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
   pdmserver::PdmServer changed;
-  ASSERT_TRUE(ServeInstead(dataset, &changed));
+  ASSERT_TRUE(ServeInstead(DemoDatasetWithoutHousingMakeBuy(), &changed));
   shell.Type(duplicate + "set item_number P-310\nset name \"Housing, long\"\nok\nprint infolist\n");
   shell.EndInput();
   EXPECT_EQ(shell.Finish(), 0) << shell.Output();

@@ -105,7 +105,6 @@ class CadhostDemoServiceTest : public QKTHostTest {
     return ::testing::AssertionSuccess();
   }
 
-  // A copy of the demo dataset whose item of the nomenclature another user holds.
   // Stops this service and serves iDataset in its place on the same port (its state kept in the
   // test's folder "state2"), as a PDM changed between two logins of one shell.
   ::testing::AssertionResult ServeInstead(const std::string& iDataset, pdmserver::PdmServer* oServer) {
@@ -140,6 +139,21 @@ class CadhostDemoServiceTest : public QKTHostTest {
                              "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktIsCheckedOutBy\">" + iUser +
                                  "</v></a>"));
   }
+  // A copy of the demo dataset whose housing (P-300) has no make/buy: the PDM no longer answers
+  // the attribute the schema's forms name.
+  std::string DemoDatasetWithoutHousingMakeBuy() {
+    const std::string dataset = CopyDemoDataset();
+    const std::string housing = "<a name=\"name\">Housing</a><a name=\"revision\">A</a><a name=\"state\">Released</a>";
+    const std::string makeBuy = "<a name=\"make_buy\">Make</a>";
+    std::string items = ReadTextFile(dataset + "/items.xml");
+    const size_t at = items.find(housing + makeBuy);
+    EXPECT_NE(at, std::string::npos) << items;
+    if (at == std::string::npos) return dataset;
+    items.erase(at + housing.size(), makeBuy.size());
+    EXPECT_TRUE(WriteTextFile(dataset + "/items.xml", items));
+    return dataset;
+  }
+  // A copy of the demo dataset whose item of the nomenclature another user holds.
   std::string DemoDatasetHeldBy(const std::string& iNomenclature, const std::string& iUser) {
     const std::string dataset = CopyDemoDataset();
     EXPECT_TRUE(InsertBefore(dataset + "/items.xml", "<v name=\"CatiaNomenclature\">" + iNomenclature + "</v>",
