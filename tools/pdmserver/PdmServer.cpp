@@ -6,7 +6,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <dirent.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include <deque>
 #include <fstream>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -71,9 +74,17 @@ constexpr int kRefusedLoginAnswersPerSec = 200;
 // Workers that parse and answer requests side by side; one more starts while requests wait
 // for a worker.
 constexpr size_t kMaxWorkers = 64;
+// The requests of one session that the workers serve at once: a worker writes its answer and
+// waits for a client that takes it slowly, or not at all. Further requests of the session wait,
+// whole and unread, until one of these is through; the workers stay free for other clients.
+constexpr int kMaxJobsPerSession = 8;
 // Connections held open at once, unless configured; past them, the idlest gives way to a new
 // client.
 constexpr int kDefaultMaxConnections = 1024;
+// Descriptors kept for the state, the store and the dataset, beside one for each worker (the file
+// it reads or writes) and one for each request received into a file: the connections take only
+// what is left below the process's limit.
+constexpr int kReservedDescriptors = 32;
 // What the loop reads of one connection before it turns to the others, in pieces of this size.
 constexpr size_t kReadPerTurn = 256 * 1024;
 constexpr size_t kReadPiece = 64 * 1024;
@@ -155,16 +166,6 @@ class AttachmentSource {
   size_t m_sent = 0;
 };
 
-std::string Hex(const unsigned char* iBytes, unsigned int iLength) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < iLength; ++i) {
-    text += digits[iBytes[i] >> 4];
-    text += digits[iBytes[i] & 15];
-  }
-  return text;
-}
-
 // Where the runtime writes a DIME attachment of a request (an upload): counted, digested,
 // written to a file of the upload folder when there is one, and kept in memory only while
 // it is small. A sink that removes its file leaves nothing behind when the request ends
@@ -213,7 +214,7 @@ class UploadSink {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(m_digest, digest, &length);
-    m_sha256 = Hex(digest, length);
+    m_sha256 = PdmHex(digest, length);
   }
   // The text of the attachment's DIME options, checked when the attachment began.
   std::optional<std::string> options;
@@ -241,7 +242,7 @@ std::string BytesSha256(const std::string& iBytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(iBytes.data(), iBytes.size(), digest, &length, EVP_sha256(), nullptr);
-  return Hex(digest, length);
+  return PdmHex(digest, length);
 }
 
 std::optional<std::string> Text(const char* iText) {
@@ -306,6 +307,23 @@ int PollMs(int iWait) {
   return -1;
 }
 
+// The connections the service may hold at once: iMost, or fewer where the process's descriptor
+// limit leaves no room for them beside those open now, the workers' files, the requests'
+// files (iRequestFiles) and the state's and the store's.
+int ConnectionRoom(int iMost, int iRequestFiles) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return iMost;
+  long long inUse = 0;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(fds))
+      if (entry->d_name[0] != '.') ++inUse;
+    ::closedir(fds);
+  }
+  const long long room = static_cast<long long>(limit.rlim_cur) - inUse - static_cast<long long>(kMaxWorkers) -
+                         iRequestFiles - kReservedDescriptors;
+  return static_cast<int>(std::max(1LL, std::min<long long>(iMost, room)));
+}
+
 }  // namespace
 
 // One client connection. The loop owns it while it waits for a request, reads one, writes an
@@ -317,6 +335,7 @@ struct PdmConnection {
     Waiting,    // for the first byte of a request
     Reading,    // a request's head or body
     Draining,   // refused: what still arrives is dropped until the client is through
+    Parked,     // a whole request that waits for its session's turn with the workers
   };
   // What the loop does with it after its turn.
   enum class Fate { Stays, Closes, ToWorker };
@@ -352,6 +371,7 @@ struct PdmConnection {
   bool sessionChecked = false;  // the request in hand has a session (stateful mode)
   bool cut = false;            // the request in hand was handed over before its end (over a limit)
   bool toldToGoOn = false;     // the request in hand was told "100 Continue"
+  std::string parkedOn;        // the session it waits for (Phase::Parked)
   int keepAlive = 0;           // requests left on it, as the runtime counts them
   // What a worker is to do with it (Fate::ToWorker).
   int job = 0;
@@ -378,9 +398,11 @@ struct PdmJob {
     Close,   // it ends
     Drain,   // it ends once what its client still sends is read
     ReadOn,  // the request has a session: the rest of it is read
+    Park,    // its session has its most requests with the workers: it waits for one of them
   };
   std::unique_ptr<PdmConnection> connection;
   Then then = Then::Close;
+  std::string session;  // the session whose turn it took with the workers (Serve), or waits for (Park)
   bool held = false;  // the answer waits in the connection's buffer for the loop
   unsigned long long requestBytes = 0;
 };
@@ -395,6 +417,8 @@ struct PdmWorker {
   bool holdAnswer = false;              // the answer goes to the connection's buffer
   bool closed = false;                  // the runtime ended the connection
   bool droppingHeaderEnd = false;       // the end of a "100 Continue" that is not sent
+  std::string session;                  // whose turn the request in hand took, or waits for
+  bool parked = false;                  // the request in hand waits for its session's turn
   std::vector<std::unique_ptr<AttachmentSource>> sources;  // of the answer in hand
   std::vector<std::unique_ptr<UploadSink>> sinks;          // of the request in hand
   std::thread thread;
@@ -407,6 +431,7 @@ struct PdmWorker {
   void Run(PdmJob& ioJob, int iKind);
   PdmJob::Then Serve(PdmConnection& ioConnection);
   bool RequestHasSession();
+  bool TakeSessionTurn();
   void Refuse(const std::string& iWhy, bool iServerFault);
   void BeginMessage();
   void EndRequest();
@@ -425,6 +450,9 @@ struct PdmServer::Impl {
   int headTimeoutSec = kDefaultHeadTimeoutSec;   // set before Start
   int pauseTimeoutSec = kDefaultPauseSec;        // set before Start
   int maxConnections = kDefaultMaxConnections;   // set before Start
+  int connectionCap = kDefaultMaxConnections;    // by Start: maxConnections within the descriptors left
+  PdmRequestBudget budget;                       // its limits set before Start
+  std::map<std::string, int> sessionJobs;        // under the mutex: requests of a session with the workers
   unsigned long long maxMessageBytes = 0;        // read by Start
   int (*postHeader)(struct soap*, const char*, const char*) = nullptr;  // the runtime's writer of header lines
   int HeadSeconds() const { return std::min(headTimeoutSec, callTimeoutSec); }
@@ -570,12 +598,11 @@ PdmWorker::~PdmWorker() {
   }
 }
 
-// A message begins on a clean context: nothing of an earlier request stays in its buffer.
+// A message begins on a fresh context. Its bytes come from the connection's request alone
+// (RequestRecv), which the runtime's receive buffer starts afresh on: nothing an earlier request
+// left unread reaches it.
 void PdmWorker::BeginMessage() {
   soap_begin(soap);
-  soap->bufidx = 0;
-  soap->buflen = 0;
-  soap->ahead = 0;
   soap->error = SOAP_OK;
   soap->header = nullptr;
   closed = false;
@@ -602,9 +629,15 @@ void PdmWorker::EndRequest() {
 // handler of its own would serve, and without one it closes the connection unanswered.
 PdmJob::Then PdmWorker::Serve(PdmConnection& ioConnection) {
   BeginMessage();
-  if (ioConnection.keepAlive > 0 && soap->max_keep_alive > 0) ioConnection.keepAlive--;
-  soap->keep_alive = ioConnection.keepAlive;
-  if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
+  soap->keep_alive = ioConnection.keepAlive > 0 && soap->max_keep_alive > 0 ? ioConnection.keepAlive - 1 : ioConnection.keepAlive;
+  if (!soap_begin_recv(soap) && !soap_envelope_begin_in(soap) && !soap_recv_header(soap) && !TakeSessionTurn()) {
+    // Read again from its beginning when its turn comes.
+    EndRequest();
+    return PdmJob::Then::Park;
+  }
+  // Read once from here: what has been read of a request in a file goes back to the disk.
+  ioConnection.request.GiveBackAsRead();
+  if (soap->error || soap_body_begin_in(soap)) {
     if (soap->error == SOAP_POST) {
       soap->error = SOAP_OK;
       soap->version = 1;  // the service's SOAP 1.1, which no envelope has told
@@ -619,6 +652,22 @@ PdmJob::Then PdmWorker::Serve(PdmConnection& ioConnection) {
   ioConnection.keepAlive = soap->keep_alive;
   EndRequest();
   return keep ? PdmJob::Then::Next : PdmJob::Then::Close;
+}
+
+// Takes a turn with the workers for the session the request's header names; false when the
+// session has its most requests with them already. A request without a session takes none.
+bool PdmWorker::TakeSessionTurn() {
+  const char* id = soap->header ? soap->header->ns4__sessionID : nullptr;
+  if (!id || !*id) return true;
+  std::lock_guard<std::mutex> lock(impl->mutex);
+  int& jobs = impl->sessionJobs[id];
+  session = id;
+  if (jobs >= kMaxJobsPerSession) {
+    parked = true;
+    return false;
+  }
+  ++jobs;
+  return true;
 }
 
 // Whether the envelope of the request that has arrived so far names an open session.
@@ -659,6 +708,13 @@ void PdmWorker::Run(PdmJob& ioJob, int iKind) {
   switch (iKind) {
     case PdmJob::Serve:
       ioJob.then = Serve(c);
+      ioJob.session = std::move(session);
+      session.clear();
+      if (parked) {
+        parked = false;
+        ioJob.held = false;
+        break;
+      }
       ioJob.held = holdAnswer && !c.out.empty();
       if (c.cut && ioJob.then == PdmJob::Then::Close) ioJob.then = PdmJob::Then::Drain;
       break;
@@ -677,7 +733,7 @@ void PdmWorker::Run(PdmJob& ioJob, int iKind) {
       ioJob.then = PdmJob::Then::Drain;
       break;
   }
-  if (ioJob.then != PdmJob::Then::ReadOn) c.request.Clear();
+  if (ioJob.then != PdmJob::Then::ReadOn && ioJob.then != PdmJob::Then::Park) c.request.Clear();
   soap->socket = SOAP_INVALID_SOCKET;
   soap->ssl = nullptr;
   connection = nullptr;
@@ -698,6 +754,10 @@ void PdmWorker::Work() {
     Run(job, job.connection->job);
     {
       std::lock_guard<std::mutex> lock(impl->mutex);
+      if (job.then != PdmJob::Then::Park && !job.session.empty()) {
+        auto turns = impl->sessionJobs.find(job.session);
+        if (turns != impl->sessionJobs.end() && --turns->second <= 0) impl->sessionJobs.erase(turns);
+      }
       impl->done.push_back(std::move(job));
       ++impl->idleWorkers;
     }
@@ -761,10 +821,20 @@ bool PdmServer::Impl::Feed(PdmConnection& ioConnection, const char* iBytes, size
     }
     iBytes += taken;
     iLength -= taken;
+    if (c.framing.GetStage() == PdmRequestFraming::Stage::Refused) {
+      HandTo(c, PdmJob::Refuse, "pdmserver: the request cannot be read: " + c.framing.Why());
+      return false;
+    }
+    if (stateful && !c.sessionChecked && c.request.Size() > kWithoutSessionBytes) {
+      // Large requests are taken in a session only: its envelope is looked at first, whether the
+      // rest is still to come or has come with the same bytes.
+      c.next.assign(iBytes, iLength);
+      HandTo(c, PdmJob::CheckSession);
+      return false;
+    }
     switch (c.framing.GetStage()) {
       case PdmRequestFraming::Stage::Refused:
-        HandTo(c, PdmJob::Refuse, "pdmserver: the request cannot be read: " + c.framing.Why());
-        return false;
+        return false;  // handed over above
       case PdmRequestFraming::Stage::Whole:
         c.next.assign(iBytes, iLength);
         HandTo(c, PdmJob::Serve);
@@ -779,12 +849,6 @@ bool PdmServer::Impl::Feed(PdmConnection& ioConnection, const char* iBytes, size
           c.toldToGoOn = true;
         }
         break;
-    }
-    if (stateful && !c.sessionChecked && c.request.Size() > kWithoutSessionBytes) {
-      // Large requests are taken in a session only: its envelope is looked at first.
-      c.next.assign(iBytes, iLength);
-      HandTo(c, PdmJob::CheckSession);
-      return false;
     }
     if (!c.framing.HasAttachments() && maxMessageBytes > 0 && c.framing.BodyBytes() > maxMessageBytes) {
       // A SOAP message over its size limit: the worker's parse refuses it with the limit named.
@@ -927,6 +991,8 @@ short PdmServer::Impl::Events(const PdmConnection& iConnection, Clock::time_poin
       return c.wantsWrite ? POLLOUT : POLLIN;
     case PdmConnection::Phase::Draining:
       return POLLIN;
+    case PdmConnection::Phase::Parked:
+      return 0;  // nothing more is read before it is answered; a broken connection shows all the same
     default:
       break;
   }
@@ -953,6 +1019,8 @@ Clock::time_point PdmServer::Impl::Deadline(const PdmConnection& iConnection) co
       return std::min(end, c.lastInput + std::chrono::seconds(pauseTimeoutSec));
     case PdmConnection::Phase::Draining:
       return c.drainEnd;
+    case PdmConnection::Phase::Parked:
+      return end;
   }
   return end;
 }
@@ -972,6 +1040,9 @@ void PdmServer::Impl::Turn(PdmConnection& ioConnection, short iEvents) {
       break;
     case PdmConnection::Phase::Draining:
       if (readable) DrainFrom(c);
+      break;
+    case PdmConnection::Phase::Parked:
+      if (iEvents & (POLLHUP | POLLERR)) Drop(c);
       break;
     default:
       if (writable && !c.out.empty() && Clock::now() >= c.outDue) {
@@ -1003,9 +1074,40 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
   if (ioJob.requestBytes > PdmRequestBytes::kInMemoryBytes) trimDue = true;
   const auto now = Clock::now();
   open.push_back(std::move(owned));
+  if (ioJob.then != PdmJob::Then::Park && !ioJob.session.empty()) {
+    // Its session's turn is free: the first of its requests that wait takes it.
+    for (const auto& waiting : open)
+      if (waiting.get() != &c && waiting->phase == PdmConnection::Phase::Parked &&
+          waiting->fate == PdmConnection::Fate::Stays && waiting->parkedOn == ioJob.session) {
+        waiting->phase = PdmConnection::Phase::Reading;
+        waiting->parkedOn.clear();
+        HandTo(*waiting, PdmJob::Serve);
+        break;
+      }
+  }
   switch (ioJob.then) {
+    case PdmJob::Then::Park: {
+      bool turnFree = false;
+      {
+        // Its session's requests may all have come back meanwhile, with none of them to wake it.
+        std::lock_guard<std::mutex> lock(mutex);
+        auto turns = sessionJobs.find(ioJob.session);
+        turnFree = turns == sessionJobs.end() || turns->second < kMaxJobsPerSession;
+      }
+      if (turnFree) {
+        HandTo(c, PdmJob::Serve);
+        return;
+      }
+      c.phase = PdmConnection::Phase::Parked;
+      c.parkedOn = std::move(ioJob.session);
+      return;
+    }
     case PdmJob::Then::ReadOn: {
       c.sessionChecked = true;
+      if (c.framing.GetStage() == PdmRequestFraming::Stage::Whole) {
+        HandTo(c, PdmJob::Serve);  // it had arrived whole; what came after it waits in next
+        return;
+      }
       std::string next;
       next.swap(c.next);
       if (Feed(c, next.data(), next.size())) ReadFrom(c);
@@ -1062,10 +1164,11 @@ void PdmServer::Impl::Sweep() {
 }
 
 // With every connection taken and a client waiting: the idlest connection closes for it. Those
-// that only drop what a refused client sends go first, then connections kept alive between
-// requests, then refused logins that wait for their answers, then connections that have not
-// sent a whole head, then requests whose bodies arrive; among equals, the one that has waited
-// longest. False when none can give way (all are with the workers).
+// that only drop what a refused client sends go first, then those that have not shown a session:
+// new connections, requests whose head or body arrives (a large one's session is looked at once
+// it has grown past the size of one without); then refused logins that wait for their answers,
+// then connections kept alive between requests, then requests of a session. Among equals, the
+// one that has waited longest. False when none can give way (all are with the workers).
 bool PdmServer::Impl::GiveWay() {
   PdmConnection* chosen = nullptr;
   int chosenRank = 0;
@@ -1073,13 +1176,14 @@ bool PdmServer::Impl::GiveWay() {
   for (const auto& owned : open) {
     PdmConnection& c = *owned;
     if (c.fate != PdmConnection::Fate::Stays) continue;
-    int rank = 4;
+    int rank = 1;
     Clock::time_point since = c.since;
+    const bool body = c.phase == PdmConnection::Phase::Reading && c.framing.GetStage() != PdmRequestFraming::Stage::Head;
     if (c.phase == PdmConnection::Phase::Draining) rank = 0;
     else if (c.heldAnswer) rank = 2;
-    else if (c.phase == PdmConnection::Phase::Waiting && c.served) rank = 1;
-    else if (c.phase != PdmConnection::Phase::Reading || c.framing.GetStage() == PdmRequestFraming::Stage::Head) rank = 3;
-    else since = c.lastInput;
+    else if (c.phase == PdmConnection::Phase::Waiting && c.served) rank = 3;
+    else if (c.phase == PdmConnection::Phase::Parked || (body && c.sessionChecked)) rank = 4;
+    if (body) since = c.lastInput;
     if (!chosen || rank < chosenRank || (rank == chosenRank && since < chosenSince)) {
       chosen = &c;
       chosenRank = rank;
@@ -1095,18 +1199,24 @@ void PdmServer::Impl::AcceptClients() {
   const auto now = Clock::now();
   if (now < acceptAgain) return;
   for (;;) {
-    if (live + busy >= maxConnections && live == 0) return;  // none can give way
+    if (live + busy >= connectionCap && live == 0) return;  // none can give way
     sockaddr_in address{};
     socklen_t length = sizeof address;
     const int fd = ::accept4(listener->master, reinterpret_cast<sockaddr*>(&address), &length,
                              SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      // No client waits, or no descriptor is left: the next try a little later.
+      if ((errno == EMFILE || errno == ENFILE) && GiveWay()) {
+        // The process's descriptors went elsewhere: a connection makes room, and the client is
+        // taken at once.
+        Sweep();
+        continue;
+      }
+      // No client waits, or no room can be made: the next try a little later.
       if (errno != EAGAIN && errno != EWOULDBLOCK) acceptAgain = now + std::chrono::milliseconds(50);
       return;
     }
-    if (live + busy >= maxConnections) (void)GiveWay();
+    if (live + busy >= connectionCap) (void)GiveWay();
     const int on = 1;
     (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // an answer goes out whole at once
     auto c = std::make_unique<PdmConnection>();
@@ -1120,7 +1230,7 @@ void PdmServer::Impl::AcceptClients() {
     c->since = now;
     c->lastInput = now;
     c->keepAlive = listener->max_keep_alive + 1;
-    c->request.SpoolIn(spoolFolder);
+    c->request.SpoolIn(spoolFolder, &budget);
     if (listener->ctx) {
       c->ssl = SSL_new(listener->ctx);
       if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
@@ -1160,7 +1270,7 @@ void PdmServer::Impl::Loop() {
     fds.clear();
     polled.clear();
     fds.push_back({wakeFd, POLLIN, 0});
-    const bool accepting = now >= acceptAgain && (live + busy < maxConnections || live > 0);
+    const bool accepting = now >= acceptAgain && (live + busy < connectionCap || live > 0);
     fds.push_back({accepting ? listener->master : -1, POLLIN, 0});
     Clock::time_point wakeAt = now + std::chrono::seconds(1);
     if (trimDue) wakeAt = std::min(wakeAt, lastTrim + kTrimEvery);
@@ -1451,6 +1561,7 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     discard(soap);
     return fail(std::string("cannot start: ") + std::strerror(errno));
   }
+  d.connectionCap = ConnectionRoom(d.maxConnections, d.budget.maxFiles);
 
   {
     std::lock_guard<std::mutex> lock(d.mutex);
@@ -1486,6 +1597,7 @@ void PdmServer::Stop() {
     std::lock_guard<std::mutex> lock(d.mutex);
     d.idleWorkers = 0;
     d.ready.clear();  // the connections that waited for a worker close
+    d.sessionJobs.clear();
     d.done.clear();
   }
   d.busy = 0;
@@ -1545,7 +1657,7 @@ std::string FileSha256(const std::string& iPath) {
   unsigned int length = 0;
   EVP_DigestFinal_ex(ctx, digest, &length);
   EVP_MD_CTX_free(ctx);
-  return Hex(digest, length);
+  return PdmHex(digest, length);
 }
 
 int PdmServer::Port() const { return m_impl->port; }
@@ -1557,6 +1669,11 @@ void PdmServer::SetHeadTimeout(int iSeconds) { m_impl->headTimeoutSec = QKTSoapG
 void PdmServer::SetPauseTimeout(int iSeconds) { m_impl->pauseTimeoutSec = QKTSoapGuard::ClampTimeout(iSeconds); }
 
 void PdmServer::SetMaxConnections(int iConnections) { m_impl->maxConnections = std::max(1, iConnections); }
+
+void PdmServer::SetRequestBudget(unsigned long long iMemoryBytes, int iFiles) {
+  m_impl->budget.maxMemory = iMemoryBytes;
+  m_impl->budget.maxFiles = std::max(0, iFiles);
+}
 
 int PdmServer::OpenConnections() const { return m_impl->openConnections; }
 
