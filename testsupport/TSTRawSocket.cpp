@@ -15,9 +15,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int ConnectLoopback(int iPort) {
+// iReceiveBuffer > 0: the socket's receive buffer, set before it connects.
+int ConnectLoopback(int iPort, int iReceiveBuffer = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  if (iReceiveBuffer > 0) (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &iReceiveBuffer, sizeof iReceiveBuffer);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(iPort));
@@ -81,20 +83,7 @@ bool ListenOnLoopback(int iListen, int iBacklog, int& oPort) {
 
 }  // namespace
 
-TSTRawConnection::TSTRawConnection(int iPort, int iReceiveBuffer) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
-  if (iReceiveBuffer > 0) (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &iReceiveBuffer, sizeof iReceiveBuffer);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(iPort));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return;
-  }
-  m_fd = fd;
-}
+TSTRawConnection::TSTRawConnection(int iPort, int iReceiveBuffer) : m_fd(ConnectLoopback(iPort, iReceiveBuffer)) {}
 
 TSTRawConnection::~TSTRawConnection() {
   if (m_fd >= 0) ::close(m_fd);
