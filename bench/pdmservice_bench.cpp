@@ -238,7 +238,10 @@ UnreadResult MeasureUnreadAnswers(const std::string& iFolder) {
   server.AddRule(query);
   Client user(server.Endpoint());
   std::vector<double> quiet, busy;
-  if (!TimeQueries(user, 1, quiet)) return result;
+  if (!TimeQueries(user, 1, quiet)) {
+    std::printf("the query failed in the quiet service\n");
+    return result;
+  }
   const std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
       "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Header><ns4:sessionID xmlns:ns4=\"http://xml.apache.org/axis/session\">greedy"
@@ -257,9 +260,10 @@ UnreadResult MeasureUnreadAnswers(const std::string& iFolder) {
     sent = fd >= 0 && loopback::SendAll(fd, request.data(), request.size());
     if (fd >= 0) greedy.push_back(fd);
   }
-  const bool queriesOk = sent && TimeQueries(user, 3, busy);
+  const bool queriesOk = TimeQueries(user, 3, busy);
   for (int fd : greedy) ::close(fd);
-  result.ok = queriesOk;
+  if (!sent) std::printf("the downloads could not be sent\n");
+  result.ok = sent && queriesOk;
   result.quiet = Median(quiet);
   result.busy = Median(busy);
   return result;
@@ -340,6 +344,14 @@ int main() {
     std::printf("no folder for the dataset\n");
     return 1;
   }
+  const UnreadResult unread = MeasureUnreadAnswers(folder.Path());
+  if (!unread.ok) {
+    std::printf("a query failed beside the unread downloads\n");
+    return 1;
+  }
+  std::printf("query: %.3f ms alone, %.3f ms beside %d downloads of one session whose answers are not read\n",
+              unread.quiet * 1e3, unread.busy * 1e3, kUnreadDownloads);
+
   pdmserver::PdmServer server;
   pdmserver::PdmStatefulOptions options;
   options.dataset = dataset;
@@ -372,14 +384,6 @@ int main() {
   }
   std::printf("count query: %.3f ms alone, %.3f ms beside %d clients failing to log in (%.1f refusals/s)\n",
               logins.quiet * 1e3, logins.busy * 1e3, kFailingClients, logins.refusals / logins.busySeconds);
-
-  const UnreadResult unread = MeasureUnreadAnswers(folder.Path());
-  if (!unread.ok) {
-    std::printf("a query failed beside the unread downloads\n");
-    return 1;
-  }
-  std::printf("query: %.3f ms alone, %.3f ms beside %d downloads of one session whose answers are not read\n",
-              unread.quiet * 1e3, unread.busy * 1e3, kUnreadDownloads);
 
   BenchAlternations create, update, fileData, sync, expand;
   int parent = 0;

@@ -598,11 +598,15 @@ PdmWorker::~PdmWorker() {
   }
 }
 
-// A message begins on a fresh context. Its bytes come from the connection's request alone
-// (RequestRecv), which the runtime's receive buffer starts afresh on: nothing an earlier request
-// left unread reaches it.
+// A message begins on a clean context: nothing of an earlier request stays in its buffer. The
+// runtime keeps what it has read past the end of a message as the beginning of the next one, and
+// a request that waits for its session's turn has been read only up to its header: were its
+// bytes left there, the next request this worker parses would begin with them.
 void PdmWorker::BeginMessage() {
   soap_begin(soap);
+  soap->bufidx = 0;
+  soap->buflen = 0;
+  soap->ahead = 0;
   soap->error = SOAP_OK;
   soap->header = nullptr;
   closed = false;

@@ -1069,6 +1069,35 @@ TEST_F(PdmServerTest, ASessionThatReadsNoAnswersHoldsFewWorkers) {
   greedy.clear();  // their answers go unread: the connections break
 }
 
+// More requests of one session at once than it may have with the workers: those past its turns
+// wait until a turn is free, and each is answered in full; beside them, another client's
+// requests are answered too. Nothing of a request read while it waited reaches another one.
+TEST_F(PdmServerTest, RequestsOfASessionPastItsTurnsWaitAndAreEachAnswered) {
+  PdmRule slow = Rule("query", "<answer/>");
+  slow.contains = "busy";
+  slow.delayMs = 500;  // holds its turn a while
+  server.AddRule(slow);
+  server.AddRule(Rule("query", "<other/>"));
+  constexpr int kRequests = 24;
+  std::vector<std::unique_ptr<TSTRawConnection>> busy;
+  for (int i = 0; i < kRequests; ++i) {
+    busy.push_back(std::make_unique<TSTRawConnection>(server.Port()));
+    ASSERT_TRUE(busy.back()->Send(RawCall("query", "", SessionHeader("session-1"), "busy " + std::to_string(i), true)));
+  }
+  ASSERT_TRUE(WaitFor([&] { return server.Received().size() >= 8; }));
+  for (int i = 0; i < 4; ++i) {
+    Client other;
+    std::optional<std::string> ret;
+    EXPECT_EQ(Call(other, "query", "x", ret), SOAP_OK) << "other query " << i << ": " << other.FaultString();
+    EXPECT_EQ(ret, "<other/>");
+  }
+  for (int i = 0; i < kRequests; ++i)
+    EXPECT_NE(busy[i]->ReadAnswer(30000).find("&lt;answer/&gt;"), std::string::npos) << "request " << i;
+  std::multiset<std::string> requests;
+  for (const PdmReceivedRequest& r : server.Received()) requests.insert(r.Part("request").value_or(""));
+  for (int i = 0; i < kRequests; ++i) EXPECT_EQ(requests.count("busy " + std::to_string(i)), 1u) << "request " << i;
+}
+
 // Requests of a session whose bodies arrive slowly, many at once: what they hold in memory stays
 // within the budget (and each one's first 64 KiB), the rest goes to files; when their clients go,
 // the memory goes back to the system and the files and connections close.
