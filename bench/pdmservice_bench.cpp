@@ -19,6 +19,10 @@
 // relations (per relation, the fastest of three expands). Work that grows with the square of
 // the request gives 16; the goal is <= 2 each. The time per unit of synchronizeSubParts is
 // printed beside them.
+//
+// Unread answers: a user's query of the scripted service, its median time while one session
+// holds 70 downloads of a 16 MiB file whose answers it does not read (more than the service
+// has workers), over its median time without them (goal <= 2).
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -34,6 +38,7 @@
 #include <vector>
 
 #include "BenchTarget.h"
+#include "LoopbackSockets.h"
 #include "PdmBenchClient.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
@@ -50,6 +55,7 @@ constexpr int kFloodRounds = 7;
 constexpr int kSmall = 1000;
 constexpr int kLarge = 16000;
 constexpr int kAlternations = 7;
+constexpr int kUnreadDownloads = 70;
 
 using pdmbench::A;
 using pdmbench::Number;
@@ -205,6 +211,64 @@ FloodResult MeasureFlood(const std::string& iUrl) {
   return result;
 }
 
+// ---- unread answers ----
+
+struct UnreadResult {
+  bool ok = false;
+  double quiet = 0, busy = 0;
+};
+
+UnreadResult MeasureUnreadAnswers(const std::string& iFolder) {
+  UnreadResult result;
+  const std::string file = iFolder + "/large.bin";
+  if (!WriteTextFile(file, std::string(16u << 20, 'x'))) return result;
+  pdmserver::PdmServer server;
+  std::string error;
+  if (!server.Start(0, &error)) return result;
+  pdmserver::PdmRule download;
+  download.operation = "download";
+  download.returnText = "<done/>";
+  pdmserver::PdmAttachment attachment;
+  attachment.file = file;
+  download.attachments = {attachment};
+  server.AddRule(download);
+  pdmserver::PdmRule query;
+  query.operation = "query";
+  query.returnText = "<return>10</return>";
+  server.AddRule(query);
+  Client user(server.Endpoint());
+  std::vector<double> quiet, busy;
+  if (!TimeQueries(user, 1, quiet)) {
+    std::printf("the query failed in the quiet service\n");
+    return result;
+  }
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Header><ns4:sessionID xmlns:ns4=\"http://xml.apache.org/axis/session\">greedy"
+      "</ns4:sessionID></SOAP-ENV:Header><SOAP-ENV:Body><ns1:download><system>S</system><request>R</request></ns1:download>"
+      "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const std::string request = "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
+                              "Content-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(server.Port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<int> greedy;
+  bool sent = true;
+  for (int i = 0; i < kUnreadDownloads && sent; ++i) {
+    const int fd = loopback::Connect(address);
+    sent = fd >= 0 && loopback::SendAll(fd, request.data(), request.size());
+    if (fd >= 0) greedy.push_back(fd);
+  }
+  const bool queriesOk = TimeQueries(user, 3, busy);
+  for (int fd : greedy) ::close(fd);
+  if (!sent) std::printf("the downloads could not be sent\n");
+  result.ok = sent && queriesOk;
+  result.quiet = Median(quiet);
+  result.busy = Median(busy);
+  return result;
+}
+
 // ---- sizes ----
 
 struct SizeTimes {
@@ -280,6 +344,14 @@ int main() {
     std::printf("no folder for the dataset\n");
     return 1;
   }
+  const UnreadResult unread = MeasureUnreadAnswers(folder.Path());
+  if (!unread.ok) {
+    std::printf("a query failed beside the unread downloads\n");
+    return 1;
+  }
+  std::printf("query: %.3f ms alone, %.3f ms beside %d downloads of one session whose answers are not read\n",
+              unread.quiet * 1e3, unread.busy * 1e3, kUnreadDownloads);
+
   pdmserver::PdmServer server;
   pdmserver::PdmStatefulOptions options;
   options.dataset = dataset;
@@ -339,6 +411,7 @@ int main() {
 
   Target("pdmservice_query_beside_failed_logins", logins.busy / logins.quiet, 2);
   Target("pdmservice_query_beside_login_flood", flood.ratios, 1.5);
+  Target("pdmservice_query_beside_unread_downloads", unread.busy / unread.quiet, 2);
   Target("pdmservice_attributes_scaling",
          {{"createItem", create}, {"updateItem", update}, {"updatePdmFileData", fileData}}, 2);
   Target("pdmservice_custom_expand_scaling", expand, 2);

@@ -15,9 +15,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int ConnectLoopback(int iPort) {
+// iReceiveBuffer > 0: the socket's receive buffer, set before it connects.
+int ConnectLoopback(int iPort, int iReceiveBuffer = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  if (iReceiveBuffer > 0) (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &iReceiveBuffer, sizeof iReceiveBuffer);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(iPort));
@@ -80,6 +82,52 @@ bool ListenOnLoopback(int iListen, int iBacklog, int& oPort) {
 }
 
 }  // namespace
+
+TSTRawConnection::TSTRawConnection(int iPort, int iReceiveBuffer) : m_fd(ConnectLoopback(iPort, iReceiveBuffer)) {}
+
+TSTRawConnection::~TSTRawConnection() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool TSTRawConnection::Send(const std::string& iBytes) { return m_fd >= 0 && SendAll(m_fd, iBytes.data(), iBytes.size()); }
+
+// Reads what arrives next into the buffer; false when the connection ended or the time is up.
+bool TSTRawConnection::Receive(Clock::time_point iEnd) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(iEnd - Clock::now()).count();
+  if (m_fd < 0 || left <= 0) return false;
+  pollfd p{m_fd, POLLIN, 0};
+  if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+  char buffer[65536];
+  const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+  if (n <= 0) return false;
+  m_buffer.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+std::string TSTRawConnection::ReadAnswer(int iTimeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
+  size_t headEnd;
+  while ((headEnd = m_buffer.find("\r\n\r\n")) == std::string::npos)
+    if (!Receive(end)) return std::string();
+  std::string head = m_buffer.substr(0, headEnd);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const size_t length = head.find("content-length:");
+  const size_t whole = headEnd + 4 + (length == std::string::npos ? 0 : std::strtoul(head.c_str() + length + 15, nullptr, 10));
+  while (m_buffer.size() < whole)
+    if (!Receive(end)) return std::string();
+  std::string answer = m_buffer.substr(0, whole);
+  m_buffer.erase(0, whole);
+  return answer;
+}
+
+std::string TSTRawConnection::ReadToEnd(int iTimeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
+  while (Receive(end)) {
+  }
+  std::string answer;
+  answer.swap(m_buffer);
+  return answer;
+}
 
 std::string TSTRawExchange(int iPort, const std::string& iBytes, int iTimeoutMs) {
   return TSTPacedExchange(iPort, iBytes, iBytes.size(), 0, iTimeoutMs);

@@ -28,6 +28,30 @@ std::string TSTSteppedExchange(int iPort, const std::vector<std::pair<int, std::
 // on: until it closed the connection or refused a byte (or iGiveUpMs passed).
 std::chrono::milliseconds TSTTrickleRequest(int iPort, const std::string& iBytes, int iIntervalMs, int iGiveUpMs);
 
+// One connection to 127.0.0.1:iPort that a test drives step by step: what it sends, and the
+// answers it reads or leaves unread.
+class TSTRawConnection {
+ public:
+  // iReceiveBuffer > 0: the socket's receive buffer (set before it connects), so that a client
+  // that reads nothing soon holds the service's writes.
+  explicit TSTRawConnection(int iPort, int iReceiveBuffer = 0);
+  ~TSTRawConnection();
+  TSTRawConnection(const TSTRawConnection&) = delete;
+  TSTRawConnection& operator=(const TSTRawConnection&) = delete;
+  bool Connected() const { return m_fd >= 0; }
+  bool Send(const std::string& iBytes);
+  // One HTTP answer: its head and the body of the length it gives. Empty when the service closes
+  // the connection, or iTimeoutMs pass, before the answer is whole.
+  std::string ReadAnswer(int iTimeoutMs = 5000);
+  // What arrives until the service closes the connection or iTimeoutMs pass.
+  std::string ReadToEnd(int iTimeoutMs = 5000);
+
+ private:
+  bool Receive(std::chrono::steady_clock::time_point iEnd);
+  int m_fd = -1;
+  std::string m_buffer;  // read, not handed out yet
+};
+
 // iCount connections to 127.0.0.1:iPort, each of which sends iFirst at once and then iNext
 // every iIntervalMs (what the service answers is read and dropped) until the object ends or
 // the service closes it: slow or idle clients that hold what the service gives a connection.

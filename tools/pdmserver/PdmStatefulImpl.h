@@ -47,13 +47,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace stateful {
 
-// Hex text of bytes (lower case).
-std::string Hex(const unsigned char* iBytes, size_t iLength);
+// Hex text of a text's bytes (lower case).
 std::string HexOf(const std::string& iText);
 // The value of the first pair of the name; null when there is none.
 const std::string* Find(const PdmPairs& iPairs, const std::string& iName);
 // Sets the value of the first pair of the name, or adds one at the end.
-void Set(PdmPairs& ioPairs, const std::string& iName, const std::string& iValue);
+inline void Set(PdmPairs& ioPairs, const std::string& iName, const std::string& iValue) { PdmSetPair(ioPairs, iName, iValue); }
 // The "a" children of an element by name (the last of equal names wins).
 PdmPairs AttributesOf(const xmlNode* iElement);
 // The value of one "a" child of an element; none when it has no such child.

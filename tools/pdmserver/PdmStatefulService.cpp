@@ -235,7 +235,7 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
     }
     d.store = iOptions.stateOut + "/files";
     // Nor are the file versions an earlier run stored: this run's would take their names. What
-    // an upload left half-received in the incoming folder is no stored file.
+    // an upload left half-received in the incoming folder is no stored file (it goes below).
     for (const fs::directory_entry& entry : fs::directory_iterator(d.store, ec))
       if (entry.path().filename() != "incoming") {
         oError = d.store + ": the state folder holds the files of an earlier run; remove them or name another folder";
@@ -252,7 +252,9 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
     d.ownStore = true;
   }
   d.incoming = d.store + "/incoming";
-  fs::create_directories(d.incoming, ec);
+  // What an upload of a run that was killed left half-written there belongs to no state.
+  fs::remove_all(d.incoming, ec);
+  if (!ec) fs::create_directories(d.incoming, ec);
   if (ec) {
     oError = d.incoming + ": " + ec.message();
     return nullptr;
