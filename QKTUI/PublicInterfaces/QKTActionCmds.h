@@ -104,6 +104,10 @@ class QKTListActionCmd : public QKTActionCmd {
   // exchange map was loaded from, and who saved it: changed as it is, that copy would not be
   // sent over the newer file.
   HRESULT TellNewerPdmFiles(const CATListValCATBaseUnknown_var& iNodes);
+  // Leaves the targets of which the PDM holds a newer revision (or none any more) out of the
+  // list and its texts, each named with its reason in the information list.
+  HRESULT LeaveOutSupersededTargets(CATListValCATBaseUnknown_var* pFilteredObjects,
+                                    CATListValCATUnicodeString* pNodeStrings);
 
   const QKTListActionKind& m_Kind;
   int m_Refused = 0;  // targets whose right was denied

@@ -248,14 +248,11 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
     }
     FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
   }
-  std::vector<int> Positions;
-  CATListValCATUnicodeString FileNames, SavedBy;
-  QKT_CHECK_HR(QKTUpdateUtil::FindNewerPdmFiles(FileNodes, &Positions, &FileNames, &SavedBy),
-               "QKTUpdateUtil::FindNewerPdmFiles");
-  for (int n = 1; n <= FileNames.Size(); ++n) {
+  std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes), "QKTUpdateUtil::ReadPdmChanges");
+  for (const QKTUpdateUtil::PdmChangeFound& Change : Changes) {
     *pbIsValidForSynchronize = 0;
-    CATError* pMessage = QKTUpdateUtil::NewerPdmFileMessage("QKTSynchronizePartManager.NewerPdmFileStructure_1742", true,
-                                                            FileNames[n], SavedBy[n]);
+    CATError* pMessage = QKTUpdateUtil::PdmChangeMessage(QKTUpdateUtil::PdmChangeAtStructure, Change);
     if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
     const CATUnicodeString usText = pMessage->GetNLSMessage();
     pMessage->Release();
