@@ -116,9 +116,10 @@ HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, unsigned char
   return S_OK;
 }
 
-// Whether the PDM deleted the part of the instance, which the session loaded from it (its
-// document's file is in the record of the downloads; a part new to the PDM is not deleted), once
-// per part number. Only the bill of material's parts are asked for.
+// Whether the PDM deleted the part of a surplus instance: the PDM holds no part of its part
+// number any more, and its document came from the PDM (recorded as downloaded) or is not in the
+// exchange map at all (named by a model of the PDM); a part the user made and saved in the
+// exchange map is not asked about. Read once per part number; only in the BOM part structure.
 HRESULT InstancePartDeletedInPdm(const CATIProduct_var& spIProduct, std::unordered_map<std::string, unsigned char>* pRead,
                                  unsigned char* pbDeleted) {
   const CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
@@ -128,16 +129,19 @@ HRESULT InstancePartDeletedInPdm(const CATIProduct_var& spIProduct, std::unorder
     return S_OK;
   }
   *pbDeleted = 0;
+  // A document that did not come with the model (no reference file) is not in the exchange map.
   CATUnicodeString usFileName, usDocType;
-  unsigned char bLoaded = 0;
-  if (QKTPdmSessionUtil::UseBomPartStructure() && SUCCEEDED(QKTFileUtil::GetReferenceFileName(spIProduct, &usFileName, &usDocType)) &&
-      usFileName != "" &&
-      SUCCEEDED(QKTGlobVarsUtil::FindDownloadedFileInformation(usFileName, &bLoaded, NULL, NULL, NULL)) && bLoaded) {
+  unsigned char bRecorded = 0, bInExMap = 0;
+  if (SUCCEEDED(QKTFileUtil::GetReferenceFileName(spIProduct, &usFileName, &usDocType)) && usFileName != "" &&
+      SUCCEEDED(QKTGlobVarsUtil::FindDownloadedFileInformation(usFileName, &bRecorded, NULL, NULL, NULL)) && !bRecorded &&
+      FAILED(QKTFileUtil::FileExistsInExMap(usFileName, &bInExMap)))
+    bInExMap = 1;  // not known whether it is there: taken for the user's own
+  CATError::CATCleanLastError();
+  if (QKTPdmSessionUtil::UseBomPartStructure() && (bRecorded || !bInExMap)) {
     bool bDeleted = false;
     QKT_CHECK_HR(QKTPdmGraphUtil::PartDeletedInPdm(usPartNumber, &bDeleted), "QKTPdmGraphUtil::PartDeletedInPdm");
     *pbDeleted = bDeleted ? 1 : 0;
   }
-  CATError::CATCleanLastError();  // not known from the PDM: not deleted
   pRead->emplace(usPartNumber.StdString(), *pbDeleted);
   return S_OK;
 }

@@ -585,13 +585,15 @@ HRESULT QKTListActionCmd::LeaveOutSupersededTargets(CATListValCATBaseUnknown_var
   std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
   QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(*pFilteredObjects, &Changes, QKTUpdateUtil::PdmReadItems),
                "QKTUpdateUtil::ReadPdmChanges");
-  // From the last one down, so that the earlier positions stay where they are.
-  for (auto Change = Changes.rbegin(); Change != Changes.rend(); ++Change) {
-    Change->fileName = (*pNodeStrings)[Change->position];
-    CATError* pLeftOut = QKTUpdateUtil::PdmChangeMessage(QKTUpdateUtil::PdmChangeAtCheckOut, *Change);
+  for (QKTUpdateUtil::PdmChangeFound& Change : Changes) {
+    Change.fileName = (*pNodeStrings)[Change.position];
+    CATError* pLeftOut = QKTUpdateUtil::PdmChangeMessage(QKTUpdateUtil::PdmChangeAtCheckOut, Change);
     if (!pLeftOut) return QKTReturnAssertionFailed("pLeftOut != NULL", __LINE__, __FILE__);
     QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pLeftOut),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
+  // From the last one down, so that the earlier positions stay where they are.
+  for (auto Change = Changes.rbegin(); Change != Changes.rend(); ++Change) {
     pFilteredObjects->RemovePosition(Change->position);
     pNodeStrings->RemovePosition(Change->position);
   }

@@ -1216,9 +1216,11 @@ TEST_F(CadhostDemoTwoUsersTest, TheSameUsersCopyFromAnotherWorkstationDoesNotOve
 // found instead of sending into an old revision or naming a deleted part.
 class CadhostDemoReadBeforeWriteTest : public CadhostDemoTwoUsersTest {
  protected:
-  // The second user's statements typed into the shell, which then ends; its transcript.
-  static std::string TypeAndFinish(DemoShell& ioShell, const std::string& iScript) {
-    ioShell.Type(Statements(iScript));
+  // The second user's statements typed into the shell, which then ends; its transcript. The
+  // scripts name the windows of "other": those of the user given instead.
+  static std::string TypeAndFinish(DemoShell& ioShell, const std::string& iScript, const std::string& iUser = "other") {
+    ioShell.Type(std::regex_replace(Statements(iScript), std::regex("\\(logged in as other\\)"),
+                                    "(logged in as " + iUser + ")"));
     ioShell.EndInput();
     EXPECT_EQ(ioShell.Finish(), 0) << ioShell.Output();
     return ioShell.Output();
@@ -1282,15 +1284,21 @@ TEST_F(CadhostDemoReadBeforeWriteTest, AnUpdateOfAnOldRevisionSendsNothingIntoIt
   });
 }
 
-// Another user deleted the bolts of the drive unit, their line and the part: the update of the
+// The second user is another user, or the first user on a second workstation.
+class CadhostDemoReadBeforeWriteUserTest : public CadhostDemoReadBeforeWriteTest,
+                                           public ::testing::WithParamInterface<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(Users, CadhostDemoReadBeforeWriteUserTest, ::testing::Values("other", "demo"));
+
+// Another session deleted the bolts of the drive unit, their line and the part: the update of the
 // renamed drive unit does not send its model, which still names them, and says which part the
 // PDM deleted; the PDM keeps the drive unit's model as it was.
-TEST_F(CadhostDemoReadBeforeWriteTest, AModelNamingAPartThePdmDeletedIsNotSent) {
-  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false);
+TEST_P(CadhostDemoReadBeforeWriteUserTest, AModelNamingAPartThePdmDeletedIsNotSent) {
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false, GetParam());
   ASSERT_TRUE(other->Started());
   const TSTProgramRun deleted = RunScript("current-delete-bolts.qkts");
   ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
-  const std::string told = TypeAndFinish(*other, "current-deleted-update.qkts");
+  const std::string told = TypeAndFinish(*other, "current-deleted-update.qkts", GetParam());
   EXPECT_THAT(told, ::testing::HasSubstr("\"A-200.CATProduct\" was not sent to the PDM system: it holds \"P-301.CATPart\" "
                                          "(P-301.1, P-301.2), which was deleted in the PDM system"));
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
@@ -1300,36 +1308,46 @@ TEST_F(CadhostDemoReadBeforeWriteTest, AModelNamingAPartThePdmDeletedIsNotSent) 
   });
 }
 
-// Another user deleted the bolts of the drive unit: the structure loaded again after a refresh
-// hides their instances and says that the PDM deleted their part, once for each instance.
-TEST_F(CadhostDemoReadBeforeWriteTest, AnInstanceOfAPartThePdmDeletedIsHiddenWithThatReason) {
-  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false);
+// Another session deleted the bolts of the drive unit: their instances are hidden, and the user
+// reads, once for each, that the PDM deleted their part: at the load after a refresh, and at the
+// load of a new login.
+TEST_P(CadhostDemoReadBeforeWriteUserTest, AnInstanceOfAPartThePdmDeletedIsHiddenWithThatReason) {
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false, GetParam());
   ASSERT_TRUE(other->Started());
   const TSTProgramRun deleted = RunScript("current-delete-bolts.qkts");
   ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
-  const std::string told = TypeAndFinish(*other, "current-deleted-reload.qkts");
-  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("was not expanded")));
-  for (const std::string instance : {"P-301.1", "P-301.2"}) {
-    const std::string hidden = "\"" + instance + "\" of \"A-200\" is hidden and left out of the update: its part was "
-                               "deleted in the PDM system.";
-    const size_t at = told.find(hidden);
-    EXPECT_NE(at, std::string::npos) << told;
-    EXPECT_EQ(told.find(hidden, at + 1), std::string::npos) << told;
+  std::vector<std::string> transcripts{TypeAndFinish(*other, "current-deleted-reload.qkts", GetParam())};
+  std::filesystem::remove_all(m_folder.File("xmap2"));
+  std::unique_ptr<DemoShell> relogin = OtherWithGearboxLoaded(false, GetParam());
+  ASSERT_TRUE(relogin->Started());
+  relogin->Type("print infolist\n");
+  relogin->EndInput();
+  EXPECT_EQ(relogin->Finish(), 0) << relogin->Output();
+  transcripts.push_back(relogin->Output());
+  for (const std::string& told : transcripts) {
+    EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("was not expanded")));
+    for (const std::string instance : {"P-301.1", "P-301.2"}) {
+      const std::string hidden = "\"" + instance + "\" of \"A-200\" is hidden and left out of the update: its part was "
+                                 "deleted in the PDM system.";
+      const size_t at = told.find(hidden);
+      EXPECT_NE(at, std::string::npos) << told;
+      EXPECT_EQ(told.find(hidden, at + 1), std::string::npos) << told;
+    }
   }
 }
 
-// Another user deleted the newest file version of the gearbox, the one the second user's copy was
-// loaded from: the check-out and the update say so, not that a newer file was saved, and the
+// Another session deleted the newest file version of the gearbox, the one the second user's copy
+// was loaded from: the check-out and the update say so, not that a newer file was saved, and the
 // update sends nothing over the file the PDM holds again.
-TEST_F(CadhostDemoReadBeforeWriteTest, ACopyOfADeletedFileVersionIsToldSoAndNotSent) {
+TEST_P(CadhostDemoReadBeforeWriteUserTest, ACopyOfADeletedFileVersionIsToldSoAndNotSent) {
   const TSTProgramRun first = RunScript("stale-first.qkts");
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false);
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false, GetParam());
   ASSERT_TRUE(other->Started());
   const TSTProgramRun deleted = RunScript("current-delete-newest.qkts");
   ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
   m_server.ReadState([](const pdmserver::PdmStateView& v) { ASSERT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""}); });
-  const std::string told = TypeAndFinish(*other, "stale-other-update.qkts");
+  const std::string told = TypeAndFinish(*other, "stale-other-update.qkts", GetParam());
   EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("newer file")));
   const std::string checkedOut = "The file version of \"A-100.CATProduct\" that your copy was loaded from was deleted "
                                  "in the PDM system";
