@@ -264,6 +264,10 @@ class QKTFileUtil {
   // nobody; for the logged-in user's own name, that user on another workstation or in another
   // session (this exchange map's own uploads update its record and are never newer).
   static CATUnicodeString NewerPdmFileSavedByText(const CATUnicodeString& iusSavedBy);
+  // Whether the PDM date of a file version is earlier than another: the PDM gives its dates in one
+  // form (ISO 8601, to the millisecond), whose text order is the order of time. A copy whose
+  // recorded date is later than the PDM's newest file came from a version deleted since.
+  static bool IsEarlierPdmDate(const CATUnicodeString& iusDate, const CATUnicodeString& iusThan);
 
   // ---- File times of documents and nodes ----
   // The modification time (client time text) of the node's CATIA file in the exchange map.

@@ -61,20 +61,32 @@ struct DownloadEntry {
 // downloaded as, whoever saved it (this exchange map's own uploads update the record, so a newer
 // file of the logged-in user's was saved from another workstation or session). Kept, such a
 // document can never be sent (the update of the PDM does not send it over the newer file), so its
-// changes are not simply kept as those of other changed documents are.
+// changes are not simply kept as those of other changed documents are. The same holds for a copy
+// whose version was deleted in the PDM since, which the question names as such.
 bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, const CATUnicodeString& usFileName,
                               const CATUnicodeString& usPdmDate, const DownloadEntry& entry, bool* pbAsked) {
   *pbAsked = false;
   if (!entry.found || usPdmDate == "" || entry.pdmDate == "" || entry.pdmDate == usPdmDate) return false;
+  *pbAsked = true;
+  // An older file than the copy's: the version the copy came from was deleted in the PDM.
+  if (QKTFileUtil::IsEarlierPdmDate(usPdmDate, entry.pdmDate)) {
+    const CATUnicodeString Params[] = {usFileName};
+    QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> [" + usFileName + "] changed in session, its copy's "
+              "version (" + entry.pdmDate + ") was deleted in the PDM, which holds " + usPdmDate + " -> asking the user");
+    return QKTPromptUtil::ConfirmBoxYesNo(
+               CATMsgCatalog::BuildMessage("QKTUserPrompts", "PdmFileVersionDeletedInSessionTitle", NULL, 0, ""),
+               CATMsgCatalog::BuildMessage("QKTUserPrompts", "PdmFileVersionDeletedInSessionMessage", Params, 1, ""), "")
+               ? true
+               : false;
+  }
   CATUnicodeString usSavedBy;
   if (FAILED(QKTInfoUtil::GetLastUpdateUserFromPdm(QKTIPdmNode_var(spIPdmObjNodeOnFile), &usSavedBy))) {
-    CATError::CATCleanLastError();  // nobody named: the message says "another user"
+    CATError::CATCleanLastError();  // nobody named: the message says so
     usSavedBy = "";
   }
   const CATUnicodeString Params[] = {usFileName, QKTFileUtil::NewerPdmFileSavedByText(usSavedBy)};
   QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> [" + usFileName + "] changed in session, the PDM's file (" +
             usPdmDate + ") is newer than its copy (" + entry.pdmDate + ") -> asking the user");
-  *pbAsked = true;
   return QKTPromptUtil::ConfirmBoxYesNo(
              CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileInSessionTitle", NULL, 0, ""),
              CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileInSessionMessage", Params, 2, ""), "")
@@ -620,6 +632,10 @@ CATUnicodeString QKTFileUtil::NewerPdmFileSavedByText(const CATUnicodeString& iu
   if (iusSavedBy != usUser) return iusSavedBy;
   const CATUnicodeString Params[] = {iusSavedBy};
   return CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByYou", Params, 1, "");
+}
+
+bool QKTFileUtil::IsEarlierPdmDate(const CATUnicodeString& iusDate, const CATUnicodeString& iusThan) {
+  return iusDate.StdString() < iusThan.StdString();
 }
 
 HRESULT QKTFileUtil::GetLastModificationFromCatiaFileQktNode(const CATBaseUnknown_var& spINode,

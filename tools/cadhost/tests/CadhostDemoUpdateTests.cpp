@@ -1037,6 +1037,13 @@ class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
   // goes on after it) in the exchange map "xmap2", after the first user's story. As another
   // user, "other", unless told otherwise: the first user on a second workstation is "demo".
   std::unique_ptr<DemoShell> OtherAfterFirstUsersCheckIn(bool ibStrict = true, const std::string& iUser = "other") {
+    std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(ibStrict, iUser);
+    const TSTProgramRun first = RunScript("stale-first.qkts");
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    return other;
+  }
+  // The second user's shell, as above, with the gearbox loaded in "xmap2" from the PDM as it is.
+  std::unique_ptr<DemoShell> OtherWithGearboxLoaded(bool ibStrict = true, const std::string& iUser = "other") {
     std::filesystem::create_directories(m_folder.File("xmap2"));
     std::vector<std::string> environment = Environment(kDemoPassword);
     for (std::string& entry : environment)
@@ -1046,9 +1053,7 @@ class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
     EXPECT_TRUE(other->Started());
     other->Type(std::regex_replace(Statements("stale-other-load.qkts"), std::regex("QKTLoginUser other"),
                                    "QKTLoginUser " + iUser));
-    EXPECT_TRUE(other->ReadUntil("  A-100.CATProduct pdm 2026-01-01T00:00:00.001 ")) << other->Output();
-    const TSTProgramRun first = RunScript("stale-first.qkts");
-    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(other->ReadUntil("  A-100.CATProduct pdm ")) << other->Output();
     return other;
   }
 
@@ -1201,6 +1206,158 @@ TEST_F(CadhostDemoTwoUsersTest, TheSameUsersCopyFromAnotherWorkstationDoesNotOve
   EXPECT_EQ(RelationInfo(m_server, "R-2", "CatiaMatrix41"), "40");
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     EXPECT_EQ(v.state.RelationsFrom("A-100").size(), 3u);
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
+// What another session changed in the PDM while "other" had the gearbox loaded: the housing
+// revised, the bolts deleted from the drive unit, the newest file of the gearbox deleted. Each
+// action reads what the PDM holds now of what it is about to send and tells the user what it
+// found instead of sending into an old revision or naming a deleted part.
+class CadhostDemoReadBeforeWriteTest : public CadhostDemoTwoUsersTest {
+ protected:
+  // The second user's statements typed into the shell, which then ends; its transcript. The
+  // scripts name the windows of "other": those of the user given instead.
+  static std::string TypeAndFinish(DemoShell& ioShell, const std::string& iScript, const std::string& iUser = "other") {
+    ioShell.Type(std::regex_replace(Statements(iScript), std::regex("\\(logged in as other\\)"),
+                                    "(logged in as " + iUser + ")"));
+    ioShell.EndInput();
+    EXPECT_EQ(ioShell.Finish(), 0) << ioShell.Output();
+    return ioShell.Output();
+  }
+  // The housing's revisions as the PDM holds them: revision A with its one file of the dataset,
+  // its name and no lock, revision B as the revise left it.
+  void ExpectHousingRevisionAUnchanged() const {
+    m_server.ReadState([](const pdmserver::PdmStateView& v) {
+      ASSERT_NE(v.state.Item("P-300-B"), nullptr);
+      EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""});
+      EXPECT_EQ(SavedBy(v, "D-300-B").size(), 1u);
+      std::map<std::string, std::string> info(v.state.Item("P-300")->info.begin(), v.state.Item("P-300")->info.end());
+      EXPECT_EQ(info["CatiaNomenclature"], "Housing");
+      EXPECT_EQ(v.state.Item("P-300")->lockedBy, "");
+      EXPECT_EQ(v.state.Item("D-300")->lockedBy, "");
+      EXPECT_TRUE(v.transactions.empty());
+    });
+  }
+};
+
+// Another user revised the housing: the check-out of revision A tells that the PDM holds revision
+// B and checks nothing out; the update of the renamed housing sends nothing into revision A. So
+// also after a new login that loads the gearbox, which still uses revision A.
+TEST_F(CadhostDemoReadBeforeWriteTest, ACheckOutOfAnOldRevisionNamesTheNewOneAndNothingGoesIntoTheOld) {
+  for (const bool bNewLogin : {false, true}) {
+    SCOPED_TRACE(bNewLogin ? "loaded after the revise" : "loaded before the revise");
+    if (bNewLogin) std::filesystem::remove_all(m_folder.File("xmap2"));
+    std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false);
+    ASSERT_TRUE(other->Started());
+    if (!bNewLogin) {
+      const TSTProgramRun revise = RunScript("current-revise.qkts");
+      ASSERT_EQ(revise.exitCode, 0) << revise.output;
+    }
+    const std::string told = TypeAndFinish(*other, "current-revised-checkout.qkts");
+    EXPECT_THAT(told, ::testing::HasSubstr("\"P-300, Housing, A\" was not checked out: the PDM system holds revision B "
+                                           "of it, newer than revision A that your session loaded"));
+    // Nothing was checked out, and nothing of the renamed housing reached the PDM.
+    ExpectHousingRevisionAUnchanged();
+  }
+}
+
+// The same user checked the housing out on one workstation and revised it on another: the update
+// on the first reads the current revision before it sends and tells that revision B exists; the
+// file and the name of revision A stay as they were.
+TEST_F(CadhostDemoReadBeforeWriteTest, AnUpdateOfAnOldRevisionSendsNothingIntoIt) {
+  std::unique_ptr<DemoShell> workstation = OtherWithGearboxLoaded(false, "demo");
+  ASSERT_TRUE(workstation->Started());
+  workstation->Type(Statements("current-checkout-housing.qkts") + "print infolist\n");
+  ASSERT_TRUE(workstation->ReadUntil("> print infolist")) << workstation->Output();
+  ASSERT_TRUE(workstation->ReadUntil("infolist: ")) << workstation->Output();
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("P-300")->lockedBy, "demo"); });
+  const TSTProgramRun revise = RunScript("current-revise.qkts");
+  ASSERT_EQ(revise.exitCode, 0) << revise.output;
+  const std::string told = TypeAndFinish(*workstation, "current-revised-update.qkts");
+  EXPECT_THAT(told, ::testing::HasSubstr("\"P-300.CATPart\" was not sent to the PDM system: the PDM holds revision B of "
+                                         "it, newer than revision A that your copy belongs to"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""});
+    std::map<std::string, std::string> info(v.state.Item("P-300")->info.begin(), v.state.Item("P-300")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Housing");
+  });
+}
+
+// The second user is another user, or the first user on a second workstation.
+class CadhostDemoReadBeforeWriteUserTest : public CadhostDemoReadBeforeWriteTest,
+                                           public ::testing::WithParamInterface<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(Users, CadhostDemoReadBeforeWriteUserTest, ::testing::Values("other", "demo"));
+
+// Another session deleted the bolts of the drive unit, their line and the part: the update of the
+// renamed drive unit does not send its model, which still names them, and says which part the
+// PDM deleted; the PDM keeps the drive unit's model as it was.
+TEST_P(CadhostDemoReadBeforeWriteUserTest, AModelNamingAPartThePdmDeletedIsNotSent) {
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false, GetParam());
+  ASSERT_TRUE(other->Started());
+  const TSTProgramRun deleted = RunScript("current-delete-bolts.qkts");
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
+  const std::string told = TypeAndFinish(*other, "current-deleted-update.qkts", GetParam());
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-200.CATProduct\" was not sent to the PDM system: it holds \"P-301.CATPart\" "
+                                         "(P-301.1, P-301.2), which was deleted in the PDM system"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.Item("P-301"), nullptr);
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{""});
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
+// Another session deleted the bolts of the drive unit: their instances are hidden, and the user
+// reads, once for each, that the PDM deleted their part: at the load after a refresh, and at the
+// load of a new login.
+TEST_P(CadhostDemoReadBeforeWriteUserTest, AnInstanceOfAPartThePdmDeletedIsHiddenWithThatReason) {
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false, GetParam());
+  ASSERT_TRUE(other->Started());
+  const TSTProgramRun deleted = RunScript("current-delete-bolts.qkts");
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
+  std::vector<std::string> transcripts{TypeAndFinish(*other, "current-deleted-reload.qkts", GetParam())};
+  std::filesystem::remove_all(m_folder.File("xmap2"));
+  std::unique_ptr<DemoShell> relogin = OtherWithGearboxLoaded(false, GetParam());
+  ASSERT_TRUE(relogin->Started());
+  relogin->Type("print infolist\n");
+  relogin->EndInput();
+  EXPECT_EQ(relogin->Finish(), 0) << relogin->Output();
+  transcripts.push_back(relogin->Output());
+  for (const std::string& told : transcripts) {
+    EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("was not expanded")));
+    for (const std::string instance : {"P-301.1", "P-301.2"}) {
+      const std::string hidden = "\"" + instance + "\" of \"A-200\" is hidden and left out of the update: its part was "
+                                 "deleted in the PDM system.";
+      const size_t at = told.find(hidden);
+      EXPECT_NE(at, std::string::npos) << told;
+      EXPECT_EQ(told.find(hidden, at + 1), std::string::npos) << told;
+    }
+  }
+}
+
+// Another session deleted the newest file version of the gearbox, the one the second user's copy
+// was loaded from: the check-out and the update say so, not that a newer file was saved, and the
+// update sends nothing over the file the PDM holds again.
+TEST_P(CadhostDemoReadBeforeWriteUserTest, ACopyOfADeletedFileVersionIsToldSoAndNotSent) {
+  const TSTProgramRun first = RunScript("stale-first.qkts");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false, GetParam());
+  ASSERT_TRUE(other->Started());
+  const TSTProgramRun deleted = RunScript("current-delete-newest.qkts");
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { ASSERT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""}); });
+  const std::string told = TypeAndFinish(*other, "stale-other-update.qkts", GetParam());
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("newer file")));
+  const std::string checkedOut = "The file version of \"A-100.CATProduct\" that your copy was loaded from was deleted "
+                                 "in the PDM system";
+  const size_t at = told.find(checkedOut);
+  EXPECT_NE(at, std::string::npos) << told;
+  EXPECT_EQ(told.find(checkedOut, at + 1), std::string::npos) << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100.CATProduct\" was not sent to the PDM system: the file version your "
+                                         "copy was loaded from was deleted in the PDM"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""});
     EXPECT_TRUE(v.transactions.empty());
   });
 }
