@@ -80,13 +80,8 @@ struct PdmStatefulService::Impl {
   std::vector<PdmUser> users;  // never changed after Create: logins read them without the lock
   mutable std::mutex mutex;
 
-  // Logins hash their passwords outside the lock above, a few at a time, so that a flood of
-  // them leaves processors to the other requests (under loginMutex, which is never held together
-  // with the lock above); the throttle decides which tries are checked at all.
-  const int kMaxHashing = std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 4));
-  std::mutex loginMutex;
-  std::condition_variable hashSlot;
-  int hashing = 0;
+  // Logins hash their passwords outside the lock above; the throttle decides which tries are
+  // checked at all.
   PdmLoginThrottle loginThrottle;
 
   struct Session {
