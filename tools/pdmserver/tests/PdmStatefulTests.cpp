@@ -1832,6 +1832,36 @@ TEST(PdmStatefulService, TheLoginThrottleHoldsABoundedAmountAndGivesItBack) {
   EXPECT_EQ(after.wrong, 0u);
 }
 
+// Two drawings of one model, as the add-in sends them: both carry the model's number and are
+// told apart by their file names; a drawing sent again is the one the PDM holds.
+TEST(PdmStatefulService, TheDrawingsOfOneModelShareItsNumberAndAreToldApartByTheirFileNames) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  Client client;
+  std::string session;
+  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
+  const std::string done = "<transactionStatus>SUCCEEDED</transactionStatus>";
+  auto sync = [&](const std::string& iRequest) { return client.Send(url, "synchronizePart", session, "", iRequest, "", nullptr, nullptr); };
+  std::string answer = sync(Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"),
+                                 Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-2")));
+  ASSERT_NE(answer.find(done), std::string::npos) << answer;
+  for (const char* file : {"T-2.CATDrawing", "T-2-sheets.CATDrawing", "T-2.CATDrawing"}) {
+    answer = sync(DrawingSync("T-2", file));
+    EXPECT_NE(answer.find(done), std::string::npos) << file << "\n" << answer;
+  }
+  std::multiset<std::string> drawings;
+  service.server.ReadState([&](const PdmStateView& v) {
+    for (const std::string& key : v.state.Match("Drawing", "item_number", "T-2"))
+      drawings.insert(*v.state.Item(key)->Attr("native_file"));
+  });
+  EXPECT_EQ(drawings, (std::multiset<std::string>{"T-2-sheets.CATDrawing", "T-2.CATDrawing"}));
+  const std::string saved = service.SavedState();
+  for (const char* file : {"T-2.CATDrawing", "T-2-sheets.CATDrawing"})
+    EXPECT_NE(saved.find(std::string("<a name=\"native_file\">") + file + "</a>"), std::string::npos) << file << "\n" << saved;
+}
+
 // A client whose connections come from the address given (a loopback address of its own).
 class ClientAt : public Client {
  public:
