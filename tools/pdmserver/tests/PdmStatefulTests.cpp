@@ -1913,11 +1913,17 @@ TEST(PdmStatefulService, WrongPasswordsOfOthersKeepNoUserOutAndGuessesAreChecked
   for (const auto deadline = started + std::chrono::seconds(60);
        (busyAnswers < 4 || sameGuesses < 3) && std::chrono::steady_clock::now() < deadline;)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_GE(busyAnswers, 4);
+  auto stopGuessing = [&] {
+    guessing = false;
+    for (std::thread& t : guessers) t.join();
+  };
+  if (busyAnswers < 4) {
+    stopGuessing();
+    FAIL() << "the guessers were never refused unchecked";
+  }
   for (int i = 0; i < 10; ++i) EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos) << i;
   EXPECT_NE(login("127.0.0.9", "alice", "alice-secret").find(in), std::string::npos);
-  guessing = false;
-  for (std::thread& t : guessers) t.join();
+  stopGuessing();
   // The guesses with new passwords had the name's budget and one more from each address for
   // each minute it went on.
   const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - started).count();
