@@ -369,9 +369,9 @@ bool PdmStatefulService::Impl::SynchronizeSubParts(Call& c) {
       if (const std::string* name = Find(r->info, "CatiaInstanceName")) Set(more, "OrigCatiaInstanceName", *name);
       if (const std::string* names = Find(r->info, "CatiaInstanceNames")) Set(more, "OrigCatiaInstanceNames", *names);
     }
-    WriteRelation(rout, *r, more);
+    WriteRelation(rout, *r, c.dateForm, more);
     if (children2.insert(r->right).second)
-      if (const PdmItem* child = S().Item(r->right)) WriteItem(out, *child, c.user);
+      if (const PdmItem* child = S().Item(r->right)) WriteItem(out, *child, c.user, c.dateForm);
   }
   c.body += relations;
   c.changed = !leaving.empty() || !added.empty() || !changed.empty();
