@@ -41,8 +41,8 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
     case PdmLoginThrottle::Verdict::kKnownWrong:
       return Refused("the user name or the password is wrong.");
     case PdmLoginThrottle::Verdict::kBusy:
-      return Refused("this user name had too many wrong passwords, and this place sent one of them lately; it is "
-                     "tried again from here only in " +
+      return Refused("this user name had too many wrong passwords lately, several of them from here; it is tried "
+                     "again from here only in " +
                      Seconds(claim.waitMs()) + ".");
   }
   // An unknown user costs as much as a wrong password, and both get the same answer. The hash
