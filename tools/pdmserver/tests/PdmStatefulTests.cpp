@@ -1924,10 +1924,12 @@ TEST(PdmStatefulService, WrongPasswordsOfOthersKeepNoUserOutAndGuessesAreChecked
   for (int i = 0; i < 10; ++i) EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos) << i;
   EXPECT_NE(login("127.0.0.9", "alice", "alice-secret").find(in), std::string::npos);
   stopGuessing();
-  // The guesses with new passwords had the name's budget and one more from each address for
-  // each minute it went on.
+  // The guesses with new passwords had the name's budget, and past it each address had its
+  // few until it counted as guessing, for each minute it went on.
+  using pdmserver::PdmLoginThrottle;
   const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_LE(checkedGuesses, pdmserver::PdmLoginThrottle::kGuessesPerMinute * (1 + minutes) + 4 * (1 + minutes));
+  EXPECT_LE(checkedGuesses, (PdmLoginThrottle::kGuessesPerMinute + static_cast<int>(PdmLoginThrottle::kGuessing) * 4) *
+                                (1 + static_cast<int>(minutes)));
 
   // A burst of new wrong passwords from a new address, while the name's budget is used up: the
   // first is checked, the others are refused unchecked.
@@ -1943,7 +1945,7 @@ TEST(PdmStatefulService, WrongPasswordsOfOthersKeepNoUserOutAndGuessesAreChecked
       checked += a.find(wrong) != std::string::npos;
       EXPECT_EQ(a.find(in), std::string::npos) << a;
     }
-    EXPECT_LE(checked, pdmserver::PdmLoginThrottle::kGuessesPerMinute);
+    EXPECT_LE(checked, PdmLoginThrottle::kGuessesPerMinute);
   }
 
   // Sessions of one user log in from one place side by side.
