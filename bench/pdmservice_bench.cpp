@@ -12,6 +12,11 @@
 // answered); each round gives the ratio of the two medians, the target is the median of the
 // rounds (goal <= 1.5). The rate of the refused logins is printed beside it.
 //
+// New names: the same rounds while 100 clients send wrong logins each with a user name and a
+// password never sent before (each on a new connection); the target is the median of the
+// rounds' ratios of the query's medians (goal <= 1.5, as for the flood of one name), and a second
+// one the ratio of the user's own login times, flooded over quiet (goal <= 1.5).
+//
 // Sizes: requests of 1,000 and of 16,000 units, timed in alternation, per unit: a createItem
 // with that many attributes, an updateItem of the new item with that many further attribute
 // names, an updatePdmFileData of it with that many CATIA properties, and a customExpand over a
@@ -52,6 +57,7 @@ constexpr int kParts = 200;
 constexpr int kFailingClients = 16;
 constexpr int kFloodingClients = 128;
 constexpr int kFloodRounds = 7;
+constexpr int kNewNameClients = 100;
 constexpr int kSmall = 1000;
 constexpr int kLarge = 16000;
 constexpr int kAlternations = 7;
@@ -120,20 +126,23 @@ struct LoginResult {
 
 // Clients that keep logging in as iUser with a wrong password while `failing` is set, each
 // trying again as soon as it is answered: on connections they keep alive, or, with iReconnecting,
-// every other one on a new connection for each try.
+// every other one on a new connection for each try. Without iUser, each try sends a user name
+// and a password never sent before, on a new connection.
 class WrongLogins {
  public:
   WrongLogins(const std::string& iUrl, int iClients, const char* iUser, bool iReconnecting) {
     for (int i = 0; i < iClients; ++i)
-      m_threads.emplace_back([this, iUrl, iUser, keptAlive = !iReconnecting || i % 2 == 0] {
+      m_threads.emplace_back([this, iUrl, iUser, i, keptAlive = iUser && (!iReconnecting || i % 2 == 0)] {
         pdmbench::Client client(iUrl, keptAlive ? SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE : SOAP_C_UTFSTRING, 120);
-        while (!m_stop) {
+        for (long n = 0; !m_stop; ++n) {
           if (!failing) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
           }
           ++m_inFlight;
-          if (client.Login("a wrong password", iUser)) ++m_unanswered;  // a session for a wrong password
+          const std::string made = "intruder-" + std::to_string(i) + "-" + std::to_string(n);
+          const bool in = iUser ? client.Login("a wrong password", iUser) : client.Login(made.c_str(), made.c_str());
+          if (in) ++m_unanswered;  // a session for a wrong password
           else if (client.Answered()) ++m_refusals;
           else ++m_unanswered;
           --m_inFlight;
@@ -184,30 +193,42 @@ LoginResult MeasureLogins(const std::string& iUrl) {
 
 struct FloodResult {
   bool ok = false;
-  BenchAlternations ratios;
+  BenchAlternations ratios, logins;
   long refusals = 0;
   double floodSeconds = 0;
 };
 
-FloodResult MeasureFlood(const std::string& iUrl) {
+// The time of the user's own login, on a new connection; negative when it failed.
+double TimeLogin(const std::string& iUrl) {
+  pdmbench::Client client(iUrl, SOAP_C_UTFSTRING, 120);
+  const auto start = Clock::now();
+  return client.Login("bench-secret") ? Seconds(start) : -1;
+}
+
+// iUser: the name the flood sends; none: a new name each try (kNewNameClients clients).
+FloodResult MeasureFlood(const std::string& iUrl, const char* iUser) {
   FloodResult result;
   Client user(iUrl);
   if (!user.Login("bench-secret")) return result;
-  WrongLogins flood(iUrl, kFloodingClients, "mallory", true);
+  WrongLogins flood(iUrl, iUser ? kFloodingClients : kNewNameClients, iUser, true);
   bool queriesOk = true;
   for (int round = 0; round < kFloodRounds && queriesOk; ++round) {
     std::vector<double> quiet, busy;
     flood.Quiet();
     queriesOk = TimeQueries(user, 1, quiet);
+    const double quietLogin = TimeLogin(iUrl);
     flood.failing = true;
     const auto start = Clock::now();
     queriesOk = queriesOk && TimeQueries(user, 1, busy);
+    const double busyLogin = TimeLogin(iUrl);
     result.floodSeconds += Seconds(start);
+    queriesOk = queriesOk && quietLogin > 0 && busyLogin > 0;
     result.ratios.Add(Median(quiet), Median(busy));
+    result.logins.Add(quietLogin, busyLogin);
   }
   flood.Quiet();
   result.refusals = flood.Refusals();
-  result.ok = queriesOk && flood.AllAnsweredAsRefusals() && result.refusals >= kFloodingClients;
+  result.ok = queriesOk && flood.AllAnsweredAsRefusals() && result.refusals >= (iUser ? kFloodingClients : kNewNameClients);
   return result;
 }
 
@@ -369,13 +390,20 @@ int main() {
     return 1;
   }
 
-  const FloodResult flood = MeasureFlood(server.Endpoint());
+  const FloodResult flood = MeasureFlood(server.Endpoint(), "mallory");
   if (!flood.ok) {
     std::printf("a query or a refused login failed under the flood\n");
     return 1;
   }
   std::printf("count query beside %d clients flooding the service with wrong logins: %.1f refusals/s\n",
               kFloodingClients, flood.refusals / flood.floodSeconds);
+  const FloodResult newNames = MeasureFlood(server.Endpoint(), nullptr);
+  if (!newNames.ok) {
+    std::printf("a query or a login failed beside the logins of new names\n");
+    return 1;
+  }
+  std::printf("count query and login beside %d clients sending wrong logins of new names: %.1f refusals/s\n",
+              kNewNameClients, newNames.refusals / newNames.floodSeconds);
 
   const LoginResult logins = MeasureLogins(server.Endpoint());
   if (!logins.ok) {
@@ -412,6 +440,8 @@ int main() {
   Target("pdmservice_query_beside_failed_logins", logins.busy / logins.quiet, 2);
   Target("pdmservice_query_beside_login_flood", flood.ratios, 1.5);
   Target("pdmservice_query_beside_unread_downloads", unread.busy / unread.quiet, 2);
+  Target("pdmservice_query_beside_new_name_flood", newNames.ratios, 1.5);
+  Target("pdmservice_login_beside_new_name_flood", newNames.logins, 1.5);
   Target("pdmservice_attributes_scaling",
          {{"createItem", create}, {"updateItem", update}, {"updatePdmFileData", fileData}}, 2);
   Target("pdmservice_custom_expand_scaling", expand, 2);
