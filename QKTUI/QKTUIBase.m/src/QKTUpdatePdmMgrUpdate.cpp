@@ -25,6 +25,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
 #include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTInfoListDialog.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
@@ -570,6 +571,36 @@ HRESULT QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded(unsigned char* obFound) {
   QKT_RETURN_OK;
 }
 
+HRESULT QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseUnknown_var& iFileNodes,
+                                                       std::vector<int>* ioPositions,
+                                                       CATListValCATUnicodeString* ioFileNames,
+                                                       CATListValCATUnicodeString* ioSavedBy) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap", 0);
+  if (ioPositions->empty()) QKT_RETURN_OK;
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  // From the last one down, so that the earlier ones keep their places in the three lists.
+  for (size_t p = ioPositions->size(); p-- > 0;) {
+    QKTIPdmNode_var spIPdmNode(iFileNodes[(*ioPositions)[p]]);
+    QKT_CHECK_VAR(spIPdmNode);
+    // The graph's node of the key holds the file data as the PDM just answered them.
+    QKTIPdmNode_var spIPdmNodeNow;
+    unsigned char bFound = 0;
+    if (SUCCEEDED(spIPdmNodeCont->GetPdmNodeByKey(spIPdmNode->GetPdmKey(), &spIPdmNodeNow, &bFound)) && bFound &&
+        !!spIPdmNodeNow)
+      spIPdmNode = spIPdmNodeNow;
+    CATError::CATCleanLastError();  // not found: the node handed in
+    unsigned char bTaken = 0;
+    QKT_CHECK_HR(QKTFileUtil::TakeInPdmFileSameAsExMapFile(spIPdmNode, &bTaken), "QKTFileUtil::TakeInPdmFileSameAsExMapFile");
+    if (!bTaken) continue;
+    ioPositions->erase(ioPositions->begin() + static_cast<std::ptrdiff_t>(p));
+    ioFileNames->RemovePosition(static_cast<int>(p) + 1);
+    ioSavedBy->RemovePosition(static_cast<int>(p) + 1);
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
   QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile", 0);
   // The entries' CATIA-file PDM nodes, one per entry (a null handle where an entry has none).
@@ -587,6 +618,8 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
     CATListValCATUnicodeString FileNames, SavedBy;
     QKT_CHECK_HR(QKTUpdateUtil::FindNewerPdmFiles(FileNodes, &Positions, &FileNames, &SavedBy),
                  "QKTUpdateUtil::FindNewerPdmFiles");
+    QKT_CHECK_HR(TakeInNewerPdmFilesOfThisExMap(FileNodes, &Positions, &FileNames, &SavedBy),
+                 "TakeInNewerPdmFilesOfThisExMap");
     m_bNewerPdmFilesLookedFor = true;
     m_NewerPdmFileKeys.RemoveAll();
     for (int Position : Positions) m_NewerPdmFileKeys.Append(QKTIPdmNode_var(FileNodes[Position])->GetPdmKey());
