@@ -1208,6 +1208,44 @@ TEST_F(CadhostDemoTwoUsersTest, TheSameUsersCopyFromAnotherWorkstationDoesNotOve
   });
 }
 
+// The drive unit below the gearbox the second user keeps open: the first user moves its first bolt
+// and checks a newer file of it in (stale-drive-first.qkts); the second user, whose copy is older,
+// moves its second bolt and, loading the gearbox's structure again, gives that change up for the
+// newer file (stale-drive-other.qkts). The newer file is what the exchange map then holds and what
+// the session shows, the record holds its date, and the user is not told it was not replaced.
+TEST_F(CadhostDemoTwoUsersTest, AYesForTheNewerFileOfAnOpenSubProductBringsThatFile) {
+  std::filesystem::create_directories(m_folder.File("xmap2"));
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& entry : environment)
+    if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
+  DemoShell other({}, environment, m_folder.Path());
+  ASSERT_TRUE(other.Started());
+  other.Type(Statements("stale-other-load.qkts") + "# the gearbox is loaded\n");
+  ASSERT_TRUE(other.ReadUntil("# the gearbox is loaded\n")) << other.Output();
+  const TSTProgramRun first = RunScript("stale-drive-first.qkts");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::string newest;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) { newest = v.state.Item("D-200")->versions.back().lastUpdate; });
+  const std::string newerFile = PartHeld(m_server, "A-200").file;
+  ASSERT_THAT(newerFile, ::testing::HasSubstr("-25 5.5 10"));
+  const size_t before = other.Output().size();
+  other.Type(Statements("stale-drive-other.qkts"));
+  other.EndInput();
+  EXPECT_EQ(other.Finish(), 0) << other.Output();
+  const std::string told = other.Output().substr(before);
+  EXPECT_THAT(told, ::testing::HasSubstr("[Message box] Newer file in the PDM system\nThe PDM system holds a newer file "
+                                         "of \"A-200.CATProduct\", saved by demo,"));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("not replaced")));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap2") + "/A-200.CATProduct"), newerFile);
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap2") + "/QKTDownloadedFiles.xml"),
+              ::testing::HasSubstr("<file name=\"A-200.CATProduct\" lastModificationDate=\"" + newest + "\""));
+  // The session shows the newer file: the first user's bolt, not the given-up move of the second.
+  EXPECT_THAT(told, ::testing::HasSubstr("P-301.1 [P-301] (P-301.CATPart)\n      nomenclature \"Bolt M8\"\n      "
+                                         "revision \"A\"\n      position 1 0 0 0 0 -1 0 1 0 -25 5.5 10\n"));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("35 0 10")));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("(A-200.CATProduct) dirty")));
+}
+
 // An upload of the drive unit's file (unanswered.qkts: a bolt moved) that reached the PDM while
 // its answer never came back to this exchange map. The PDM's file is then this exchange map's
 // own: the update once more, the check-in and a new load of the structure take it for that.
