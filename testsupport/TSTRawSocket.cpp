@@ -487,14 +487,16 @@ void TSTAnswerDropProxy::Serve(int iClient) {
   const int server = ConnectLoopback(m_target);
   std::string request;      // what the client sent, while a marker is looked for
   bool dropping = false;    // this connection's answer is one dropped
+  bool held = false;        // this connection's answer is held: the service's bytes go nowhere
   size_t kept = 0;          // the index + 1 of the request in hand in m_requests; 0: none yet
   char buffer[16384];
+  bool serverOpen = true;   // a held answer's service may close its end: the client's stays open
   while (server >= 0 && !m_stop) {
-    pollfd q[2] = {{iClient, POLLIN, 0}, {server, POLLIN, 0}};
+    pollfd q[2] = {{iClient, POLLIN, 0}, {serverOpen ? server : -1, POLLIN, 0}};
     if (::poll(q, 2, 50) <= 0) continue;
     if (q[0].revents) {
       const ssize_t n = ::recv(iClient, buffer, sizeof buffer, 0);
-      if (n <= 0 || !SendAll(server, buffer, static_cast<size_t>(n))) break;
+      if (n <= 0 || (serverOpen && !SendAll(server, buffer, static_cast<size_t>(n)))) break;
       std::lock_guard<std::mutex> lock(m_mutex);
       if (kept == 0) {
         m_requests.emplace_back();
@@ -513,10 +515,14 @@ void TSTAnswerDropProxy::Serve(int iClient) {
     }
     if (q[1].revents) {
       const ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
+      if (n <= 0 && held) serverOpen = false;
+      if (n <= 0 && !held) break;
+      if (held) continue;
       if (dropping) {
         ++m_dropped;
-        break;
+        if (!m_hold) break;
+        held = true;
+        continue;
       }
       if (!SendAll(iClient, buffer, static_cast<size_t>(n))) break;
       request.clear();  // the next request on a kept connection is looked at afresh

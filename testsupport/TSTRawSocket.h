@@ -144,7 +144,11 @@ class TSTAnswerDropProxy {
   TSTAnswerDropProxy(const TSTAnswerDropProxy&) = delete;
   TSTAnswerDropProxy& operator=(const TSTAnswerDropProxy&) = delete;
   int Port() const { return m_port; }
-  // Whether an answer was dropped; how many were.
+  // From now on the answers of the markers are held instead of dropped: the client's connection
+  // stays open and gets nothing, until the client ends or the proxy goes (the client waits, as
+  // for a service that carried the request out and never answered). Dropped() tells when one is.
+  void HoldInsteadOfDropping() { m_hold = true; }
+  // Whether an answer was dropped (held); how many were.
   bool Dropped() const { return m_dropped > 0; }
   int DroppedCount() const { return m_dropped; }
   // The requests passed on so far, the dropped ones' included.
@@ -159,6 +163,7 @@ class TSTAnswerDropProxy {
   int m_port = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_dropped{0};
+  std::atomic<bool> m_hold{false};
   mutable std::mutex m_mutex;  // the connection threads, the requests and the next marker
   size_t m_nextMarker = 0;     // the marker looked for now; all are used up at m_markers.size()
   std::vector<std::thread> m_connections;

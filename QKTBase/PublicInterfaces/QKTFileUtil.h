@@ -256,6 +256,17 @@ class QKTFileUtil {
   static CATError* NotTheItemsDocumentError(const char* iMessageId, const QKTIPdmNode_var& spIPdmNodeOnFile,
                                             const CATUnicodeString& usFileName, const CATUnicodeString& usReason,
                                             const CATUnicodeString& usFurther = "");
+  // Takes the PDM's newest file of the CATIA file node (its data as the PDM last answered them)
+  // into the record of downloaded files when the record does not hold that file yet but the
+  // exchange map does: an upload whose answer never came (the host ended, the answer was lost or
+  // timed out, the transfer wrote no result) stored the exchange map's file in the PDM without a
+  // record of it. The PDM's file is fetched into a folder of its own in the exchange map and
+  // compared byte for byte with the exchange-map file; only the same bytes are taken in (the
+  // PDM's date, the file's local time), so that the file counts as this exchange map's copy of
+  // the PDM's, unchanged. *pbTaken is 1 then; 0 when the record already agrees, the PDM holds no
+  // file or another one, or the exchange map has none. A fetch that fails leaves the record as
+  // it was and is no failure (the decision that asked goes on as before).
+  static HRESULT TakeInPdmFileSameAsExMapFile(const QKTIPdmNode_var& spIPdmNodeOnFile, unsigned char* pbTaken);
   // The question whether to overwrite the files of the exchange map changed since the PDM was
   // last updated from them, naming them: true on yes.
   static bool ConfirmOverwriteChangedFiles(const CATListValCATUnicodeString& iFileNames);

@@ -26,6 +26,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
 #include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTInfoListDialog.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
@@ -571,6 +572,31 @@ HRESULT QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded(unsigned char* obFound) {
   QKT_RETURN_OK;
 }
 
+HRESULT QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseUnknown_var& iFileNodes,
+                                                       std::vector<QKTUpdateUtil::PdmChangeFound>* ioChanges) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap", 0);
+  if (ioChanges->empty()) QKT_RETURN_OK;
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  for (size_t p = ioChanges->size(); p-- > 0;) {
+    if ((*ioChanges)[p].change != QKTUpdateUtil::PdmNewerFile) continue;
+    QKTIPdmNode_var spIPdmNode(iFileNodes[(*ioChanges)[p].position]);
+    QKT_CHECK_VAR(spIPdmNode);
+    // The graph's node of the key holds the file data as the PDM just answered them.
+    QKTIPdmNode_var spIPdmNodeNow;
+    unsigned char bFound = 0;
+    if (SUCCEEDED(spIPdmNodeCont->GetPdmNodeByKey(spIPdmNode->GetPdmKey(), &spIPdmNodeNow, &bFound)) && bFound &&
+        !!spIPdmNodeNow)
+      spIPdmNode = spIPdmNodeNow;
+    CATError::CATCleanLastError();  // not found: the node handed in
+    unsigned char bTaken = 0;
+    QKT_CHECK_HR(QKTFileUtil::TakeInPdmFileSameAsExMapFile(spIPdmNode, &bTaken), "QKTFileUtil::TakeInPdmFileSameAsExMapFile");
+    if (bTaken) ioChanges->erase(ioChanges->begin() + static_cast<std::ptrdiff_t>(p));
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
   QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile", 0);
   // The entries' CATIA-file PDM nodes, one per entry (a null handle where an entry has none).
@@ -586,6 +612,7 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
   if (!m_bNewerPdmFilesLookedFor) {
     std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
     QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes), "QKTUpdateUtil::ReadPdmChanges");
+    QKT_CHECK_HR(TakeInNewerPdmFilesOfThisExMap(FileNodes, &Changes), "TakeInNewerPdmFilesOfThisExMap");
     m_bNewerPdmFilesLookedFor = true;
     m_NewerPdmFileKeys.RemoveAll();
     for (const QKTUpdateUtil::PdmChangeFound& Change : Changes) {

@@ -2,12 +2,15 @@
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -49,6 +52,15 @@ class CadhostDemoUpdateTest : public CadhostDemoServiceTest {
   TSTProgramRun RunLenientScript(const std::string& iScript) {
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript}, "", Environment(kDemoPassword),
                          m_folder.Path(), 240);
+  }
+  // The statements of a script of demo-update/ as typed: comments and comparisons with golden
+  // files left out (those files are not beside the shell).
+  static std::string Statements(const std::string& iScript) {
+    std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
+    std::string statements;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
+    return statements;
   }
 };
 
@@ -1023,15 +1035,6 @@ class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
  protected:
   CadhostDemoTwoUsersTest() { m_users = {"demo", "other"}; }
 
-  // The statements of a script of demo-update/ as typed: comments and comparisons with golden
-  // files left out (those files are not beside the shell).
-  static std::string Statements(const std::string& iScript) {
-    std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
-    std::string statements;
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
-    return statements;
-  }
 
   // The second user's shell (strict unless told otherwise: a story whose update ends in failure
   // goes on after it) in the exchange map "xmap2", after the first user's story. As another
@@ -1360,6 +1363,166 @@ TEST_P(CadhostDemoReadBeforeWriteUserTest, ACopyOfADeletedFileVersionIsToldSoAnd
     EXPECT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""});
     EXPECT_TRUE(v.transactions.empty());
   });
+
+// The drive unit below the gearbox the second user keeps open: the first user moves its first bolt
+// and checks a newer file of it in (stale-drive-first.qkts); the second user, whose copy is older,
+// moves its second bolt and, loading the gearbox's structure again, gives that change up for the
+// newer file (stale-drive-other.qkts). The newer file is what the exchange map then holds and what
+// the session shows, the record holds its date, and the user is not told it was not replaced.
+TEST_F(CadhostDemoTwoUsersTest, AYesForTheNewerFileOfAnOpenSubProductBringsThatFile) {
+  std::filesystem::create_directories(m_folder.File("xmap2"));
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& entry : environment)
+    if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
+  DemoShell other({}, environment, m_folder.Path());
+  ASSERT_TRUE(other.Started());
+  other.Type(Statements("stale-other-load.qkts") + "# the gearbox is loaded\n");
+  ASSERT_TRUE(other.ReadUntil("# the gearbox is loaded\n")) << other.Output();
+  const TSTProgramRun first = RunScript("stale-drive-first.qkts");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::string newest;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) { newest = v.state.Item("D-200")->versions.back().lastUpdate; });
+  const std::string newerFile = PartHeld(m_server, "A-200").file;
+  ASSERT_THAT(newerFile, ::testing::HasSubstr("-25 5.5 10"));
+  const size_t before = other.Output().size();
+  other.Type(Statements("stale-drive-other.qkts"));
+  other.EndInput();
+  EXPECT_EQ(other.Finish(), 0) << other.Output();
+  const std::string told = other.Output().substr(before);
+  EXPECT_THAT(told, ::testing::HasSubstr("[Message box] Newer file in the PDM system\nThe PDM system holds a newer file "
+                                         "of \"A-200.CATProduct\", saved by demo,"));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("not replaced")));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap2") + "/A-200.CATProduct"), newerFile);
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap2") + "/QKTDownloadedFiles.xml"),
+              ::testing::HasSubstr("<file name=\"A-200.CATProduct\" lastModificationDate=\"" + newest + "\""));
+  // The session shows the newer file: the first user's bolt, not the given-up move of the second.
+  EXPECT_THAT(told, ::testing::HasSubstr("P-301.1 [P-301] (P-301.CATPart)\n      nomenclature \"Bolt M8\"\n      "
+                                         "revision \"A\"\n      position 1 0 0 0 0 -1 0 1 0 -25 5.5 10\n"));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("35 0 10")));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("(A-200.CATProduct) dirty")));
+}
+
+// An upload of the drive unit's file (unanswered.qkts: a bolt moved) that reached the PDM while
+// its answer never came back to this exchange map. The PDM's file is then this exchange map's
+// own: the update once more, the check-in and a new load of the structure take it for that.
+struct UnansweredUpload {
+  const char* name;
+  const char* transceiverScript;  // how the transfer program answers (the transfer runs)
+};
+
+class CadhostDemoUnansweredUploadTest : public CadhostDemoUpdateTest,
+                                        public ::testing::WithParamInterface<UnansweredUpload> {
+ protected:
+  // The newest file version the PDM holds of the item: when it was made, by whom.
+  std::pair<std::string, std::string> NewestVersion(const std::string& iKey) const {
+    std::pair<std::string, std::string> newest;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      const pdmserver::PdmItem* item = v.state.Item(iKey);
+      if (item && !item->versions.empty()) newest = {item->versions.back().lastUpdate, item->versions.back().savedBy};
+    });
+    return newest;
+  }
+  // What the exchange map's record holds of the file, as it stands in the record.
+  std::string Recorded(const std::string& iFileName) const {
+    std::smatch found;
+    const std::string record = ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml");
+    if (!std::regex_search(record, found, std::regex("<file name=\"" + iFileName + "\" lastModificationDate=\"([^\"]*)\"")))
+      return "(none)";
+    return found[1];
+  }
+  // The bolt's second move (unanswered-retry.qkts, unanswered-restart.qkts) reached the PDM with
+  // the update, the drive unit was checked in, and the record holds the PDM's newest file, which
+  // is the exchange map's.
+  void ExpectTheSecondMoveSentAndCheckedIn(const std::string& iTold) const {
+    EXPECT_THAT(iTold, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded."));
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("\"The action failed.\"")));
+    const std::pair<std::string, std::string> newest = NewestVersion("D-200");
+    EXPECT_EQ(newest.second, "demo");
+    EXPECT_THAT(PartHeld(m_server, "A-200").file, ::testing::HasSubstr("-30 5.5 10"));
+    EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-200.CATProduct"), PartHeld(m_server, "A-200").file);
+    EXPECT_EQ(Recorded("A-200.CATProduct"), newest.first);
+    EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"), ::testing::HasSubstr(">" + newest.first + "</file>"));
+    m_server.ReadState([](const pdmserver::PdmStateView& v) {
+      for (const char* key : {"A-200", "D-200"}) EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+      EXPECT_TRUE(v.transactions.empty());
+    });
+  }
+  // What the user must not be told once the PDM's file is known for this exchange map's own.
+  static void ExpectTheFileTakenForOwn(const std::string& iTold) {
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("was not sent to the PDM system")));
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("are not yet saved into the PDM system")));
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("Files changed in the exchange map")));
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("on another workstation or in another session")));
+  }
+};
+
+TEST_P(CadhostDemoUnansweredUploadTest, TheRetryTheCheckInAndTheLoadTakeThePdmsFileForThisExchangeMapsOwn) {
+  const std::string script = m_folder.File("transceiver-script");
+  ASSERT_TRUE(WriteTextFile(script, GetParam().transceiverScript));
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("QKT_TRANSCEIVER_SCRIPT=" + script);
+  const std::pair<std::string, std::string> before = NewestVersion("D-200");
+  // Without --strict: the first update ends in a failure, and the story goes on.
+  DemoShell shell({}, environment, m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(Statements("unanswered.qkts") + "# the first update is over\n");
+  ASSERT_TRUE(shell.ReadUntil("# the first update is over\n")) << shell.Output();
+  const std::string first = shell.Output();
+  EXPECT_THAT(first, ::testing::HasSubstr("\"The action failed.\""));
+  // The PDM stored the drive unit's file of this exchange map, with the bolt where it was moved.
+  const std::pair<std::string, std::string> stored = NewestVersion("D-200");
+  ASSERT_NE(stored.first, before.first);
+  EXPECT_EQ(stored.second, "demo");
+  EXPECT_THAT(PartHeld(m_server, "A-200").file, ::testing::HasSubstr("-25 5.5 10"));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-200.CATProduct"), PartHeld(m_server, "A-200").file);
+  // The record holds the PDM's file at once, before any further decision.
+  EXPECT_EQ(Recorded("A-200.CATProduct"), stored.first);
+  ASSERT_TRUE(WriteTextFile(script, ""));  // the transfer program answers again
+  shell.Type(Statements("unanswered-retry.qkts"));
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string told = shell.Output().substr(first.size());
+  ExpectTheFileTakenForOwn(told);
+  ExpectTheSecondMoveSentAndCheckedIn(told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CadhostDemoUnansweredUploadTest,
+    ::testing::Values(UnansweredUpload{"AnAnswerThatTimedOut", "result=D-200|ERROR|the answer of the PDM timed out\n"},
+                      UnansweredUpload{"AnAnswerThatTimedOutFailingTheRun",
+                                       "result=D-200|ERROR|the answer of the PDM timed out\nexit=5\n"},
+                      UnansweredUpload{"ATransferThatWroteNoResult", "no-result-file=1\n"},
+                      UnansweredUpload{"ATransferThatFailedAfterSendingAll", "exit=3\n"}),
+    [](const ::testing::TestParamInfo<UnansweredUpload>& iInfo) { return std::string(iInfo.param.name); });
+
+// The host ends (killed by its process id) after its upload reached the PDM, while the answer of
+// the file-data request that follows it is still on its way: the next host on the exchange map
+// loads the structure without asking about local changes, and its update and check-in go through.
+TEST_F(CadhostDemoUnansweredUploadTest, AHostEndedAfterItsUploadLeavesThePdmsFileToTheNextHostAsItsOwn) {
+  TSTAnswerDropProxy proxy(m_server.Port(), "UpdateAfterFileUpload");
+  ASSERT_GT(proxy.Port(), 0);
+  proxy.HoldInsteadOfDropping();
+  const std::pair<std::string, std::string> before = NewestVersion("D-200");
+  {
+    DemoShell shell({}, EnvironmentThrough(proxy.Port()), m_folder.Path());
+    ASSERT_TRUE(shell.Started());
+    shell.Type(Statements("unanswered.qkts"));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!proxy.Dropped() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(proxy.Dropped()) << shell.Output();
+    shell.Kill();
+  }
+  const std::pair<std::string, std::string> stored = NewestVersion("D-200");
+  ASSERT_NE(stored.first, before.first);
+  EXPECT_EQ(stored.second, "demo");
+  EXPECT_NE(Recorded("A-200.CATProduct"), stored.first);  // the host ended before it recorded the file
+  const TSTProgramRun run = RunStrictScript(kScripts + "/unanswered-restart.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The load kept the exchange map's file (the PDM's), asking nothing.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("command QKTPdmWksCtxLoadStructureCmdHdr\n> print infolist\ninfolist: none\n"));
+  ExpectTheFileTakenForOwn(run.output);
+  ExpectTheSecondMoveSentAndCheckedIn(run.output);
 }
 
 }  // namespace cadhost_demo_update_tests

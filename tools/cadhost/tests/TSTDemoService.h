@@ -292,6 +292,13 @@ class DemoShell {
     if (m_out >= 0) close(m_out);
   }
   bool Started() const { return m_pid > 0; }
+  // Ends the shell at once by its process id, as a host that dies, and waits for it to be gone.
+  void Kill() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
   void Type(const std::string& iStatements) { (void)!write(m_in, iStatements.data(), iStatements.size()); }
   void EndInput() {
     close(m_in);
