@@ -988,7 +988,7 @@ TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActi
   EXPECT_EQ(run.output.find("could not be found in the PDM system"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("QktRequest.xml "), std::string::npos) << run.output;  // never in the exchange map
   // The load left nothing; the update left the drive unit's file as it was loaded.
-  EXPECT_THAT(run.output, ::testing::HasSubstr("> print exmap\nexmap\n  QKTUsedAttrVals.xml 160\n  QktSoapClientSession.txt 32\n"
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> print exmap\nexmap\n  QKTUsedAttrVals.xml 160\n  QktSoapClientSession-<process>.txt 32\n"
                                                "  W-300.CATDrawing 195\nrecords\n> tst-free-disk"));
   EXPECT_THAT(run.output, ::testing::HasSubstr("  A-200.CATProduct 507\n"));
   // With room: the check-out finds the drive unit free, the update sends it once.
@@ -1523,6 +1523,80 @@ TEST_F(CadhostDemoUnansweredUploadTest, AHostEndedAfterItsUploadLeavesThePdmsFil
   EXPECT_THAT(run.output, ::testing::HasSubstr("command QKTPdmWksCtxLoadStructureCmdHdr\n> print infolist\ninfolist: none\n"));
   ExpectTheFileTakenForOwn(run.output);
   ExpectTheSecondMoveSentAndCheckedIn(run.output);
+
+// Two host processes of the user "demo" on one exchange map, both logged in through the external
+// SOAP client and both with the gearbox loaded (twohosts-load.qkts): the first updates the
+// housing (twohosts-housing.qkts), then the second the drive unit (twohosts-driveunit.qkts).
+class CadhostDemoTwoHostsTest : public CadhostDemoTwoUsersTest {
+ protected:
+  // A host shell on the test's exchange map that has run twohosts-load.qkts.
+  std::unique_ptr<DemoShell> HostWithGearbox() {
+    auto host = std::make_unique<DemoShell>(std::vector<std::string>{"--strict"}, Environment(kDemoPassword),
+                                            m_folder.Path());
+    EXPECT_TRUE(host->Started());
+    host->Type(Statements("twohosts-load.qkts"));
+    EXPECT_TRUE(host->ReadUntil("  P-301.CATPart pdm ")) << host->Output();
+    return host;
+  }
+  // The record's line of the file in the shell's last exchange map printout ("" when it has none).
+  static std::string RecordLine(const std::string& iOutput, const std::string& iFile) {
+    const size_t printout = iOutput.rfind("\nrecords\n");
+    if (printout == std::string::npos) return "";
+    const size_t at = iOutput.find("  " + iFile + " pdm ", printout);
+    return at == std::string::npos ? "" : iOutput.substr(at, iOutput.find('\n', at) - at);
+  }
+  std::string LockedBy(const std::string& iKey) const {
+    std::string user = "(none)";
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      if (const pdmserver::PdmItem* item = v.state.Item(iKey)) user = item->lockedBy;
+    });
+    return user;
+  }
+};
+
+TEST_F(CadhostDemoTwoHostsTest, NeitherUndoesTheOthersRecordOrSession) {
+  std::unique_ptr<DemoShell> first = HostWithGearbox();
+  std::unique_ptr<DemoShell> second = HostWithGearbox();
+  ASSERT_TRUE(first->Started() && second->Started());
+  const std::string housingAtLoad = RecordLine(first->Output(), "P-300.CATPart");
+  first->Type(Statements("twohosts-housing.qkts"));
+  ASSERT_TRUE(first->ReadUntil("\n  P-301.CATPart pdm ", first->Output().size())) << first->Output();
+  const std::string housing = RecordLine(first->Output(), "P-300.CATPart");
+  ASSERT_NE(housing, housingAtLoad) << first->Output();
+  second->Type(Statements("twohosts-driveunit.qkts"));
+  ASSERT_TRUE(second->ReadUntil("\n  P-301.CATPart pdm ", second->Output().size())) << second->Output();
+  const std::string driveUnit = RecordLine(second->Output(), "A-200.CATProduct");
+
+  // The record holds both updates: the second host's write kept the first's entry.
+  EXPECT_EQ(RecordLine(second->Output(), "P-300.CATPart"), housing) << second->Output();
+  const std::string records = ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml");
+  const std::string housingDate = housing.substr(housing.find(" pdm ") + 5, housing.find(" downloaded") - housing.find(" pdm ") - 5);
+  EXPECT_THAT(records, ::testing::HasSubstr("name=\"P-300.CATPart\" lastModificationDate=\"" + housingDate + "\""));
+
+  // The first host logs out: the second's session goes on, and its check-in gives the drive
+  // unit back.
+  first->Type("answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
+  first->EndInput();
+  EXPECT_EQ(first->Finish(), 0) << first->Output();
+  second->Type("switch-window \"A-100, Gearbox (logged in as demo)\"\n"
+               "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\n"
+               "command QKTPdmWksCtxCheckInCmdHdr\nprint infolist\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
+  second->EndInput();
+  EXPECT_EQ(second->Finish(), 0) << second->Output();
+  EXPECT_EQ(LockedBy("A-200"), "") << second->Output();
+  EXPECT_THAT(second->Output(), ::testing::Not(::testing::HasSubstr("timed out")));
+
+  // A new start on the exchange map loads the gearbox asking nothing (under --strict) and
+  // checks the housing's model in.
+  const std::string restart = m_folder.File("restart.qkts");
+  ASSERT_TRUE(WriteTextFile(restart, Statements("twohosts-load.qkts") +
+                                         "switch-window A-100.CATProduct\npick P-300.1\nanswer Question yes\n"
+                                         "command QKTGenWksCtxCheckInCmdHdr\nprint infolist\n"));
+  const TSTProgramRun run = RunStrictScript(restart);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(LockedBy("D-300"), "") << run.output;
+  EXPECT_EQ(RecordLine(run.output, "P-300.CATPart"), housing) << run.output;
+  EXPECT_EQ(RecordLine(run.output, "A-200.CATProduct"), driveUnit) << run.output;
 }
 
 }  // namespace cadhost_demo_update_tests

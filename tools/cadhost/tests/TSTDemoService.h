@@ -304,10 +304,11 @@ class DemoShell {
     close(m_in);
     m_in = -1;
   }
-  // Reads what the shell prints until it holds the text or the shell ends (at most 120 s).
-  bool ReadUntil(const std::string& iText) {
+  // Reads what the shell prints until it holds the text (from the place given on) or the shell
+  // ends (at most 120 s).
+  bool ReadUntil(const std::string& iText, size_t iFrom = 0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (m_output.find(iText) == std::string::npos && std::chrono::steady_clock::now() < end) {
+    while (m_output.find(iText, iFrom) == std::string::npos && std::chrono::steady_clock::now() < end) {
       pollfd p{m_out, POLLIN, 0};
       if (poll(&p, 1, 200) <= 0) continue;
       char buffer[4096];
@@ -315,7 +316,7 @@ class DemoShell {
       if (n <= 0) break;
       m_output.append(buffer, static_cast<size_t>(n));
     }
-    return m_output.find(iText) != std::string::npos;
+    return m_output.find(iText, iFrom) != std::string::npos;
   }
   // Reads to the end and waits for the shell; its exit code (-1 when it had to be killed).
   int Finish() {
