@@ -314,8 +314,7 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
       // say), whose reason is the system's and not the PDM's. What the PDM refused, and what
       // the user could not read, is told as the files the PDM could not give.
       CATError* pCause = CATError::CATGetLastError(hrFiltered);
-      if (pCause && !QKTUserInterfaceUtil::IsInternalError(pCause) &&
-          std::string(pCause->GetMsgId()) != "QKTMessageUtil.XmlResponse_1004")
+      if (pCause && !QKTUserInterfaceUtil::IsInternalError(pCause) && !QKTMessageUtil::IsPdmRefusal(pCause))
         QKT_CHECK_HR(hrFiltered, "LoadAllObjectsToQKT");
       // One report: the load fails with the message the user can act on; the cause is traced
       // and the server's own messages wait in the information list.
