@@ -123,6 +123,9 @@ class QKTFileUtil {
   // copy with the source's modification time, then the source is removed); nothing to do when
   // both are the same file.
   static HRESULT MoveFile(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath);
+  // Renames without ever replacing an existing file: false (errno EEXIST) when the new name is
+  // taken, or with the system's reason in errno.
+  static bool RenameNoReplace(const CATUnicodeString& usOldPath, const CATUnicodeString& usNewPath);
 
   // ---- File times ----
   // Client time: signed 64-bit seconds since 1970-01-01 00:00:00 UTC; its text is plain decimal

@@ -27,6 +27,8 @@
 #define QKTLoadManager_h
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "CATDataType.h"
 #include "CATListOfCATUnicodeString.h"
@@ -129,9 +131,27 @@ class QKTLoadManager {
   // its "CatiaPartNumber", which the given product's link (may be a null handle) also takes.
   HRESULT ReplacePdmItem(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusSupersededPdmNodeKey,
                          const CATIProduct_var& ispProduct);
+  // What RemoveLinksForRootPartNumber took down: per key of the root's list (in its order) the
+  // texts linked to it (link kind, or kInstanceLinks for an instance info, in the order they were
+  // linked) and its set's pairs; and the "ChildInstanceInfos" records the removal changed.
+  struct RemovedKey {
+    CATUnicodeString key;
+    std::vector<std::pair<int, CATUnicodeString>> links;
+    bool hasSet = false;
+    std::vector<std::pair<CATUnicodeString, CATUnicodeString>> setPairs;  // name, value
+  };
+  struct RemovedLinks {
+    std::vector<RemovedKey> keys;
+    std::vector<std::pair<CATUnicodeString, CATUnicodeString>> childInstanceInfos;  // part number, record
+  };
   // Removes every link recorded while the root part number was being loaded; its list stays,
-  // emptied. Never fails.
-  HRESULT RemoveLinksForRootPartNumber(const CATUnicodeString& iusRootPartNumber);
+  // emptied. Never fails. With opRemoved, what was removed is kept there for
+  // RestoreLinksForRootPartNumber.
+  HRESULT RemoveLinksForRootPartNumber(const CATUnicodeString& iusRootPartNumber, RemovedLinks* opRemoved = NULL);
+  // Puts back what RemoveLinksForRootPartNumber took down for a load that then failed: what the
+  // failed load linked under the root goes, and every removed link, set and record is as it was,
+  // its keys listed under the root again.
+  HRESULT RestoreLinksForRootPartNumber(const CATUnicodeString& iusRootPartNumber, const RemovedLinks& iRemoved);
   // Removes every link to the node's key; an object node with a CATIA part number also has the
   // reference flags of that part number reset.
   HRESULT RemovePdmNodeData(const QKTIPdmNode_var& ispIPdmNode);
@@ -242,6 +262,8 @@ class QKTLoadManager {
   int LinkCount(int iTable);
   // Moves (superseding key not empty) or removes every link to the key.
   HRESULT RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNodeKey, const CATUnicodeString& iusSupersedingPdmNodeKey);
+  // Keeps what removing every link to the keys takes down (RemoveLinksForRootPartNumber).
+  void KeepWhatIsRemoved(const std::vector<QKTLoadManagerKeyRefs*>& iKeys, RemovedLinks* opRemoved);
   // Takes the instance info out of the "ChildInstanceInfos" record of its parent.
   void RemoveFromParentChildInstanceInfos(const CATUnicodeString& iusInstanceInfo);
   // Whether the part number has a "ChildInstanceInfos" record (asked without an error object).

@@ -25,9 +25,15 @@ class QKTMessage : public CATError {
   // ("SESSION_TIMEOUT"); empty unless set. Both always succeed.
   HRESULT SetInformation(const CATUnicodeString& iInformation);
   HRESULT GetInformation(CATUnicodeString* oInformation) const;
+  // What caused the message, for code that chooses a path by it: not said, or a request the PDM
+  // refused with a fault of its own. Copied with the message.
+  enum Cause { kCauseNotSaid = 0, kCausePdmRefused = 1 };
+  void SetCause(Cause iCause) { m_Cause = iCause; }
+  Cause GetCause() const { return m_Cause; }
 
  private:
   CATUnicodeString m_usInformation;
+  Cause m_Cause = kCauseNotSaid;
 };
 
 #endif

@@ -361,6 +361,9 @@ class QKTMessageUtil {
   // text is "SESSION_TIMEOUT"): the user learns it from the question to log in again, not from
   // a box or a list of its own.
   static bool IsSessionTimeout(const CATError* ipError);
+  // Whether the error is the PDM's refusal of a request (a fault it answered, XmlResponseError),
+  // told by the cause the message carries.
+  static bool IsPdmRefusal(const CATError* ipError);
   // QKTInformation "CouldNotDeleteUsedNode_1146": the PDM object (its CATIA part number) is still
   // used in the CATIA session and was not deleted; null when the part number cannot be read.
   static CATError* CouldNotDeleteUsedNodeInformation(const QKTIPdmObjNode_var& ispIPdmObjNode);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -248,6 +249,49 @@ TEST_F(DocSaveTest, AFailedSaveTellsTheSystemsReason) {
     ::rmdir(X("A.CATPart").c_str());
     ::unlink(Elsewhere("A.CATPart").c_str());
   }
+}
+
+// A new file whose target another program writes between the check that finds it free and the
+// write (the host's fault switch acts just before the first file write): that program's file
+// stays as it is, the save is refused and reported, no temporary file is left, and the document
+// lives where it lived. With the target free throughout, the same save writes it.
+TEST_F(DocSaveTest, AFileAnotherProgramWritesAtANewFilesTargetMeanwhileIsNeverOverwritten) {
+  ASSERT_TRUE(WriteTextFile(Elsewhere("A.CATPart"), Part("A")));
+  CATDocument* pDoc = Open(Elsewhere("A.CATPart"));
+  ASSERT_NE(pDoc, nullptr);
+  pDoc->SetDirty(TRUE);
+  struct Foreign {
+    std::string path, text;
+  } foreign{X("A-DUPLICATE.CATPart"), Part("A-DUPLICATE", "<Link kind=\"Downstream\" target=\"Other.CATPart\"/>")};
+  HRESULT hr = S_OK;
+  {
+    CATFaultActBefore(
+        1, [](void* p) { EXPECT_TRUE(WriteTextFile(static_cast<Foreign*>(p)->path, static_cast<Foreign*>(p)->text)); },
+        &foreign);
+    hr = QKTDocUtil::SaveCatDocInExMapAsNewFile(pDoc, "A-DUPLICATE.CATPart");
+    EXPECT_TRUE(CATFaultFired());
+    CATFaultDisarm();
+  }
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_EQ(ReadTextFile(foreign.path), foreign.text);
+  EXPECT_EQ(CouldNotBeSaved(), std::vector<std::string>{"A-DUPLICATE.CATPart"});
+  std::vector<std::string> messages;
+  for (const TSTInfoListEntry& e : TSTGlobalOnFrame::s_Entries)
+    if (e.operation == "AddMessageToInfoListDialog") messages.push_back(e.text);
+  EXPECT_EQ(messages, std::vector<std::string>{"Saving the document \"" + foreign.path +
+                                               "\" failed: the file there holds another document, which is left as it is."});
+  EXPECT_EQ(pDoc->StorageName().StdString(), Elsewhere("A.CATPart"));
+  EXPECT_TRUE(pDoc->IsDirty());
+  EXPECT_EQ(pDoc->GetLockCount(), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(m_xmap.Path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"A-DUPLICATE.CATPart"});
+
+  ASSERT_EQ(QKTDocUtil::SaveCatDocInExMapAsNewFile(pDoc, "B-DUPLICATE.CATPart"), S_OK);
+  EXPECT_EQ(pDoc->StorageName().StdString(), X("B-DUPLICATE.CATPart"));
+  EXPECT_FALSE(pDoc->IsDirty());
+  EXPECT_FALSE(pDoc->FileChangedOnDisk());
+  EXPECT_NE(ReadTextFile(X("B-DUPLICATE.CATPart")).find("partNumber=\"A\""), std::string::npos);
 }
 
 TEST_F(DocSaveTest, ReadOnlyStateAndLocksAreKept) {

@@ -328,6 +328,56 @@ TEST_F(LoadManagerTest, KeysLinkedDuringALoadAreListedOnceUnderItsRootAndRemoved
   EXPECT_EQ(Strings({"K1"}), A::LinksSetOf(lm, "ROOT"));
 }
 
+// A load that fails after it removed the links of its root's earlier load puts them back: every
+// link, the keys' sets with their own values, the instance infos in their parents' records and
+// the keys under the root, as before the removal; what the failed load linked meanwhile under the
+// root goes. Another root's links stay as they are.
+TEST_F(LoadManagerTest, WhatARootsRemovalTookDownIsPutBackForAFailedLoad) {
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("OTHER"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "OUT", "KOUT"));
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("ROOT"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN1", "K1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToFile, "PN1", "F1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToFile, "f1/CATPart", "F1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToFile, "f1-old/CATPart", "F1"));
+  ASSERT_EQ(S_OK, A::SetPdmKeyAttr(lm, "F1", "Own", "value"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "PN1/i.1", "R1"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "PN1/i.2", "R1"));
+  ASSERT_EQ(S_OK, lm.SetChildInstanceInfosAtLoad("PN1", ListOf({"PN1/i.1", "PN1/i.2", "PN1/i.3"})));
+  const std::optional<std::vector<std::string>> keysBefore = A::LinksSetOf(lm, "ROOT");
+  ASSERT_EQ(Strings({"K1", "F1", "R1"}), keysBefore);
+
+  QKTLoadManager::RemovedLinks removed;
+  ASSERT_EQ(S_OK, lm.RemoveLinksForRootPartNumber("ROOT", &removed));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToFile, "PN1"));
+  // The failed load links some of its own under the root before it stops.
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToFile, "PN1", "F-NEW"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN-NEW", "K-NEW"));
+
+  ASSERT_EQ(S_OK, lm.RestoreLinksForRootPartNumber("ROOT", removed));
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded(""));
+  EXPECT_EQ(Text("K1"), A::LinkOf(lm, A::PartNumberToPart, "PN1"));
+  EXPECT_EQ(Text("F1"), A::LinkOf(lm, A::PartNumberToFile, "PN1"));
+  EXPECT_EQ(Text("F1"), A::LinkOf(lm, A::PdmObjNameToFile, "f1/CATPart"));
+  EXPECT_EQ(Text("F1"), A::LinkOf(lm, A::PdmObjNameToFile, "f1-old/CATPart"));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToPart, "PN-NEW"));
+  EXPECT_EQ(Text("KOUT"), A::LinkOf(lm, A::PartNumberToPart, "OUT"));
+  // The file key's set shows the text linked last, as before, and keeps its own value.
+  EXPECT_EQ(Text("f1-old/CATPart"), A::PdmKeyAttr(lm, "F1", "PdmObjNameToFileLink"));
+  EXPECT_EQ(Text("value"), A::PdmKeyAttr(lm, "F1", "Own"));
+  EXPECT_EQ(Strings({"PN1/i.1", "PN1/i.2"}), A::InstanceInfosOf(lm, "R1"));
+  EXPECT_EQ(Text("R1"), A::InstanceLinkOf(lm, "PN1/i.2"));
+  CATListValCATUnicodeString infos;
+  ASSERT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad("PN1", &infos));
+  EXPECT_EQ(Strings({"PN1/i.1", "PN1/i.2", "PN1/i.3"}), TSTTexts(infos));
+  EXPECT_EQ(keysBefore, A::LinksSetOf(lm, "ROOT"));
+  EXPECT_EQ(Strings({"KOUT"}), A::LinksSetOf(lm, "OTHER"));
+  // The next load of the root takes them down again, all of them.
+  ASSERT_EQ(S_OK, lm.RemoveLinksForRootPartNumber("ROOT"));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToPart, "PN1"));
+  EXPECT_EQ(Text(), A::InstanceLinkOf(lm, "PN1/i.1"));
+}
+
 // Roots of many keys (more than the removal reads ahead), each key with links of several kinds
 // and a relation key with an instance info recorded under its parent: removing the root takes
 // every one of them and the instance infos out of their parents' records, and leaves the keys

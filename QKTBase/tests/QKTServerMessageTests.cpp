@@ -11,6 +11,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
+#include "QKTError.h"
 #include "QKTMessage.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmMessage.h"
@@ -243,6 +244,28 @@ TEST_F(ServerMessageTest, XmlResponseErrorCleansTheDetailAndReportsUnlessTimeout
   TSTGlobalOnFrame::s_Result = E_FAIL;
   EXPECT_EQ(QKTMessageUtil::XmlResponseError("", "SOME_FAULT", "", 1), nullptr);
   EXPECT_EQ(QKTMessageUtil::InvokeError("C", "m", "", "SOME_FAULT", "", 1), nullptr);
+}
+
+// The PDM's refusal is told by the cause the message carries, also in a copy of it: not by its
+// message id, which another message may share.
+TEST_F(ServerMessageTest, ThePdmsRefusalIsToldByTheCauseItsMessageCarries) {
+  TSTFrameScope frame;
+  CATError* pRefusal = QKTMessageUtil::XmlResponseError("", "SOME_FAULT", "", 0);
+  ASSERT_NE(pRefusal, nullptr);
+  CATErrorPoolAdopt(pRefusal);
+  EXPECT_TRUE(QKTMessageUtil::IsPdmRefusal(pRefusal));
+  CATError* pCopy = pRefusal->CloneSelf();
+  ASSERT_NE(pCopy, nullptr);
+  CATErrorPoolAdopt(pCopy);
+  EXPECT_TRUE(QKTMessageUtil::IsPdmRefusal(pCopy));
+  QKTError* pSameId = new QKTError("QKTMessageUtil.XmlResponse_1004", "QKTUserMessages");
+  CATErrorPoolAdopt(pSameId);
+  EXPECT_FALSE(QKTMessageUtil::IsPdmRefusal(pSameId));
+  CATError* pTimeout = QKTMessageUtil::TimeoutInformation();
+  ASSERT_NE(pTimeout, nullptr);
+  CATErrorPoolAdopt(pTimeout);
+  EXPECT_FALSE(QKTMessageUtil::IsPdmRefusal(pTimeout));
+  EXPECT_FALSE(QKTMessageUtil::IsPdmRefusal(nullptr));
 }
 
 TEST_F(ServerMessageTest, InvokeErrorAppendsTheDetailAsItCame) {

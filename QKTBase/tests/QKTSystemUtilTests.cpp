@@ -87,6 +87,28 @@ TEST_F(SystemUtilTest, MissingExitCodeStartsNothing) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+// The reason a program gives is the last line it wrote to its standard error, however much it
+// wrote before: a short output, and one of 6000 lines (far past what is kept of it).
+TEST_F(SystemUtilTest, TheLastLineOfTheErrorOutputIsTheReason) {
+  struct Case {
+    const char* script;
+    const char* lastLine;
+  } cases[] = {
+      {"echo first >&2; echo 'the reason' >&2; exit 2", "the reason"},
+      {"i=0; while [ $i -lt 6000 ]; do echo \"progress line $i\" >&2; i=$((i+1)); done; "
+       "echo 'cannot write the archive: disk full' >&2; printf '\\n  \\n' >&2; exit 2",
+       "cannot write the archive: disk full"},
+  };
+  for (const Case& c : cases) {
+    CATListValCATUnicodeString args({"sh", "-c", c.script});
+    unsigned int exitCode = 0;
+    CATUnicodeString usLastLine("stale");
+    EXPECT_THAT(QKTSystemUtil::SystemCall(args, &exitCode, 0, 0, &usLastLine), IsPlainFailure()) << c.script;
+    EXPECT_EQ(2u, exitCode);
+    EXPECT_EQ(std::string(c.lastLine), usLastLine.StdString()) << c.script;
+  }
+}
+
 TEST_F(SystemUtilTest, OutputIsShownOnlyWithAConsole) {
   unsigned int exitCode = 0;
   testing::internal::CaptureStdout();

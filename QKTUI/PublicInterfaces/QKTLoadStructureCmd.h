@@ -26,6 +26,7 @@
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTLoadCmd.h"
+#include "QKTLoadManager.h"
 
 class CATIProgressTaskUI;
 class CATListValQKTCftResultMessage;
@@ -80,7 +81,11 @@ class QKTLoadStructureCmd : public QKTLoadCmd {
   QKTIRepNode_var m_spIRepNodeOnSelectedStartNode;
 
  private:
-  HRESULT LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNodeOnStart, const CATUnicodeString& iusRootPartNumber);
+  // The load's steps. The session index links of the root's earlier load are removed on the way:
+  // what was removed is kept in opRemoved, and obRemoved tells whether that happened, so that a
+  // load that fails afterwards puts them back.
+  HRESULT LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNodeOnStart, const CATUnicodeString& iusRootPartNumber,
+                             QKTLoadManager::RemovedLinks* opRemoved, bool* obRemoved);
   HRESULT CollectLoadList(const QKTIRepNode_var& ispIRepNodeOnRoot, CATListValCATBaseUnknown_var* pLoadList);
 };
 

@@ -12,11 +12,13 @@ const CATErrDsc kQKTMessageErrorTable[1] = {{0, nullptr}};
 QKTMessage::QKTMessage(unsigned int iId) : CATError(iId) {}
 QKTMessage::QKTMessage(unsigned int iId, const char* iMsgId, const char* iCatalog) : CATError(iId, iMsgId, iCatalog) {}
 QKTMessage::QKTMessage(const char* iMsgId, const char* iCatalog) : CATError(iMsgId, iCatalog) {}
-QKTMessage::QKTMessage(const QKTMessage& iOther) : CATError(iOther), m_usInformation(iOther.m_usInformation) {}
+QKTMessage::QKTMessage(const QKTMessage& iOther)
+    : CATError(iOther), m_usInformation(iOther.m_usInformation), m_Cause(iOther.m_Cause) {}
 QKTMessage& QKTMessage::operator=(const QKTMessage& iOther) {
   if (this != &iOther) {
     CATError::operator=(iOther);
     m_usInformation = iOther.m_usInformation;
+    m_Cause = iOther.m_Cause;
   }
   return *this;
 }

@@ -93,6 +93,7 @@ CATError* QKTMessageUtil::XmlResponseError(const CATUnicodeString& iusNotUsed, c
   QKTError* pError = NULL;
   CATTry {
     pError = QKTNewUserMessage<QKTError>("QKTMessageUtil.XmlResponse_1004");
+    pError->SetCause(QKTMessage::kCausePdmRefused);
     const CATUnicodeString usCatalogText = CatalogTextOfFault(iusFaultString);
     CATUnicodeString usParameter;
     if (usDetail != "") {
@@ -143,6 +144,11 @@ CATError* QKTMessageUtil::InvokeError(const CATUnicodeString& iusClassName, cons
     return NULL;
   }
   CATEndTry
+}
+
+bool QKTMessageUtil::IsPdmRefusal(const CATError* ipError) {
+  const QKTMessage* pMessage = dynamic_cast<const QKTMessage*>(ipError);
+  return pMessage && pMessage->GetCause() == QKTMessage::kCausePdmRefused;
 }
 
 bool QKTMessageUtil::IsSessionTimeout(const CATError* ipError) {

@@ -9,6 +9,9 @@
 //   document (another type, or another root part number): refused, the file is left alone, and
 //   the information list says which of the two; a save that must make a new file (a duplicate's
 //   copy) refuses any file on disk at the target, whatever it holds;
+// - a target with no file on disk: the document is written under a temporary name beside it
+//   and renamed to the target without replacing, so that a file another program wrote there
+//   since the check is never overwritten (the save is then refused as for a file found there);
 // - otherwise SaveAs to the target (tried twice), Save As New when asked for.
 // A derived format ("cgm", "pdf") is an export that may replace an earlier export, but it is
 // refused as well when its target is a session document's file or a file that holds a document.
@@ -20,6 +23,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATIDOMDocument.h"
@@ -28,6 +33,7 @@
 #include "CATIDOMNodeList.h"
 #include "CATIEditor.h"
 #include "CATIProduct.h"
+#include "CATLib.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATMsgCatalog.h"
@@ -122,7 +128,8 @@ bool FileIsADocument(const CATUnicodeString& usPath) {
   return SUCCEEDED(spIDOMElementOnRoot->GetAttribute("type", usType)) && usType != "";
 }
 
-enum class SaveChoice { kSave, kSaveAs, kRefuse };
+// kSaveAsNewFile: the target has no file yet, and none may be replaced when it is written.
+enum class SaveChoice { kSave, kSaveAs, kSaveAsNewFile, kRefuse };
 
 // Why a save to a file that is not the document's own was refused, as the user reads it after
 // "Saving the document ... failed:".
@@ -160,7 +167,61 @@ SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPa
     *opusRefusal = SaveRefusal("QKTDocUtil.SaveRefusedFileHoldsOtherDocument_1833");
     return SaveChoice::kRefuse;
   }
-  return SaveChoice::kSaveAs;
+  return bExists ? SaveChoice::kSaveAs : SaveChoice::kSaveAsNewFile;
+}
+
+// Writes the document as the new file usTargetPath: under a temporary name beside it (the same
+// type), then renamed to it without replacing. A file that appeared at the target meanwhile
+// stays as it is: the save is refused with the reason in *opusRefusal, the temporary file goes,
+// and the document lives where it lived before, as after any failed SaveAs. *opErrno: the
+// system's reason of a failed write or rename.
+HRESULT SaveAsNewFileNoReplace(CATDocument& ioDocument, const CATUnicodeString& usTargetPath, unsigned char bSaveAsNew,
+                               int* opErrno, CATUnicodeString* opusRefusal) {
+  CATUnicodeString usDirPath, usFileName, usStem, usExtension, usTempPath;
+  QKT_CHECK_HR(QKTFileUtil::GetDirPathFromPathString(usTargetPath, &usDirPath), "QKTFileUtil::GetDirPathFromPathString");
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usTargetPath, &usFileName),
+               "QKTFileUtil::GetFileNameFromPathString");
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usFileName, &usStem), "QKTFileUtil::GetFileNameWithoutExtension");
+  QKT_CHECK_HR(QKTFileUtil::GetFileExtensionFromFileName(usFileName, &usExtension),
+               "QKTFileUtil::GetFileExtensionFromFileName");
+  // Hidden and of the document's type; a leftover of an earlier save is written over.
+  QKT_CHECK_HR(QKTFileUtil::MakePath(usDirPath, "." + usStem + ".saving." + usExtension, &usTempPath),
+               "QKTFileUtil::MakePath");
+  const CATUnicodeString usOldStorage = ioDocument.IsSaved() ? ioDocument.StorageName() : CATUnicodeString();
+  const CATDocFileStamp OldStamp = ioDocument.GetFileStamp();
+  const CATBoolean bOldDirty = ioDocument.IsDirty();
+  HRESULT hrSave = E_FAIL;
+  for (int attempt = 1; attempt <= 2 && FAILED(hrSave); ++attempt) {
+    errno = 0;
+    hrSave = CATDocumentServices::SaveAs(ioDocument, usTempPath, "", FALSE);
+    *opErrno = errno;
+  }
+  if (FAILED(hrSave)) {
+    (void)CATDeleteFile(usTempPath.ConvertToChar());  // a write that failed may leave nothing to delete
+    return hrSave;
+  }
+  if (QKTFileUtil::RenameNoReplace(usTempPath, usTargetPath)) {
+    ioDocument.SetStorage(usTargetPath);
+    ioDocument.SetFileStamp(CATDocFileStamp::Of(usTargetPath.StdString()));
+    if (bSaveAsNew) ioDocument.NewIdentifier();
+    return S_OK;
+  }
+  const int RenameErrno = errno;
+  (void)CATDeleteFile(usTempPath.ConvertToChar());  // the document goes back to its own file below
+  ioDocument.SetStorage(usOldStorage);
+  ioDocument.SetFileStamp(OldStamp);
+  ioDocument.SetDirty(bOldDirty);
+  struct stat Target;
+  if (RenameErrno == EEXIST && ::stat(usTargetPath.ConvertToChar(), &Target) == 0 && S_ISDIR(Target.st_mode)) {
+    *opErrno = EISDIR;  // a folder stands at the target
+  } else if (RenameErrno == EEXIST) {
+    QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' was written by another program -> refused");
+    *opErrno = 0;
+    *opusRefusal = SaveRefusal("QKTDocUtil.SaveRefusedFileHoldsOtherDocument_1833");
+  } else {
+    *opErrno = RenameErrno;
+  }
+  QKT_RETURN_FAIL;
 }
 
 // Decides how a derived copy of the document goes to the target path.
@@ -210,7 +271,9 @@ HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName
     errno = 0;
     hrSave = CATDocumentServices::Save(*pDocument, FALSE);
     SaveErrno = errno;
-  } else if (choice == SaveChoice::kSaveAs) {
+  } else if (choice == SaveChoice::kSaveAsNewFile) {
+    hrSave = SaveAsNewFileNoReplace(*pDocument, usExMapFilePath, bSaveAsNew, &SaveErrno, &usRefusal);
+  } else if (choice != SaveChoice::kRefuse) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
       errno = 0;
       hrSave = bSaveAsNew ? CATDocumentServices::SaveAsNew(*pDocument, usExMapFilePath, FALSE)
@@ -224,7 +287,7 @@ HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName
     // message gives it (or the host gave no message), else the host's message. A save refused
     // for a file that is another document's tells that; one the user refused needs no reason.
     CATUnicodeString usReason = usRefusal;
-    if (choice != SaveChoice::kRefuse) {
+    if (choice != SaveChoice::kRefuse && usRefusal == "") {
       const CATUnicodeString usSystemReason = SaveErrno != 0 ? CATUnicodeString(std::strerror(SaveErrno)) : "";
       const CATError* pHostError = CATError::CATGetLastError(hrSave);
       const CATUnicodeString usHostMessage = pHostError != NULL ? pHostError->GetNLSMessage() : "";

@@ -113,18 +113,6 @@ HRESULT IsModifiedInExMap(const CATUnicodeString& usFileName, const DownloadEntr
   QKT_RETURN_OK;
 }
 
-// Renames without ever replacing an existing file: false (errno EEXIST) when the new name is
-// taken.
-bool RenameNoReplace(const CATUnicodeString& usOldPath, const CATUnicodeString& usNewPath) {
-  const std::string oldPath = usOldPath.StdString(), newPath = usNewPath.StdString();
-  if (::renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a second name, then the old one goes.
-  if (::link(oldPath.c_str(), newPath.c_str()) != 0) return false;
-  (void)::unlink(oldPath.c_str());  // the file is safe under its new name either way
-  return true;
-}
-
 bool SameContent(const CATUnicodeString& usPath1, const CATUnicodeString& usPath2) {
   std::string content1, content2;
   return CATReadWholeFile(usPath1.ConvertToChar(), &content1) == CATLibSuccess &&
@@ -151,7 +139,7 @@ void KeepFileAside(const CATUnicodeString& usExMapPath, const CATUnicodeString& 
       CATError::CATCleanLastError();  // a name too long to join: no further one joins either
       break;
     }
-    if (RenameNoReplace(usPath, usKeptPath)) {
+    if (QKTFileUtil::RenameNoReplace(usPath, usKeptPath)) {
       *pusKeptName = usKeptName;
       return;
     }
@@ -202,6 +190,16 @@ bool IsStoredInSession(const CATUnicodeString& usPath) {
 }
 
 }  // namespace
+
+bool QKTFileUtil::RenameNoReplace(const CATUnicodeString& usOldPath, const CATUnicodeString& usNewPath) {
+  const std::string oldPath = usOldPath.StdString(), newPath = usNewPath.StdString();
+  if (::renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a second name, then the old one goes.
+  if (::link(oldPath.c_str(), newPath.c_str()) != 0) return false;
+  (void)::unlink(oldPath.c_str());  // the file is safe under its new name either way
+  return true;
+}
 
 HRESULT QKTFileUtil::WriteToExMap(const CATUnicodeString& usString, const CATUnicodeString& usFileName) {
   QKTDebugUtil debug("QKTFileUtil::WriteToExMap", 0);
@@ -281,7 +279,7 @@ HRESULT QKTFileUtil::RenameFileInExMap(const CATUnicodeString& usOldFileName, co
     Result = CATRenameFile(usOldPath.ConvertToChar(), usNewPath.ConvertToChar());
   } else {
     // Without the flag a file of the new name is never replaced: the rename is refused.
-    Result = RenameNoReplace(usOldPath, usNewPath) ? CATLibSuccess : CATLibError;
+    Result = QKTFileUtil::RenameNoReplace(usOldPath, usNewPath) ? CATLibSuccess : CATLibError;
   }
   QKT_ASSERT(Result == CATLibSuccess);
   QKT_RETURN_OK;
@@ -314,7 +312,7 @@ HRESULT QKTFileUtil::AddPrefixToFilesInExMap(const CATListValCATBaseUnknown_var&
     if (!IsCatiaFileType(usName)) continue;
     if (FAILED(MakePath(usExMapPath, kBackupPrefix + usName, &usBackupPath))) continue;
     // An older backup of the same name is never replaced: the file then keeps its name.
-    if (RenameNoReplace(usPath, usBackupPath)) {
+    if (QKTFileUtil::RenameNoReplace(usPath, usBackupPath)) {
       QKT_TRACE("QKTFileUtil::AddPrefixToFilesInExMap -> Renamed " + usPath + " to " + usBackupPath);
     } else {
       QKT_TRACE("QKTFileUtil::AddPrefixToFilesInExMap -> Could not rename " + usPath + " to " + usBackupPath);
@@ -342,7 +340,7 @@ HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
       continue;
     if (CATFileAccess(usPlainPath.ConvertToChar(), 0) != 0) {
       // Never over a file that appeared meanwhile.
-      if (RenameNoReplace(usBackupPath, usPlainPath)) {
+      if (QKTFileUtil::RenameNoReplace(usBackupPath, usPlainPath)) {
         QKT_TRACE("QKTFileUtil::RemovePrefixFromFilesInExMap -> Renamed " + usBackupPath + " to " + usPlainPath);
         continue;
       }

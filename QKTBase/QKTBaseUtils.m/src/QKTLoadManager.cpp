@@ -1170,13 +1170,16 @@ HRESULT QKTLoadManager::ReplacePdmItem(const QKTIPdmNode_var& ispIPdmNode, const
   QKT_RETURN_OK;
 }
 
-HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& iusRootPartNumber) {
+HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& iusRootPartNumber,
+                                                    RemovedLinks* opRemoved) {
   QKTDebugUtil debug("QKTLoadManager::RemoveLinksForRootPartNumber", 0);
+  if (opRemoved) *opRemoved = RemovedLinks();
   const uint32_t list = m_pIndex->RootListNumber(iusRootPartNumber, false);
   if (list == QKTLoadManagerKeyRefs::kNotListed) QKT_RETURN_OK;
   // The keys listed now; the records stay while listed, so their keys can be handed on as they
   // are. Position texts only for the trace.
   const std::vector<QKTLoadManagerKeyRefs*> keys = m_pIndex->rootLists[list].keys;
+  if (opRemoved) KeepWhatIsRemoved(keys, opRemoved);
   auto position = [](size_t i) {
     CATUnicodeString usPosition;
     usPosition.BuildFromNum(static_cast<int>(i + 1));
@@ -1199,6 +1202,69 @@ HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& ius
     pRefs->Unlist(list);
     m_pIndex->DropIfEmpty(pRefs->Key(), pRefs);
   }
+  QKT_RETURN_OK;
+}
+
+void QKTLoadManager::KeepWhatIsRemoved(const std::vector<QKTLoadManagerKeyRefs*>& iKeys, RemovedLinks* opRemoved) {
+  // What the removal below changes: the keys' links and sets, and the "ChildInstanceInfos"
+  // records of the parents of their instance infos (each parent once, as it is now).
+  std::unordered_map<std::string, bool> parentsSeen;
+  opRemoved->keys.reserve(iKeys.size());
+  for (const QKTLoadManagerKeyRefs* pRefs : iKeys) {
+    RemovedKey removed;
+    removed.key = pRefs->Key();
+    for (int k = 0; k <= kNbLinkKinds; ++k)
+      for (const CATUnicodeString& usText : pRefs->Values(k)) removed.links.emplace_back(k, usText);
+    removed.hasSet = pRefs->m_HasSet;
+    for (const QKTLoadManagerKeyRefs::Pair& pair : pRefs->m_Pairs)
+      removed.setPairs.emplace_back(m_pIndex->names[pair.name], pair.value);
+    for (const CATUnicodeString& usInfo : pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos)) {
+      const std::string& info = usInfo.StdString();
+      for (size_t cut = info.find('/'); cut != std::string::npos; cut = info.find('/', cut + 1)) {
+        const std::string parent = info.substr(0, cut);
+        if (parent.empty() || !parentsSeen.emplace(parent, true).second) continue;
+        CATUnicodeString usRecord;
+        if (FAILED(GetNvSetValue(&m_PersistentRefAttrHashTable, CATUnicodeString(parent), kChildInstanceInfos, &usRecord))) {
+          CATError::CATCleanLastError();  // no record: nothing the removal changes
+          continue;
+        }
+        opRemoved->childInstanceInfos.emplace_back(CATUnicodeString(parent), usRecord);
+      }
+    }
+    opRemoved->keys.push_back(std::move(removed));
+  }
+}
+
+HRESULT QKTLoadManager::RestoreLinksForRootPartNumber(const CATUnicodeString& iusRootPartNumber,
+                                                      const RemovedLinks& iRemoved) {
+  QKTDebugUtil debug("QKTLoadManager::RestoreLinksForRootPartNumber", 0);
+  QKT_ASSERT(!iusRootPartNumber.IsNull());
+  // What the failed load linked under the root is not what the session knew: it goes first.
+  QKT_CHECK_HR(RemoveLinksForRootPartNumber(iusRootPartNumber), "QKTLoadManager::RemoveLinksForRootPartNumber");
+  const uint32_t list = m_pIndex->RootListNumber(iusRootPartNumber, true);
+  for (const RemovedKey& removed : iRemoved.keys) {
+    for (const std::pair<int, CATUnicodeString>& link : removed.links) {
+      if (link.first == kInstanceLinks)
+        QKT_CHECK_HR(UpdateInstanceInfoToRelLink(link.second, removed.key), "QKTLoadManager::UpdateInstanceInfoToRelLink");
+      else
+        QKT_CHECK_HR(UpdateLink(static_cast<LinkKind>(link.first), link.second, removed.key), kUpdateNames[link.first]);
+    }
+    // The key's set as it was (relinking showed the texts linked last, which it held already),
+    // and the key in the root's list again.
+    QKTLoadManagerKeyRefs& refs = m_pIndex->Get(removed.key);
+    if (removed.hasSet) {
+      m_pIndex->MakeSet(refs);
+      refs.m_Pairs.clear();
+      for (const std::pair<CATUnicodeString, CATUnicodeString>& pair : removed.setPairs)
+        refs.SetPair(m_pIndex->NameNumber(pair.first, true), pair.second);
+    }
+    if (!refs.ListedIn(list)) {
+      m_pIndex->rootLists[list].keys.push_back(&refs);
+      refs.ListIn(list);
+    }
+  }
+  for (const std::pair<CATUnicodeString, CATUnicodeString>& record : iRemoved.childInstanceInfos)
+    QKT_CHECK_HR(SetPsnNodeRefAttr(record.first, kChildInstanceInfos, record.second, 1), "QKTLoadManager::SetPsnNodeRefAttr");
   QKT_RETURN_OK;
 }
 

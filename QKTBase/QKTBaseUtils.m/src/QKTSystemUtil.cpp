@@ -10,7 +10,8 @@
 
 namespace {
 
-// What is kept of a program's standard error for its reason: its first 4 KiB.
+// What is kept of a program's standard error for its reason: its last 4 KiB, which end with
+// the last line the program wrote.
 const size_t kErrorOutputKeptBytes = 4096;
 
 // The last line of the text that holds more than blanks, without its line end.
@@ -75,6 +76,7 @@ HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, 
     request.discardOutput = false;
     request.captureOutput = true;
     request.captureLimitBytes = kErrorOutputKeptBytes;
+    request.captureKeepsEnd = true;
   }
   request.timeLimitMs = static_cast<long long>(timeLimitSeconds) * 1000LL;
   CATProcessResult result;

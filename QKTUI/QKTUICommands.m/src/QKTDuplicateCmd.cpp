@@ -409,11 +409,13 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
     ForgetDuplicateSource();
   });
   const char* pCall = "CATIProduct::SetPartNumber";
+  bool bCopyNotSaved = false;  // the failure is the copy's save, which the information list tells
   HRESULT hr = spIProductOnReference->SetPartNumber(usOldPartNumber + kDuplicateSuffix);
   if (SUCCEEDED(hr)) {
     pCall = "QKTDocUtil::SaveCatDocInExMapAsNewFile";
     hr = QKTDocUtil::SaveCatDocInExMapAsNewFile(pReferenceDocument, usNewFileName);
     if (SUCCEEDED(hr)) *spSaved = pReferenceDocument->StorageName();
+    bCopyNotSaved = FAILED(hr) && SaveFailureToldInList(hr);
   }
   for (size_t i = 0; SUCCEEDED(hr) && i < Instances.size(); ++i) {
     pCall = "QKTPsnTreeUtil::ReplaceProduct";
@@ -431,9 +433,8 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
                                                         QKTIPdmNode_var(spIPdmObjNodeOnFile), m_bDelete);
   }
   if (FAILED(hr)) {
-    const bool bNotSaved = std::string(pCall) == "QKTDocUtil::SaveCatDocInExMapAsNewFile" && SaveFailureToldInList(hr);
     spRun->EndFailed();
-    if (bNotSaved) return DuplicateNotSaved(usOldFileName, usNewFileName, __LINE__);
+    if (bCopyNotSaved) return DuplicateNotSaved(usOldFileName, usNewFileName, __LINE__);
     return QKTReturnFailedCall(hr, pCall, __LINE__, __FILE__);
   }
   // The synchronizing update on the reference, without the update parameters dialog.

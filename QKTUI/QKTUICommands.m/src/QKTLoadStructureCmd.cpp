@@ -214,7 +214,9 @@ HRESULT QKTLoadStructureCmd::LoadStructure() {
   QKT_CHECK_HR(QKTGlobVarsUtil::SetPartNumberBeingLoaded(usRootPartNumber), "QKTGlobVarsUtil::SetPartNumberBeingLoaded");
 
   HRESULT hrLoad = E_FAIL;
-  CATTry { hrLoad = LoadStructureSteps(spIPdmNodeOnStart, usRootPartNumber); }
+  QKTLoadManager::RemovedLinks RemovedLinks;
+  bool bLinksRemoved = false;
+  CATTry { hrLoad = LoadStructureSteps(spIPdmNodeOnStart, usRootPartNumber, &RemovedLinks, &bLinksRemoved); }
   CATCatch(CATError, pError) {
     QKT_TRACE("QKTLoadStructureCmd::LoadStructure -> caught exception: \"" + pError->GetNLSMessage() + "\" !");
     hrLoad = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
@@ -222,15 +224,26 @@ HRESULT QKTLoadStructureCmd::LoadStructure() {
   CATEndTry;
 
   // The closing steps, on every way out: the set-aside files get their names back and the part
-  // number being loaded is cleared; a failure of either replaces the load's result.
-  HRESULT hrRestore = S_OK, hrReset = S_OK;
+  // number being loaded is cleared; a failed load first gives the documents of the earlier load
+  // their links back (listed under the root, still the part number being loaded), so that the
+  // session knows them as before, their unsent changes included. A failure of any replaces the
+  // load's result.
+  HRESULT hrRestore = S_OK, hrReset = S_OK, hrLinks = S_OK;
   if (SUCCEEDED(hrLoad)) {
     hrReset = QKTGlobVarsUtil::SetPartNumberBeingLoaded("");
     hrRestore = QKTFileUtil::RemovePrefixFromFilesInExMap();
   } else {
+    if (bLinksRemoved) {
+      // Putting the links back forgets the failure values on its way: the load's error is
+      // attached to its result again afterwards.
+      CATError* pLoadError = CATError::CATGetLastError(hrLoad);
+      hrLinks = g_QKTLoadManager.RestoreLinksForRootPartNumber(usRootPartNumber, RemovedLinks);
+      if (pLoadError) hrLoad = CATError::GetReturn(2, pLoadError, NULL, __FILE__, __LINE__);
+    }
     hrRestore = QKTFileUtil::RemovePrefixFromFilesInExMap();
     hrReset = QKTGlobVarsUtil::SetPartNumberBeingLoaded("");
   }
+  QKT_CHECK_HR(hrLinks, "g_QKTLoadManager.RestoreLinksForRootPartNumber");
   QKT_CHECK_HR(hrRestore, "QKTFileUtil::RemovePrefixFromFilesInExMap");
   QKT_CHECK_HR(hrReset, "QKTGlobVarsUtil::SetPartNumberBeingLoaded");
   QKT_CHECK_HR(hrLoad, "LoadStructure");
@@ -245,8 +258,10 @@ HRESULT QKTLoadStructureCmd::LoadStructure() {
 }
 
 HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNodeOnStart,
-                                                const CATUnicodeString& iusRootPartNumber) {
+                                                const CATUnicodeString& iusRootPartNumber,
+                                                QKTLoadManager::RemovedLinks* opRemoved, bool* obRemoved) {
   QKTDebugUtil debug("QKTLoadStructureCmd::LoadStructureSteps", 0);
+  QKT_ASSERT(opRemoved != NULL && obRemoved != NULL);
   // What holds unsaved changes now is the user's work: the load keeps such a document unless the
   // user lets it go, and writes no PDM value into it. Forgotten on every way out.
   struct UnsavedDocumentsScope {
@@ -288,9 +303,11 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
       QKT_CHECK_HR(hrIdentity, "CheckPartIdentity");
     }
   }
-  if (!m_bAddTemp)
-    QKT_CHECK_HR(g_QKTLoadManager.RemoveLinksForRootPartNumber(iusRootPartNumber),
+  if (!m_bAddTemp) {
+    QKT_CHECK_HR(g_QKTLoadManager.RemoveLinksForRootPartNumber(iusRootPartNumber, opRemoved),
                  "g_QKTLoadManager.RemoveLinksForRootPartNumber");
+    *obRemoved = true;
+  }
 
   QKTIRepNode_var spIRepNodeOnRoot = m_spIRepNodeOnSelectedStartNode;
   QKTIRepNodeCont_var spIRepNodeContOfWorkTree;
@@ -314,8 +331,7 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
       // say), whose reason is the system's and not the PDM's. What the PDM refused, and what
       // the user could not read, is told as the files the PDM could not give.
       CATError* pCause = CATError::CATGetLastError(hrFiltered);
-      if (pCause && !QKTUserInterfaceUtil::IsInternalError(pCause) &&
-          std::string(pCause->GetMsgId()) != "QKTMessageUtil.XmlResponse_1004")
+      if (pCause && !QKTUserInterfaceUtil::IsInternalError(pCause) && !QKTMessageUtil::IsPdmRefusal(pCause))
         QKT_CHECK_HR(hrFiltered, "LoadAllObjectsToQKT");
       // One report: the load fails with the message the user can act on; the cause is traced
       // and the server's own messages wait in the information list.

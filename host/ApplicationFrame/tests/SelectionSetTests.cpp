@@ -173,24 +173,32 @@ TEST(SelectionSet, CommandAvailabilityAsksTheSelectedObjects) {
   plain->Release();
 }
 
+// Formats stay registered for the process: each run of the test (--gtest_repeat) takes names of
+// its own, which no run registered before.
 TEST(SelectionSet, FormatsAreRegisteredOncePerName) {
-  EXPECT_EQ(CATFormat::FindRegisteredFormat("TstFormatA"), nullptr);
-  CATFormat* a = CATFormat::GetRegisteredFormat("TstFormatA");
+  static int s_Run = 0;
+  const std::string run = std::to_string(++s_Run);
+  const std::string nameA = "TstFormatA" + run, nameB = "TstFormatB" + run;
+  std::string lowerA = nameA;
+  for (char& c : lowerA) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(CATFormat::FindRegisteredFormat(nameA.c_str()), nullptr);
+  CATFormat* a = CATFormat::GetRegisteredFormat(nameA.c_str());
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(CATFormat::GetRegisteredFormat("TstFormatA"), a);
-  EXPECT_EQ(CATFormat::FindRegisteredFormat("TstFormatA"), a);
-  EXPECT_NE(CATFormat::GetRegisteredFormat("tstformata"), a);
-  EXPECT_STREQ(a->GetName(), "TstFormatA");
+  EXPECT_EQ(CATFormat::GetRegisteredFormat(nameA.c_str()), a);
+  EXPECT_EQ(CATFormat::FindRegisteredFormat(nameA.c_str()), a);
+  EXPECT_NE(CATFormat::GetRegisteredFormat(lowerA.c_str()), a);
+  EXPECT_STREQ(a->GetName(), nameA.c_str());
   EXPECT_EQ(CATFormat::GetRegisteredFormat(""), nullptr);
 
   // A native format: bound by name, registered when new, bound once for all.
   EXPECT_FALSE(a->IsNative());
-  SpecBindNativeFormat("TstFormatA");
-  SpecBindNativeFormat("TstFormatA");
+  SpecBindNativeFormat(nameA.c_str());
+  SpecBindNativeFormat(nameA.c_str());
   EXPECT_TRUE(a->IsNative());
-  SpecBindNativeFormat("TstFormatB");
-  ASSERT_NE(CATFormat::FindRegisteredFormat("TstFormatB"), nullptr);
-  EXPECT_TRUE(CATFormat::FindRegisteredFormat("TstFormatB")->IsNative());
+  EXPECT_EQ(CATFormat::FindRegisteredFormat(nameB.c_str()), nullptr);
+  SpecBindNativeFormat(nameB.c_str());
+  ASSERT_NE(CATFormat::FindRegisteredFormat(nameB.c_str()), nullptr);
+  EXPECT_TRUE(CATFormat::FindRegisteredFormat(nameB.c_str())->IsNative());
   SpecBindNativeFormat(nullptr);
   SpecBindNativeFormat("");
   EXPECT_EQ(CATFormat::FindRegisteredFormat(""), nullptr);

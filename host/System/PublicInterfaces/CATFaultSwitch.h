@@ -35,6 +35,11 @@ void CATFaultArm(int iNth, int iErrno = 0);
 // fails with ENOSPC, as on a disk without a byte free; renames, deletes, program starts and SOAP
 // run as usual, as they do on a full disk. CATFaultFired tells whether a write or copy failed.
 void CATFaultFillDisk();
+// Arms the switch to act instead of failing: just before the iNth guarded call from now,
+// iAction(iData) runs on the calling thread (another program acting at that moment, say one
+// that writes a file where the call is about to write), and the call then runs as usual.
+// CATFaultFired tells whether the action ran.
+void CATFaultActBefore(int iNth, void (*iAction)(void*), void* iData);
 // Disarms the switch and forgets what it counted.
 void CATFaultDisarm();
 // Whether the armed failure has happened since the last CATFaultArm.

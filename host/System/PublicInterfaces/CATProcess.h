@@ -27,6 +27,9 @@ struct CATProcessRequest {
   // Most bytes kept of each captured stream (CATProcessDefaultCaptureLimit when zero). What the
   // program writes past it is read and dropped, so that the program is never blocked.
   size_t captureLimitBytes = 0;
+  // Keep the last bytes of each captured stream up to the limit instead of its first ones: what
+  // a program says last (its reason for failing, say) is kept however much it wrote before.
+  bool captureKeepsEnd = false;
   // Time limit in milliseconds; zero or less is taken as the default limit, more than
   // CATProcessMaxTimeLimitMs as that.
   long long timeLimitMs = 0;

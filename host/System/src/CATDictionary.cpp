@@ -325,6 +325,15 @@ bool CATRegisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface, CA
   return true;
 }
 
+void CATUnregisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface) {
+  if (!iExtension || !iInterface) return;
+  Registry& r = Registry::Get();
+  auto it = r.lateTypes.find(iExtension->GetLateType());
+  if (it == r.lateTypes.end()) return;
+  r.Forget();
+  it->second.extensions.erase(iInterface->GetClassId());
+}
+
 CATMetaClass* CATFindInterface(const char* iName) {
   // Every component answers CATBaseUnknown itself.
   if (iName && std::string(iName) == "CATBaseUnknown") return CATBaseUnknown::MetaObject();

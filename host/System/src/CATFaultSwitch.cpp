@@ -15,6 +15,8 @@ struct SwitchState {
   int seen = 0;
   bool fired = false;
   bool diskFull = false;  // every write and copy fails until disarmed
+  void (*action)(void*) = nullptr;  // runs before the counted call instead of a failure
+  void* actionData = nullptr;
   CATFaultPoint firedPoint = CATFaultWriteFile;
 };
 
@@ -76,6 +78,12 @@ void CATFaultFillDisk() {
   CATFaultSwitchDetail::g_Armed = true;
 }
 
+void CATFaultActBefore(int iNth, void (*iAction)(void*), void* iData) {
+  CATFaultArm(iNth);
+  FaultSwitchState().action = iAction;
+  FaultSwitchState().actionData = iData;
+}
+
 void CATFaultDisarm() {
   CATFaultSwitchDetail::g_Armed = false;
   FaultSwitchState() = SwitchState();
@@ -99,6 +107,12 @@ bool CATFaultSwitchDetail::Trip(CATFaultPoint iPoint) {
   if (s.fired || --s.remaining > 0) return false;
   s.fired = true;
   s.firedPoint = iPoint;
+  if (s.action) {
+    const int saved = errno;
+    s.action(s.actionData);
+    errno = saved;
+    return false;
+  }
   errno = s.reason != 0 ? s.reason : UsualReason(iPoint);
   return true;
 }

@@ -73,6 +73,7 @@ struct Capture {
   std::string* text = nullptr;
   bool* truncated = nullptr;
   size_t limit = 0;
+  bool keepEnd = false;
 };
 
 // Reads what is available, keeping at most the limit; closes the descriptor at its end.
@@ -82,7 +83,14 @@ void Drain(Capture* ioCapture) {
   char buf[8192];
   while (ioFd->Get() >= 0) {
     ssize_t n = ::read(ioFd->Get(), buf, sizeof buf);
-    if (n > 0) {
+    if (n > 0 && ioCapture->keepEnd) {
+      // The newest bytes stay: what is older than the last limit bytes goes from the front.
+      oText->append(buf, static_cast<size_t>(n));
+      if (oText->size() > ioCapture->limit) {
+        oText->erase(0, oText->size() - ioCapture->limit);
+        *ioCapture->truncated = true;
+      }
+    } else if (n > 0) {
       const size_t room = ioCapture->limit - std::min(ioCapture->limit, oText->size());
       const size_t keep = std::min(room, static_cast<size_t>(n));
       oText->append(buf, keep);
@@ -225,8 +233,8 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
 
   SpawnSetup setup;
   posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  Capture out{Fd(), &oResult->stdoutText, &oResult->stdoutTruncated, captureLimit};
-  Capture err{Fd(), &oResult->stderrText, &oResult->stderrTruncated, captureLimit};
+  Capture out{Fd(), &oResult->stdoutText, &oResult->stdoutTruncated, captureLimit, iRequest.captureKeepsEnd};
+  Capture err{Fd(), &oResult->stderrText, &oResult->stderrTruncated, captureLimit, iRequest.captureKeepsEnd};
   Fd outWrite, errWrite;
   if (iRequest.captureOutput) {
     if (!MakePipe(&out.read, &outWrite) || !MakePipe(&err.read, &errWrite)) {

@@ -102,6 +102,18 @@ TEST(ProcessTest, CapturedOutputIsCappedAndTheProgramStillEnds) {
   EXPECT_EQ("err\n", res.stderrText);
   EXPECT_FALSE(res.stderrTruncated);
 
+  // Keeping the end: the last bytes of each stream, the last line whole.
+  req.arguments = {"sh", "-c", "head -c 300000 /dev/zero | tr '\\0' x >&2; echo; echo 'last line' >&2"};
+  req.captureKeepsEnd = true;
+  res = CATProcessResult();
+  ASSERT_EQ(S_OK, CATRunProcess(req, &res)) << res.error;
+  EXPECT_EQ(CATProcessExited, res.status);
+  ASSERT_EQ(1000u, res.stderrText.size());
+  EXPECT_EQ(std::string(990, 'x') + "last line\n", res.stderrText);
+  EXPECT_TRUE(res.stderrTruncated);
+  EXPECT_EQ("\n", res.stdoutText);
+  EXPECT_FALSE(res.stdoutTruncated);
+
   // Without a limit of its own a run keeps the default.
   res = RunProgram({"head", "-c", std::to_string(CATProcessDefaultCaptureLimit + 100000), "/dev/zero"});
   EXPECT_EQ(CATProcessExited, res.status) << res.error;

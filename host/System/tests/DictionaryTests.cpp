@@ -224,6 +224,21 @@ TEST_F(Dictionary, MissingLibraryOrEntryGivesNoInterface) {
   EXPECT_FALSE(Create("TSTNoSuchLateType"));
 }
 
+// Takes back the test's registration of an extension when the test ends, so that the test finds
+// the dictionary without it when it runs again in the same process.
+class RegisteredForTheTest {
+ public:
+  RegisteredForTheTest(CATMetaClass* iExtension, CATMetaClass* iInterface)
+      : m_extension(iExtension), m_interface(iInterface) {}
+  ~RegisteredForTheTest() { CATUnregisterExtension(m_extension, m_interface); }
+  RegisteredForTheTest(const RegisteredForTheTest&) = delete;
+  RegisteredForTheTest& operator=(const RegisteredForTheTest&) = delete;
+
+ private:
+  CATMetaClass* m_extension;
+  CATMetaClass* m_interface;
+};
+
 // A query that missed is not searched again, but a registration made after the miss answers
 // the next query.
 TEST_F(Dictionary, AQueryThatMissedIsAnsweredOnceAnExtensionIsRegistered) {
@@ -231,6 +246,7 @@ TEST_F(Dictionary, AQueryThatMissedIsAnsweredOnceAnExtensionIsRegistered) {
   ASSERT_FALSE(!scooter);
   EXPECT_TRUE(!TSTIDrive_var(scooter));
   EXPECT_TRUE(!TSTIDrive_var(scooter));
+  const RegisteredForTheTest registered(TSTEDriveOnScooter::MetaObject(), TSTIDrive::MetaObject());
   ASSERT_TRUE(CATRegisterExtension(TSTEDriveOnScooter::MetaObject(), TSTIDrive::MetaObject(),
                                    [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
                                      return CATCreateExtension<TSTEDriveOnScooter, TSTIDrive>(iImpl);
@@ -260,6 +276,7 @@ TEST_F(Dictionary, AKeptAnswerIsDroppedWhenAnExtensionIsRegistered) {
     EXPECT_EQ(wheels(spUnicycle, IID_TSTIDrive), 2);
     EXPECT_EQ(wheels(spUnicycle, copyOfDrive), 2);
   }
+  const RegisteredForTheTest registered(TSTEDriveOnUnicycle::MetaObject(), TSTIDrive::MetaObject());
   ASSERT_TRUE(CATRegisterExtension(TSTEDriveOnUnicycle::MetaObject(), TSTIDrive::MetaObject(),
                                    [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
                                      return CATCreateExtension<TSTEDriveOnUnicycle, TSTIDrive>(iImpl);

@@ -971,6 +971,41 @@ TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRec
   EXPECT_NE(record.find("A-200.CATProduct"), std::string::npos) << record;
 }
 
+// The drive unit checked out and renamed in the session, not yet sent; then a load of the gearbox
+// fails on the exchange map's full disk (load-failed-unsent.qkts). The failed load leaves the
+// session knowing the drive unit's document as before: its check-in is refused because its change
+// is unsent and the PDM keeps the lock, the logout names its document, and the update sends the
+// change, which the PDM then holds.
+TEST_F(CadhostDemoUnwritableTest, AFailedLoadLeavesUnsentWorkKnownToTheSession) {
+  const TSTProgramRun run = RunWithTestStatements("load-failed-unsent.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const size_t freed = run.output.find("> tst-free-disk");
+  ASSERT_NE(freed, std::string::npos) << run.output;
+  const std::string failed = run.output.substr(0, freed), after = run.output.substr(freed);
+  EXPECT_THAT(failed, ::testing::HasSubstr("[Message box] Error 1160\nWriting the file \"" + m_folder.File("xmap") +
+                                           "/QktRequest.xml\" failed: No space left on device."));
+  EXPECT_THAT(after, ::testing::HasSubstr("\"A-200, Drive unit\" was not checked in: the changes of \"A-200.CATProduct\" "
+                                          "are not yet saved into the PDM system."));
+  const size_t question = after.find("[Message box] Log out\n");
+  ASSERT_NE(question, std::string::npos) << after;
+  const std::string logout = after.substr(question, after.find("[Answer]", question) - question);
+  EXPECT_THAT(logout, ::testing::HasSubstr("Do you really want to log out?\n"));
+  EXPECT_THAT(logout, ::testing::HasSubstr("\nA-200.CATProduct\n"));
+  EXPECT_EQ(Occurrences(after, "The file \"A-200.CATProduct\" was uploaded."), 1u) << after;
+  // The PDM holds the change, sent by the update, and the drive unit is still checked out.
+  EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit, sealed");
+  const std::vector<std::string> versions = Versions("D-200");
+  ASSERT_FALSE(versions.empty());
+  EXPECT_THAT(versions.back(), ::testing::HasSubstr("nomenclature=\"Drive unit, sealed\""));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(SavedBy(v, "D-200").back(), "demo");
+    EXPECT_EQ(v.state.Item("D-200")->lockedBy, "demo");
+    EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo");
+  });
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, ::testing::ContainsRegex("<o><a name=\"id\">D-200</a>[^\n]*QktIsCheckedOutBy\">demo<"));
+}
+
 // The exchange map's disk full (tst-fill-disk: no file the shell writes or copies finds room) at a
 // load, a check-out, an update, the update of a new drawing, a check-in and the options' OK: each
 // is told the system's reason, not a fault of the PDM, in the dialog of its own run, and leaves no
