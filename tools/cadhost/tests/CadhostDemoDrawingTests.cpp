@@ -83,7 +83,7 @@ class CadhostDemoDrawingTest : public CadhostDemoServiceTest {
     std::vector<std::string> env = Environment(kDemoPassword);
     for (std::string& entry : env)
       if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_FILE_CLIENT_CALL_PATH=" + kScripts + "/transceiver.sh";
-    env.push_back("QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver");
+    env.push_back("QKT_TEST_TRANSCEIVER=" + TSTStoryProgram("transceiver"));
     env.push_back("QKT_TEST_UPLOADS=" + m_folder.File("uploads"));
     return env;
   }

@@ -211,7 +211,7 @@ TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateThatDoesNotCompleteIsTakenBac
   for (std::string& variable : environment)
     if (variable.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0)
       variable = "QKT_FILE_CLIENT_CALL_PATH=" + kDrawingScripts + "/transceiver.sh";
-  environment.push_back("QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver");
+  environment.push_back("QKT_TEST_TRANSCEIVER=" + TSTStoryProgram("transceiver"));
   environment.push_back("QKT_TEST_FAIL_SCRIPT=" + kDrawingScripts + "/failing-upload.txt");
   environment.push_back("QKT_TEST_FAIL_MARKER=" + m_folder.File("failed-once"));
   // Without --strict: the second duplicate ends in the failure of its upload.

@@ -249,7 +249,7 @@ class CadhostDemoFileModeOpenTest : public CadhostDemoServiceTest {
       if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0)
         entry = "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_DEMO_DRAWING_SCRIPTS) + "/transceiver.sh";
     env.insert(env.end(), {"QKT_USE_CFT=YES_SINGLE", "QKT_TEST_FAIL_DIRECTION=download",
-                           "QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver",
+                           "QKT_TEST_TRANSCEIVER=" + TSTStoryProgram("transceiver"),
                            "QKT_TEST_FAIL_SCRIPT=" + kScripts + "/" + iFailScript,
                            "QKT_TEST_FAIL_MARKER=" + m_folder.File("failed")});
     return env;
@@ -376,7 +376,11 @@ TEST_P(CadhostDemoNewerElsewhereTest, TheCommandOnADocumentSavedElsewhereSinceWe
   const std::tuple<const char*, const char*, const char*> elsewhere[] = {
       {"other", "Housing of other", "saved by other,"},
       {"demo", "Housing, second workstation", "saved by you (demo) on another workstation or in another session,"}};
-  for (const auto& [user, name, savedBy] : elsewhere) {
+  for (const auto& who : elsewhere) {
+    // Plain names, not a structured binding: the lambdas below capture them.
+    const char* const user = std::get<0>(who);
+    const char* const name = std::get<1>(who);
+    const char* const savedBy = std::get<2>(who);
     SCOPED_TRACE(user);
     if (c.edited) {
       shell.Type(std::string("switch-window P-300.CATPart\nproduct set-property . nomenclature \"Local work\"\n# edited ") + user + "\n");

@@ -164,8 +164,8 @@ class CadhostDemoServiceTest : public QKTHostTest {
   std::vector<std::string> Environment(const std::string& iPassword) const {
     return {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_server.Port()) + "/QKTConnector",
             "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/schema.xml", "QKT_XMAP=" + m_folder.File("xmap"),
-            "QKT_SOAP_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/soapclient",
-            "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver", "QKT_DEMO_PASSWORD=" + iPassword};
+            "QKT_SOAP_CLIENT_CALL_PATH=" + TSTStoryProgram("soapclient"),
+            "QKT_FILE_CLIENT_CALL_PATH=" + TSTStoryProgram("transceiver"), "QKT_DEMO_PASSWORD=" + iPassword};
   }
 
   // The environment of Environment() with the test statements of TSTScriptDialogs loaded
