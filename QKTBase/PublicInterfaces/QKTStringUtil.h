@@ -48,6 +48,11 @@ class QKTStringUtil {
   static HRESULT CheckForInvalidCharacters(const CATUnicodeString& iString,
                                            unsigned char* pbContainsInvalidCharacters);
 
+  // The first control character of a text that neither a document nor a request can carry (any
+  // below U+0020 but tab, line feed and carriage return, and U+007F) as "U+0001"; empty when the
+  // text holds none.
+  static CATUnicodeString FirstControlCharacter(const CATUnicodeString& iString);
+
   // The text after the first "/" of the instance info, or the whole info without "/".
   static HRESULT GetInstanceNameFromInstanceInfoString(const CATUnicodeString& iInstanceInfo,
                                                        CATUnicodeString* pusInstanceName);

@@ -1,6 +1,9 @@
 // The services around a schema-driven form: its values as request parameters, the checks of
 // its single values, prefilling an element from a PDM node, whether it needs a refresh button,
 // and the two remembered dialogs.
+#include <new>
+#include <vector>
+
 #include "QKTAttributeValuesContainer.h"
 #include "QKTDataSourceContainer.h"
 #include "QKTDebugUtil.h"
@@ -17,6 +20,7 @@
 #include "QKTSchemaUtil.h"
 #include "QKTStringUtil.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 
 namespace {
 
@@ -104,6 +108,15 @@ HRESULT AttributeValuesCheck(QKTFormAttrListCont* pFormAttrListCont, unsigned ch
     QKT_ASSERT(pDialogElement);
     if (!pDialogElement->IsSingleValue()) continue;  // lists are not checked
     const CATUnicodeString& usValue = pDialogElement->GetValue();
+    // A control character would make the request, and a document the value reaches, unreadable.
+    const CATUnicodeString usControl = QKTStringUtil::FirstControlCharacter(usValue);
+    if (usControl != "") {
+      CATError* pControl = new (std::nothrow) QKTWarning("QKTUserInterfaceUtil.ControlCharacterInField_1956", "QKTUserMessages");
+      if (pControl) pControl->SetNLSParameters(std::vector<CATUnicodeString>{pDialogElement->GetDisplayName(), usControl});
+      ShowUserMessage(pControl);
+      *pbPassedAllChecks = FALSE;
+      QKT_RETURN_OK;
+    }
     const int ValueStringLength = usValue.GetLengthInChar();
     const int AllowedLength = pDialogElement->GetAllowedLength();
     if (AllowedLength > 0 && ValueStringLength > AllowedLength) {
