@@ -213,8 +213,8 @@ void ExpectNothingSent(const pdmserver::PdmServer& iServer, const std::string& i
 }
 
 // A description with a control character is refused, naming the field and the character,
-// before anything is written or sent; U+007F included, which XML would hold but the PDM's
-// side does not.
+// before anything is written or sent; U+007F included, which XML would carry but which is a
+// control character all the same, no text a user means.
 TEST_F(CadhostDemoUpdateTest, ADescriptionWithAControlCharacterIsRefusedNamingTheFieldBeforeAnythingIsSent) {
   const std::string part = m_folder.File("xmap") + "/P-500.CATPart";
   const std::pair<const char*, const char*> cases[] = {
