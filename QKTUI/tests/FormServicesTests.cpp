@@ -194,6 +194,22 @@ TEST_F(FormServicesTest, SingleValuesAreCheckedForLengthAndFileNameCharacters) {
     EXPECT_EQ(bPass != 0, c.pass);
     EXPECT_EQ(TakeBoxes(), c.boxes);
   }
+  // Without a limit of the form, a file name is held to what a file system holds: 255 bytes.
+  Field(pCont, "Name")->SetVisibleAndAllowedLength(15, 0);
+  for (const auto& [length, boxes] : {std::pair<size_t, std::vector<std::string>>{255, {}},
+                                      std::pair<size_t, std::vector<std::string>>{256, {"Warning 1957"}}}) {
+    SCOPED_TRACE(length);
+    Type(pCont, "Name", std::string(length, 'n').c_str());
+    Type(pCont, "Title", "");
+    unsigned char bFilled = 0, bPass = 0;
+    CATListPtrQKTDialogElementContainer Elements;
+    ASSERT_EQ(pCont->GetAllDialogAttributes(&Elements, &bFilled, NULL), S_OK);
+    TakeBoxes();
+    ASSERT_EQ(QKTUserInterfaceUtil::CheckAttributeValues(pCont, &bPass), S_OK);
+    EXPECT_EQ(bPass != 0, boxes.empty());
+    EXPECT_EQ(TakeBoxes(), boxes);
+  }
+  Field(pCont, "Name")->SetVisibleAndAllowedLength(15, 5);
   // The length message names the element, the value and the limit.
   Type(pCont, "Name", "abcdef");
   CATListPtrQKTDialogElementContainer Elements;

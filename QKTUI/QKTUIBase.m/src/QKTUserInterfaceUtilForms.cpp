@@ -91,6 +91,9 @@ HRESULT AllDialogContainerAttributes(QKTFormAttrListCont* pFormAttrListCont, CAT
   QKT_RETURN_OK;
 }
 
+// The longest file name, in bytes, that the file systems of the clients hold.
+constexpr size_t kLongestFileName = 255;
+
 HRESULT AttributeValuesCheck(QKTFormAttrListCont* pFormAttrListCont, unsigned char* pbPassedAllChecks) {
   QKTDebugUtil debug("QKTUserInterfaceUtil::CheckAttributeValues", 0);
   QKT_ASSERT(pFormAttrListCont);
@@ -153,6 +156,19 @@ HRESULT AttributeValuesCheck(QKTFormAttrListCont* pFormAttrListCont, unsigned ch
     if (bContainsInvalidCharacters) {
       ShowUserMessage(
           QKTMessageUtil::AttributeContainsInvalidCharactersWarning(pDialogElement->GetDisplayName(), usValue));
+      *pbPassedAllChecks = FALSE;
+      QKT_RETURN_OK;
+    }
+    // A file name longer than a file system holds could reach the PDM, but no client could ever
+    // store the file under it.
+    const size_t bytes = usValue.StdString().size();
+    if (bytes > kLongestFileName) {
+      CATError* pLong = new (std::nothrow) QKTWarning("QKTUserInterfaceUtil.FileNameTooLong_1957", "QKTUserMessages");
+      CATUnicodeString usBytes, usLongest;
+      usBytes.BuildFromNum(static_cast<int>(bytes));
+      usLongest.BuildFromNum(static_cast<int>(kLongestFileName));
+      if (pLong) pLong->SetNLSParameters(std::vector<CATUnicodeString>{pDialogElement->GetDisplayName(), usBytes, usLongest});
+      ShowUserMessage(pLong);
       *pbPassedAllChecks = FALSE;
       QKT_RETURN_OK;
     }
