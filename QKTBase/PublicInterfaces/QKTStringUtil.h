@@ -48,6 +48,11 @@ class QKTStringUtil {
   static HRESULT CheckForInvalidCharacters(const CATUnicodeString& iString,
                                            unsigned char* pbContainsInvalidCharacters);
 
+  // The first control character of a text (any below U+0020 but tab, line feed and carriage
+  // return, which no document or request can carry, and U+007F, which XML carries but no text a
+  // user means holds) as "U+0001"; empty when the text holds none.
+  static CATUnicodeString FirstControlCharacter(const CATUnicodeString& iString);
+
   // The text after the first "/" of the instance info, or the whole info without "/".
   static HRESULT GetInstanceNameFromInstanceInfoString(const CATUnicodeString& iInstanceInfo,
                                                        CATUnicodeString* pusInstanceName);

@@ -123,6 +123,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   HRESULT HandleFaultString(const CATUnicodeString& iusFaultString);
   // The actions that only read from the PDM: an answer of theirs that is lost changed nothing.
   static bool IsReadingAction(const CATUnicodeString& iusAction);
+  // The error of a reading action whose answer never came (a time-out, a broken connection):
+  // nothing was changed, and the PDM reported no error of its own.
+  static CATError* NoAnswerToReadingError(const CATUnicodeString& iusAction, const CATUnicodeString& iusReason);
 
   // The login XML as a file copy may hold it: the content of every attribute element that is
   // the login form's password field ("Password", "QKTLoginPassword" or "pwd"; any case, any

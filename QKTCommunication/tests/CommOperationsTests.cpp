@@ -1109,8 +1109,8 @@ TEST_F(CommOperationsTest, ExternalClientAnswersThatAreLostSaySo) {
 
 // A request that went out through the program and whose answer never came: one that changes
 // the PDM says, as with the in-process client, that the PDM may have carried it out (the
-// service does, after its delay); a query stays the service's error, and so does a request
-// that reached no service.
+// service does, after its delay); a query says that it got no answer and changed nothing, and
+// is no error the PDM reported; a request that reached no service stays the service's error.
 TEST_F(CommOperationsTest, ExternalClientRequestsWhoseAnswerNeverCameSaySo) {
   UseExternalClient();
   SetEnv("QKT_SOAP_RECV_TIMEOUT", "1");
@@ -1127,8 +1127,11 @@ TEST_F(CommOperationsTest, ExternalClientRequestsWhoseAnswerNeverCameSaySo) {
   EXPECT_EQ(AttachedParameter(hrSync, 0), "SynchronizePart");
   EXPECT_NE(AttachedParameter(hrSync, 1), "");
   EXPECT_EQ(Runs().back()[1], "SynchronizePart");
+  TSTGlobalOnFrame::s_Entries.clear();
   HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
-  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlResponse_1004")) << AttachedMessage(hr);
+  EXPECT_THAT(hr, FailsWithMessageId("QKTSoapComm.NoAnswerToReading_1951")) << AttachedMessage(hr);
+  EXPECT_EQ(AttachedParameter(hr, 0), "Query");
+  EXPECT_TRUE(TSTGlobalOnFrame::Texts("AddSoapResponseErrorInfo").empty());
   m_Server.Stop();
   hr = m_spComm->SynchronizePart("<request><function name=\"synchronizePart\"/></request>", NULL, &spResponse);
   EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlResponse_1004")) << AttachedMessage(hr);

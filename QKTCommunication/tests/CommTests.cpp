@@ -197,6 +197,13 @@ TEST_F(CommTest, LoginAnswersAreChecked) {
   };
   const Case cases[] = {
       {"<response><status success=\"false\"/></response>", "QKTMessageUtil.LoginFailed_1003"},
+      // A refusal with the PDM's own reason (shown beside it) is not told as a wrong password.
+      {"<response><status success=\"false\"/><pdmMessages><pdmMessage type=\"ERROR\">The login was refused: after "
+       "failed logins of this user name from here, it is tried again only in 2 s.</pdmMessage></pdmMessages></response>",
+       "QKTSoapComm.LoginRefused_1952"},
+      {"<response><status success=\"false\"/><pdmMessages><pdmMessage type=\"ERROR\"></pdmMessage></pdmMessages>"
+       "</response>",
+       "QKTMessageUtil.LoginFailed_1003"},
       {"<response><status success=\"TRUE\"/></response>", QKT_ASSERTION_FAILED_ERR},
       {"<response><status success=\"true\"/><status success=\"true\"/></response>", QKT_ASSERTION_FAILED_ERR},
   };
@@ -336,7 +343,7 @@ TEST_F(CommTest, TimeOutsAreClampedAndAServerThatNeverAnswersEnds) {
   const auto start = std::chrono::steady_clock::now();
   CATIDOMDocument_var spResponse;
   HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
-  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlResponse_1004"));
+  EXPECT_THAT(hr, FailsWithMessageId("QKTSoapComm.NoAnswerToReading_1951"));
   EXPECT_NE(AttachedMessage(hr).find("timed out"), std::string::npos) << AttachedMessage(hr);
   // One second of silence ends the call; the bound leaves room for a loaded machine.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
@@ -347,7 +354,8 @@ TEST_F(CommTest, TimeOutsAreClampedAndAServerThatNeverAnswersEnds) {
 }
 
 // A request that went out and whose answer never came: one that changes the PDM says that the
-// PDM may have carried it out (the service does, after its delay); a query stays a time-out.
+// PDM may have carried it out (the service does, after its delay); a query says that it got no
+// answer and changed nothing, and is no error the PDM reported.
 TEST_F(CommTest, ALostAnswerOfAChangingRequestSaysThePdmMayHaveCarriedItOut) {
   SetEnv("QKT_SOAP_RECV_TIMEOUT", "1");
   LogIn();
@@ -363,7 +371,12 @@ TEST_F(CommTest, ALostAnswerOfAChangingRequestSaysThePdmMayHaveCarriedItOut) {
   EXPECT_THAT(hrSync, FailsWithMessageId("QKTMessageUtil.NoAnswerFromPdm_1299"));
   EXPECT_EQ(AttachedParameter(hrSync, 0), "SynchronizePart");
   EXPECT_NE(AttachedParameter(hrSync, 1).find("timed out"), std::string::npos) << AttachedMessage(hrSync);
-  EXPECT_THAT(m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0), FailsWithMessageId("QKTMessageUtil.XmlResponse_1004"));
+  TSTGlobalOnFrame::s_Entries.clear();
+  const HRESULT hrQuery = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
+  EXPECT_THAT(hrQuery, FailsWithMessageId("QKTSoapComm.NoAnswerToReading_1951"));
+  EXPECT_EQ(AttachedParameter(hrQuery, 0), "Query");
+  EXPECT_NE(AttachedParameter(hrQuery, 1).find("timed out"), std::string::npos) << AttachedMessage(hrQuery);
+  EXPECT_TRUE(TSTGlobalOnFrame::Texts("AddSoapResponseErrorInfo").empty());
   // A service that cannot be reached got no request: its failure is no lost answer.
   m_Server.Stop();
   EXPECT_THAT(m_spComm->SynchronizePart("<request><function name=\"synchronizePart\"/></request>", NULL, &spResponse),

@@ -181,6 +181,7 @@ TEST_F(TransferTest, DownloadWritesTheWholeFileWhereTheCallerSaysWhateverNameThe
       {"", "Bauteil-\xC3\xA4\xC3\xB6\xC3\xBC-\xE6\x97\xA5.CATPart"},
       {"../escaped.CATPart", "plain.CATPart"},
       {absoluteVictim, "plain.CATPart"},  // an existing file is replaced
+      {"", std::string(242, 'n') + ".CATPart"},  // 250 bytes: as long as a name may be, nearly
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -202,7 +203,8 @@ TEST_F(TransferTest, DownloadWritesTheWholeFileWhereTheCallerSaysWhateverNameThe
   EXPECT_FALSE(Exists(absoluteVictim));
   // Only the two targets: no temporary file stays behind.
   EXPECT_THAT(FolderEntries(m_ExMapPath),
-              testing::ElementsAre("Bauteil-\xC3\xA4\xC3\xB6\xC3\xBC-\xE6\x97\xA5.CATPart", "plain.CATPart"));
+              testing::ElementsAre("Bauteil-\xC3\xA4\xC3\xB6\xC3\xBC-\xE6\x97\xA5.CATPart",
+                                   std::string(242, 'n') + ".CATPart", "plain.CATPart"));
 }
 
 TEST_F(TransferTest, ADownloadThatBreaksLeavesNoPartialFileAndTheOldFileIntact) {

@@ -150,8 +150,8 @@ TEST_F(FormServicesTest, AMissingRequiredValueAppendsNothing) {
   EXPECT_EQ(Values.Size(), 0);
 }
 
-// The checks of single values: the allowed length in characters, then file-name characters;
-// the first violation is shown and ends the check.
+// The checks of single values: control characters, the allowed length in characters, then
+// file-name characters; the first violation is shown and ends the check.
 TEST_F(FormServicesTest, SingleValuesAreCheckedForLengthAndFileNameCharacters) {
   struct Case {
     const char* name;
@@ -160,7 +160,7 @@ TEST_F(FormServicesTest, SingleValuesAreCheckedForLengthAndFileNameCharacters) {
     bool pass;
     std::vector<std::string> boxes;
   };
-  const std::string kTooLong = "Error 1140", kInvalid = "Warning 1039";
+  const std::string kTooLong = "Error 1140", kInvalid = "Warning 1039", kControl = "Warning 1956";
   const Case cases[] = {
       {"at the limit", "abcde", "abc", true, {}},
       {"one character over", "abcdef", "", false, {kTooLong}},
@@ -172,6 +172,12 @@ TEST_F(FormServicesTest, SingleValuesAreCheckedForLengthAndFileNameCharacters) {
       {"too long and invalid: the length only", "a*bcdef", "", false, {kTooLong}},
       {"a later element too long", "ab", "abcd", false, {kTooLong}},
       {"empty values", "", "", true, {}},
+      // A control character, in any field, is refused before its value goes anywhere; tab, line
+      // feed and carriage return are text.
+      {"a control character", "ab", "a\x01", false, {kControl}},
+      {"a bell in a file name", "a\x07", "", false, {kControl}},
+      {"a delete character", "ab", "\x7f", false, {kControl}},
+      {"a tab", "ab", "a\tb", true, {}},
   };
   QKTFormAttrListCont* pCont = Build("F");
   for (const Case& c : cases) {
@@ -188,6 +194,22 @@ TEST_F(FormServicesTest, SingleValuesAreCheckedForLengthAndFileNameCharacters) {
     EXPECT_EQ(bPass != 0, c.pass);
     EXPECT_EQ(TakeBoxes(), c.boxes);
   }
+  // Without a limit of the form, a file name is held to what a file system holds: 255 bytes.
+  Field(pCont, "Name")->SetVisibleAndAllowedLength(15, 0);
+  for (const auto& [length, boxes] : {std::pair<size_t, std::vector<std::string>>{255, {}},
+                                      std::pair<size_t, std::vector<std::string>>{256, {"Warning 1957"}}}) {
+    SCOPED_TRACE(length);
+    Type(pCont, "Name", std::string(length, 'n').c_str());
+    Type(pCont, "Title", "");
+    unsigned char bFilled = 0, bPass = 0;
+    CATListPtrQKTDialogElementContainer Elements;
+    ASSERT_EQ(pCont->GetAllDialogAttributes(&Elements, &bFilled, NULL), S_OK);
+    TakeBoxes();
+    ASSERT_EQ(QKTUserInterfaceUtil::CheckAttributeValues(pCont, &bPass), S_OK);
+    EXPECT_EQ(bPass != 0, boxes.empty());
+    EXPECT_EQ(TakeBoxes(), boxes);
+  }
+  Field(pCont, "Name")->SetVisibleAndAllowedLength(15, 5);
   // The length message names the element, the value and the limit.
   Type(pCont, "Name", "abcdef");
   CATListPtrQKTDialogElementContainer Elements;

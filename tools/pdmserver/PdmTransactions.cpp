@@ -177,6 +177,13 @@ bool PdmStatefulService::Impl::ReadSyncEntries(SyncRound& sync, xmlNode* iMain) 
   };
   read(iMain, true);
   for (xmlNode* aux : PdmChildren(PdmChild(c.fn, "auxPsnNodesForSync"), "auxPsnNodeForSync")) read(aux, false);
+  // A part number names its part's instances in the lists of instances, whose items braces
+  // enclose: one with a brace would split them, and the part's model and its bill of material
+  // would list different instances. The synchronization of such a product is refused whole.
+  for (const SyncEntry& e : entries)
+    if (e.partNumber.find_first_of("{}") != std::string::npos)
+      return FailSynchronization(sync, "The part number \"" + e.partNumber +
+                                           "\" holds a brace, which the lists of instances cannot hold.");
   // The forms' dates, as the session writes them.
   for (SyncEntry& e : entries)
     for (auto& [cls, form] : e.forms)

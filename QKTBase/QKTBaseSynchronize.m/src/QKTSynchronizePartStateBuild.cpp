@@ -3,7 +3,10 @@
 #include <new>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
+#include "CATIPrdProperties.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTAuxDrwNodeForSync.h"
 #include "QKTChildPsnNodeForSync.h"
@@ -403,6 +406,30 @@ HRESULT QKTSynchronizePartState::GetRefCatiaFileNodeList(CATListValQKTRefCatiaFi
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// The product's own texts that go into its document and into the synchronization, each with
+// the name the user knows it by; a text that cannot be read is left out (the synchronization
+// reads it again and fails there with its reason).
+std::vector<std::pair<const char*, CATUnicodeString>> ProductTexts(const CATIProduct_var& ispProduct,
+                                                                   const CATUnicodeString& iusPartNumber) {
+  std::vector<std::pair<const char*, CATUnicodeString>> texts{{"part number", iusPartNumber}};
+  CATIPrdProperties_var spProperties(ispProduct);
+  if (!spProperties) return texts;
+  const std::pair<const char*, HRESULT (CATIPrdProperties::*)(CATUnicodeString&)> getters[] = {
+      {"nomenclature", &CATIPrdProperties::GetNomenclature},
+      {"definition", &CATIPrdProperties::GetDefinition},
+      {"revision", &CATIPrdProperties::GetRevision},
+      {"description", &CATIPrdProperties::GetDescriptionRef}};
+  for (const auto& [name, get] : getters) {
+    CATUnicodeString usValue;
+    if (SUCCEEDED((spProperties->*get)(usValue))) texts.emplace_back(name, usValue);
+  }
+  return texts;
+}
+
+}  // namespace
+
 HRESULT QKTSynchronizePartState::IsValidForSync(unsigned char* pbIsValidForSync,
                                                 CATListValCATUnicodeString* pMessageTexts,
                                                 CATListValCATUnicodeString* pFindingTexts) {
@@ -460,6 +487,24 @@ HRESULT QKTSynchronizePartState::IsValidForSync(unsigned char* pbIsValidForSync,
     if (SUCCEEDED(hr) && bInvalid)
       Invalid(QKTMessageUtil::PartNumberContainsInvalidCharactersInformation(usPartNumber),
               "PartNumberContainsInvalidCharacters (" + usPartNumber + ")");
+    // The part number names the product's instances in the PDM's lists of instances, whose
+    // items braces enclose ("{P-301.1}{P-301.2}"): one with a brace would split its list.
+    if (usPartNumber.StdString().find_first_of("{}") != std::string::npos) {
+      QKTError* pBrace = new (std::nothrow) QKTError("QKTSynchronizePartState.PartNumberWithBraces_1954", "QKTUserMessages");
+      if (pBrace) pBrace->SetNLSParameters(std::vector<CATUnicodeString>{usPartNumber});
+      Invalid(pBrace, "PartNumberWithBraces (" + usPartNumber + ")");
+    }
+  }
+  // A text of the product with a control character would make its document unreadable and its
+  // request malformed: refused, naming the product and the field, before anything is written
+  // or sent.
+  for (const auto& [pField, usValue] : ProductTexts(spIProductOnMainPsnNode, usPartNumber)) {
+    const CATUnicodeString usCode = QKTStringUtil::FirstControlCharacter(usValue);
+    if (usCode == "") continue;
+    QKTError* pControl = new (std::nothrow) QKTError("QKTSynchronizePartState.ControlCharacter_1955", "QKTUserMessages");
+    const CATUnicodeString usField(pField);
+    if (pControl) pControl->SetNLSParameters(std::vector<CATUnicodeString>{usField, usPartNumber, usCode});
+    Invalid(pControl, "ControlCharacter (" + usPartNumber + "/" + usField + ")");
   }
 
   for (int i = 1; i <= m_AuxPsnNodesForSync.Size(); ++i) {

@@ -1,6 +1,7 @@
 #include "QKTStringUtil.h"
 #include "QKTXmlWriter.h"
 
+#include <cstdio>
 #include <string>
 
 #include "QKTFailureChecks.h"
@@ -142,6 +143,17 @@ HRESULT QKTStringUtil::CheckForInvalidCharacters(const CATUnicodeString& iString
     }
   }
   QKT_RETURN_OK;
+}
+
+CATUnicodeString QKTStringUtil::FirstControlCharacter(const CATUnicodeString& iString) {
+  // Every byte of a character outside 7-bit ASCII is above 0x7F, so a byte test suffices.
+  for (unsigned char c : iString.StdString()) {
+    if ((c >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\r') continue;
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return CATUnicodeString(code);
+  }
+  return CATUnicodeString();
 }
 
 HRESULT QKTStringUtil::GetInstanceNameFromInstanceInfoString(const CATUnicodeString& iInstanceInfo,

@@ -327,8 +327,12 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
   RemoveExMapFileUnlessDebug(usRequestPath);
   // The program sent the whole request and no answer came back: the PDM may have carried it
   // out, as with a lost answer of the in-process client.
-  if (ExitCode == kExternalSoapClientAnswerLost && !IsReadingAction(iusAction))
-    QKT_RETURN_ERROR(QKTMessageUtil::NoAnswerFromPdmError(iusAction, usFaultString != "" ? usFaultString : usErrorText));
+  if (ExitCode == kExternalSoapClientAnswerLost) {
+    const CATUnicodeString& usReason = usFaultString != "" ? usFaultString : usErrorText;
+    if (!IsReadingAction(iusAction)) QKT_RETURN_ERROR(QKTMessageUtil::NoAnswerFromPdmError(iusAction, usReason));
+    // A request that only reads: no error of the PDM's, nothing changed.
+    QKT_RETURN_ERROR(NoAnswerToReadingError(iusAction, usReason));
+  }
   if (usFaultCode != "" || usFaultString != "" || usFaultDetail != "") {
     if (usFaultString == "Session timeout") usFaultString = "SESSION_TIMEOUT";
     if (pusFaultCode) *pusFaultCode = usFaultCode;

@@ -6,10 +6,12 @@
 #include "QKTDebugUtil.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTECommunicationServicesOnComm.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTMessageUtil.h"
+#include "QKTPdmMessage.h"
 #include "QKTSchemaUtil.h"
 #include "QKTXmlUtil.h"
 
@@ -34,6 +36,25 @@ HRESULT QKTECommunicationServicesOnComm::CheckStatusAnswer(const CATIDOMDocument
   QKT_ASSERT(usResult == "true");
   QKT_RETURN_OK;
 }
+
+namespace {
+
+// Whether the PDM sent a message of its own with its answer (a text the information list shows).
+bool PdmGaveMessages(const CATIDOMDocument_var& ispResponse) {
+  CATListValQKTPdmMessage Messages;
+  if (FAILED(QKTXmlUtil::GetMessagesFromPdm(ispResponse, &Messages))) {
+    CATError::CATCleanLastError();  // an answer whose messages cannot be read has none to tell
+    return false;
+  }
+  for (int i = 1; i <= Messages.Size(); ++i) {
+    CATUnicodeString usText;
+    QKTPdmMessageType type;
+    if (SUCCEEDED(Messages[i].GetMessage(&usText, &type)) && usText != "") return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 HRESULT QKTECommunicationServicesOnComm::Login() {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::Login", 0);
@@ -77,7 +98,16 @@ HRESULT QKTECommunicationServicesOnComm::Login() {
   CATUnicodeString usExtClientVar;
   if (SUCCEEDED(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usExtClientVar)) && usExtClientVar != "")
     EndTransferSession(1);
-  QKT_CHECK_HR(CheckStatusAnswer(spResponse, &QKTMessageUtil::LoginFailedError), "CheckStatusAnswer");
+  hr = CheckStatusAnswer(spResponse, &QKTMessageUtil::LoginFailedError);
+  if (FAILED(hr)) {
+    // A refusal the PDM gives its reason for (a wait after failed logins, say; the information
+    // list shows it) is not told as the guess of a wrong password.
+    if (PdmGaveMessages(spResponse)) {
+      CATError::CATCleanLastError();
+      QKT_RETURN_ERROR(new (std::nothrow) QKTError("QKTSoapComm.LoginRefused_1952", "QKTUserMessages"));
+    }
+  }
+  QKT_CHECK_HR(hr, "CheckStatusAnswer");
   QKT_RETURN_OK;
 }
 

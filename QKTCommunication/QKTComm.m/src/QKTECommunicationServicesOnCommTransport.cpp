@@ -93,6 +93,13 @@ bool QKTECommunicationServicesOnComm::IsReadingAction(const CATUnicodeString& iu
   return false;
 }
 
+CATError* QKTECommunicationServicesOnComm::NoAnswerToReadingError(const CATUnicodeString& iusAction,
+                                                                  const CATUnicodeString& iusReason) {
+  QKTError* pError = new (std::nothrow) QKTError("QKTSoapComm.NoAnswerToReading_1951", "QKTUserMessages");
+  if (pError) pError->SetNLSParameters(std::vector<CATUnicodeString>{iusAction, iusReason});
+  return pError;
+}
+
 HRESULT QKTECommunicationServicesOnComm::GetRequestXmlString(const CATUnicodeString& iusAction,
                                                              const QKTINodeAttributes_var& ispINodeAttributes,
                                                              const QKTDialogObjContainer& iDialogObjContainer,
@@ -252,6 +259,9 @@ HRESULT QKTECommunicationServicesOnComm::StartInternalSoapClientRequest(const CA
       pClosed->SetNLSParameters(1, &iusAction);
       QKT_RETURN_ERROR(pClosed);
     }
+    // A request that only reads and got no answer in time: no error of the PDM's.
+    if (m_SoapComm.AnswerLost() && iusAction != "Logout")
+      QKT_RETURN_ERROR(NoAnswerToReadingError(iusAction, usFaultString));
     if (iusAction != "Logout") return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
     if (usFaultString != "SESSION_TIMEOUT") {
       QKT_CHECK_HR(HandleFaultString(usFaultString), "HandleFaultString");

@@ -693,11 +693,6 @@ std::string DirectoryOf(const std::string& iPath) {
   return slash == 0 ? std::string("/") : iPath.substr(0, slash);
 }
 
-std::string BaseNameOf(const std::string& iPath) {
-  const size_t slash = iPath.rfind('/');
-  return slash == std::string::npos ? iPath : iPath.substr(slash + 1);
-}
-
 std::string SystemReason(int iErrno) { return std::strerror(iErrno); }
 
 // The process's file-creation mask, read without changing it (umask() would, for a moment, for
@@ -761,7 +756,9 @@ struct QKTSoapComm::Transfer {
     // The file is held to the call's deadline only, not to the limits of a message.
     QKTSoapGuard::BeginStreamedAttachment(pSoap);
     if (++t->attachments > 1) return &g_DiscardedAttachment;
-    std::string pattern = DirectoryOf(t->target) + "/." + BaseNameOf(t->target) + ".part-XXXXXX";
+    // A short name of its own: the target's name may be as long as the file system allows, and
+    // a temporary name built from it would pass that length.
+    std::string pattern = DirectoryOf(t->target) + "/.download-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);

@@ -1,6 +1,9 @@
 // The services around a schema-driven form: its values as request parameters, the checks of
 // its single values, prefilling an element from a PDM node, whether it needs a refresh button,
 // and the two remembered dialogs.
+#include <new>
+#include <vector>
+
 #include "QKTAttributeValuesContainer.h"
 #include "QKTDataSourceContainer.h"
 #include "QKTDebugUtil.h"
@@ -17,6 +20,7 @@
 #include "QKTSchemaUtil.h"
 #include "QKTStringUtil.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 
 namespace {
 
@@ -87,6 +91,9 @@ HRESULT AllDialogContainerAttributes(QKTFormAttrListCont* pFormAttrListCont, CAT
   QKT_RETURN_OK;
 }
 
+// The longest file name, in bytes, that the file systems of the clients hold.
+constexpr size_t kLongestFileName = 255;
+
 HRESULT AttributeValuesCheck(QKTFormAttrListCont* pFormAttrListCont, unsigned char* pbPassedAllChecks) {
   QKTDebugUtil debug("QKTUserInterfaceUtil::CheckAttributeValues", 0);
   QKT_ASSERT(pFormAttrListCont);
@@ -104,6 +111,15 @@ HRESULT AttributeValuesCheck(QKTFormAttrListCont* pFormAttrListCont, unsigned ch
     QKT_ASSERT(pDialogElement);
     if (!pDialogElement->IsSingleValue()) continue;  // lists are not checked
     const CATUnicodeString& usValue = pDialogElement->GetValue();
+    // A control character would make the request, and a document the value reaches, unreadable.
+    const CATUnicodeString usControl = QKTStringUtil::FirstControlCharacter(usValue);
+    if (usControl != "") {
+      CATError* pControl = new (std::nothrow) QKTWarning("QKTUserInterfaceUtil.ControlCharacterInField_1956", "QKTUserMessages");
+      if (pControl) pControl->SetNLSParameters(std::vector<CATUnicodeString>{pDialogElement->GetDisplayName(), usControl});
+      ShowUserMessage(pControl);
+      *pbPassedAllChecks = FALSE;
+      QKT_RETURN_OK;
+    }
     const int ValueStringLength = usValue.GetLengthInChar();
     const int AllowedLength = pDialogElement->GetAllowedLength();
     if (AllowedLength > 0 && ValueStringLength > AllowedLength) {
@@ -140,6 +156,19 @@ HRESULT AttributeValuesCheck(QKTFormAttrListCont* pFormAttrListCont, unsigned ch
     if (bContainsInvalidCharacters) {
       ShowUserMessage(
           QKTMessageUtil::AttributeContainsInvalidCharactersWarning(pDialogElement->GetDisplayName(), usValue));
+      *pbPassedAllChecks = FALSE;
+      QKT_RETURN_OK;
+    }
+    // A file name longer than a file system holds could reach the PDM, but no client could ever
+    // store the file under it.
+    const size_t bytes = usValue.StdString().size();
+    if (bytes > kLongestFileName) {
+      CATError* pLong = new (std::nothrow) QKTWarning("QKTUserInterfaceUtil.FileNameTooLong_1957", "QKTUserMessages");
+      CATUnicodeString usBytes, usLongest;
+      usBytes.BuildFromNum(static_cast<int>(bytes));
+      usLongest.BuildFromNum(static_cast<int>(kLongestFileName));
+      if (pLong) pLong->SetNLSParameters(std::vector<CATUnicodeString>{pDialogElement->GetDisplayName(), usBytes, usLongest});
+      ShowUserMessage(pLong);
       *pbPassedAllChecks = FALSE;
       QKT_RETURN_OK;
     }

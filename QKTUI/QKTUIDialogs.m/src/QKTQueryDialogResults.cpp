@@ -34,6 +34,7 @@
 #include "QKTSchemaUtil.h"
 #include "QKTSessionDialog.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 #include "QKTXmlUtil.h"
 
 namespace {
@@ -61,6 +62,31 @@ CATUnicodeString QueryResultKey(const CATBaseUnknown_var& ispRepNode) {
   CATUnicodeString usKey;
   if (!!spIRepNode && FAILED(spIRepNode->GetPdmNodeKey(&usKey))) usKey = "";
   return usKey;
+}
+
+// A result list holds column 0 and at most this many attribute columns.
+const int kMaxAttributeColumns = 199;
+
+// The list-view attributes of a class, as the session sets them now (none when the list view
+// is off).
+CATListValCATUnicodeString ListViewAttributes(const CATUnicodeString& iusClassName) {
+  if (!QKTSessionDialog::IsListViewSelected()) return CATListValCATUnicodeString();
+  return QKTSessionDialog::GetCustomAttributes(iusClassName);
+}
+
+// Tells the user, in the information list, that a class's list leaves out the attributes past
+// the columns it can hold.
+void TellColumnsLeftOut(const CATUnicodeString& iusClassName) {
+  const int attributes = ListViewAttributes(iusClassName).Size();
+  if (attributes <= kMaxAttributeColumns) return;
+  CATError* pLeftOut = new (std::nothrow) QKTWarning("QKTQueryDialog.AttributeColumnsLeftOut_1953", "QKTUserMessages");
+  if (!pLeftOut) return;
+  CATUnicodeString usShown, usAll;
+  usShown.BuildFromNum(kMaxAttributeColumns);
+  usAll.BuildFromNum(attributes);
+  pLeftOut->SetNLSParameters(std::vector<CATUnicodeString>{iusClassName, usShown, usAll});
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pLeftOut),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
 }
 
 }  // namespace
@@ -178,6 +204,7 @@ HRESULT QKTQueryDialog::PerformQuery(const CATUnicodeString& iusClassName, const
     }
     QKT_CHECK_HR(FillListWithRepNodeData(RepNodes, m_pActiveQueryClassInfo->m_usClassName, pList),
                  "FillListWithRepNodeData");
+    TellColumnsLeftOut(m_pActiveQueryClassInfo->m_usClassName);
   }
   unsigned char bIsEmpty = 1;
   QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(&bIsEmpty),
@@ -232,13 +259,10 @@ HRESULT QKTQueryDialog::GetQueryResultRepNodes(const CATIDOMDocument_var& ispRes
 
 void QKTQueryDialog::SetResultColumns(CATDlgMultiList* pDlgMultiList, const CATUnicodeString& iusClassName,
                                       CATListValCATUnicodeString* oNames) {
-  // Column 0 and at most 199 attribute columns.
-  const int kMaxAttributeColumns = 199;
-  CATListValCATUnicodeString Names, Displays;
-  if (QKTSessionDialog::IsListViewSelected()) {
-    Names = QKTSessionDialog::GetCustomAttributes(iusClassName);
-    Displays = QKTSessionDialog::GetCustomAttributeDisplays(iusClassName);
-  }
+  // Column 0 and at most kMaxAttributeColumns attribute columns; the query tells the user of
+  // those left out (TellColumnsLeftOut).
+  CATListValCATUnicodeString Names = ListViewAttributes(iusClassName), Displays;
+  if (QKTSessionDialog::IsListViewSelected()) Displays = QKTSessionDialog::GetCustomAttributeDisplays(iusClassName);
   while (Names.Size() > kMaxAttributeColumns) Names.RemovePosition(Names.Size());
   CATListValCATUnicodeString Titles;
   Titles.Append("    ");

@@ -366,7 +366,70 @@ HRESULT MakeDocument(xmlDoc* iDoc, CATIDOMDocument_var& oDocument, bool iDeclare
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-HRESULT Serialize(xmlNode* iNode, bool iIndent, bool iForFile, std::string& oText) {
+// The first character of iText that no XML 1.0 document can hold, neither as it is nor as a
+// character reference: a control character below U+0020 other than tab, line feed and carriage
+// return, or U+FFFE, U+FFFF. Its code, or 0 when there is none. (U+007F and the other controls
+// above it are characters of XML 1.0.)
+unsigned UnwritableCharacter(const xmlChar* iText) {
+  if (!iText) return 0;
+  for (const xmlChar* p = iText; *p; ++p) {
+    if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') return *p;
+    if (p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return p[2] == 0xBE ? 0xFFFEu : 0xFFFFu;
+  }
+  return 0;
+}
+
+// The node's place for a message: the names of the elements down to it ("Document/Product"),
+// an attribute's after "@" ("Document/Product/@descriptionRef").
+std::string PlaceOf(xmlNode* iNode) {
+  std::string place;
+  for (xmlNode* n = iNode; n && (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE); n = n->parent) {
+    std::string name = n->name ? reinterpret_cast<const char*>(n->name) : "";
+    if (n->ns && n->ns->prefix) name = reinterpret_cast<const char*>(n->ns->prefix) + (":" + name);
+    if (n->type == XML_ATTRIBUTE_NODE) name = "@" + name;
+    place = place.empty() ? name : name + "/" + place;
+  }
+  return place;
+}
+
+// Refuses a tree that holds a value no parser would read back: writing it would make a file or
+// a text that nothing reads, this system included. The failure names the element or attribute
+// whose value it is, and the character.
+HRESULT CheckWritable(xmlNode* iNode, const std::string& iTarget) {
+  auto refuse = [&](xmlNode* iPlace, unsigned iCode) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", iCode);
+    return CATXML_FAIL(CATXML_ERR_UNWRITABLE, CATUnicodeString(iTarget), CATUnicodeString(PlaceOf(iPlace)),
+                       CATUnicodeString(code));
+  };
+  std::vector<xmlNode*> pending{iNode};
+  while (!pending.empty()) {
+    xmlNode* n = pending.back();
+    pending.pop_back();
+    switch (n->type) {
+      case XML_ELEMENT_NODE:
+        for (xmlAttr* a = n->properties; a; a = a->next)
+          for (xmlNode* v = a->children; v; v = v->next)
+            if (unsigned code = UnwritableCharacter(v->content)) return refuse(reinterpret_cast<xmlNode*>(a), code);
+        break;
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+      case XML_COMMENT_NODE:
+      case XML_PI_NODE:
+        if (unsigned code = UnwritableCharacter(n->content)) return refuse(n->parent, code);
+        break;
+      default:
+        break;
+    }
+    for (xmlNode* c = n->last; c; c = c->prev) pending.push_back(c);
+  }
+  return S_OK;
+}
+
+// iTarget: the file written, or "(text)", for a message.
+HRESULT Serialize(xmlNode* iNode, bool iIndent, bool iForFile, const std::string& iTarget, std::string& oText) {
+  HRESULT hr = CheckWritable(iNode, iTarget);
+  if (FAILED(hr)) return hr;
   bool isDocument = iNode->type == XML_DOCUMENT_NODE;
   xmlBufferPtr buffer = xmlBufferCreate();
   if (!buffer) return E_OUTOFMEMORY;
@@ -489,7 +552,7 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
                       const CATListOfCATUnicodeString& iOptionNames,
                       const CATListOfCATUnicodeString& iOptionValues) override {
     std::string text;
-    HRESULT hr = SerializeWithOptions(iNode, iOptionNames, iOptionValues, true, text);
+    HRESULT hr = SerializeWithOptions(iNode, iOptionNames, iOptionValues, true, iPath.StdString(), text);
     if (FAILED(hr)) return hr;
     return WriteFileSafely(iPath.StdString(), text);
   }
@@ -497,7 +560,7 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
   HRESULT Write(const CATIDOMNode_var& iNode, CATUnicodeString& oText, const CATListOfCATUnicodeString& iOptionNames,
                 const CATListOfCATUnicodeString& iOptionValues) override {
     std::string text;
-    HRESULT hr = SerializeWithOptions(iNode, iOptionNames, iOptionValues, false, text);
+    HRESULT hr = SerializeWithOptions(iNode, iOptionNames, iOptionValues, false, "(text)", text);
     if (FAILED(hr)) return hr;
     oText = CATUnicodeString(std::move(text));
     return S_OK;
@@ -507,13 +570,14 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
   // The node as text under the write options, in its file form (with the XML declaration and
   // the closing line break) or in its text form.
   HRESULT SerializeWithOptions(const CATIDOMNode_var& iNode, const CATListOfCATUnicodeString& iOptionNames,
-                               const CATListOfCATUnicodeString& iOptionValues, bool iForFile, std::string& oText) {
+                               const CATListOfCATUnicodeString& iOptionValues, bool iForFile,
+                               const std::string& iTarget, std::string& oText) {
     bool indent = false;
     HRESULT hr = CheckOptions(iOptionNames, iOptionValues, true, &indent);
     if (FAILED(hr)) return hr;
     xmlNode* n = NodeToWrite(iNode);
     if (!n) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node to write is null or no node of this DOM.");
-    return Serialize(n, indent, iForFile, oText);
+    return Serialize(n, indent, iForFile, iTarget, oText);
   }
 };
 CATImplementClass(CATXMLDOMDocumentBuilder, Implementation, CATIXMLDOMDocumentBuilder, CATNull)

@@ -58,6 +58,7 @@ class CATDOMDocument;
 #define CATXML_ERR_OPTION "CATXMLParser.BadOption_1008"
 #define CATXML_ERR_ARGUMENT "CATXMLParser.InvalidArgument_1009"
 #define CATXML_ERR_HANDLER "CATXMLParser.HandlerFailed_1010"
+#define CATXML_ERR_UNWRITABLE "CATXMLParser.UnwritableCharacter_1950"
 
 // A failure result with a CATError of the catalog "CATXMLParser" attached.
 HRESULT CATXMLFail(const char* iMsgId, const std::vector<CATUnicodeString>& iParams, const char* iFile, int iLine);

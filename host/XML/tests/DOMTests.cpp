@@ -339,6 +339,68 @@ TEST_F(XMLTest, MarkupCharactersAreEscapedExactlyOnce) {
   EXPECT_EQ(Data(Children(backRoot)[0]), plain.StdString());
 }
 
+// A value no parser reads back is refused where it would be written, naming the element or the
+// attribute; the file on disk stays as it was. Tab, line feed, carriage return and U+007F are
+// characters of XML and are written so that they read back as they were.
+TEST_F(XMLTest, WritingRefusesCharactersNoDocumentCanHoldAndNamesWhereTheyAre) {
+  struct Case {
+    const char* value;
+    bool inAttribute;
+    const char* place;
+    const char* code;
+  };
+  const Case refused[] = {
+      {"a\x01" "b", true, "Document/Product/@descriptionRef", "U+0001"},
+      {"bell\x07", false, "Document/Product", "U+0007"},
+      {"\x1f", true, "Document/Product/@descriptionRef", "U+001F"},
+      {"x\xEF\xBF\xBF", false, "Document/Product", "U+FFFF"},
+  };
+  const std::string path = Path("part.CATPart");
+  WriteTextFile(path, "<Document/>");
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.place + std::string(" ") + c.code);
+    CATIDOMDocument_var doc;
+    ASSERT_EQ(m_builder->CreateDocument("Document", doc), S_OK);
+    CATIDOMElement_var product;
+    ASSERT_EQ(doc->CreateElement("Product", product), S_OK);
+    ASSERT_EQ(Root(doc)->AppendChild(product), S_OK);
+    if (c.inAttribute) {
+      ASSERT_EQ(product->SetAttribute("descriptionRef", c.value), S_OK);
+    } else {
+      CATIDOMText_var text;
+      ASSERT_EQ(doc->CreateTextNode(c.value, text), S_OK);
+      ASSERT_EQ(product->AppendChild(text), S_OK);
+    }
+    HRESULT hr = m_builder->WriteToFile(doc, path.c_str(), m_none, m_none);
+    EXPECT_EQ(AttachedMessageId(hr), "CATXMLParser.UnwritableCharacter_1950");
+    const std::string message = AttachedMessage(hr);
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    EXPECT_NE(message.find("\"" + std::string(c.place) + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find(c.code), std::string::npos) << message;
+    EXPECT_EQ(ReadTextFile(path), "<Document/>");
+    CATUnicodeString text;
+    hr = m_builder->Write(product, text, m_none, m_none);
+    EXPECT_EQ(AttachedMessageId(hr), "CATXMLParser.UnwritableCharacter_1950");
+    EXPECT_NE(AttachedMessage(hr).find(c.place), std::string::npos) << AttachedMessage(hr);
+  }
+
+  const std::string legal = "tab\tline\nreturn\rdel\x7f" "end";
+  CATIDOMDocument_var doc;
+  ASSERT_EQ(m_builder->CreateDocument("Document", doc), S_OK);
+  CATIDOMElement_var root = Root(doc);
+  ASSERT_EQ(root->SetAttribute("v", legal.c_str()), S_OK);
+  CATIDOMText_var text;
+  ASSERT_EQ(doc->CreateTextNode(legal.c_str(), text), S_OK);
+  ASSERT_EQ(root->AppendChild(text), S_OK);
+  HRESULT hr = m_builder->WriteToFile(doc, path.c_str(), m_none, m_none);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATIDOMDocument_var back;
+  hr = m_builder->Parse(path.c_str(), back, NULL_var, NULL_var, m_none, m_none);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(Attr(Root(back), "v"), legal);
+  EXPECT_EQ(Data(Children(Root(back))[0]), legal);
+}
+
 // ---- Text and CDATA, casts, identity -----------------------------------------------------------------
 
 TEST_F(XMLTest, TextAndCDataStayDistinctAndCastsFollowTheNodeKind) {

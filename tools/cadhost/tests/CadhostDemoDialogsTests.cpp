@@ -306,5 +306,41 @@ TEST_F(CadhostDemoDialogsTest, ARefusedSessionConfigurationIsToldAndKeepsNothing
   EXPECT_EQ(SettingsHeld(m_server, "demo"), pdmserver::PdmPairs());
 }
 
+// A class with more list-view attributes than a result list holds columns: the query lists the
+// first ones and tells the user that the others are left out (a schema of the demo whose
+// assemblies have 250 more list-view attributes).
+TEST_F(CadhostDemoDialogsTest, AQueryWhoseClassHasMoreListViewAttributesThanColumnsSaysSo) {
+  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+  const size_t assembly = schema.find("<object name=\"Assembly\"");
+  ASSERT_NE(assembly, std::string::npos);
+  const std::string form = "<form name=\"Query\">\n";
+  const size_t query = schema.find(form, assembly);
+  ASSERT_NE(query, std::string::npos);
+  std::string fields, attributes;
+  for (int i = 1; i <= 250; ++i) {
+    const std::string name = "extra_" + std::to_string(i);
+    fields += "        <formAttribute name=\"" + name + "\" widgetType=\"SingleLineEditor\" mode=\"update\" "
+              "listViewRelevant=\"true\"/>\n";
+    attributes += "    <attribute name=\"" + name + "\" displayName=\"" + name + "\"/>\n";
+  }
+  schema.insert(query + form.size(), fields);
+  const size_t definitions = schema.find("    <attribute name=\"item_number\"");
+  ASSERT_NE(definitions, std::string::npos);
+  schema.insert(definitions, attributes);
+  ASSERT_TRUE(WriteTextFile(m_folder.File("schema.xml"), schema));
+  ASSERT_TRUE(WriteTextFile(m_folder.File("columns.qkts"),
+                            "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\n"
+                            "set QKTLoginUser demo\nset QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n"
+                            "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\n"
+                            "set Assembly/item_number A-*\nok\nprint infolist\n"));
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("columns.qkts"), "--strict"}, "",
+                    WithSchema(Environment(tst_demo_service::kDemoPassword), m_folder.File("schema.xml")),
+                    m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The result list of \"Assembly\" shows the first 199 of its 252 list-view "
+                                               "attributes"));
+}
+
 }  // namespace cadhost_demo_dialogs_tests
 }  // namespace

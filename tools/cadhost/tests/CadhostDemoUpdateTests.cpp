@@ -207,6 +207,57 @@ TEST_F(CadhostDemoUpdateTest, ANewPartWithoutAPartNumberIsRefusedWithItsReasonBe
   });
 }
 
+// What a refused update leaves: the PDM holds what it held (the demo's two parts, the drive
+// unit's two relations, no transaction open), its saved state names nothing of the new part, and
+// the new part's document on disk still reads.
+void ExpectNothingSent(const pdmserver::PdmServer& iServer, const std::string& iSavedState,
+                       const std::string& iPartNumber, const std::string& iDocument) {
+  iServer.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    EXPECT_EQ(v.state.KeysOfClass("Part").size(), 2u);
+    EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 2u);
+  });
+  EXPECT_EQ(ReadTextFile(iSavedState).find(iPartNumber), std::string::npos);
+  // The document holds no character that would keep a parser from reading it.
+  const std::string document = ReadTextFile(iDocument);
+  EXPECT_THAT(document, ::testing::HasSubstr("<Product partNumber=\"" + iPartNumber));
+  for (unsigned char c : document) EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\t' || c == '\r') << int(c);
+}
+
+// A description with a control character is refused, naming the field and the character,
+// before anything is written or sent; U+007F included, which XML would carry but which is a
+// control character all the same, no text a user means.
+TEST_F(CadhostDemoUpdateTest, ADescriptionWithAControlCharacterIsRefusedNamingTheFieldBeforeAnythingIsSent) {
+  const std::string part = m_folder.File("xmap") + "/P-500.CATPart";
+  const std::pair<const char*, const char*> cases[] = {
+      {"Shaft\x01" "end", "U+0001"}, {"Shaft\x07", "U+0007"}, {"Shaft\x7f" "end", "U+007F"}};
+  for (const auto& [description, code] : cases) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(WriteTextFile(part, ReadTextFile(kScripts + "/P-500.CATPart")));
+    std::vector<std::string> environment = Environment(kDemoPassword);
+    environment.push_back(std::string("QKT_DEMO_DESCRIPTION=") + description);
+    const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/control.qkts"}, "",
+                                            environment, m_folder.Path(), 240);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr("The description of the product \"P-500\" holds a control character (" +
+                                                 std::string(code) + ")"));
+    EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+    ExpectNothingSent(m_server, m_folder.File("state") + "/state.xml", "P-500", part);
+  }
+}
+
+// A part number with braces would split the PDM's lists of instances: it is refused before
+// anything is sent.
+TEST_F(CadhostDemoUpdateTest, APartNumberWithBracesIsRefusedBeforeAnythingIsSent) {
+  const std::string part = m_folder.File("xmap") + "/K.CATPart";
+  ASSERT_TRUE(WriteTextFile(part, ReadTextFile(kScripts + "/K.CATPart")));
+  const TSTProgramRun run = RunLenientScript("braces.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The part number \"K}{-{1}\" holds a brace"));
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  ExpectNothingSent(m_server, m_folder.File("state") + "/state.xml", "K}{", part);
+}
+
 TEST_F(CadhostDemoUpdateTest, ANewPartWhoseUploadFailedGetsItsFileFromTheUpdateOfANewLogin) {
   for (const char* file : {"P-500.CATPart", "A-500.CATProduct"})
     ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));

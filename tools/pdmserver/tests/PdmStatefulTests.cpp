@@ -540,6 +540,19 @@ std::vector<Sequence> Sequences() {
         {"bob", "invoke", Request("frobnicate", O("T-2")), "FAULT pdmserver: the function \"frobnicate\" is not known"},
         {"alice", "unchanged", "", ""}}},
 
+      // A part number with a brace would split the lists of instances that name the part's
+      // instances: the synchronization of that product is refused whole, nothing of it kept, so
+      // that no model lists an instance its bill of material does not.
+      {"synchronization: a part number with a brace is refused whole",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "snapshot", "", ""},
+        {"alice", "synchronizePart", NewPartSync("K}{-{1}"), "holds a brace"},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "K}{-{1}"), Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"),
+              Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-2")),
+         "<transactionStatus>FAILED</transactionStatus>"},
+        {"alice", "unchanged", "", ""}}},
+
       {"synchronization: an existing part takes its CATIA properties",
        {{"alice", "login", "", "success=\"true\""},
         {"alice", "synchronizePart",
