@@ -327,6 +327,33 @@ TEST_F(CadhostDemoFileModeUpdateTest, TheModelsUpdateReplacesItsFileAndLeavesThe
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{20}");
 }
 
+// File mode, the gearbox's model loaded with its parts open (file-mode-parts-open.qkts, golden
+// printouts): the PDM's answer names each instance below the gearbox as the update sent it, and
+// the update completes. The gearbox's model holds the new file in place of its version, its parts'
+// models are as they were, and nothing was cancelled or left open.
+TEST_F(CadhostDemoFileModeUpdateTest, TheModelsUpdateWithItsPartsOpenCompletes) {
+  const TSTProgramRun run = RunScript("file-mode-parts-open.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("Internal error")));
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("cannot be cancelled")));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    ASSERT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{"demo"});
+    const std::string file = ReadTextFile(v.state.Item("D-100")->versions[0].path);
+    EXPECT_THAT(file, ::testing::HasSubstr("nomenclature=\"Gearbox, sealed\""));
+    for (const char* instance : {"A-200.1", "P-300.1"})
+      EXPECT_THAT(file, ::testing::HasSubstr(std::string("name=\"") + instance + "\"")) << instance;
+    for (const char* model : {"D-200", "D-300", "D-301"}) {
+      EXPECT_EQ(SavedBy(v, model), std::vector<std::string>{""}) << model;
+      EXPECT_EQ(v.state.Item(model)->lockedBy, "") << model;
+    }
+    EXPECT_EQ(v.state.Item("D-100")->lockedBy, "demo");
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  // The state the service saved holds the new version.
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, ::testing::ContainsRegex("<a name=\"id\">D-100</a>.*<file path=\"[^\"]*\" by=\"demo\">"));
+}
+
 // The demo's PDM with the new sub-assembly of newsub.qkts (SUBASM.CATProduct with the new part
 // BRACKET.CATPart and the bolt) moved into the gearbox and updated with the dialog's number
 // "A-SUB-1".
