@@ -18,8 +18,8 @@ class QKTBoundingBox : public CATRender {
 
   // Draws pRep (null: every representation of the viewpoint) in pViewpoint when it is the
   // main 3D viewpoint and writes the smallest coordinates reached as the low corner of pBox
-  // and the largest as its high corner; all zeros when nothing was drawn. Does nothing when
-  // pViewpoint or pBox is null.
+  // and the largest as its high corner. When nothing was drawn the box is made empty: nothing
+  // was measured. Does nothing when pViewpoint or pBox is null.
   void GetBoundingBox(CATRep* pRep, CATViewpoint* pViewpoint, CATMathBox* pBox);
 
   void Draw(const CATListPtrCATViewpoint& iViewpoints, int iDrawMode, float iTime) override;
@@ -38,6 +38,7 @@ class QKTBoundingBox : public CATRender {
   float m_BoxLow[3];
   float m_BoxHigh[3];
   CATRep* m_pRepToMeasure;
+  bool m_bMeasured;  // the last draw reached a coordinate on every axis
   float m_RunningMax[3];
   float m_RunningMin[3];
 };

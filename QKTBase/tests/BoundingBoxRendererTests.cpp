@@ -1,8 +1,10 @@
 // The measuring renderer: the box of what a representation draws in the main 3D viewpoint,
 // bags measured through their children, hidden representations and other viewpoints left out,
-// and an all-zero box (with its trace line) when nothing was measured.
+// and an empty box (with its trace line) when nothing was measured: a draw that reached no
+// coordinate gives no extent that a caller could take for the model's.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,13 +39,21 @@ Box Limits(const CATMathBox& iBox) {
   return b;
 }
 
-void ExpectBox(const CATMathBox& iBox, const Box& iExpected, const std::string& iWhat) {
+// The box measured, or (no box expected) that nothing was measured: the box is empty.
+void ExpectBox(const CATMathBox& iBox, const std::optional<Box>& iExpected, const std::string& iWhat) {
+  if (!iExpected) {
+    EXPECT_TRUE(iBox.IsEmpty()) << iWhat << ": nothing was drawn, yet the box has limits";
+    return;
+  }
+  ASSERT_FALSE(iBox.IsEmpty()) << iWhat;
   const Box b = Limits(iBox);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_DOUBLE_EQ(iExpected.low[i], b.low[i]) << iWhat << " low " << i;
-    EXPECT_DOUBLE_EQ(iExpected.high[i], b.high[i]) << iWhat << " high " << i;
+    EXPECT_DOUBLE_EQ(iExpected->low[i], b.low[i]) << iWhat << " low " << i;
+    EXPECT_DOUBLE_EQ(iExpected->high[i], b.high[i]) << iWhat << " high " << i;
   }
 }
+
+const std::optional<Box> kNotMeasured;
 
 class BoundingBoxRendererTest : public QKTProcessTest {
  protected:
@@ -53,17 +63,16 @@ class BoundingBoxRendererTest : public QKTProcessTest {
 }  // namespace
 
 TEST_F(BoundingBoxRendererTest, MeasuresWhatTheRepDrawsInTheMain3DViewpoint) {
-  const Box zero{{0, 0, 0}, {0, 0, 0}};
   struct Row {
     const char* what;
     CATRep* (*build)();
-    Box expected;
+    std::optional<Box> expected;
   };
   const Row rows[] = {
       {"one triangle", [] { return static_cast<CATRep*>(Face({0, 0, 0, 1, 2, 3, -1, 5, 0.5f})); },
-       {{-1, 0, 0}, {1, 5, 3}}},
+       Box{{-1, 0, 0}, {1, 5, 3}}},
       {"flat face counts as complete", [] { return static_cast<CATRep*>(Face({0, 0, 2, 4, 1, 2, 1, -3, 2}, true)); },
-       {{0, -3, 2}, {4, 1, 2}}},
+       Box{{0, -3, 2}, {4, 1, 2}}},
       {"bag through its children, hidden child left out",
        [] {
          CAT3DBagRep* pBag = new CAT3DBagRep;
@@ -76,29 +85,29 @@ TEST_F(BoundingBoxRendererTest, MeasuresWhatTheRepDrawsInTheMain3DViewpoint) {
          pBag->AddChild(pHidden);
          return static_cast<CATRep*>(pBag);
        },
-       {{-2, 0, 0}, {1, 1, 1}}},
+       Box{{-2, 0, 0}, {1, 1, 1}}},
       {"cuboid", [] {
          return static_cast<CATRep*>(new CAT3DCuboidRep(CATMathPointf(1, 2, 3), CATMathVectorf(2, 0, 0),
                                                        CATMathVectorf(0, -1, 0), CATMathVectorf(0, 0, 4), 0));
        },
-       {{1, 1, 3}, {3, 2, 7}}},
+       Box{{1, 1, 3}, {3, 2, 7}}},
       {"hidden rep", [] {
          CATRep* pRep = Face({1, 1, 1});
          pRep->SetHidden(1);
          return pRep;
        },
-       zero},
-      {"face without vertices", [] { return static_cast<CATRep*>(Face({})); }, zero},
-      {"no primitives", [] { return static_cast<CATRep*>(new CAT3DCustomRep); }, zero},
+       kNotMeasured},
+      {"face without vertices", [] { return static_cast<CATRep*>(Face({})); }, kNotMeasured},
+      {"no primitives", [] { return static_cast<CATRep*>(new CAT3DCustomRep); }, kNotMeasured},
       {"single point", [] {
          return static_cast<CATRep*>(Face({1, 2, 0}));
        },
-       {{1, 2, 0}, {1, 2, 0}}},
+       Box{{1, 2, 0}, {1, 2, 0}}},
   };
   for (const Row& r : rows) {
     CATRep* pRep = r.build();
     CAT3DViewpoint viewpoint(1);
-    CATMathBox box;
+    CATMathBox box(7, 8, 7, 8, 7, 8);
     QKTBoundingBox renderer(m_support);
     renderer.GetBoundingBox(pRep, &viewpoint, &box);
     ExpectBox(box, r.expected, r.what);
@@ -115,11 +124,11 @@ TEST_F(BoundingBoxRendererTest, WithoutRepMeasuresEveryRepOfTheViewpoint) {
   CATMathBox box;
   QKTBoundingBox renderer(m_support);
   renderer.GetBoundingBox(nullptr, &viewpoint, &box);
-  ExpectBox(box, {{-3, 0, 0}, {1, 4, 1}}, "all reps");
+  ExpectBox(box, Box{{-3, 0, 0}, {1, 4, 1}}, "all reps");
   // A second measurement of the same renderer starts afresh.
   CATMathBox second;
   renderer.GetBoundingBox(pB, &viewpoint, &second);
-  ExpectBox(second, {{-3, 4, 0.25}, {-3, 4, 0.25}}, "second measurement");
+  ExpectBox(second, Box{{-3, 4, 0.25}, {-3, 4, 0.25}}, "second measurement");
   pA->Destroy();
   pB->Destroy();
 }
@@ -139,17 +148,17 @@ TEST_F(BoundingBoxRendererTest, OtherViewpointsAreNotDrawn) {
     CATMathBox box(7, 8, 7, 8, 7, 8);
     QKTBoundingBox renderer(m_support);
     renderer.GetBoundingBox(pRep, pViewpoint, &box);
-    ExpectBox(box, {{0, 0, 0}, {0, 0, 0}}, r.what);
+    ExpectBox(box, kNotMeasured, r.what);
     // The same renderer measures in the main viewpoint.
     CAT3DViewpoint main(1);
     renderer.GetBoundingBox(pRep, &main, &box);
-    ExpectBox(box, {{1, 2, 3}, {4, 5, 6}}, r.what);
+    ExpectBox(box, Box{{1, 2, 3}, {4, 5, 6}}, r.what);
     pRep->Destroy();
     delete pViewpoint;
   }
 }
 
-TEST_F(BoundingBoxRendererTest, NothingMeasuredGivesZerosWithTheWarningWhenTracing) {
+TEST_F(BoundingBoxRendererTest, NothingMeasuredLeavesTheBoxEmptyWithTheWarningWhenTracing) {
   for (const bool tracing : {true, false}) {
     std::ostringstream out;
     std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&out);
@@ -167,10 +176,10 @@ TEST_F(BoundingBoxRendererTest, NothingMeasuredGivesZerosWithTheWarningWhenTraci
     RestoreEnvironment();
     QKTDebugUtil::ResetForTest();
     QKTDebugUtil::SetOutputStream(pPrevious);
-    ExpectBox(first, {{1, 2, 3}, {4, 5, 6}}, "visible");
-    ExpectBox(second, {{0, 0, 0}, {0, 0, 0}}, "hidden after a measured draw");
+    ExpectBox(first, Box{{1, 2, 3}, {4, 5, 6}}, "visible");
+    ExpectBox(second, kNotMeasured, "hidden after a measured draw");
     const std::string text = out.str();
-    const std::string warning = "QKT Warning: Bounding box is infinite -> zeroing all values";
+    const std::string warning = "QKT Warning: Bounding box is infinite -> nothing measured";
     const size_t firstAt = text.find(warning);
     if (tracing) {
       EXPECT_NE(std::string::npos, firstAt);
@@ -188,7 +197,7 @@ TEST_F(BoundingBoxRendererTest, NullViewpointOrBoxChangesNothing) {
   QKTBoundingBox renderer(m_support);
   CATMathBox box(-1, 1, -1, 1, -1, 1);
   renderer.GetBoundingBox(pRep, nullptr, &box);
-  ExpectBox(box, {{-1, -1, -1}, {1, 1, 1}}, "null viewpoint");
+  ExpectBox(box, Box{{-1, -1, -1}, {1, 1, 1}}, "null viewpoint");
   renderer.GetBoundingBox(pRep, &viewpoint, nullptr);
   EXPECT_EQ(nullptr, renderer.GetCurrentViewpoint());
   pRep->Destroy();
@@ -206,6 +215,6 @@ TEST_F(BoundingBoxRendererTest, DrawsNothingAsAWhole) {
   EXPECT_EQ(0, static_cast<CATRender&>(renderer).DrawRepresentation(*pRep, 1));
   void* pData = nullptr;
   EXPECT_EQ(0, static_cast<CATRender&>(renderer).DrawRepresentation(*pRep, 1, pData));
-  ExpectBox(box, {{1, 2, 3}, {1, 2, 3}}, "point face");
+  ExpectBox(box, Box{{1, 2, 3}, {1, 2, 3}}, "point face");
   pRep->Destroy();
 }

@@ -122,10 +122,10 @@ TEST_F(VisWindowTest, ModelBoxOfAPartWindowMeasuresEveryRepOfTheMainViewpoint) {
   CATIProduct_var spNoProduct;
   CATMathBox box(9, 9, 9, 9, 9, 9);
 
-  // Nothing shown: the box is all zeros.
+  // Nothing shown: nothing measured, the box is empty.
   HRESULT hr = QKTVisUtil::GetModelBoundingBox(spNoProduct, pPart, pPart->GetEditor(), &box);
   ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
-  EXPECT_EQ(CATMathBox(0, 0, 0, 0, 0, 0), box);
+  EXPECT_TRUE(box.IsEmpty());
 
   // Two cuboids, one of them hidden, and a bag: the box of what is visible.
   CAT3DCuboidRep shown(CATMathPointf(-1, 0, 2), CATMathVectorf(3, 0, 0), CATMathVectorf(0, 4, 0),

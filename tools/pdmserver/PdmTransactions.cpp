@@ -139,9 +139,11 @@ void PdmStatefulService::Impl::CancelSynchronization(SyncRound& sync) {
   if (transactions.erase(id)) {
     c.Message("INFORMATION", "The synchronization of " + id.Name() + " was cancelled; nothing of it is kept.");
   } else if (done != carriedOut.end()) {
-    c.Message("INFORMATION", "The synchronization of " + id.Name() +
-                                 " had already been carried out and cannot be cancelled; the PDM keeps what it changed: " +
-                                 done->second + ".");
+    // One that took effect without changing an item or a relation has nothing to name.
+    const std::string kept = done->second.empty() ? "it changed nothing in the PDM."
+                                                  : "the PDM keeps what it changed: " + done->second + ".";
+    c.Message("INFORMATION",
+              "The synchronization of " + id.Name() + " had already been carried out and cannot be cancelled; " + kept);
   } else {
     c.Message("INFORMATION", "No synchronization of " + id.Name() + " is in progress; nothing was cancelled.");
   }
@@ -455,14 +457,21 @@ void PdmStatefulService::Impl::AnswerSyncRecords(SyncRound& sync) {
     const std::string fileKey = e.file.status == "NOT_IN_PDM" ? sync.Created("file:" + e.partNumber) : e.file.key;
     if (!partKey.empty()) SyncRecordOut(sec, "partPdmNodeForSync", sync.KeyStatus(partKey), sync.ClassOf(S(), partKey), partKey);
     if (!fileKey.empty())
-      SyncRecordOut(sec, e.main ? "mainFilePdmNodeForSync" : "filePdmNodeForSync", sync.KeyStatus(fileKey), sync.ClassOf(S(), fileKey), fileKey);
+      SyncRecordOut(sec, e.main ? "mainFilePdmNodeForSync" : "auxFilePdmNodeForSync", sync.KeyStatus(fileKey),
+                    sync.ClassOf(S(), fileKey), fileKey);
   };
   sec.Open("mainPsnNodeForSync");
   records(entries[0]);
   sec.Close("mainPsnNodeForSync").Open("auxPsnNodesForSync");
+  // The auxiliary entries were read from the request's items in order; each answer item carries
+  // the keys the client matches it by: the part number (the one the transaction gave it) and,
+  // for an instance, the instance information the request sent.
+  const std::vector<xmlNode*> auxNodes = PdmChildren(PdmChild(sync.c.fn, "auxPsnNodesForSync"), "auxPsnNodeForSync");
   for (size_t i = 1; i < entries.size(); ++i) {
     sec.Open("auxPsnNodeForSync").Open("psnNode").Open("catiaProperties").A("CatiaPartNumber", entries[i].partNumber);
     sec.Close("catiaProperties").Close("psnNode");
+    if (xmlNode* instance = i <= auxNodes.size() ? PdmChild(auxNodes[i - 1], "psnInstanceInformation") : nullptr)
+      sec.Raw(PdmDump(instance));
     records(entries[i]);
     sec.Close("auxPsnNodeForSync");
   }

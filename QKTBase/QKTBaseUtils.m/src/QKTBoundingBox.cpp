@@ -21,6 +21,7 @@ QKTBoundingBox::QKTBoundingBox(CATSupport& iSupport)
       m_BoxLow{0, 0, 0},
       m_BoxHigh{0, 0, 0},
       m_pRepToMeasure(nullptr),
+      m_bMeasured(false),
       m_RunningMax{kLowest, kLowest, kLowest},
       m_RunningMin{kHighest, kHighest, kHighest} {
   QKTDebugUtil debug("QKTBoundingBox::QKTBoundingBox", 0);
@@ -37,7 +38,14 @@ void QKTBoundingBox::GetBoundingBox(CATRep* pRep, CATViewpoint* pViewpoint, CATM
   m_pRepToMeasure = pRep;
   CATListPtrCATViewpoint viewpoints;
   viewpoints.Append(pViewpoint);
+  m_bMeasured = false;
   Draw(viewpoints, 1, 0.f);
+  // A draw that reached no coordinate measured nothing: the box stays empty, so that no caller
+  // takes the origin for the model's extent.
+  if (!m_bMeasured) {
+    pBox->SetToEmpty();
+    return;
+  }
   pBox->SetLow(CATMathPoint(m_BoxLow[0], m_BoxLow[1], m_BoxLow[2]));
   pBox->SetHigh(CATMathPoint(m_BoxHigh[0], m_BoxHigh[1], m_BoxHigh[2]));
 }
@@ -106,6 +114,7 @@ void QKTBoundingBox::EndDraw(CATViewpoint& iViewpoint) {
     m_RunningMax[axis] = kLowest;
     m_RunningMin[axis] = kHighest;
   }
+  m_bMeasured = complete;
   if (!complete && QKTDebugUtil::GetDebugStatus())
-    QKTDebugUtil::OutputString(CATUnicodeString("QKT Warning: Bounding box is infinite -> zeroing all values"));
+    QKTDebugUtil::OutputString(CATUnicodeString("QKT Warning: Bounding box is infinite -> nothing measured"));
 }

@@ -153,6 +153,39 @@ TEST_F(PsnTreeBoxTest, AModelBoxThatDiffersFromThePdmsIsRecordedWithItsSixLimits
               IsPreconditionFailure("pBoundingBoxInfo != NULL"));
 }
 
+// Measured from a part's own window: the window shows the part, so its box is what is measured
+// (and recorded where the PDM's differs); a part that shows nothing measures nothing, and nothing
+// is recorded: the PDM's box is not overwritten with zeros.
+TEST_F(PsnTreeBoxTest, FromAPartsWindowThePartShownIsMeasuredAndNothingShownRecordsNothing) {
+  Write("Nut.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"NUT\"/></Document>");
+  const std::vector<std::string> bolt = {"BxMin=-1.0000000000000000e+00", "BxMax=1.0000000000000000e+00",
+                                         "ByMin=-2.0000000000000000e+00", "ByMax=2.0000000000000000e+00",
+                                         "BzMin=0.0000000000000000e+00",  "BzMax=4.0000000000000000e+01"};
+  const struct {
+    const char* what;
+    const char* file;
+    const char* partNumber;
+    std::vector<std::string> pdmBox, expected;
+  } cases[] = {
+      {"a part whose box differs from the PDM's", "Bolt.CATPart", "BOLT", {"0", "1", "0", "1", "0", "1"}, bolt},
+      {"a part whose box is the PDM's", "Bolt.CATPart", "BOLT", {"-1", "1", "-2", "2", "0", "40"}, {}},
+      {"a part that shows nothing", "Nut.CATPart", "NUT", {"-60", "60", "-40", "40", "0", "90"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATDocument* pDoc = Open(c.file);
+    ASSERT_NE(nullptr, pDoc);
+    CATFrmEditor* pEditor = CATFrmEditor::GetEditorOf(pDoc);
+    ASSERT_NE(nullptr, pEditor);
+    ASSERT_NE(nullptr, pEditor->CreateDefaultWindow());  // the current window
+    TSTPsnWorld::s_Links[c.partNumber].spCatiaFile = Obj(Box(c.pdmBox));
+    QKTChangedCatiaPropertiesInfo Info;
+    const HRESULT hr = QKTPsnTreeUtil::GetChangedBoundingBoxProperties(Root(pDoc), &Info, 1);
+    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_EQ(c.expected, Recorded(Info));
+  }
+}
+
 // The limits are written with a decimal point under a locale with a decimal comma, and the
 // process's locale is neither changed nor switched on the way.
 TEST_F(PsnTreeBoxTest, LimitsAreWrittenWithAPointAndTheLocaleIsLeftAlone) {

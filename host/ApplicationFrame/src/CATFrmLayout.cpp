@@ -17,8 +17,11 @@
 #include "CATOmbStore.h"
 #include "CATPathElement.h"
 #include "CATPSO.h"
+#include "CATRepPath.h"
 #include "CATSession.h"
 #include "CATViewer.h"
+#include "CATViewpoint.h"
+#include "CATVisManager.h"
 
 CATImplementClass(CATFrmEditor, Implementation, CATBaseUnknown, CATNull)
 CATImplementClass(CATFrmWindow, Implementation, CATBaseUnknown, CATNull)
@@ -179,6 +182,25 @@ void CATFrmWindow::DeleteWindow() {
 
 // ---- Editors ---------------------------------------------------------------------------------
 
+namespace {
+// A part's window shows the part from its opening on: the representation of the document's
+// root in the window's main 3D viewpoint, as the visualization manager builds it (a part that
+// records no geometry shows nothing).
+void ShowPart(CATFrmWindow* iWindow, CATDocument* iDocument) {
+  if (!iWindow || !iDocument || iDocument->GetType() != "CATPart") return;
+  CATViewer* viewer = iWindow->GetViewer();
+  CAT3DViewpoint* viewpoint = viewer ? viewer->GetMain3DViewpoint() : nullptr;
+  CATIDocRoots_var roots(iDocument);
+  CATListValCATBaseUnknown_var* list = !!roots ? roots->GiveDocRoots() : nullptr;
+  if (viewpoint && list && list->Size() > 0) {
+    CATPathElement path((*list)[1]);
+    CATRepPath reps;
+    (void)CATVisManager::GetVisManager()->GenerateRepPathFromPathElement(path, viewpoint, reps, 0, 1, 0);
+  }
+  delete list;
+}
+}  // namespace
+
 CATFrmEditor::CATFrmEditor(CATDocument* iDocument)
     : m_document(iDocument), m_cso(new CATCSO()), m_hso(new CATHSO()), m_pso(new CATPSO()), m_iso(new CATISO()) {}
 
@@ -232,6 +254,7 @@ CATFrmWindow* CATFrmEditor::CreateDefaultWindow() {
     if (!layout->GetWindowList().Locate(window)) layout->AddWindow(window);
   } else {
     window = new CATFrmWindow(this, m_document->DisplayName());
+    ShowPart(window, m_document);
     layout->AddWindow(window);
   }
   window->Release();  // the layout holds it

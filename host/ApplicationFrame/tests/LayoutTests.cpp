@@ -14,7 +14,10 @@
 #include "CATIProduct.h"
 #include "CATLib.h"
 #include "CATPathElement.h"
+#include "CATRender.h"
 #include "CATSession.h"
+#include "CATViewer.h"
+#include "CATViewpoint.h"
 #include "QKTTestSupport.h"
 
 namespace {
@@ -84,6 +87,36 @@ TEST_F(LayoutTest, NewAndOpenShowDocumentsInNewCurrentWindows) {
   EXPECT_FALSE(layout->SetCurrentWindow(extra));
   first->Release();
   second->Release();
+}
+
+// A part's window shows the part from its opening on: its main 3D viewpoint holds the part's
+// representation (the recorded box, six faces drawn). A part that records no box shows nothing,
+// and neither does a product's window, whose products are shown as they are asked for.
+TEST_F(LayoutTest, APartsWindowShowsThePartInItsMain3DViewpoint) {
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Bolt.CATPart"),
+                            "<Document type=\"CATPart\"><Product partNumber=\"B\" box=\"-1 1 -2 2 0 40\"/></Document>"));
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Nut.CATPart"), "<Document type=\"CATPart\"><Product partNumber=\"N\"/></Document>"));
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Asm.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"A\" box=\"0 1 0 1 0 1\"/></Document>"));
+  const struct {
+    const char* file;
+    int reps, faces;
+  } rows[] = {{"Bolt.CATPart", 1, 6}, {"Nut.CATPart", 0, 0}, {"Asm.CATProduct", 0, 0}};
+  for (const auto& r : rows) {
+    CATIEditor* editor = nullptr;
+    ASSERT_EQ(m_session->Open(m_dir.File(r.file).c_str(), TRUE, &editor), S_OK) << r.file;
+    CATFrmWindow* window = CATFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+    ASSERT_NE(window, nullptr) << r.file;
+    ASSERT_EQ(window->GetEditor(), editor->GetEditor()) << r.file;
+    CAT3DViewpoint* viewpoint = window->GetViewer()->GetMain3DViewpoint();
+    EXPECT_EQ(viewpoint->GetRepList().Size(), r.reps) << r.file;
+    CATRender render(window->GetViewer()->GetSupport());
+    CATListPtrCATViewpoint viewpoints;
+    viewpoints.Append(viewpoint);
+    render.Draw(viewpoints, 1, 0.f);
+    EXPECT_EQ(render.GetDrawnFaceCount(), r.faces) << r.file;
+    editor->Release();
+  }
 }
 
 TEST_F(LayoutTest, FailuresOpenNoWindowAndLockedDocumentsStayOpen) {

@@ -495,9 +495,10 @@ INSTANTIATE_TEST_SUITE_P(GearboxDrawing, CadhostDemoDrawingSourceKeptTest,
                          [](const ::testing::TestParamInfo<const char*>& i) { return ScriptTestName(i.param); });
 
 // File mode: a copy of the demo dataset whose session does not use the BOM part structure. The
-// duplicate and delete of the gearbox's model ends without a new part named for the duplicate:
-// the model and the gearbox stay, and the information list (the script's golden) says so.
-class CadhostDemoFileModeDuplicateTest : public CadhostDemoDuplicateTest {
+// duplicate and delete of the gearbox's model, loaded alone or with its parts open, ends without
+// a new part named for the duplicate: the model and the gearbox stay, and the information list
+// (the script's golden) says so, with no internal error on the way.
+class CadhostDemoFileModeDuplicateTest : public CadhostDemoDuplicateTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     const std::string dataset = FileModeDemoDataset();
@@ -506,9 +507,10 @@ class CadhostDemoFileModeDuplicateTest : public CadhostDemoDuplicateTest {
   }
 };
 
-TEST_F(CadhostDemoFileModeDuplicateTest, ADuplicateAndDeleteWithoutANewPartKeepsTheSourceAndSaysSo) {
-  const TSTProgramRun run = RunScript("file-mode-delete.qkts");
+TEST_P(CadhostDemoFileModeDuplicateTest, ADuplicateAndDeleteWithoutANewPartKeepsTheSourceAndSaysSo) {
+  const TSTProgramRun run = RunScript(GetParam());
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("Internal error")));
   const std::map<std::string, std::string> held = ItemsHeld(m_server);
   for (const char* kept : {"A-100", "D-100", "W-100"}) {
     ASSERT_EQ(held.count(kept), 1u) << kept;
@@ -517,6 +519,10 @@ TEST_F(CadhostDemoFileModeDuplicateTest, ADuplicateAndDeleteWithoutANewPartKeeps
   EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::ElementsAre("CAD Drawing W-100"));
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
 }
+
+INSTANTIATE_TEST_SUITE_P(GearboxModel, CadhostDemoFileModeDuplicateTest,
+                         ::testing::Values("file-mode-delete.qkts", "file-mode-delete-open.qkts"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return ScriptTestName(i.param); });
 
 // The failed duplicates of the housing's window: the script, the request of the external SOAP
 // client that fails once, whether the script runs under --strict (a failure shown in the

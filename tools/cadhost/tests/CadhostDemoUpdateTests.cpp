@@ -390,6 +390,80 @@ TEST_F(CadhostDemoFileModeUpdateTest, TheModelsUpdateReplacesItsFileAndLeavesThe
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{20}");
 }
 
+// File mode, the gearbox's model loaded with its parts open (file-mode-parts-open.qkts, golden
+// printouts): the PDM's answer names each instance below the gearbox as the update sent it, and
+// the update completes. The gearbox's model holds the new file in place of its version, its parts'
+// models are as they were, and nothing was cancelled or left open.
+TEST_F(CadhostDemoFileModeUpdateTest, TheModelsUpdateWithItsPartsOpenCompletes) {
+  const TSTProgramRun run = RunScript("file-mode-parts-open.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("Internal error")));
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("cannot be cancelled")));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    ASSERT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{"demo"});
+    const std::string file = ReadTextFile(v.state.Item("D-100")->versions[0].path);
+    EXPECT_THAT(file, ::testing::HasSubstr("nomenclature=\"Gearbox, sealed\""));
+    for (const char* instance : {"A-200.1", "P-300.1"})
+      EXPECT_THAT(file, ::testing::HasSubstr(std::string("name=\"") + instance + "\"")) << instance;
+    for (const char* model : {"D-200", "D-300", "D-301"}) {
+      EXPECT_EQ(SavedBy(v, model), std::vector<std::string>{""}) << model;
+      EXPECT_EQ(v.state.Item(model)->lockedBy, "") << model;
+    }
+    EXPECT_EQ(v.state.Item("D-100")->lockedBy, "demo");
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  // The state the service saved holds the new version.
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, ::testing::ContainsRegex("<a name=\"id\">D-100</a>.*<file path=\"[^\"]*\" by=\"demo\">"));
+}
+
+// The housing's model D-300 holding a box in the PDM (its six "bbox_*" values, in the order of the
+// schema's limits), and the box it holds after the housing was checked out, renamed in the
+// gearbox's window and updated from its own part window (bbox-part-window.qkts). The part window
+// shows the housing, so its true box (-60 60 -40 40 0 90, the CATIA document's) is measured: the
+// PDM's box is kept where it is that box and replaced by it where it is not; never by zeros.
+struct PartWindowBoxCase {
+  const char* name;
+  std::vector<std::string> held;
+};
+
+class CadhostDemoPartWindowBoxTest : public CadhostDemoUpdateTest,
+                                     public ::testing::WithParamInterface<PartWindowBoxCase> {
+ protected:
+  void SetUp() override {
+    const std::string dataset = CopyDemoDataset();
+    std::string info = "<a name=\"QktInfo\" type=\"GenericNameValueList\">";
+    for (size_t i = 0; i < kNames.size(); ++i) info += "<v name=\"" + kNames[i] + "\">" + GetParam().held[i] + "</v>";
+    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "<a name=\"native_file\">P-300.CATPart</a>", info + "</a>"));
+    StartService(dataset);
+  }
+  const std::vector<std::string> kNames = {"bbox_xmin", "bbox_xmax", "bbox_ymin", "bbox_ymax", "bbox_zmin", "bbox_zmax"};
+};
+
+TEST_P(CadhostDemoPartWindowBoxTest, AnUpdateFromThePartsWindowSendsItsTrueBoxOrNone) {
+  const TSTProgramRun run = RunScript("bbox-part-window.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"P-300.CATPart\" was uploaded."));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{"demo"}); });
+  // The values of the housing's model in the state the service saved.
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  std::smatch item;
+  ASSERT_TRUE(std::regex_search(saved, item, std::regex("<o><a name=\"id\">D-300</a>[^\n]*"))) << saved;
+  const std::string line = item.str();
+  const double expected[6] = {-60, 60, -40, 40, 0, 90};
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    std::smatch value;
+    ASSERT_TRUE(std::regex_search(line, value, std::regex("<v name=\"" + kNames[i] + "\">([^<]*)</v>"))) << line;
+    EXPECT_DOUBLE_EQ(std::stod(value[1].str()), expected[i]) << kNames[i] << " in " << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Housing, CadhostDemoPartWindowBoxTest,
+    ::testing::Values(PartWindowBoxCase{"TheTrueBox", {"-60", "60", "-40", "40", "0", "90"}},
+                      PartWindowBoxCase{"AnOutdatedBox", {"0", "10", "0", "10", "0", "10"}}),
+    [](const ::testing::TestParamInfo<PartWindowBoxCase>& iInfo) { return std::string(iInfo.param.name); });
+
 // The demo's PDM with the new sub-assembly of newsub.qkts (SUBASM.CATProduct with the new part
 // BRACKET.CATPart and the bolt) moved into the gearbox and updated with the dialog's number
 // "A-SUB-1".

@@ -715,6 +715,30 @@ std::vector<Sequence> Sequences() {
               "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"><d></d></dialogFromUser>"),
          "No synchronization of &quot;T-2&quot; is in progress; nothing was cancelled.", "nothing of it is kept"}}},
 
+      // File mode: the model TD-2 with the instance T-1.1 of T-1's model below it. Each auxiliary
+      // answer carries what the client matches it by (the instance information it sent) and the
+      // file object as the auxiliary file record; a cancel after the synchronization took effect
+      // without changing an item or a relation says that it changed nothing, naming no empty list.
+      {"synchronization in file mode: the auxiliary answers carry instance and file; a cancel names no empty change",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
+              Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-2"),
+              "<auxPsnNodeForSync><psnNode modified=\"false\"><catiaProperties>" + A("CatiaPartNumber", "T-1") +
+                  "</catiaProperties></psnNode><psnInstanceInformation><catiaProperties>" + A("CatiaInstanceName", "T-1.1") +
+                  "</catiaProperties></psnInstanceInformation>" +
+                  Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-1") + "</auxPsnNodeForSync>"),
+         "<psnInstanceInformation><catiaProperties>" + A("CatiaInstanceName", "T-1.1") +
+             "</catiaProperties></psnInstanceInformation><auxFilePdmNodeForSync pdmStatus=\"EXISTING\" pdmClass=\"CAD "
+             "Document\""},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
+              Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-2"), "",
+              kCancel),
+         "The synchronization of &quot;T-2&quot; had already been carried out and cannot be cancelled; it changed "
+         "nothing in the PDM.",
+         "changed: ."}}},
+
       // A drawing takes its model's part number, and its synchronization is one of its own: a
       // cancel of the drawing's finds neither the model's that took effect nor keeps the model's
       // answer from a cancel of the model's; the drawing's, once carried out, is named by the
