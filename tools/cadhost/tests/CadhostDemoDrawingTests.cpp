@@ -350,15 +350,8 @@ class CadhostDemoDrawingFileModeHeldModelTest : public CadhostDemoDrawingFileMod
     HoldItemOfFile(dataset, "P-300.CATPart", "other");
     StartService(dataset);
   }
-  // The statements of a script of demo-drawing/ as typed at the shell's prompt: comments and
-  // comparisons with golden files left out (the test compares the printouts with them).
-  static std::string Statements(const std::string& iScript) {
-    std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
-    std::string statements;
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
-    return statements;
-  }
+  // The statements of a script of demo-drawing/ as typed at the shell's prompt.
+  static std::string Statements(const std::string& iScript) { return TypedStatements(kScripts + "/" + iScript); }
   // The golden printout of the script folder.
   static std::string Golden(const std::string& iName) { return ReadTextFile(kScripts + "/" + iName); }
 };

@@ -108,11 +108,7 @@ std::map<std::string, std::vector<std::string>> LinesFrom(const pdmserver::PdmSe
 
 // The statements of the script before its first line iStop, without comments and expectations.
 std::string StatementsBefore(const std::string& iScript, const std::string& iStop) {
-  std::istringstream script(ReadTextFile(kScripts + "/" + iScript));
-  std::string statements;
-  for (std::string line; std::getline(script, line) && line != iStop;)
-    if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
-  return statements;
+  return TypedStatements(kScripts + "/" + iScript, iStop);
 }
 
 // Types the statements into the shell and waits until it ran them all: the dialog they opened

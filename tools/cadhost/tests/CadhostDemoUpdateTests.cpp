@@ -53,15 +53,8 @@ class CadhostDemoUpdateTest : public CadhostDemoServiceTest {
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript}, "", Environment(kDemoPassword),
                          m_folder.Path(), 240);
   }
-  // The statements of a script of demo-update/ as typed: comments and comparisons with golden
-  // files left out (those files are not beside the shell).
-  static std::string Statements(const std::string& iScript) {
-    std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
-    std::string statements;
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
-    return statements;
-  }
+  // The statements of a script of demo-update/ as typed at the shell's prompt.
+  static std::string Statements(const std::string& iScript) { return TypedStatements(kScripts + "/" + iScript); }
 };
 
 TEST_F(CadhostDemoUpdateTest, AMovedBoltReachesTheRelationItsInstanceSharesWithTheOtherBolt) {

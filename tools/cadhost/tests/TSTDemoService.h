@@ -52,6 +52,17 @@ inline std::vector<std::string> SoapClientActions(const std::string& iRecordFile
   return actions;
 }
 
+// The statements of a session script as typed at the shell's prompt, up to its first line iStop
+// (all of them without one): comments and comparisons with golden files left out (those files are
+// not beside the shell; the test compares the printouts with them).
+inline std::string TypedStatements(const std::string& iScriptPath, const std::string& iStop = "") {
+  std::istringstream script(ReadTextFile(iScriptPath));
+  std::string statements;
+  for (std::string line; std::getline(script, line) && (iStop.empty() || line != iStop);)
+    if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
+  return statements;
+}
+
 // Who saved each file version the service holds of the item, oldest first ("" for a version of
 // the dataset). Any upload over the item shows here, also one that replaced the version (an
 // update without "Keep the versions") with the same bytes.
