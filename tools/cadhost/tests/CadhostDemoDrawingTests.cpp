@@ -351,7 +351,7 @@ class CadhostDemoDrawingFileModeHeldModelTest : public CadhostDemoDrawingFileMod
     StartService(dataset);
   }
   // The statements of a script of demo-drawing/ as typed at the shell's prompt.
-  static std::string Statements(const std::string& iScript) { return TypedStatements(kScripts + "/" + iScript); }
+  static std::string Statements(const std::string& iScript) { return tst_demo_service::TypedStatements(kScripts + "/" + iScript); }
   // The golden printout of the script folder.
   static std::string Golden(const std::string& iName) { return ReadTextFile(kScripts + "/" + iName); }
 };

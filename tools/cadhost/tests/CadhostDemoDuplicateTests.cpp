@@ -108,7 +108,7 @@ std::map<std::string, std::vector<std::string>> LinesFrom(const pdmserver::PdmSe
 
 // The statements of the script before its first line iStop, without comments and expectations.
 std::string StatementsBefore(const std::string& iScript, const std::string& iStop) {
-  return TypedStatements(kScripts + "/" + iScript, iStop);
+  return tst_demo_service::TypedStatements(kScripts + "/" + iScript, iStop);
 }
 
 // Types the statements into the shell and waits until it ran them all: the dialog they opened

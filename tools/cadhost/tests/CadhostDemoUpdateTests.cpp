@@ -54,7 +54,7 @@ class CadhostDemoUpdateTest : public CadhostDemoServiceTest {
                          m_folder.Path(), 240);
   }
   // The statements of a script of demo-update/ as typed at the shell's prompt.
-  static std::string Statements(const std::string& iScript) { return TypedStatements(kScripts + "/" + iScript); }
+  static std::string Statements(const std::string& iScript) { return tst_demo_service::TypedStatements(kScripts + "/" + iScript); }
 };
 
 TEST_F(CadhostDemoUpdateTest, AMovedBoltReachesTheRelationItsInstanceSharesWithTheOtherBolt) {
