@@ -92,6 +92,11 @@ class QKTUpdateUtil {
   // the PDM's file (its "QktLastUpdateBy" entry; "" when the PDM does not say).
   static HRESULT FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFileNodes, std::vector<int>* oPositions,
                                    CATListValCATUnicodeString* oFileNames, CATListValCATUnicodeString* oSavedBy);
+  // How many file objects of the PDM class hold the file name (a count query on the schema's
+  // file-name attribute). *obAsked is false, and the count 0, when the schema names no such
+  // attribute: the PDM cannot be asked. A PDM that refuses or cannot answer is a failure.
+  static HRESULT CountPdmFilesNamed(const CATUnicodeString& iusClass, const CATUnicodeString& iusFileName, int* opCount,
+                                    bool* obAsked);
   // The message of the id (catalog "QKTUserMessages"; an error, else a warning) that names the
   // file and who saved the PDM's newer file of it (QKTFileUtil::NewerPdmFileSavedByText); null
   // when it cannot be made.
