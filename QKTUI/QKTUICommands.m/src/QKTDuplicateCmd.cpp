@@ -352,10 +352,6 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
   QKT_CHECK_HR(QKTFileUtil::GetFileName(pReferenceDocument, &usOldFileName, &usDocType), "QKTFileUtil::GetFileName");
   QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usOldFileName, &usOldStem),
                "QKTFileUtil::GetFileNameWithoutExtension");
-  CATUnicodeString usFileClass, usEnding;
-  QKT_CHECK_HR(spIPdmObjNodeOnFile->GetClassName(&usFileClass), "spIPdmObjNodeOnFile->GetClassName");
-  QKT_CHECK_HR(FreeDuplicateEnding(usOldStem, usDocType, usFileClass, &usEnding), "FreeDuplicateEnding");
-  const CATUnicodeString usNewFileName = usOldStem + usEnding + "." + usDocType;
   // The source file's time: the exchange map's record compares it to tell a changed file.
   const CATLONG64 OldModificationTime = QKTUpdateUtil::FileModificationTime(pReferenceDocument->StorageName());
   // The instances of the reference in the structure: they use the duplicate's file from now on.
@@ -370,6 +366,12 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
     QKT_CHECK_HR(ShowDuplicateMessage(pKept), "ShowDuplicateMessage");
     return EndCommand();
   }
+  // The copy's name, once what the PDM kept of an earlier duplicate is gone: a retry takes the
+  // name that one had.
+  CATUnicodeString usFileClass, usEnding;
+  QKT_CHECK_HR(spIPdmObjNodeOnFile->GetClassName(&usFileClass), "spIPdmObjNodeOnFile->GetClassName");
+  QKT_CHECK_HR(FreeDuplicateEnding(usOldStem, usDocType, usFileClass, &usEnding), "FreeDuplicateEnding");
+  const CATUnicodeString usNewFileName = usOldStem + usEnding + "." + usDocType;
 
   // ---- Changes, taken back by the run when it ends without a successful update ----
   QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
