@@ -12,6 +12,11 @@
 // answered); each round gives the ratio of the two medians, the target is the median of the
 // rounds (goal <= 1.5). The rate of the refused logins is printed beside it.
 //
+// New names: the same rounds while 100 clients send wrong logins each with a user name and a
+// password never sent before (each on a new connection); the target is the median of the
+// rounds' ratios of the query's medians (goal <= 1.5, as for the flood of one name), and a second
+// one the ratio of the user's own login times, flooded over quiet (goal <= 1.5).
+//
 // Sizes: requests of 1,000 and of 16,000 units, timed in alternation, per unit: a createItem
 // with that many attributes, an updateItem of the new item with that many further attribute
 // names, an updatePdmFileData of it with that many CATIA properties, and a customExpand over a
@@ -19,6 +24,10 @@
 // relations (per relation, the fastest of three expands). Work that grows with the square of
 // the request gives 16; the goal is <= 2 each. The time per unit of synchronizeSubParts is
 // printed beside them.
+//
+// Unread answers: a user's query of the scripted service, its median time while one session
+// holds 70 downloads of a 16 MiB file whose answers it does not read (more than the service
+// has workers), over its median time without them (goal <= 2).
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -34,6 +43,7 @@
 #include <vector>
 
 #include "BenchTarget.h"
+#include "LoopbackSockets.h"
 #include "PdmBenchClient.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
@@ -47,9 +57,11 @@ constexpr int kParts = 200;
 constexpr int kFailingClients = 16;
 constexpr int kFloodingClients = 128;
 constexpr int kFloodRounds = 7;
+constexpr int kNewNameClients = 100;
 constexpr int kSmall = 1000;
 constexpr int kLarge = 16000;
 constexpr int kAlternations = 7;
+constexpr int kUnreadDownloads = 70;
 
 using pdmbench::A;
 using pdmbench::Number;
@@ -114,20 +126,23 @@ struct LoginResult {
 
 // Clients that keep logging in as iUser with a wrong password while `failing` is set, each
 // trying again as soon as it is answered: on connections they keep alive, or, with iReconnecting,
-// every other one on a new connection for each try.
+// every other one on a new connection for each try. Without iUser, each try sends a user name
+// and a password never sent before, on a new connection.
 class WrongLogins {
  public:
   WrongLogins(const std::string& iUrl, int iClients, const char* iUser, bool iReconnecting) {
     for (int i = 0; i < iClients; ++i)
-      m_threads.emplace_back([this, iUrl, iUser, keptAlive = !iReconnecting || i % 2 == 0] {
+      m_threads.emplace_back([this, iUrl, iUser, i, keptAlive = iUser && (!iReconnecting || i % 2 == 0)] {
         pdmbench::Client client(iUrl, keptAlive ? SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE : SOAP_C_UTFSTRING, 120);
-        while (!m_stop) {
+        for (long n = 0; !m_stop; ++n) {
           if (!failing) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
           }
           ++m_inFlight;
-          if (client.Login("a wrong password", iUser)) ++m_unanswered;  // a session for a wrong password
+          const std::string made = "intruder-" + std::to_string(i) + "-" + std::to_string(n);
+          const bool in = iUser ? client.Login("a wrong password", iUser) : client.Login(made.c_str(), made.c_str());
+          if (in) ++m_unanswered;  // a session for a wrong password
           else if (client.Answered()) ++m_refusals;
           else ++m_unanswered;
           --m_inFlight;
@@ -178,30 +193,100 @@ LoginResult MeasureLogins(const std::string& iUrl) {
 
 struct FloodResult {
   bool ok = false;
-  BenchAlternations ratios;
+  BenchAlternations ratios, logins;
   long refusals = 0;
   double floodSeconds = 0;
 };
 
-FloodResult MeasureFlood(const std::string& iUrl) {
+// The time of the user's own login, on a new connection; negative when it failed.
+double TimeLogin(const std::string& iUrl) {
+  pdmbench::Client client(iUrl, SOAP_C_UTFSTRING, 120);
+  const auto start = Clock::now();
+  return client.Login("bench-secret") ? Seconds(start) : -1;
+}
+
+// iUser: the name the flood sends; none: a new name each try (kNewNameClients clients).
+FloodResult MeasureFlood(const std::string& iUrl, const char* iUser) {
   FloodResult result;
   Client user(iUrl);
   if (!user.Login("bench-secret")) return result;
-  WrongLogins flood(iUrl, kFloodingClients, "mallory", true);
+  WrongLogins flood(iUrl, iUser ? kFloodingClients : kNewNameClients, iUser, true);
   bool queriesOk = true;
   for (int round = 0; round < kFloodRounds && queriesOk; ++round) {
     std::vector<double> quiet, busy;
     flood.Quiet();
     queriesOk = TimeQueries(user, 1, quiet);
+    const double quietLogin = TimeLogin(iUrl);
     flood.failing = true;
     const auto start = Clock::now();
     queriesOk = queriesOk && TimeQueries(user, 1, busy);
+    const double busyLogin = TimeLogin(iUrl);
     result.floodSeconds += Seconds(start);
+    queriesOk = queriesOk && quietLogin > 0 && busyLogin > 0;
     result.ratios.Add(Median(quiet), Median(busy));
+    result.logins.Add(quietLogin, busyLogin);
   }
   flood.Quiet();
   result.refusals = flood.Refusals();
-  result.ok = queriesOk && flood.AllAnsweredAsRefusals() && result.refusals >= kFloodingClients;
+  result.ok = queriesOk && flood.AllAnsweredAsRefusals() && result.refusals >= (iUser ? kFloodingClients : kNewNameClients);
+  return result;
+}
+
+// ---- unread answers ----
+
+struct UnreadResult {
+  bool ok = false;
+  double quiet = 0, busy = 0;
+};
+
+UnreadResult MeasureUnreadAnswers(const std::string& iFolder) {
+  UnreadResult result;
+  const std::string file = iFolder + "/large.bin";
+  if (!WriteTextFile(file, std::string(16u << 20, 'x'))) return result;
+  pdmserver::PdmServer server;
+  std::string error;
+  if (!server.Start(0, &error)) return result;
+  pdmserver::PdmRule download;
+  download.operation = "download";
+  download.returnText = "<done/>";
+  pdmserver::PdmAttachment attachment;
+  attachment.file = file;
+  download.attachments = {attachment};
+  server.AddRule(download);
+  pdmserver::PdmRule query;
+  query.operation = "query";
+  query.returnText = "<return>10</return>";
+  server.AddRule(query);
+  Client user(server.Endpoint());
+  std::vector<double> quiet, busy;
+  if (!TimeQueries(user, 1, quiet)) {
+    std::printf("the query failed in the quiet service\n");
+    return result;
+  }
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Header><ns4:sessionID xmlns:ns4=\"http://xml.apache.org/axis/session\">greedy"
+      "</ns4:sessionID></SOAP-ENV:Header><SOAP-ENV:Body><ns1:download><system>S</system><request>R</request></ns1:download>"
+      "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const std::string request = "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
+                              "Content-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(server.Port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<int> greedy;
+  bool sent = true;
+  for (int i = 0; i < kUnreadDownloads && sent; ++i) {
+    const int fd = loopback::Connect(address);
+    sent = fd >= 0 && loopback::SendAll(fd, request.data(), request.size());
+    if (fd >= 0) greedy.push_back(fd);
+  }
+  const bool queriesOk = TimeQueries(user, 3, busy);
+  for (int fd : greedy) ::close(fd);
+  if (!sent) std::printf("the downloads could not be sent\n");
+  result.ok = sent && queriesOk;
+  result.quiet = Median(quiet);
+  result.busy = Median(busy);
   return result;
 }
 
@@ -280,6 +365,14 @@ int main() {
     std::printf("no folder for the dataset\n");
     return 1;
   }
+  const UnreadResult unread = MeasureUnreadAnswers(folder.Path());
+  if (!unread.ok) {
+    std::printf("a query failed beside the unread downloads\n");
+    return 1;
+  }
+  std::printf("query: %.3f ms alone, %.3f ms beside %d downloads of one session whose answers are not read\n",
+              unread.quiet * 1e3, unread.busy * 1e3, kUnreadDownloads);
+
   pdmserver::PdmServer server;
   pdmserver::PdmStatefulOptions options;
   options.dataset = dataset;
@@ -297,13 +390,20 @@ int main() {
     return 1;
   }
 
-  const FloodResult flood = MeasureFlood(server.Endpoint());
+  const FloodResult flood = MeasureFlood(server.Endpoint(), "mallory");
   if (!flood.ok) {
     std::printf("a query or a refused login failed under the flood\n");
     return 1;
   }
   std::printf("count query beside %d clients flooding the service with wrong logins: %.1f refusals/s\n",
               kFloodingClients, flood.refusals / flood.floodSeconds);
+  const FloodResult newNames = MeasureFlood(server.Endpoint(), nullptr);
+  if (!newNames.ok) {
+    std::printf("a query or a login failed beside the logins of new names\n");
+    return 1;
+  }
+  std::printf("count query and login beside %d clients sending wrong logins of new names: %.1f refusals/s\n",
+              kNewNameClients, newNames.refusals / newNames.floodSeconds);
 
   const LoginResult logins = MeasureLogins(server.Endpoint());
   if (!logins.ok) {
@@ -339,6 +439,9 @@ int main() {
 
   Target("pdmservice_query_beside_failed_logins", logins.busy / logins.quiet, 2);
   Target("pdmservice_query_beside_login_flood", flood.ratios, 1.5);
+  Target("pdmservice_query_beside_unread_downloads", unread.busy / unread.quiet, 2);
+  Target("pdmservice_query_beside_new_name_flood", newNames.ratios, 1.5);
+  Target("pdmservice_login_beside_new_name_flood", newNames.logins, 1.5);
   Target("pdmservice_attributes_scaling",
          {{"createItem", create}, {"updateItem", update}, {"updatePdmFileData", fileData}}, 2);
   Target("pdmservice_custom_expand_scaling", expand, 2);

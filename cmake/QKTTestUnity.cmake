@@ -21,7 +21,7 @@ endforeach()
 # In a batch every source is included into one file, so GCC reads a fixture of a source's
 # anonymous namespace as a header's (-Wsubobject-linkage); within its own program it is not.
 foreach(t ${QKT_TEST_PROGRAMS} QKTTestSupport_tests)
-  if(TARGET ${t} AND QKT_UNITY_BUILD)
+  if(TARGET ${t} AND QKT_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${t} PRIVATE -Wno-subobject-linkage)
   endif()
 endforeach()

@@ -206,6 +206,12 @@ TSTProgramRun TSTRunProgram(const std::string& iProgram, const std::vector<std::
   return run;
 }
 
+std::string TSTStoryProgram(const char* iName) {
+  const char* folder = std::getenv("QKT_STORY_PROGRAMS_DIR");
+  if (folder && *folder) return std::string(folder) + "/" + iName;
+  return std::string(TSTBuildPath("bin")) + "/" + iName;
+}
+
 const char* TSTBuildPath(const char* iRelative) {
   // Made once per name and kept for the process: callers hold the text as a plain pointer.
   static std::map<std::string, std::string>* s_pPaths = new std::map<std::string, std::string>;

@@ -4,9 +4,17 @@
 #ifndef TSTBuildPaths_h
 #define TSTBuildPaths_h
 
+#include <string>
+
 // The build folder joined with iRelative ("bin/cadhost", "lib"; "" for the folder itself); the
 // text lives as long as the process.
 const char* TSTBuildPath(const char* iRelative);
+
+// The external SOAP client or the file transceiver ("soapclient", "transceiver") that a story of
+// the host shell starts: the build's own, or the one in the folder QKT_STORY_PROGRAMS_DIR names.
+// The sanitizer build's stories start the optimised build's programs there, which their own
+// tests run instrumented; a story spends its time in the host and the add-in, not in them.
+std::string TSTStoryProgram(const char* iName);
 
 #define QKT_BUILD_FOLDER TSTBuildPath("")
 #define QKT_BINARY_DIR TSTBuildPath("")

@@ -14,7 +14,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTPartPicker.h"
 
-class TSTPartPicker : public QKTPartPicker {
+class TSTPartPicker final : public QKTPartPicker {
  public:
   explicit TSTPartPicker(QKTPartPickerOpener* ipOpenedBy) : m_pOpenedBy(ipOpenedBy) {}
   ~TSTPartPicker();

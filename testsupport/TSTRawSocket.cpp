@@ -15,9 +15,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int ConnectLoopback(int iPort) {
+// iReceiveBuffer > 0: the socket's receive buffer, set before it connects.
+int ConnectLoopback(int iPort, int iReceiveBuffer = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  if (iReceiveBuffer > 0) (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &iReceiveBuffer, sizeof iReceiveBuffer);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(iPort));
@@ -80,6 +82,52 @@ bool ListenOnLoopback(int iListen, int iBacklog, int& oPort) {
 }
 
 }  // namespace
+
+TSTRawConnection::TSTRawConnection(int iPort, int iReceiveBuffer) : m_fd(ConnectLoopback(iPort, iReceiveBuffer)) {}
+
+TSTRawConnection::~TSTRawConnection() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool TSTRawConnection::Send(const std::string& iBytes) { return m_fd >= 0 && SendAll(m_fd, iBytes.data(), iBytes.size()); }
+
+// Reads what arrives next into the buffer; false when the connection ended or the time is up.
+bool TSTRawConnection::Receive(Clock::time_point iEnd) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(iEnd - Clock::now()).count();
+  if (m_fd < 0 || left <= 0) return false;
+  pollfd p{m_fd, POLLIN, 0};
+  if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+  char buffer[65536];
+  const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+  if (n <= 0) return false;
+  m_buffer.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+std::string TSTRawConnection::ReadAnswer(int iTimeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
+  size_t headEnd;
+  while ((headEnd = m_buffer.find("\r\n\r\n")) == std::string::npos)
+    if (!Receive(end)) return std::string();
+  std::string head = m_buffer.substr(0, headEnd);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const size_t length = head.find("content-length:");
+  const size_t whole = headEnd + 4 + (length == std::string::npos ? 0 : std::strtoul(head.c_str() + length + 15, nullptr, 10));
+  while (m_buffer.size() < whole)
+    if (!Receive(end)) return std::string();
+  std::string answer = m_buffer.substr(0, whole);
+  m_buffer.erase(0, whole);
+  return answer;
+}
+
+std::string TSTRawConnection::ReadToEnd(int iTimeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
+  while (Receive(end)) {
+  }
+  std::string answer;
+  answer.swap(m_buffer);
+  return answer;
+}
 
 std::string TSTRawExchange(int iPort, const std::string& iBytes, int iTimeoutMs) {
   return TSTPacedExchange(iPort, iBytes, iBytes.size(), 0, iTimeoutMs);
@@ -439,14 +487,16 @@ void TSTAnswerDropProxy::Serve(int iClient) {
   const int server = ConnectLoopback(m_target);
   std::string request;      // what the client sent, while a marker is looked for
   bool dropping = false;    // this connection's answer is one dropped
+  bool held = false;        // this connection's answer is held: the service's bytes go nowhere
   size_t kept = 0;          // the index + 1 of the request in hand in m_requests; 0: none yet
   char buffer[16384];
+  bool serverOpen = true;   // a held answer's service may close its end: the client's stays open
   while (server >= 0 && !m_stop) {
-    pollfd q[2] = {{iClient, POLLIN, 0}, {server, POLLIN, 0}};
+    pollfd q[2] = {{iClient, POLLIN, 0}, {serverOpen ? server : -1, POLLIN, 0}};
     if (::poll(q, 2, 50) <= 0) continue;
     if (q[0].revents) {
       const ssize_t n = ::recv(iClient, buffer, sizeof buffer, 0);
-      if (n <= 0 || !SendAll(server, buffer, static_cast<size_t>(n))) break;
+      if (n <= 0 || (serverOpen && !SendAll(server, buffer, static_cast<size_t>(n)))) break;
       std::lock_guard<std::mutex> lock(m_mutex);
       if (kept == 0) {
         m_requests.emplace_back();
@@ -465,10 +515,14 @@ void TSTAnswerDropProxy::Serve(int iClient) {
     }
     if (q[1].revents) {
       const ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
+      if (n <= 0 && held) serverOpen = false;
+      if (n <= 0 && !held) break;
+      if (held) continue;
       if (dropping) {
         ++m_dropped;
-        break;
+        if (!m_hold) break;
+        held = true;
+        continue;
       }
       if (!SendAll(iClient, buffer, static_cast<size_t>(n))) break;
       request.clear();  // the next request on a kept connection is looked at afresh

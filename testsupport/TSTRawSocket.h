@@ -28,6 +28,30 @@ std::string TSTSteppedExchange(int iPort, const std::vector<std::pair<int, std::
 // on: until it closed the connection or refused a byte (or iGiveUpMs passed).
 std::chrono::milliseconds TSTTrickleRequest(int iPort, const std::string& iBytes, int iIntervalMs, int iGiveUpMs);
 
+// One connection to 127.0.0.1:iPort that a test drives step by step: what it sends, and the
+// answers it reads or leaves unread.
+class TSTRawConnection {
+ public:
+  // iReceiveBuffer > 0: the socket's receive buffer (set before it connects), so that a client
+  // that reads nothing soon holds the service's writes.
+  explicit TSTRawConnection(int iPort, int iReceiveBuffer = 0);
+  ~TSTRawConnection();
+  TSTRawConnection(const TSTRawConnection&) = delete;
+  TSTRawConnection& operator=(const TSTRawConnection&) = delete;
+  bool Connected() const { return m_fd >= 0; }
+  bool Send(const std::string& iBytes);
+  // One HTTP answer: its head and the body of the length it gives. Empty when the service closes
+  // the connection, or iTimeoutMs pass, before the answer is whole.
+  std::string ReadAnswer(int iTimeoutMs = 5000);
+  // What arrives until the service closes the connection or iTimeoutMs pass.
+  std::string ReadToEnd(int iTimeoutMs = 5000);
+
+ private:
+  bool Receive(std::chrono::steady_clock::time_point iEnd);
+  int m_fd = -1;
+  std::string m_buffer;  // read, not handed out yet
+};
+
 // iCount connections to 127.0.0.1:iPort, each of which sends iFirst at once and then iNext
 // every iIntervalMs (what the service answers is read and dropped) until the object ends or
 // the service closes it: slow or idle clients that hold what the service gives a connection.
@@ -120,7 +144,11 @@ class TSTAnswerDropProxy {
   TSTAnswerDropProxy(const TSTAnswerDropProxy&) = delete;
   TSTAnswerDropProxy& operator=(const TSTAnswerDropProxy&) = delete;
   int Port() const { return m_port; }
-  // Whether an answer was dropped; how many were.
+  // From now on the answers of the markers are held instead of dropped: the client's connection
+  // stays open and gets nothing, until the client ends or the proxy goes (the client waits, as
+  // for a service that carried the request out and never answered). Dropped() tells when one is.
+  void HoldInsteadOfDropping() { m_hold = true; }
+  // Whether an answer was dropped (held); how many were.
   bool Dropped() const { return m_dropped > 0; }
   int DroppedCount() const { return m_dropped; }
   // The requests passed on so far, the dropped ones' included.
@@ -135,6 +163,7 @@ class TSTAnswerDropProxy {
   int m_port = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_dropped{0};
+  std::atomic<bool> m_hold{false};
   mutable std::mutex m_mutex;  // the connection threads, the requests and the next marker
   size_t m_nextMarker = 0;     // the marker looked for now; all are used up at m_markers.size()
   std::vector<std::thread> m_connections;

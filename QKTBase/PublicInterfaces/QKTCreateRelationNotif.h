@@ -24,7 +24,7 @@ class QKTCreateRelationNotif : public CATNotification {
   HRESULT SetPsnInstanceNode(const CATIProduct_var& spIProductOnPsnInstanceNode);
   HRESULT GetPsnInstanceNode(CATIProduct_var* pspIProductOnPsnInstanceNode);
   // "QKTCreateRelationNotif".
-  virtual CATUnicodeString GetNotificationName();
+  CATUnicodeString GetNotificationName() override;
 
  private:
   QKTCreateRelationNotif(const QKTCreateRelationNotif&) = delete;

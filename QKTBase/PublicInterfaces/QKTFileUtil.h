@@ -259,6 +259,17 @@ class QKTFileUtil {
   static CATError* NotTheItemsDocumentError(const char* iMessageId, const QKTIPdmNode_var& spIPdmNodeOnFile,
                                             const CATUnicodeString& usFileName, const CATUnicodeString& usReason,
                                             const CATUnicodeString& usFurther = "");
+  // Takes the PDM's newest file of the CATIA file node (its data as the PDM last answered them)
+  // into the record of downloaded files when the record does not hold that file yet but the
+  // exchange map does: an upload whose answer never came (the host ended, the answer was lost or
+  // timed out, the transfer wrote no result) stored the exchange map's file in the PDM without a
+  // record of it. The PDM's file is fetched into a folder of its own in the exchange map and
+  // compared byte for byte with the exchange-map file; only the same bytes are taken in (the
+  // PDM's date, the file's local time), so that the file counts as this exchange map's copy of
+  // the PDM's, unchanged. *pbTaken is 1 then; 0 when the record already agrees, the PDM holds no
+  // file or another one, or the exchange map has none. A fetch that fails leaves the record as
+  // it was and is no failure (the decision that asked goes on as before).
+  static HRESULT TakeInPdmFileSameAsExMapFile(const QKTIPdmNode_var& spIPdmNodeOnFile, unsigned char* pbTaken);
   // The question whether to overwrite the files of the exchange map changed since the PDM was
   // last updated from them, naming them: true on yes.
   static bool ConfirmOverwriteChangedFiles(const CATListValCATUnicodeString& iFileNames);
@@ -267,6 +278,10 @@ class QKTFileUtil {
   // nobody; for the logged-in user's own name, that user on another workstation or in another
   // session (this exchange map's own uploads update its record and are never newer).
   static CATUnicodeString NewerPdmFileSavedByText(const CATUnicodeString& iusSavedBy);
+  // Whether the PDM date of a file version is earlier than another: the PDM gives its dates in one
+  // form (ISO 8601, to the millisecond), whose text order is the order of time. A copy whose
+  // recorded date is later than the PDM's newest file came from a version deleted since.
+  static bool IsEarlierPdmDate(const CATUnicodeString& iusDate, const CATUnicodeString& iusThan);
 
   // ---- File times of documents and nodes ----
   // The modification time (client time text) of the node's CATIA file in the exchange map.

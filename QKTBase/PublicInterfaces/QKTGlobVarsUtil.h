@@ -19,13 +19,13 @@
 
 class CATError;
 class CATIDOMDocument_var;
-class CATIDOMElement_var;
 class CATListValCATBaseUnknown_var;
 class QKTIGlobal_var;
 class QKTIPdmNodeCont_var;
 class QKTIPdmNode_var;
 class QKTIRepNodeCont_var;
 class QKTIRepNode_var;
+struct QKTRecordChange;
 
 // Width of the button texts of the dialogs.
 extern const int iLENGTHOFBUTTONTEXT;
@@ -171,12 +171,15 @@ class QKTGlobVarsUtil {
   // ---- Record files of the exchange map ----
   // "QKTDownloadedFiles.xml" (one element "file" per downloaded CATIA file) and
   // "QKTUsedAttrVals.xml" (one element "attribute" per form attribute, its last ten values).
-  // Each file is read once into a document kept for the life of the process (a new empty
-  // document with root "root" when the file is missing); lookups and changes work on that
-  // document; only WritePersistentXmlDocumentInformationToFile writes it (safely) to disk.
+  // Each file is read into a document kept for the life of the process (a new empty document
+  // with root "root" when the file is missing); lookups and changes work on that document; only
+  // WritePersistentXmlDocumentInformationToFile writes it (safely) to disk. Another host process
+  // of the user may share the exchange map: a file it wrote is read again at the next use, and
+  // this process's changes not yet written are made again on what it holds.
   //
-  // Writes the whole kept document of "QKTDownloadedFiles.xml" or "QKTUsedAttrVals.xml" to its
-  // file in the exchange map.
+  // Writes "QKTDownloadedFiles.xml" or "QKTUsedAttrVals.xml" in the exchange map: under a lock
+  // of the exchange map, the record as its file holds it now with this process's changes made
+  // on it, so that what another process wrote since this one read the file stays.
   static HRESULT WritePersistentXmlDocumentInformationToFile(const CATUnicodeString& usFileName);
   // Appends one value per recorded file to each list given (a list may be null): names, PDM
   // last-modification dates, local times at download, local times at the last PDM update.
@@ -236,15 +239,12 @@ class QKTGlobVarsUtil {
   static ProcessState& State();
 
  private:
+  // The kept document of the record file, read (again) when this process holds none or another
+  // process wrote the file since it was read, with this process's unwritten changes made on it.
   static HRESULT GetPersistentDomDocument(const CATUnicodeString& usFileName, CATIDOMDocument_var* pspIDOMDocument);
-  static HRESULT GetPersistentXmlElement(const CATUnicodeString& usFileName, const CATUnicodeString& usTagName,
-                                         const CATUnicodeString& usKey, CATIDOMElement_var* pspIDOMElement);
-  // The first entry with the tag of the key in the kept record document (NULL_var when it holds
-  // none), found through the record's index, which is built anew by one scan when it is not the
-  // document's.
-  static HRESULT FindPersistentXmlElement(const CATIDOMDocument_var& spIDOMDocument, const CATUnicodeString& usFileName,
-                                          const CATUnicodeString& usTagName, const CATUnicodeString& usKey,
-                                          CATIDOMElement_var* pspIDOMElement);
+  // Makes the change on the kept document of the record file and keeps it until the record is
+  // written.
+  static HRESULT ChangeRecord(const CATUnicodeString& usFileName, const QKTRecordChange& iChange);
 
   // The shared read of the four options of "QKTOptions".
   static HRESULT ReadOption(const char* iKey, unsigned char* ioValue, unsigned char* ioRead, unsigned char* oOption);

@@ -66,6 +66,22 @@ class QKTLoadManager {
   // Empties every table (logout).
   HRESULT CleanAllHashtables();
 
+  // ---- Removals of many PDM nodes ----
+  // While one is open, the instance infos that the removal of links takes out of their parents'
+  // "ChildInstanceInfos" records are collected, and each record loses them at once when the last
+  // one closes (or before the record is read or set): removing every relation of a parent with
+  // many children reads and writes its record once, not once per child.
+  class InstanceInfoRemovals {
+   public:
+    explicit InstanceInfoRemovals(QKTLoadManager& ioManager);
+    ~InstanceInfoRemovals();
+    InstanceInfoRemovals(const InstanceInfoRemovals&) = delete;
+    InstanceInfoRemovals& operator=(const InstanceInfoRemovals&) = delete;
+
+   private:
+    QKTLoadManager& m_Manager;
+  };
+
   // ---- Lookups ----
   // Whether the object info has a link, whether its PDM node is in the graph, and the node;
   // each output may be null. An unlinked info sets only the link flag (false).
@@ -252,6 +268,9 @@ class QKTLoadManager {
   void RemoveFromParentChildInstanceInfos(const CATUnicodeString& iusInstanceInfo);
   // Whether the part number has a "ChildInstanceInfos" record (asked without an error object).
   bool HasChildInstanceInfosRecord(const CATUnicodeString& iusPartNumber);
+  // Takes the collected instance infos out of the "ChildInstanceInfos" record of the part number
+  // (null: of every part number) and forgets them.
+  void TakeOutCollectedInstanceInfos(const CATUnicodeString* ipusPartNumber);
 
   // ---- Instance info lists per relation key ----
   // The instance info of the link joins (leaves) the list of the key it links to (iKeyHash: the

@@ -145,6 +145,18 @@ class QKTPdmGraphUtil {
   // merged nodes go to the information list.
   static HRESULT UpdateCatiaFileAttrsFromPdm(const CATIDOMDocument_var& spIDOMDocumentOnResponse,
                                              unsigned char ibUpdateFileAttributes, unsigned char ibReport);
+  // What the PDM holds now as the item of the node: it is asked for the items of the node's class
+  // and part number, which are its current revisions (the answer is merged into the graph). None:
+  // *pbDeleted (the PDM holds no revision of it any more); others only: *pspIPdmNodeOnCurrent is
+  // the first of them (the PDM holds a newer revision). The node itself among them, a node
+  // without class or part number, a part number that is a pattern, or an answer without the part
+  // number leave both as they are: false and a null handle. Without pspIPdmNodeOnCurrent only
+  // their count is asked for, and nothing is merged (a load that reads it keeps its graph).
+  // Whether the PDM holds no part (of the session's part class) of the part number any more; a
+  // part number that cannot be asked for is not deleted. Only a count is read.
+  static HRESULT PartDeletedInPdm(const CATUnicodeString& iusPartNumber, bool* pbDeleted);
+  static HRESULT ReadCurrentRevision(const QKTIPdmNode_var& ispIPdmNode, bool* pbDeleted,
+                                     QKTIPdmNode_var* pspIPdmNodeOnCurrent);
   // Asks the server for the current file data of the file nodes and products and merges the
   // answer (UpdateCatiaFileAttrsFromPdm); nothing is sent when both lists are empty. With the
   // replace-list flag the file-node list is replaced by the objects of that one merge, the

@@ -15,7 +15,7 @@ class QKTUpdateQktWindowNotif : public CATNotification {
   void SetRecreateRootNodes(CATBoolean ibRecreateRootNodes) { m_bRecreateRootNodes = ibRecreateRootNodes; }
   CATBoolean RecreateRootNodes() const { return m_bRecreateRootNodes; }
   // "QKTUpdateQktWindowNotif".
-  virtual CATUnicodeString GetNotificationName();
+  CATUnicodeString GetNotificationName() override;
 
  private:
   CATBoolean m_bRecreateRootNodes;

@@ -97,7 +97,8 @@ TEST_F(PdmNodeForSyncTest, AssignmentKeepsTheTargetsTagAndEqualityNeedsTheSameNo
   EXPECT_TRUE(Part == File);
   const QKTPdmNodeForSync Copy(File);
   EXPECT_EQ(Copy.GetXmlTag().StdString(), "filePdmNodeForSync");
-  Part = Part;  // self-assignment changes nothing
+  const QKTPdmNodeForSync& Self = Part;
+  Part = Self;  // self-assignment changes nothing
   EXPECT_EQ(Part.GetPdmStatus(), QKT_PDM_STATUS_EXISTING);
 
   QKTPdmNodeForSync A("a"), B("b");

@@ -191,7 +191,8 @@ TEST_F(CatiaFileNodeTest, FileDataUpdateAsksTheServerOnlyForNodes) {
 }
 
 // A refresh that records nothing (file attributes not asked for) leaves no empty record behind
-// where there was none; a record that exists is written again as it stands.
+// where there was none; a record that exists is written again as it stands, and one that another
+// process removed stays removed.
 TEST_F(CatiaFileNodeTest, ARefreshThatRecordsNothingWritesNoNewRecord) {
   CATBaseUnknown_var spBolt = FileNode("F1", "Model", "Bolt.CATPart", {{"QktLastUpdate", "2024-05-01"}});
   TSTGraphContOf(m_spCont)->m_ObjsToReturn = {spBolt};
@@ -204,10 +205,15 @@ TEST_F(CatiaFileNodeTest, ARefreshThatRecordsNothingWritesNoNewRecord) {
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   const std::string record = ReadTextFile(X("QKTDownloadedFiles.xml"));
   EXPECT_THAT(record, HasSubstr("2024-05-01"));
+  hr = QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(Response(), 0, 0);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(ReadTextFile(X("QKTDownloadedFiles.xml")), record);  // the record holds an entry
+  // A record another process removed is the record as it stands: not written back from this
+  // process's copy.
   ASSERT_EQ(::unlink(X("QKTDownloadedFiles.xml").c_str()), 0);
   hr = QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(Response(), 0, 0);
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-  EXPECT_EQ(ReadTextFile(X("QKTDownloadedFiles.xml")), record);  // the kept record holds an entry
+  EXPECT_NE(::stat(X("QKTDownloadedFiles.xml").c_str(), &st), 0) << "a removed record was written back";
 }
 
 TEST_F(CatiaFileNodeTest, DrawingAttributesThatDifferFromThePdmAreRecorded) {

@@ -524,7 +524,7 @@ TEST_F(NodeAttributeViewTest, ViewsOverAStoreAnswerAndWriteAsViewsOverTheElement
     oT.Add(p->SetValue("A&B <1> \"q\" 'p'\n"));
     oT.Add(p->GetValue(&usValue), usValue.StdString());
   };
-  const Exercise onList = [this](QKTNodeAttr* pView, StoreViewTranscript& oT) {
+  const Exercise onList = [](QKTNodeAttr* pView, StoreViewTranscript& oT) {
     QKTSimpleListAttr* p = static_cast<QKTSimpleListAttr*>(pView);
     CATListValCATUnicodeString Values;
     CATUnicodeString usValue;
@@ -540,7 +540,7 @@ TEST_F(NodeAttributeViewTest, ViewsOverAStoreAnswerAndWriteAsViewsOverTheElement
     oT.Add(p->SetValues(List({"p", "", "<q>"})));
     oT.Add(p->GetValues(&Values), Values);
   };
-  const Exercise onNameValues = [this](QKTNodeAttr* pView, StoreViewTranscript& oT) {
+  const Exercise onNameValues = [](QKTNodeAttr* pView, StoreViewTranscript& oT) {
     QKTNameValueListAttr* p = static_cast<QKTNameValueListAttr*>(pView);
     CATListValCATUnicodeString Names, Values;
     CATUnicodeString usValue;

@@ -340,6 +340,53 @@ TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {
   EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"A.CATPart"}));
 }
 
+// Another host process of the user on the same exchange map (a child process that starts without
+// the records) writes the records between this process's changes and their write: each write
+// keeps what the other wrote, and this process's lookups see it.
+TEST_F(RecordFileTest, TwoProcessesOnOneExchangeMapKeepEachOthersChanges) {
+  for (const char* name : {"housing.CATPart", "shaft.CATPart", "bolt.CATPart"})
+    ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(name, "d0", "t0", "t0")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation("Material", "Steel")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kUsedValues)));
+  // This process's changes, not written yet.
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("housing.CATPart", "d1", "", "t1")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation("Material", "Iron")));
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    QKTGlobVarsUtil::ReleasePersistentXmlDocuments();  // the other process has none of this one's
+    const bool bDone =
+        SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("shaft.CATPart", "d2", "", "t2")) &&
+        SUCCEEDED(QKTGlobVarsUtil::RemoveDownloadedFileInformation("bolt.CATPart")) &&
+        SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation("Material", "Brass")) &&
+        SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)) &&
+        SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kUsedValues));
+    ::_exit(bDone ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  // Read before the write: the other process's entries with this one's change on them.
+  unsigned char bFound = 0;
+  CATUnicodeString usDate;
+  ASSERT_EQ(QKTGlobVarsUtil::FindDownloadedFileInformation("shaft.CATPart", &bFound, &usDate, nullptr, nullptr), S_OK);
+  EXPECT_EQ(usDate.StdString(), "d2");
+  EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"housing.CATPart", "shaft.CATPart"}));
+  EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Iron", "Brass", "Steel"}));
+
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kUsedValues)));
+  Reopen();
+  const Downloaded records = DownloadedFiles();
+  EXPECT_EQ(records.names, (std::vector<std::string>{"housing.CATPart", "shaft.CATPart"}));
+  EXPECT_EQ(records.dates, (std::vector<std::string>{"d1", "d2"}));
+  EXPECT_EQ(records.atUpdate, (std::vector<std::string>{"t1", "t2"}));
+  EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Iron", "Brass", "Steel"}));
+}
+
 // ---- The readers that turn record elements into parallel lists ----------------------------------
 
 class RecordReaderTest : public QKTProcessTest {

@@ -922,8 +922,9 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
     EXPECT_EQ(runs[i], expected);
   }
   // Nothing is left: no credentials, no request, no answer.
-  for (const char* name : {"QktCredentials.xml", "QktRequest.xml", "QKTLoginResponse.xml", "QKTQueryResponse.xml",
-                           "QKTInvokeResponse.xml", "QktSoapClientSession.txt"})
+  for (const std::string& name : std::vector<std::string>{"QktCredentials.xml", "QktRequest.xml", "QKTLoginResponse.xml", "QKTQueryResponse.xml",
+                                  "QKTInvokeResponse.xml", "QktSoapClientSession.txt",
+                                  "QktSoapClientSession-" + std::to_string(::getpid()) + ".txt"})
     EXPECT_FALSE(Exists(m_ExMap.File(name))) << name;
 }
 

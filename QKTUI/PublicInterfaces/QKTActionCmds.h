@@ -101,9 +101,13 @@ class QKTListActionCmd : public QKTActionCmd {
   CATUnicodeString ChangedInfoOf(const QKTIPdmNode_var& ispIPdmNode) const;
   // Check-out: names in the information list each document of the nodes (a file object's, or
   // that of a part's file object) whose file in the PDM is newer than the one its copy in the
-  // exchange map was loaded from, and who saved it: changed as it is, that copy would not be
-  // sent over the newer file.
+  // exchange map was loaded from, and who saved it, or whose version the copy came from was
+  // deleted in the PDM: changed as it is, that copy would not be sent.
   HRESULT TellNewerPdmFiles(const CATListValCATBaseUnknown_var& iNodes);
+  // Leaves the targets of which the PDM holds a newer revision (or none any more) out of the
+  // list and its texts, each named with its reason in the information list.
+  HRESULT LeaveOutSupersededTargets(CATListValCATBaseUnknown_var* pFilteredObjects,
+                                    CATListValCATUnicodeString* pNodeStrings);
 
   const QKTListActionKind& m_Kind;
   int m_Refused = 0;  // targets whose right was denied

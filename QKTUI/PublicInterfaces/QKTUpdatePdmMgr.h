@@ -16,10 +16,13 @@
 #include "CATUnicodeString.h"
 #include "QKTIPdmNode.h"
 #include "QKTPsnNodeForUpdate.h"
+#include "QKTUpdateUtil.h"
 #include "QKTUpdateRun.h"
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "QKTCftResultMessage.h"
 
@@ -81,11 +84,15 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   HRESULT ProcessUploadResult(const CATListValQKTCftResultMessage& iResults,
                               CATListValQKTPsnNodeForUpdate* pSuccessfullyUpdatedNodes,
                               CATListValCATBaseUnknown_var* pSuccessfullyUpdatedPdmNodes);
-  // After an upload that failed (ihrUpload) for some of its files: the entries of iResults the
-  // transfer reported as sent are taken in as ProcessUploadResult and the file-data update after an
-  // upload take them (their record of downloaded files included); nothing when no entry failed
-  // (the run failed as a whole). Returns the upload's failure.
+  // After an upload that failed (ihrUpload): the entries of iResults the transfer reported as
+  // sent are taken in as ProcessUploadResult and the file-data update after an upload take them
+  // (their record of downloaded files included), whether or not another entry failed; the other
+  // documents go through ReadBackUnansweredUploads. Returns the upload's failure.
   HRESULT TakeInFilesSentByAFailedUpload(const CATListValQKTCftResultMessage& iResults, HRESULT ihrUpload);
+  // The writable documents whose file nodes' keys are not among iSentKeys: their file data are
+  // read from the PDM, and each file the PDM now holds with the exchange map's bytes is recorded
+  // as this exchange map's copy (QKTFileUtil::TakeInPdmFileSameAsExMapFile).
+  HRESULT ReadBackUnansweredUploads(const std::unordered_set<std::string>& iSentKeys);
   // The files of the last upload that were kept out: their names and reasons.
   void SetFilesKeptOut(const CATListValCATUnicodeString& iFileNames, const CATListValCATUnicodeString& iReasons) {
     m_KeptOutFileNames = iFileNames;
@@ -137,6 +144,11 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   // user; the other documents go on. The PDM is asked once a run (before the documents are
   // saved, see DoUpdate); a later call of the run leaves out the same documents again.
   HRESULT LeaveOutDocumentsWithNewerPdmFile();
+  // Of the newer PDM files found among the changes read (positions in iFileNodes), those that
+  // hold this exchange map's own bytes are an upload of it whose answer never came: each is
+  // recorded as this exchange map's copy and drops out of the changes.
+  HRESULT TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseUnknown_var& iFileNodes,
+                                         std::vector<QKTUpdateUtil::PdmChangeFound>* ioChanges);
   // Names in the information list each new drawing of the update (no PDM file object in the
   // session) whose file name is that of a drawing the PDM already holds, which this session did
   // not load; *obFound is 1 when there is one. The synchronization would take the PDM's drawing

@@ -80,28 +80,54 @@ class QKTUpdateUtil {
   static HRESULT UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& PsnNodeForUpdateList,
                                    const CATUnicodeString& usUpdateMode,
                                    const CATListValCATBaseUnknown_var* pAdditionalPdmNodes);
-  // The CATIA-file PDM nodes among iFileNodes whose newest file in the PDM is another than the
-  // one their copy in the exchange map came from: another user saved a file since that copy was
-  // downloaded. The record of the downloads holds the PDM's date of the file each copy came
-  // from; the PDM is asked once for the current file data of the nodes to compare (the answer is
-  // merged into the graph, the record stays as it is). A node without a file in the PDM, or
-  // whose file was never downloaded here, has nothing to compare and is not listed. Who saved the
-  // newer file does not matter: this exchange map's own uploads update its record, so a newer
-  // file of the logged-in user's was saved from another workstation or session. For each node
-  // listed, in order: its position in iFileNodes (from 1), its file name and the user who saved
-  // the PDM's file (its "QktLastUpdateBy" entry; "" when the PDM does not say).
-  static HRESULT FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFileNodes, std::vector<int>* oPositions,
-                                   CATListValCATUnicodeString* oFileNames, CATListValCATUnicodeString* oSavedBy);
   // How many file objects of the PDM class hold the file name (a count query on the schema's
   // file-name attribute). *obAsked is false, and the count 0, when the schema names no such
   // attribute: the PDM cannot be asked. A PDM that refuses or cannot answer is a failure.
   static HRESULT CountPdmFilesNamed(const CATUnicodeString& iusClass, const CATUnicodeString& iusFileName, int* opCount,
                                     bool* obAsked);
-  // The message of the id (catalog "QKTUserMessages"; an error, else a warning) that names the
-  // file and who saved the PDM's newer file of it (QKTFileUtil::NewerPdmFileSavedByText); null
-  // when it cannot be made.
-  static CATError* NewerPdmFileMessage(const char* iMessageId, bool ibError, const CATUnicodeString& iusFileName,
-                                       const CATUnicodeString& iusSavedBy);
+  // ---- Read before write ----
+  // What the PDM holds now of a document an action is about to check out or send, where it
+  // differs from what the session loaded.
+  enum PdmChange {
+    PdmNewerFile,           // a file saved in the PDM after the one the copy came from
+    PdmFileVersionDeleted,  // the file version the copy came from was deleted in the PDM
+    PdmNewerRevision,       // the PDM holds a newer revision of the item
+    PdmItemDeleted          // the PDM holds no revision of the item any more
+  };
+  struct PdmChangeFound {
+    int position = 0;            // of the node in the list read, from 1
+    PdmChange change = PdmNewerFile;
+    CATUnicodeString fileName;   // the document's file name (the node's text where it names none)
+    CATUnicodeString savedBy;    // a newer file: who saved it ("" when the PDM does not say)
+    CATUnicodeString revision;   // a newer revision: its revision; else the node's own
+    CATUnicodeString ownRevision;
+  };
+  // The one read before write of the actions that change documents of the PDM (check-out,
+  // update, synchronization of structures). For each node of iNodes (CATIA-file or part nodes
+  // the session loaded; null and new ones are passed over) the PDM is asked what it holds now:
+  // the current file data (once for all nodes whose copy was downloaded here; the answer is
+  // merged into the graph, the record of the downloads stays as it is) against the PDM date of
+  // the file the copy came from (later: a newer file, whoever saved it: this exchange map's own
+  // uploads update the record, so a newer file of the logged-in user's was saved from another
+  // workstation or session; earlier: the version the copy came from was deleted), and the items
+  // of the node's class and part number the PDM holds as current (another than the node: a newer
+  // revision; none: the item is deleted). What is read: both, or one of them. The changes
+  // found, in the order of iNodes, at most one per node (a revision before a file).
+  enum PdmRead { PdmReadItemsAndFiles, PdmReadItems, PdmReadFiles };
+  static HRESULT ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes, std::vector<PdmChangeFound>* oChanges,
+                                PdmRead iRead = PdmReadItemsAndFiles);
+  // The parts below the product (its own instances) that the session loaded from the PDM and
+  // that the PDM no longer holds in any revision (QKTPdmGraphUtil::ReadCurrentRevision of their
+  // CATIA-file nodes, counted only): for each, its file name and the names of its instances
+  // below the product, separated by ", ". A model that names them would disagree with the PDM's
+  // bill of material.
+  static HRESULT ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProduct, CATListValCATUnicodeString* oFileNames,
+                                          CATListValCATUnicodeString* oInstanceNames);
+  // Who reads of a change: the check-out after it (a warning), the update that leaves the
+  // document out, the synchronization whose changed structure is not sent (errors).
+  enum PdmChangeReader { PdmChangeAtCheckOut, PdmChangeAtUpdate, PdmChangeAtStructure };
+  // The message that tells the reader of the change; null when it cannot be made.
+  static CATError* PdmChangeMessage(PdmChangeReader iReader, const PdmChangeFound& iChange);
   // New minor objects of the CATIA-file PDM nodes, the answer merged and listed.
   static HRESULT CreateNewMinorObjects(const CATListValCATBaseUnknown_var* pCatiaFilePdmNodes);
 

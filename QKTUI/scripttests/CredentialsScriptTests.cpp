@@ -90,7 +90,7 @@ class CredentialsOfAKilledHost : public CredentialsScripts {
       const size_t equals = variable.find('=');
       SetEnv(variable.substr(0, equals).c_str(), variable.substr(equals + 1));
     }
-    int pid = 0;
+    int& pid = m_HostPid;
     std::string error;
     ASSERT_EQ(CATStartProcess({CADHOST_PROGRAM, "--script", m_Folder.File("login.cadhost")}, nullptr, &pid, &error),
               S_OK)
@@ -100,7 +100,10 @@ class CredentialsOfAKilledHost : public CredentialsScripts {
     ASSERT_TRUE(CATWaitStartedProcess(pid, 30000));
     ASSERT_TRUE(ServiceReceived("invoke"));
   }
-  std::string Session() const { return m_ExMap + "/QktSoapClientSession.txt"; }
+  // The session file the external client kept for the killed host.
+  std::string Session() const { return m_ExMap + "/QktSoapClientSession-" + std::to_string(m_HostPid) + ".txt"; }
+
+  int m_HostPid = 0;
 };
 
 TEST_F(CredentialsOfAKilledHost, LeaveNoFileBehind) {

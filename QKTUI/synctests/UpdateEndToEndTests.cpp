@@ -233,6 +233,15 @@ class UpdateEndToEndTest : public synctest::SyncServiceTest {
       if (r.operation == iFunction || pdmserver::FunctionNameOf(r.Part("request").value_or("")) == iFunction) ++n;
     return n;
   }
+  // The requests of the function whose text holds iText.
+  int ReceivedWith(const std::string& iFunction, const std::string& iText) const {
+    int n = 0;
+    for (const auto& r : m_Server.Received()) {
+      const std::string text = r.Part("request").value_or("");
+      if (pdmserver::FunctionNameOf(text) == iFunction && text.find(iText) != std::string::npos) ++n;
+    }
+    return n;
+  }
   std::string Request(const std::string& iFunction) const {
     for (const auto& r : m_Server.Received()) {
       const std::string text = r.Part("request").value_or("");
@@ -343,22 +352,24 @@ TEST_F(UpdateEndToEndTest, AFailedSynchronizationStartsNoUpload) {
 }
 
 // The transceiver's exit code decides: 0 is a finished upload whose file data follows; 5 (an
-// upload failed) and any other code end the update with one report and no file-data update.
-// Each problem's box is answered by its own name, none as a mere question.
+// upload failed) and any other code end the update with one report. A file the run reports sent
+// reached the PDM all the same, and its file data follow; of a file not reported sent the PDM's
+// file data are read back instead (it may have reached the PDM). Each problem's box is answered
+// by its own name, none as a mere question.
 TEST_F(UpdateEndToEndTest, TheTransceiversExitCodeDecidesTheEnd) {
   const struct {
     const char* what;
     const char* script;
     int boxes;       // message boxes shown
-    int fileData;    // updatePdmFileData requests
+    int fileData;    // updatePdmFileData requests after the upload (the others read the file data back)
     bool reported;   // the update's could-not-be-completed line in the information list
     const char* boxId;  // the id the box's answer is queued for ("": any box)
   } rows[] = {
       {"exit 0", "", 0, 1, false, ""},
       {"exit 5, the file failed", "fail = F-NUT2|locked", 1, 0, true, "ClientFileTransceiverUploadProblem"},
-      {"exit 15", "exit = 15", 1, 0, true, "MultipleUploadNotSupported"},
-      {"exit 2, the login failed", "exit = 2", 1, 0, true, "ClientFileTransceiverLoginProblem"},
-      {"exit 99", "exit = 99", 1, 0, true, "ClientFileTransceiverUnknownProblem"},
+      {"exit 15 after the file was sent", "exit = 15", 1, 1, true, "MultipleUploadNotSupported"},
+      {"exit 2 after the file was sent", "exit = 2", 1, 1, true, "ClientFileTransceiverLoginProblem"},
+      {"exit 99 after the file was sent", "exit = 99", 1, 1, true, "ClientFileTransceiverUnknownProblem"},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -377,7 +388,8 @@ TEST_F(UpdateEndToEndTest, TheTransceiversExitCodeDecidesTheEnd) {
     EXPECT_TRUE(spRun->IsEnded());
     EXPECT_EQ(CATDialogDriver::GetUnexpectedBoxes().size(), 0u);
     EXPECT_EQ(TransferList().size(), 1u);
-    EXPECT_EQ(Received("updatePdmFileData"), row.fileData);
+    EXPECT_EQ(ReceivedWith("updatePdmFileData", "UpdateAfterFileUpload"), row.fileData);
+    EXPECT_EQ(Received("updatePdmFileData"), 1);
     EXPECT_EQ(static_cast<int>(CATDialogDriver::GetShownBoxes().size()), row.boxes) << testing::PrintToString(TSTShownBoxIds());
     EXPECT_EQ(Holds(InfoList(), "could not be completed"), row.reported) << testing::PrintToString(InfoList());
     tstupdateui::DestroyDialog();

@@ -67,9 +67,7 @@ bool PdmMatches(const std::string& iText, const std::string& iPattern) {
   return true;
 }
 
-namespace {
-
-void SetPair(PdmPairs& ioPairs, const std::string& iName, const std::string& iValue) {
+void PdmSetPair(PdmPairs& ioPairs, const std::string& iName, const std::string& iValue) {
   for (auto& [name, value] : ioPairs)
     if (name == iName) {
       value = iValue;
@@ -77,6 +75,20 @@ void SetPair(PdmPairs& ioPairs, const std::string& iName, const std::string& iVa
     }
   ioPairs.emplace_back(iName, iValue);
 }
+
+std::string PdmHex(const void* iBytes, size_t iLength) {
+  static const char digits[] = "0123456789abcdef";
+  const unsigned char* bytes = static_cast<const unsigned char*>(iBytes);
+  std::string text;
+  text.reserve(2 * iLength);
+  for (size_t i = 0; i < iLength; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 15];
+  }
+  return text;
+}
+
+namespace {
 
 void SetPairs(PdmPairs& ioPairs, const PdmPairs& iValues) {
   PdmPairsSetter setter(ioPairs);
@@ -266,16 +278,6 @@ bool ReadFiles(const std::string& iFolder, PdmState& ioState, std::string& oErro
     return false;
   }
   return true;
-}
-
-std::string Hex(const std::string& iBytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char c : iBytes) {
-    text += digits[c >> 4];
-    text += digits[c & 15];
-  }
-  return text;
 }
 
 bool FromHex(const std::string& iText, std::string& oBytes) {
@@ -470,7 +472,7 @@ void PdmState::SetAttrs(const std::string& iKey, const PdmPairs& iValues) {
 
 void PdmState::SetInfo(const std::string& iKey, const std::string& iName, const std::string& iValue) {
   auto found = m_items.find(iKey);
-  if (found != m_items.end()) SetPair(found->second.info, iName, iValue);
+  if (found != m_items.end()) PdmSetPair(found->second.info, iName, iValue);
 }
 
 void PdmState::SetInfos(const std::string& iKey, const PdmPairs& iValues) {
@@ -480,7 +482,7 @@ void PdmState::SetInfos(const std::string& iKey, const PdmPairs& iValues) {
 
 void PdmState::SetRelationInfo(const std::string& iKey, const std::string& iName, const std::string& iValue) {
   auto found = m_relations.find(iKey);
-  if (found != m_relations.end()) SetPair(found->second.info, iName, iValue);
+  if (found != m_relations.end()) PdmSetPair(found->second.info, iName, iValue);
 }
 
 void PdmState::SetRelationInfos(const std::string& iKey, const PdmPairs& iValues) {
@@ -701,7 +703,7 @@ std::string PdmUserLine(const std::string& iName, const std::string& iPassword, 
   const std::string saltBytes(reinterpret_cast<const char*>(salt), sizeof salt);
   const std::string hash = iIterations > 0 ? Derive(iPassword, saltBytes, iIterations) : std::string();
   if (hash.empty()) return std::string();
-  return iName + " pbkdf2-sha256 " + std::to_string(iIterations) + " " + Hex(saltBytes) + " " + Hex(hash);
+  return iName + " pbkdf2-sha256 " + std::to_string(iIterations) + " " + PdmHex(saltBytes.data(), saltBytes.size()) + " " + PdmHex(hash.data(), hash.size());
 }
 
 bool PdmPasswordFits(const PdmUser& iUser, const std::string& iPassword) {

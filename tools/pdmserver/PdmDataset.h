@@ -33,6 +33,13 @@ class PdmPairsSetter {
   std::unordered_map<std::string, size_t> m_at;
 };
 
+// Sets the value of a name in a list of pairs (the first of equal names), or adds the name at the
+// end: one change, where a PdmPairsSetter would index the whole list first.
+void PdmSetPair(PdmPairs& ioPairs, const std::string& iName, const std::string& iValue);
+
+// Lower-case hex text of bytes.
+std::string PdmHex(const void* iBytes, size_t iLength);
+
 // The attribute names the service reads and writes; those of the client's schema.
 struct PdmNames {
   std::string key = "id";

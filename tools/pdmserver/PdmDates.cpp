@@ -93,12 +93,12 @@ std::string PdmStatefulService::Impl::DateFormOf(const std::string& iLanguage) c
   return kPdmStoredDateForm;
 }
 
-bool PdmStatefulService::Impl::ReadDates(PdmPairs& ioValues, std::string& oWhy) const {
+bool PdmStatefulService::Impl::ReadDates(PdmPairs& ioValues, const std::string& iForm, std::string& oWhy) const {
   for (auto& [name, value] : ioValues) {
     if (value.empty() || !data.rules.dateAttributes.count(name)) continue;
     std::string stored;
-    if (!PdmReadDate(value, sessionDateForm, stored)) {
-      oWhy = "The date \"" + value + "\" of \"" + name + "\" is no date written " + sessionDateForm + ".";
+    if (!PdmReadDate(value, iForm, stored)) {
+      oWhy = "The date \"" + value + "\" of \"" + name + "\" is no date written " + iForm + ".";
       return false;
     }
     value = stored;
@@ -106,14 +106,16 @@ bool PdmStatefulService::Impl::ReadDates(PdmPairs& ioValues, std::string& oWhy) 
   return true;
 }
 
-std::string PdmStatefulService::Impl::ShownValue(const std::string& iName, const std::string& iValue) const {
-  if (sessionDateForm == kPdmStoredDateForm || !data.rules.dateAttributes.count(iName)) return iValue;
-  return PdmWriteDate(iValue, sessionDateForm);
+std::string PdmStatefulService::Impl::ShownValue(const std::string& iName, const std::string& iValue,
+                                                 const std::string& iForm) const {
+  if (iForm == kPdmStoredDateForm || !data.rules.dateAttributes.count(iName)) return iValue;
+  return PdmWriteDate(iValue, iForm);
 }
 
-void PdmStatefulService::Impl::AttributeOut(PdmXmlOut& out, const std::string& iName, const std::string& iValue) const {
+void PdmStatefulService::Impl::AttributeOut(PdmXmlOut& out, const std::string& iName, const std::string& iValue,
+                                            const std::string& iForm) const {
   if (data.rules.dateAttributes.empty() || !data.rules.dateAttributes.count(iName)) out.A(iName, iValue);
-  else out.A(iName, ShownValue(iName, iValue));
+  else out.A(iName, ShownValue(iName, iValue, iForm));
 }
 
 }  // namespace pdmserver

@@ -11,7 +11,7 @@ bool PdmStatefulService::Impl::CreateItem(Call& c) {
   const std::optional<std::string> cls = AttributeOf(o, N().cls);
   if (!cls || cls->empty()) return c.Refuse("The request names no class.");
   PdmPairs values = AttributesOf(PdmChild(o, "d"));
-  if (std::string why; !ReadDates(values, why)) return c.Refuse(why);
+  if (std::string why; !ReadDates(values, c.dateForm, why)) return c.Refuse(why);
   std::string parent, relationClass;
   if (c.function == "contextCreateItem") {
     parent = KeyOf(PdmChild(o, "parentObject"));
@@ -45,10 +45,10 @@ bool PdmStatefulService::Impl::CreateItem(Call& c) {
     PdmRelation r{NewRelationKey(), relationClass, parent, key, {}, {}};
     S().AddRelation(r);
     PdmXmlOut rout(relations);
-    WriteRelation(rout, r);
+    WriteRelation(rout, r, c.dateForm);
   }
   if (c.function == "uploadAndRegister") {
-    const std::string path = Keep(*c.request->data, key);
+    const std::string path = Keep(c, *c.request->data, key);
     if (!path.empty()) S().Versions(key)->push_back(PdmFileVersion{path, NextVersionTime(lastStamp), c.user});
   }
   Item(c, key);
@@ -63,7 +63,7 @@ bool PdmStatefulService::Impl::UpdateItem(Call& c) {
   if (!e) e = PdmChild(c.fn, "r");
   const std::string key = e ? KeyOf(e) : std::string();
   PdmPairs values = AttributesOf(PdmChild(e, "d"));
-  if (std::string why; !ReadDates(values, why)) return c.Refuse(why);
+  if (std::string why; !ReadDates(values, c.dateForm, why)) return c.Refuse(why);
   if (relation) {
     const PdmRelation* r = S().Relation(key);
     if (!r) return c.Refuse("There is no relation \"" + key + "\".");
@@ -75,7 +75,7 @@ bool PdmStatefulService::Impl::UpdateItem(Call& c) {
     S().RemoveRelation(key);
     S().AddRelation(changed);
     PdmXmlOut out(c.body);
-    WriteRelation(out, changed);
+    WriteRelation(out, changed, c.dateForm);
   } else {
     const PdmItem* item = S().Item(key);
     if (!item) return c.Refuse("There is no item \"" + key + "\".");
@@ -97,7 +97,7 @@ bool PdmStatefulService::Impl::UpdateItem(Call& c) {
 bool PdmStatefulService::Impl::CreateRelation(Call& c) {
   xmlNode* o = PdmChild(c.fn, "o");
   PdmPairs attrs = AttributesOf(o);
-  if (std::string why; !ReadDates(attrs, why)) return c.Refuse(why);
+  if (std::string why; !ReadDates(attrs, c.dateForm, why)) return c.Refuse(why);
   const std::string* cls = Find(attrs, "Class");
   const std::string* left = Find(attrs, "Left");
   const std::string* right = Find(attrs, "Right");
@@ -112,7 +112,7 @@ bool PdmStatefulService::Impl::CreateRelation(Call& c) {
       relationAttrs.Set(name, value);
   S().AddRelation(r);
   PdmXmlOut out(c.body);
-  WriteRelation(out, r);
+  WriteRelation(out, r, c.dateForm);
   c.changed = true;
   return true;
 }
@@ -197,7 +197,7 @@ bool PdmStatefulService::Impl::Delete(Call& c) {
   }
   for (const std::string& key : relations) S().RemoveRelation(key);
   for (const std::string& key : items) {
-    if (const PdmItem* item = S().Item(key)) DropFilesOf(*item);  // a key the request names twice goes once
+    if (const PdmItem* item = S().Item(key)) DropFilesOf(c, *item);  // a key the request names twice goes once
     S().RemoveItem(key);
   }
   PdmXmlOut out(c.body);
@@ -264,12 +264,12 @@ bool PdmStatefulService::Impl::UpdateFileData(Call& c) {
   PdmXmlOut rout(relations);
   for (const auto& [key, info] : placements) {
     S().SetRelationInfos(key, info);
-    WriteRelation(rout, *S().Relation(key));
+    WriteRelation(rout, *S().Relation(key), c.dateForm);
   }
   for (const auto& [document, drawing] : drawn) {
     PdmRelation r{NewRelationKey(), relation, document, drawing, {}, {}};
     S().AddRelation(r);
-    WriteRelation(rout, r);
+    WriteRelation(rout, r, c.dateForm);
   }
   c.body += relations;
   c.changed = !changed.empty() || !placements.empty() || !drawn.empty();

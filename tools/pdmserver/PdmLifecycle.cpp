@@ -83,7 +83,7 @@ bool PdmStatefulService::Impl::Revise(Call& c) {
   for (const PdmItem* old : items)
     for (const PdmItem* file : FilesOf(*old)) {
       if (file->versions.empty() || copies.count(file->key)) continue;
-      const std::string path = CopyIntoStore(file->versions.back().path, file->key);
+      const std::string path = CopyIntoStore(c, file->versions.back().path, file->key);
       if (path.empty()) {
         std::error_code ec;
         for (const auto& [key, copy] : copies) fs::remove(copy, ec);

@@ -54,13 +54,16 @@ const PdmItem* PdmStatefulService::Impl::HolderOf(const std::string& iClass, con
 }
 
 // Why the item cannot be in the PDM with its number and its CATIA file's name: an item number
-// is unique in its class, and so is the file name among the file objects of a class. Empty
+// is unique in its class (but for drawings), and so is the file name among the file objects of
+// a class. Empty
 // when it can; iSelf is the item (of the state) that the values are to be given to. An item
 // made together with others (the new items of one synchronization, iBeside) must also differ
 // from each of them.
 std::string PdmStatefulService::Impl::Clash(const PdmItem& iItem, const std::string& iSelf,
                                             const std::vector<PdmItem>* iBeside) const {
-  const std::string* number = iItem.Attr(N().partNumber);
+  // A drawing carries its model's number, which every drawing of the model shares: drawings are
+  // told apart by their file names alone.
+  const std::string* number = IsDrawing(iItem) ? nullptr : iItem.Attr(N().partNumber);
   if (const PdmItem* other = number ? HolderOf(iItem.cls, N().partNumber, *number, iSelf) : nullptr)
     return "The item number \"" + *number + "\" is taken in the class \"" + iItem.cls + "\" by \"" + other->key +
            "\": an item number is unique in its class.";

@@ -19,12 +19,13 @@ bool PdmStatefulService::Impl::Related(const std::string& iClass, const std::str
   return false;
 }
 
-void PdmStatefulService::Impl::WriteItem(PdmXmlOut& out, const PdmItem& iItem, const std::string& iUser) const {
+void PdmStatefulService::Impl::WriteItem(PdmXmlOut& out, const PdmItem& iItem, const std::string& iUser,
+                                        const std::string& iDateForm) const {
   const PdmNames& n = N();
   out.Open("o").A(n.key, iItem.key).A(n.cls, iItem.cls);
   const bool version = !n.version.empty() && !iItem.versions.empty();
   for (const auto& [name, value] : iItem.attrs)
-    if (!version || name != n.version) AttributeOut(out, name, value);
+    if (!version || name != n.version) AttributeOut(out, name, value, iDateForm);
   if (version) out.A(n.version, std::to_string(iItem.versions.size()));
   PdmPairs info = iItem.info;
   Set(info, "QktKey", iItem.key);
@@ -58,7 +59,7 @@ void PdmStatefulService::Impl::WriteItem(PdmXmlOut& out, const PdmItem& iItem, c
   out.Close("o");
 }
 
-void PdmStatefulService::Impl::WriteRelation(PdmXmlOut& out, const PdmRelation& iRelation,
+void PdmStatefulService::Impl::WriteRelation(PdmXmlOut& out, const PdmRelation& iRelation, const std::string& iDateForm,
                                              const PdmPairs& iExtraInfo) const {
   const PdmNames& n = N();
   out.Open("r").A(n.key, iRelation.key).A(n.cls, iRelation.cls);
@@ -77,7 +78,7 @@ void PdmStatefulService::Impl::WriteRelation(PdmXmlOut& out, const PdmRelation& 
   if (n.leftClass != "Class1") out.A(n.leftClass, leftClass);
   if (n.rightClass != "Class2" && n.rightClass != n.leftClass) out.A(n.rightClass, rightClass);
   for (const auto& [name, value] : iRelation.attrs)
-    if (name != n.leftClass && name != n.rightClass) AttributeOut(out, name, value);
+    if (name != n.leftClass && name != n.rightClass) AttributeOut(out, name, value, iDateForm);
   PdmPairs info = iRelation.info;
   Set(info, "QktKey", iRelation.key);
   for (const auto& [name, value] : iExtraInfo) Set(info, name, value);
@@ -114,7 +115,7 @@ bool PdmStatefulService::Impl::Items(Call& c, std::vector<const PdmItem*>& oItem
 void PdmStatefulService::Impl::Item(Call& c, const std::string& iKey) {
   if (const PdmItem* item = S().Item(iKey)) {
     PdmXmlOut out(c.body);
-    WriteItem(out, *item, c.user);
+    WriteItem(out, *item, c.user, c.dateForm);
   }
 }
 
@@ -135,7 +136,7 @@ bool PdmStatefulService::Impl::Query(Call& c) {
       dateFilters.emplace_back(name, value);
       continue;
     }
-    if (std::string why; !ReadDates(filter, why)) return c.Refuse(why);
+    if (std::string why; !ReadDates(filter, c.dateForm, why)) return c.Refuse(why);
     filters.push_back(filter.front());
   }
   std::vector<std::string> keys;
@@ -160,7 +161,7 @@ bool PdmStatefulService::Impl::Query(Call& c) {
     }
     for (const auto& [name, pattern] : dateFilters) {
       const std::string* value = all ? item->Attr(name) : nullptr;
-      all = value && PdmMatches(ShownValue(name, *value), pattern);
+      all = value && PdmMatches(ShownValue(name, *value, c.dateForm), pattern);
     }
     if (all) hits.insert(key);
   }
@@ -196,9 +197,9 @@ void PdmStatefulService::Impl::Expand(Call& c, const std::string& iRoot, const s
       if (!iRelation.empty() && r->cls != iRelation) continue;
       const PdmItem* other = S().Item(iUsedIn ? r->left : r->right);
       if (!other) continue;
-      WriteRelation(out, *r);
+      WriteRelation(out, *r, c.dateForm);
       if (seen.insert(other->key).second) {
-        WriteItem(out, *other, c.user);
+        WriteItem(out, *other, c.user, c.dateForm);
         if (iAllLevels) queue.push_back(other->key);
       }
     }
@@ -335,8 +336,8 @@ void PdmStatefulService::Impl::WalkTree(Call& c, const std::string& iKey, const 
     for (const auto& [object, r] : taken) {
       if (!ioSeen.insert("r" + r->key).second) continue;
       const PdmItem* other = S().Item(treeRelation.reverse ? r->left : r->right);
-      WriteRelation(out, *r);
-      if (ioSeen.insert("o" + other->key).second) WriteItem(out, *other, c.user);
+      WriteRelation(out, *r, c.dateForm);
+      if (ioSeen.insert("o" + other->key).second) WriteItem(out, *other, c.user, c.dateForm);
       WalkTree(c, other->key, treeRelation.objects[static_cast<size_t>(object)], ioSeen, ioLevels, iDepth + 1);
     }
   }
@@ -389,7 +390,7 @@ bool PdmStatefulService::Impl::MetaData(Call& c) {
   PdmXmlOut rout(relations);
   for (xmlNode* e : PdmChildren(c.fn)) {
     const std::string key = KeyOf(e);
-    if (const PdmRelation* r = S().Relation(key)) WriteRelation(rout, *r);
+    if (const PdmRelation* r = S().Relation(key)) WriteRelation(rout, *r, c.dateForm);
     else if (S().Item(key)) Item(c, key);
     else return c.Refuse("There is no item \"" + key + "\".");
   }
@@ -405,7 +406,7 @@ bool PdmStatefulService::Impl::Objects(Call& c) {
   for (const PdmItem* item : items) {
     Item(c, item->key);
     if (c.function == "updateSubCmpRels")
-      for (const std::string& rk : S().RelationsFrom(item->key)) WriteRelation(rout, *S().Relation(rk));
+      for (const std::string& rk : S().RelationsFrom(item->key)) WriteRelation(rout, *S().Relation(rk), c.dateForm);
   }
   c.body += relations;
   return true;

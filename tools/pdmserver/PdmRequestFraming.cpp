@@ -1,6 +1,8 @@
 #include "PdmRequestFraming.h"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,15 +221,59 @@ size_t PdmRequestFraming::TakeChunked(const char* iBytes, size_t iLength) {
 
 PdmRequestBytes::~PdmRequestBytes() { Clear(); }
 
+// Room in memory for iInMemory bytes in all; false when the mapping cannot be made (the bytes then
+// go to the file).
+bool PdmRequestBytes::Grow(size_t iInMemory) {
+  if (iInMemory <= kOwnBytes || m_mapped) return true;
+  // Mapped for the request alone: its pages come as they are written and go back to the system
+  // when it is unmapped, whatever else the process allocated meanwhile.
+  void* mapped = ::mmap(nullptr, kInMemoryBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) return false;
+  m_mapped = static_cast<char*>(mapped);
+  std::memcpy(m_mapped, m_memory.data(), m_inMemory);
+  std::string().swap(m_memory);
+  return true;
+}
+
 bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oWhy) {
   if (iLength == 0) return true;
-  const size_t inMemory = m_size < kInMemoryBytes ? std::min(iLength, kInMemoryBytes - static_cast<size_t>(m_size)) : 0;
-  m_memory.append(iBytes, inMemory);
-  m_size += inMemory;
-  iBytes += inMemory;
-  iLength -= inMemory;
-  if (iLength == 0) return true;
   if (m_file < 0) {
+    // The bytes go to memory while they may: the request's own part, then what the budget has
+    // room for, up to kInMemoryBytes; once one byte went to the file, all further ones do.
+    const size_t fits = std::min(iLength, kInMemoryBytes - m_inMemory);
+    const size_t own = std::min(fits, m_inMemory < kOwnBytes ? kOwnBytes - m_inMemory : 0);
+    size_t more = fits - own;
+    if (more > 0 && m_budget) {
+      unsigned long long used = m_budget->memory.load();
+      size_t take = 0;
+      do {
+        take = static_cast<size_t>(std::min<unsigned long long>(more, used < m_budget->maxMemory ? m_budget->maxMemory - used : 0));
+      } while (!m_budget->memory.compare_exchange_weak(used, used + take));
+      more = take;
+    }
+    size_t inMemory = own + more;
+    if (!Grow(m_inMemory + inMemory)) {
+      if (m_budget) m_budget->memory -= more;
+      more = 0;
+      inMemory = own;
+    }
+    if (inMemory > 0) {
+      if (m_mapped) std::memcpy(m_mapped + m_inMemory, iBytes, inMemory);
+      else m_memory.append(iBytes, inMemory);
+      m_inMemory += inMemory;
+      m_budgeted += more;
+      m_size += inMemory;
+      iBytes += inMemory;
+      iLength -= inMemory;
+    }
+    if (iLength == 0) return true;
+  }
+  if (m_file < 0) {
+    if (m_budget && m_budget->files.fetch_add(1) >= m_budget->maxFiles) {
+      m_budget->files -= 1;
+      *oWhy = std::to_string(m_budget->maxFiles) + " requests are being received into files already";
+      return false;
+    }
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = !m_folder.empty() ? m_folder : (tmp && *tmp ? tmp : "/tmp");
     // A file without a name, or one whose name goes at once: nothing stays on the disk.
@@ -239,11 +285,12 @@ bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oW
     }
     if (m_file < 0) {
       *oWhy = "no file for its bytes can be made in \"" + folder + "\": " + std::strerror(errno);
+      if (m_budget) m_budget->files -= 1;
       return false;
     }
   }
   while (iLength > 0) {
-    const ssize_t n = ::pwrite(m_file, iBytes, iLength, static_cast<off_t>(m_size - m_memory.size()));
+    const ssize_t n = ::pwrite(m_file, iBytes, iLength, static_cast<off_t>(m_size - m_inMemory));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       *oWhy = std::string("its bytes cannot be kept: ") + std::strerror(n < 0 ? errno : ENOSPC);
@@ -257,9 +304,9 @@ bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oW
 }
 
 size_t PdmRequestBytes::Read(char* oBuffer, size_t iLength) {
-  if (m_readAt < m_memory.size()) {
-    const size_t n = std::min(iLength, m_memory.size() - static_cast<size_t>(m_readAt));
-    std::memcpy(oBuffer, m_memory.data() + m_readAt, n);
+  if (m_readAt < m_inMemory) {
+    const size_t n = std::min(iLength, m_inMemory - static_cast<size_t>(m_readAt));
+    std::memcpy(oBuffer, Memory() + m_readAt, n);
     m_readAt += n;
     return n;
   }
@@ -267,19 +314,37 @@ size_t PdmRequestBytes::Read(char* oBuffer, size_t iLength) {
   const size_t wanted = static_cast<size_t>(std::min<unsigned long long>(iLength, m_size - m_readAt));
   ssize_t n;
   do {
-    n = ::pread(m_file, oBuffer, wanted, static_cast<off_t>(m_readAt - m_memory.size()));
+    n = ::pread(m_file, oBuffer, wanted, static_cast<off_t>(m_readAt - m_inMemory));
   } while (n < 0 && errno == EINTR);
   if (n <= 0) return 0;
   m_readAt += static_cast<unsigned long long>(n);
+  if (m_giveBack) {
+    // In whole pieces of a mebibyte: the file keeps its length, the room read goes back.
+    const unsigned long long read = (m_readAt - m_inMemory) & ~static_cast<unsigned long long>(kInMemoryBytes - 1);
+    if (read > m_givenBack &&
+        ::fallocate(m_file, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(m_givenBack),
+                    static_cast<off_t>(read - m_givenBack)) == 0)
+      m_givenBack = read;  // a file system that cannot give room back keeps the file whole until Clear
+  }
   return static_cast<size_t>(n);
 }
 
 void PdmRequestBytes::Clear() {
   std::string().swap(m_memory);
-  if (m_file >= 0) ::close(m_file);
+  if (m_mapped) (void)::munmap(m_mapped, kInMemoryBytes);
+  m_mapped = nullptr;
+  if (m_budget) m_budget->memory -= m_budgeted;
+  m_budgeted = 0;
+  m_inMemory = 0;
+  if (m_file >= 0) {
+    ::close(m_file);
+    if (m_budget) m_budget->files -= 1;
+  }
   m_file = -1;
   m_size = 0;
   m_readAt = 0;
+  m_giveBack = false;
+  m_givenBack = 0;
 }
 
 }  // namespace pdmserver

@@ -6,6 +6,7 @@
 #ifndef PdmRequestFraming_h
 #define PdmRequestFraming_h
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -62,11 +63,25 @@ class PdmRequestFraming {
   size_t m_trailerBytes = 0;  // of all trailer lines
 };
 
-// The bytes of one request: the first ones in memory, the rest (past kInMemoryBytes) in a file
-// that has no name (it goes with its descriptor). Written while the request arrives, then read
-// from the beginning once it is whole.
+// What the requests in progress of one service hold all together: memory for their bytes (a
+// request's first kOwnBytes always, more only while the total stays within maxMemory), and files
+// for the bytes past that (at most maxFiles at once). Shared by the loop, which fills requests,
+// and the workers, which empty them.
+struct PdmRequestBudget {
+  unsigned long long maxMemory = 64ULL << 20;
+  int maxFiles = 16;
+  std::atomic<unsigned long long> memory{0};
+  std::atomic<int> files{0};
+};
+
+// The bytes of one request: the first ones in memory, the rest in a file that has no name (it goes
+// with its descriptor). Written while the request arrives, then read from the beginning once it is
+// whole. The memory past kOwnBytes is mapped for the request alone and unmapped when it ends, so
+// that the system has it back at once.
 class PdmRequestBytes {
  public:
+  // What a request keeps in memory however full the budget is, and what it keeps at most.
+  static constexpr size_t kOwnBytes = 64 * 1024;
   static constexpr size_t kInMemoryBytes = 1 << 20;
 
   PdmRequestBytes() = default;
@@ -74,9 +89,14 @@ class PdmRequestBytes {
   PdmRequestBytes(const PdmRequestBytes&) = delete;
   PdmRequestBytes& operator=(const PdmRequestBytes&) = delete;
 
-  // Where a file for the bytes past the memory is made; the system's temporary folder unless set.
-  void SpoolIn(const std::string& iFolder) { m_folder = iFolder; }
-  // False with the reason when the bytes cannot be kept (no file can be made, a full disk).
+  // Where a file for the bytes past the memory is made (the system's temporary folder unless set),
+  // and the budget the memory and the file are taken from (none: 1 MiB in memory, a file always).
+  void SpoolIn(const std::string& iFolder, PdmRequestBudget* iBudget = nullptr) {
+    m_folder = iFolder;
+    m_budget = iBudget;
+  }
+  // False with the reason when the bytes cannot be kept (no file can be made, a full disk, the
+  // budget's files all taken).
   bool Append(const char* iBytes, size_t iLength, std::string* oWhy);
   unsigned long long Size() const { return m_size; }
 
@@ -84,16 +104,28 @@ class PdmRequestBytes {
   // cannot be read).
   void Rewind() { m_readAt = 0; }
   size_t Read(char* oBuffer, size_t iLength);
+  // From now on, what has been read of the file goes back to the disk: the bytes are read once
+  // (no Rewind follows), and an upload takes the room of one copy while it is written elsewhere.
+  void GiveBackAsRead() { m_giveBack = true; }
 
   // Empty again, its memory and its file given back.
   void Clear();
 
  private:
+  bool Grow(size_t iInMemory);
+  const char* Memory() const { return m_mapped ? m_mapped : m_memory.data(); }
+
   std::string m_folder;
-  std::string m_memory;
+  PdmRequestBudget* m_budget = nullptr;
+  std::string m_memory;        // up to kOwnBytes
+  char* m_mapped = nullptr;    // kInMemoryBytes mapped once the request outgrows kOwnBytes
+  size_t m_inMemory = 0;       // of the bytes, those in memory
+  size_t m_budgeted = 0;       // of those, the ones taken from the budget
   int m_file = -1;
   unsigned long long m_size = 0;
   unsigned long long m_readAt = 0;
+  bool m_giveBack = false;
+  unsigned long long m_givenBack = 0;  // bytes of the file whose room is given back
 };
 
 }  // namespace pdmserver

@@ -96,10 +96,17 @@ class PdmServer {
   // client that sends nothing of its request's body for that long is dropped. However slowly a
   // body arrives, it is taken while it keeps coming. Call before Start.
   void SetPauseTimeout(int iSeconds);
-  // The most connections held open at once (1024 unless set); past them, a new client is taken
-  // in place of the idlest connection (one idle between requests before one whose request
-  // arrives). Call before Start.
+  // The most connections held open at once (1024 unless set, and never more than the process's
+  // descriptor limit leaves room for beside the workers' files, the requests' files and the
+  // state's and the store's); past them, a new client is taken in place of the idlest connection
+  // (one that has shown no session before one idle between requests, and that before a request
+  // of a session). Call before Start.
   void SetMaxConnections(int iConnections);
+  // What the requests in progress hold all together while they arrive: memory (64 MiB unless
+  // set; each request its first 64 KiB in any case and at most 1 MiB), and files for their bytes
+  // past it (16 at once unless set; a request that needs one more is refused, its client told
+  // why). Call before Start.
+  void SetRequestBudget(unsigned long long iMemoryBytes, int iFiles);
   // The connections the service holds open now (accepted, and not closed yet).
   int OpenConnections() const;
 

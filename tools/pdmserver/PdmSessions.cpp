@@ -49,7 +49,7 @@ void PdmStatefulService::Impl::ExpireSessions() {
 std::string PdmStatefulService::Impl::NewSessionId() {
   unsigned char bytes[16];
   if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string();
-  return Hex(bytes, sizeof bytes);
+  return PdmHex(bytes, sizeof bytes);
 }
 
 // The session information as the user sees it: the dataset's, with the values the user set.

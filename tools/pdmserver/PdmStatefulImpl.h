@@ -47,13 +47,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace stateful {
 
-// Hex text of bytes (lower case).
-std::string Hex(const unsigned char* iBytes, size_t iLength);
+// Hex text of a text's bytes (lower case).
 std::string HexOf(const std::string& iText);
 // The value of the first pair of the name; null when there is none.
 const std::string* Find(const PdmPairs& iPairs, const std::string& iName);
 // Sets the value of the first pair of the name, or adds one at the end.
-void Set(PdmPairs& ioPairs, const std::string& iName, const std::string& iValue);
+inline void Set(PdmPairs& ioPairs, const std::string& iName, const std::string& iValue) { PdmSetPair(ioPairs, iName, iValue); }
 // The "a" children of an element by name (the last of equal names wins).
 PdmPairs AttributesOf(const xmlNode* iElement);
 // The value of one "a" child of an element; none when it has no such child.
@@ -80,13 +79,8 @@ struct PdmStatefulService::Impl {
   std::vector<PdmUser> users;  // never changed after Create: logins read them without the lock
   mutable std::mutex mutex;
 
-  // Logins hash their passwords outside the lock above, a few at a time, so that a flood of
-  // them leaves processors to the other requests (under loginMutex, which is never held together
-  // with the lock above); the throttle decides which tries are checked at all.
-  const int kMaxHashing = std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 4));
-  std::mutex loginMutex;
-  std::condition_variable hashSlot;
-  int hashing = 0;
+  // Logins hash their passwords outside the lock above; the throttle decides which tries are
+  // checked at all.
   PdmLoginThrottle loginThrottle;
 
   struct Session {
@@ -139,8 +133,6 @@ struct PdmStatefulService::Impl {
   bool ownStore = false;
   long long serial = 0;      // relation keys, file names
   long long lastStamp = 0;   // the last file version's time, in milliseconds
-  std::vector<std::string> keptByRequest;     // files the request in hand moved into the store
-  std::vector<std::string> droppedByRequest;  // files it took out of the state
 
   // The request in hand.
   struct Call {
@@ -154,6 +146,11 @@ struct PdmStatefulService::Impl {
     std::vector<PdmAttachment> attachments;
     std::string fault;
     bool changed = false;
+    // The date form of the request's session: dates are read from it and answered in it; the
+    // state keeps the stored form.
+    std::string dateForm = kPdmStoredDateForm;
+    std::vector<std::string> kept;     // files the request moved into the store
+    std::vector<std::string> dropped;  // files it took out of the state
     void Message(const char* iType, const std::string& iText) { messages.emplace_back(iType, iText); }
     bool Refuse(const std::string& iText) {
       messages.emplace_back("ERROR", iText);
@@ -179,19 +176,16 @@ struct PdmStatefulService::Impl {
   bool SessionInformation(Call& c);
 
   // ---- PdmDates.cpp
-  // The date form of the session whose request is in hand: dates are read from it and answered
-  // in it; the state keeps the stored form.
-  std::string sessionDateForm = kPdmStoredDateForm;
   // The languages the PDM has.
   std::vector<std::string> Languages() const;
   std::string DateFormOf(const std::string& iLanguage) const;
-  // Dates of the values as the session writes them, to the stored form; false with the reason
-  // for one that is no date of the session's form.
-  bool ReadDates(PdmPairs& ioValues, std::string& oWhy) const;
-  // A value of the attribute as the session reads it.
-  std::string ShownValue(const std::string& iName, const std::string& iValue) const;
-  // An "a" element of the attribute's value as the session reads it.
-  void AttributeOut(PdmXmlOut& out, const std::string& iName, const std::string& iValue) const;
+  // Dates of the values as the session writes them (in iForm), to the stored form; false with
+  // the reason for one that is no date of that form.
+  bool ReadDates(PdmPairs& ioValues, const std::string& iForm, std::string& oWhy) const;
+  // A value of the attribute as a session of the date form reads it.
+  std::string ShownValue(const std::string& iName, const std::string& iValue, const std::string& iForm) const;
+  // An "a" element of the attribute's value as a session of the date form reads it.
+  void AttributeOut(PdmXmlOut& out, const std::string& iName, const std::string& iValue, const std::string& iForm) const;
 
   // ---- PdmLogins.cpp
   PdmRule Login(const PdmReceivedRequest& iRequest);  // takes the lock itself
@@ -216,8 +210,10 @@ struct PdmStatefulService::Impl {
   // The levels of the PDM trees of one request, each read when first walked.
   using TreeLevels = std::unordered_map<const xmlNode*, std::vector<TreeRelation>>;
   bool Related(const std::string& iClass, const std::string& iLeft, const std::string& iRight);
-  void WriteItem(PdmXmlOut& out, const PdmItem& iItem, const std::string& iUser) const;
-  void WriteRelation(PdmXmlOut& out, const PdmRelation& iRelation, const PdmPairs& iExtraInfo = {}) const;
+  // An item as the user reads it, its dates in the form given.
+  void WriteItem(PdmXmlOut& out, const PdmItem& iItem, const std::string& iUser, const std::string& iDateForm) const;
+  void WriteRelation(PdmXmlOut& out, const PdmRelation& iRelation, const std::string& iDateForm,
+                     const PdmPairs& iExtraInfo = {}) const;
   static void InfoList(PdmXmlOut& out, const PdmPairs& iInfo);
   std::string KeyOf(const xmlNode* iObject) const;
   bool Items(Call& c, std::vector<const PdmItem*>& oItems);
@@ -251,18 +247,19 @@ struct PdmStatefulService::Impl {
 
   // ---- PdmStore.cpp
   std::string NewStorePath(const std::string& iKey, std::error_code& oError);
-  std::string CopyIntoStore(const std::string& iPath, const std::string& iKey);
+  std::string CopyIntoStore(Call& c, const std::string& iPath, const std::string& iKey);
   std::set<std::string> PendingFiles() const;
   void RemoveUnnamedFiles(std::set<std::string> ioPaths);
   // At a request's start: the files it may leave unnamed so far; at its end, those of them
-  // and of what it noted that nothing names any longer leave the store.
-  std::set<std::string> WatchStore();
-  void TidyStore(std::set<std::string> iWatched);
-  void DropFile(const std::string& iPath);
-  void DropFilesOf(const PdmItem& iItem);
+  // and of what the request (when there is one) noted that nothing names any longer leave the
+  // store.
+  std::set<std::string> WatchStore() const;
+  void TidyStore(std::set<std::string> iWatched, const Call* iCall = nullptr);
+  static void DropFile(Call& c, const std::string& iPath);
+  static void DropFilesOf(Call& c, const PdmItem& iItem);
   bool DeleteNewestFile(Call& c);
   bool Download(Call& c);
-  std::string Keep(const PdmReceivedRequest::Data& iData, const std::string& iKey);
+  std::string Keep(Call& c, const PdmReceivedRequest::Data& iData, const std::string& iKey);
   static bool WantsNewVersion(const xmlNode* iObject);
   bool Upload(Call& c);
 
@@ -312,7 +309,7 @@ struct PdmStatefulService::Impl {
   static bool MayChange(const std::string& f);
   bool Dispatch(Call& c);
   PdmRule Answer(const PdmReceivedRequest& iRequest);
-  PdmRule AnswerRequest(const PdmReceivedRequest& iRequest);  // under the lock
+  PdmRule AnswerRequest(const PdmReceivedRequest& iRequest, Call& c);  // under the lock
   bool Save(std::string* oWhy = nullptr);
 };
 

@@ -50,8 +50,9 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   if (iRequest.operation == "login") return Login(iRequest);
   std::lock_guard<std::mutex> lock(mutex);
   std::set<std::string> watched = WatchStore();
-  PdmRule rule = AnswerRequest(iRequest);
-  TidyStore(std::move(watched));
+  Call c;
+  PdmRule rule = AnswerRequest(iRequest, c);
+  TidyStore(std::move(watched), &c);
   // An upload that was not taken leaves nothing behind, whichever way the answer went.
   if (iRequest.data && !iRequest.data->file.empty() &&
       fs::path(iRequest.data->file).parent_path() == fs::path(incoming)) {
@@ -61,7 +62,7 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   return rule;
 }
 
-PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iRequest) {
+PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iRequest, Call& c) {
   ExpireSessions();
   PdmRule rule;
   rule.operation = iRequest.operation;
@@ -73,7 +74,6 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
     return rule;
   }
 
-  Call c;
   c.request = &iRequest;
   const std::string text = iRequest.Part("request").value_or("");
   std::string error;
@@ -103,7 +103,7 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
   }
   session->second.last = Clock::now();
   c.user = session->second.user;
-  sessionDateForm = DateFormOf(session->second.language);
+  c.dateForm = DateFormOf(session->second.language);
 
   // The answer is written in place: the handlers append to the open function element.
   std::string head = "<response><function name=\"";
@@ -124,7 +124,6 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
   if (!options.stateOut.empty() && MayChange(c.function))
     before = Before{data.state, data.rules.itemNumbers, transactions, carriedOut, serial};
   const bool done = Dispatch(c);
-  sessionDateForm = kPdmStoredDateForm;
   if (!c.fault.empty()) {
     rule.faultString = c.fault;
     return rule;
@@ -186,7 +185,7 @@ bool PdmStatefulService::Impl::Save(std::string* oWhy) {
     text += '\n';
   }
   for (const PdmRelation* r : data.state.SortedRelations()) {
-    WriteRelation(out, *r);
+    WriteRelation(out, *r, kPdmStoredDateForm);
     text += '\n';
   }
   text += "</state>\n";
@@ -235,7 +234,7 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
     }
     d.store = iOptions.stateOut + "/files";
     // Nor are the file versions an earlier run stored: this run's would take their names. What
-    // an upload left half-received in the incoming folder is no stored file.
+    // an upload left half-received in the incoming folder is no stored file (it goes below).
     for (const fs::directory_entry& entry : fs::directory_iterator(d.store, ec))
       if (entry.path().filename() != "incoming") {
         oError = d.store + ": the state folder holds the files of an earlier run; remove them or name another folder";
@@ -252,7 +251,9 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
     d.ownStore = true;
   }
   d.incoming = d.store + "/incoming";
-  fs::create_directories(d.incoming, ec);
+  // What an upload of a run that was killed left half-written there belongs to no state.
+  fs::remove_all(d.incoming, ec);
+  if (!ec) fs::create_directories(d.incoming, ec);
   if (ec) {
     oError = d.incoming + ": " + ec.message();
     return nullptr;

@@ -81,7 +81,7 @@ std::string PdmStatefulService::Impl::NewStorePath(const std::string& iKey, std:
 
 // A copy of a file version in the store, as a version of the item; empty when it fails,
 // and then no part of it stays.
-std::string PdmStatefulService::Impl::CopyIntoStore(const std::string& iPath, const std::string& iKey) {
+std::string PdmStatefulService::Impl::CopyIntoStore(Call& c, const std::string& iPath, const std::string& iKey) {
   std::error_code ec;
   const std::string target = NewStorePath(iKey, ec);
   if (ec) return std::string();
@@ -91,7 +91,7 @@ std::string PdmStatefulService::Impl::CopyIntoStore(const std::string& iPath, co
     fs::remove(target, ignored);  // a partial copy, on a disk that may be full
     return std::string();
   }
-  keptByRequest.push_back(target);
+  c.kept.push_back(target);
   return target;
 }
 
@@ -126,29 +126,25 @@ void PdmStatefulService::Impl::RemoveUnnamedFiles(std::set<std::string> ioPaths)
 }
 
 // The store holds exactly the files that the state and the open transactions name, after every
-// request: a request notes the files it puts into the store (Keep, CopyIntoStore) and those it
-// takes out of the state (DropFile); the files of the transactions open when it began may go
-// with them (a cancel, a failure, an expired session). At its end, those that nothing names
-// any longer are removed.
-std::set<std::string> PdmStatefulService::Impl::WatchStore() {
-  keptByRequest.clear();
-  droppedByRequest.clear();
-  return PendingFiles();
-}
+// request: a request notes in its call the files it puts into the store (Keep, CopyIntoStore)
+// and those it takes out of the state (DropFile); the files of the transactions open when it
+// began may go with them (a cancel, a failure, an expired session). At its end, those that
+// nothing names any longer are removed.
+std::set<std::string> PdmStatefulService::Impl::WatchStore() const { return PendingFiles(); }
 
-void PdmStatefulService::Impl::TidyStore(std::set<std::string> iWatched) {
-  iWatched.insert(keptByRequest.begin(), keptByRequest.end());
-  iWatched.insert(droppedByRequest.begin(), droppedByRequest.end());
-  keptByRequest.clear();
-  droppedByRequest.clear();
+void PdmStatefulService::Impl::TidyStore(std::set<std::string> iWatched, const Call* iCall) {
+  if (iCall) {
+    iWatched.insert(iCall->kept.begin(), iCall->kept.end());
+    iWatched.insert(iCall->dropped.begin(), iCall->dropped.end());
+  }
   RemoveUnnamedFiles(std::move(iWatched));
 }
 
-void PdmStatefulService::Impl::DropFile(const std::string& iPath) { droppedByRequest.push_back(iPath); }
+void PdmStatefulService::Impl::DropFile(Call& c, const std::string& iPath) { c.dropped.push_back(iPath); }
 
-void PdmStatefulService::Impl::DropFilesOf(const PdmItem& iItem) {
-  for (const PdmFileVersion& v : iItem.versions) DropFile(v.path);
-  for (const auto& [name, v] : iItem.derived) DropFile(v.path);
+void PdmStatefulService::Impl::DropFilesOf(Call& c, const PdmItem& iItem) {
+  for (const PdmFileVersion& v : iItem.versions) DropFile(c, v.path);
+  for (const auto& [name, v] : iItem.derived) DropFile(c, v.path);
 }
 
 bool PdmStatefulService::Impl::DeleteNewestFile(Call& c) {
@@ -160,7 +156,7 @@ bool PdmStatefulService::Impl::DeleteNewestFile(Call& c) {
       return c.Refuse("\"" + item->key + "\" keeps its last file version; it cannot be deleted.");
   }
   for (const PdmItem* item : items) {
-    DropFile(item->versions.back().path);
+    DropFile(c, item->versions.back().path);
     S().Versions(item->key)->pop_back();
     Item(c, item->key);
   }
@@ -184,7 +180,7 @@ bool PdmStatefulService::Impl::Download(Call& c) {
 }
 
 // Moves an uploaded file into the store and gives its path there; empty when it fails.
-std::string PdmStatefulService::Impl::Keep(const PdmReceivedRequest::Data& iData, const std::string& iKey) {
+std::string PdmStatefulService::Impl::Keep(Call& c, const PdmReceivedRequest::Data& iData, const std::string& iKey) {
   std::error_code ec;
   const std::string target = NewStorePath(iKey, ec);
   bool kept = false;
@@ -197,7 +193,7 @@ std::string PdmStatefulService::Impl::Keep(const PdmReceivedRequest::Data& iData
     kept = WriteSafely(target, iData.bytes);
   }
   if (!kept) return std::string();
-  keptByRequest.push_back(target);
+  c.kept.push_back(target);
   return target;
 }
 
@@ -235,7 +231,7 @@ bool PdmStatefulService::Impl::Upload(Call& c) {
     Set(named.attrs, N().fileName, *fileName);
     if (const std::string why = Clash(named, key); !why.empty()) return c.Refuse(why);
   }
-  const std::string path = Keep(*data, key);
+  const std::string path = Keep(c, *data, key);
   if (path.empty()) return c.Refuse("The uploaded file of \"" + key + "\" could not be stored.");
   PdmFileVersion version{path, NextVersionTime(lastStamp), c.user};
   // A drawing's own file has the drawing's extension; a file of another one (its CGM or PDF
@@ -248,7 +244,7 @@ bool PdmStatefulService::Impl::Upload(Call& c) {
     };
     if (own && !own->empty() && extension(*fileName) != extension(*own)) {
       for (const auto& [name, file] : item->derived)
-        if (name == *fileName) DropFile(file.path);
+        if (name == *fileName) DropFile(c, file.path);
       S().SetDerived(key, *fileName, version);
       Item(c, key);
       c.changed = true;
@@ -258,7 +254,7 @@ bool PdmStatefulService::Impl::Upload(Call& c) {
   if (WantsNewVersion(o) || versions->empty()) {
     versions->push_back(version);
   } else {
-    DropFile(versions->back().path);
+    DropFile(c, versions->back().path);
     versions->back() = version;
   }
   if (item) {

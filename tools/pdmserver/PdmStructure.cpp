@@ -271,7 +271,10 @@ bool PdmStatefulService::Impl::SynchronizeSubParts(Call& c) {
     xmlNode* marker = nullptr;
     for (xmlNode* r : PdmChildren(child, "r"))
       if (PdmHasAttr(r, "relationType")) marker = r;
-    const bool multi = marker && PdmAttr(marker, "relationType") == "multi";
+    // The add-in marks an instance of a relation of several with "multi", one the part has no
+    // relation to yet perhaps with "newMulti": both join the same line.
+    const std::string type = marker ? PdmAttr(marker, "relationType") : std::string();
+    const bool multi = type == "multi" || type == "newMulti";
     PdmRelation r{std::string(), relationClass, partKey, childKey, {}, {}};
     PdmPairs answer;
     if (multi) {
@@ -293,6 +296,18 @@ bool PdmStatefulService::Impl::SynchronizeSubParts(Call& c) {
           continue;
         into = &changed.emplace(rk, *held).first->second;
       }
+      // Or the one an earlier instance of this request made: the instances of one line come
+      // one entry each, and they stay one line.
+      bool joined = false;
+      for (auto& [made, said] : added) {
+        if (into || joined || made.right != childKey || !HoldsSeveral(made)) continue;
+        if (!AddInstances(made, all, given, why)) return c.Refuse("The instance cannot be added: " + why + ".");
+        std::vector<std::string> names = SplitList(*Find(said, "OrigCatiaInstanceNames"));
+        names.insert(names.end(), wanted.begin(), wanted.end());
+        Set(said, "OrigCatiaInstanceNames", JoinList(names));
+        joined = true;
+      }
+      if (joined) continue;
       if (into) {
         auto orig = origs.find(into->key);
         if (orig == origs.end()) orig = origs.emplace(into->key, SplitList(*Find(into->info, "CatiaInstanceNames"))).first;
@@ -354,9 +369,9 @@ bool PdmStatefulService::Impl::SynchronizeSubParts(Call& c) {
       if (const std::string* name = Find(r->info, "CatiaInstanceName")) Set(more, "OrigCatiaInstanceName", *name);
       if (const std::string* names = Find(r->info, "CatiaInstanceNames")) Set(more, "OrigCatiaInstanceNames", *names);
     }
-    WriteRelation(rout, *r, more);
+    WriteRelation(rout, *r, c.dateForm, more);
     if (children2.insert(r->right).second)
-      if (const PdmItem* child = S().Item(r->right)) WriteItem(out, *child, c.user);
+      if (const PdmItem* child = S().Item(r->right)) WriteItem(out, *child, c.user, c.dateForm);
   }
   c.body += relations;
   c.changed = !leaving.empty() || !added.empty() || !changed.empty();

@@ -107,7 +107,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   AnswerSyncRecords(sync);
   if (!sync.needsUpload.empty()) {
     PdmXmlOut out(c.body);
-    for (const PdmItem& item : sync.tx->items) WriteItem(out, item, c.user);
+    for (const PdmItem& item : sync.tx->items) WriteItem(out, item, c.user, c.dateForm);
     PdmXmlOut(sync.sections).Element("catiaFileToUpload", sync.needsUpload);
     return FinishSynchronization(sync, "WORKING");
   }
@@ -180,7 +180,7 @@ bool PdmStatefulService::Impl::ReadSyncEntries(SyncRound& sync, xmlNode* iMain) 
   // The forms' dates, as the session writes them.
   for (SyncEntry& e : entries)
     for (auto& [cls, form] : e.forms)
-      if (std::string why; !ReadDates(form, why)) return FailSynchronization(sync, why);
+      if (std::string why; !ReadDates(form, sync.c.dateForm, why)) return FailSynchronization(sync, why);
   return true;
 }
 
@@ -193,7 +193,7 @@ bool PdmStatefulService::Impl::TakeDialogAnswers(SyncRound& sync) {
   // part's record unasked: it answers the dialog all the same.
   if (sync.fromUser && !tx.waitingFor.empty()) {
     PdmPairs answers = AttributesOf(PdmChild(sync.fromUser, "d"));
-    if (std::string why; !ReadDates(answers, why)) return FailSynchronization(sync, why);
+    if (std::string why; !ReadDates(answers, sync.c.dateForm, why)) return FailSynchronization(sync, why);
     tx.dialogAnswers[tx.waitingFor] = answers;
     tx.waitingFor.clear();
   }
@@ -416,7 +416,7 @@ bool PdmStatefulService::Impl::MakeSyncDrawings(SyncRound& sync) {
         if (PdmAttr(d, "class") == cls)
           for (const auto& [name, value] : AttributesOf(d))
             if (name != N().partNumber && name != N().fileName) Set(values, name, value);
-      if (std::string why; !ReadDates(values, why)) return FailSynchronization(sync, why);
+      if (std::string why; !ReadDates(values, sync.c.dateForm, why)) return FailSynchronization(sync, why);
       PdmItem item = NewItem(cls, values, c.user);
       key = item.key;
       tx.created["drawing:" + fileName] = key;
@@ -534,7 +534,7 @@ void PdmStatefulService::Impl::CommitSynchronization(SyncRound& sync) {
   }
   for (const std::string& key : touched) Item(c, key);
   PdmXmlOut rout(c.body);
-  for (const PdmRelation& r : tx.relations) WriteRelation(rout, r);
+  for (const PdmRelation& r : tx.relations) WriteRelation(rout, r, c.dateForm);
   // The CATIA files the request referred to, each with its product's properties and the item it
   // has now (a file new in this transaction by the item made for it), their design tables as
   // they came.

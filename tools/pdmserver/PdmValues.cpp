@@ -5,33 +5,12 @@
 namespace pdmserver {
 namespace stateful {
 
-std::string Hex(const unsigned char* iBytes, size_t iLength) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (size_t i = 0; i < iLength; ++i) {
-    text += digits[iBytes[i] >> 4];
-    text += digits[iBytes[i] & 15];
-  }
-  return text;
-}
-
-std::string HexOf(const std::string& iText) {
-  return Hex(reinterpret_cast<const unsigned char*>(iText.data()), iText.size());
-}
+std::string HexOf(const std::string& iText) { return PdmHex(iText.data(), iText.size()); }
 
 const std::string* Find(const PdmPairs& iPairs, const std::string& iName) {
   for (const auto& [name, value] : iPairs)
     if (name == iName) return &value;
   return nullptr;
-}
-
-void Set(PdmPairs& ioPairs, const std::string& iName, const std::string& iValue) {
-  for (auto& [name, value] : ioPairs)
-    if (name == iName) {
-      value = iValue;
-      return;
-    }
-  ioPairs.emplace_back(iName, iValue);
 }
 
 // The "a" children of an element by name (the last of equal names wins).

@@ -25,6 +25,9 @@
 #include "QKTError.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTCftResultMessage.h"
+#include "QKTCommUtil.h"
+#include "QKTICommunicationServices.h"
 #include "QKTIGlobal.h"
 #include "QKTINode.h"
 #include "QKTIPdmNode.h"
@@ -61,20 +64,32 @@ struct DownloadEntry {
 // downloaded as, whoever saved it (this exchange map's own uploads update the record, so a newer
 // file of the logged-in user's was saved from another workstation or session). Kept, such a
 // document can never be sent (the update of the PDM does not send it over the newer file), so its
-// changes are not simply kept as those of other changed documents are.
+// changes are not simply kept as those of other changed documents are. The same holds for a copy
+// whose version was deleted in the PDM since, which the question names as such.
 bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, const CATUnicodeString& usFileName,
                               const CATUnicodeString& usPdmDate, const DownloadEntry& entry, bool* pbAsked) {
   *pbAsked = false;
   if (!entry.found || usPdmDate == "" || entry.pdmDate == "" || entry.pdmDate == usPdmDate) return false;
+  *pbAsked = true;
+  // An older file than the copy's: the version the copy came from was deleted in the PDM.
+  if (QKTFileUtil::IsEarlierPdmDate(usPdmDate, entry.pdmDate)) {
+    const CATUnicodeString Params[] = {usFileName};
+    QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> [" + usFileName + "] changed in session, its copy's "
+              "version (" + entry.pdmDate + ") was deleted in the PDM, which holds " + usPdmDate + " -> asking the user");
+    return QKTPromptUtil::ConfirmBoxYesNo(
+               CATMsgCatalog::BuildMessage("QKTUserPrompts", "PdmFileVersionDeletedInSessionTitle", NULL, 0, ""),
+               CATMsgCatalog::BuildMessage("QKTUserPrompts", "PdmFileVersionDeletedInSessionMessage", Params, 1, ""), "")
+               ? true
+               : false;
+  }
   CATUnicodeString usSavedBy;
   if (FAILED(QKTInfoUtil::GetLastUpdateUserFromPdm(QKTIPdmNode_var(spIPdmObjNodeOnFile), &usSavedBy))) {
-    CATError::CATCleanLastError();  // nobody named: the message says "another user"
+    CATError::CATCleanLastError();  // nobody named: the message says so
     usSavedBy = "";
   }
   const CATUnicodeString Params[] = {usFileName, QKTFileUtil::NewerPdmFileSavedByText(usSavedBy)};
   QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> [" + usFileName + "] changed in session, the PDM's file (" +
             usPdmDate + ") is newer than its copy (" + entry.pdmDate + ") -> asking the user");
-  *pbAsked = true;
   return QKTPromptUtil::ConfirmBoxYesNo(
              CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileInSessionTitle", NULL, 0, ""),
              CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileInSessionMessage", Params, 2, ""), "")
@@ -362,6 +377,120 @@ HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// A folder of its own in the exchange map for a file fetched only to be looked at, removed with
+// what it holds when it goes out of scope.
+class ReadBackFolder {
+ public:
+  explicit ReadBackFolder(const CATUnicodeString& usExMapPath) {
+    std::string pattern = usExMapPath.StdString() + "/QKTReadBack.XXXXXX";
+    if (::mkdtemp(&pattern[0]) != NULL) m_Path = pattern;
+  }
+  ~ReadBackFolder() {
+    if (m_Path.empty()) return;
+    if (!m_File.empty()) (void)::unlink((m_Path + "/" + m_File).c_str());  // none fetched: nothing to remove
+    (void)::rmdir(m_Path.c_str());
+  }
+  ReadBackFolder(const ReadBackFolder&) = delete;
+  ReadBackFolder& operator=(const ReadBackFolder&) = delete;
+  bool Made() const { return !m_Path.empty(); }
+  CATUnicodeString Path() const { return CATUnicodeString(m_Path.c_str()); }
+  // The path the file of the name gets in the folder (removed with it).
+  CATUnicodeString FilePath(const CATUnicodeString& usFileName) {
+    m_File = usFileName.StdString();
+    return CATUnicodeString((m_Path + "/" + m_File).c_str());
+  }
+
+ private:
+  std::string m_Path, m_File;
+};
+
+// Fetches the PDM's newest file of the node to the path in the folder, through the transceiver
+// when the session uses it, else through the service.
+HRESULT FetchPdmFile(const QKTIPdmNode_var& spIPdmNodeOnFile, ReadBackFolder& ioFolder, const CATUnicodeString& usFileName,
+                     CATUnicodeString* pusFetched) {
+  QKTICommunicationServices_var spICommunicationServicesOnComm;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServicesOnComm);
+  unsigned char bUseCft = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetClientFileTransceiverUse(&bUseCft), "QKTGlobVarsUtil::GetClientFileTransceiverUse");
+  *pusFetched = ioFolder.FilePath(usFileName);
+  if (!bUseCft) {
+    // The service's download marks the node downloaded: a look at the PDM's file is none, and the
+    // mark goes back as it was.
+    QKTIPdmObjNode_var spIPdmObjNodeOnFile(spIPdmNodeOnFile);
+    QKT_CHECK_VAR(spIPdmObjNodeOnFile);
+    unsigned char bDownloaded = 0;
+    QKT_CHECK_HR(QKTInfoUtil::GetDownloadedAttribute(spIPdmObjNodeOnFile, &bDownloaded),
+                 "QKTInfoUtil::GetDownloadedAttribute");
+    const HRESULT hrFetch =
+        spICommunicationServicesOnComm->Download(*pusFetched, CATBaseUnknown_var(spIPdmNodeOnFile), 0, "", "");
+    QKT_CHECK_HR(hrFetch, "spICommunicationServicesOnComm->Download");  // the caller reads no reason
+    QKT_CHECK_HR(QKTInfoUtil::SetDownloadedAttribute(bDownloaded, &spIPdmObjNodeOnFile),
+                 "QKTInfoUtil::SetDownloadedAttribute");
+    QKT_RETURN_OK;
+  }
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+  CATListValQKTCftResultMessage Results;
+  CATUnicodeString usFolder = ioFolder.Path();
+  QKT_CHECK_HR(spICommunicationServicesOnComm->DownloadWithClientFileTransceiver(&Nodes, &Results, &usFolder),
+               "spICommunicationServicesOnComm->DownloadWithClientFileTransceiver");
+  for (int i = 1; i <= Results.Size(); ++i)
+    if (Results[i].m_usResult != "OK") QKT_RETURN_FAIL;
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
+HRESULT QKTFileUtil::TakeInPdmFileSameAsExMapFile(const QKTIPdmNode_var& spIPdmNodeOnFile, unsigned char* pbTaken) {
+  QKTDebugUtil debug("QKTFileUtil::TakeInPdmFileSameAsExMapFile", 0);
+  QKT_ASSERT(pbTaken != NULL);
+  *pbTaken = 0;
+  QKT_CHECK_VAR(spIPdmNodeOnFile);
+  CATUnicodeString usFileName, usPdmDate;
+  unsigned char bHasFile = 0;
+  if (FAILED(QKTInfoUtil::PdmDocumentHasFile(spIPdmNodeOnFile, &bHasFile)) || !bHasFile ||
+      FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFile, &usFileName)) || usFileName == "" ||
+      FAILED(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNodeOnFile, &usPdmDate)) || usPdmDate == "") {
+    CATError::CATCleanLastError();  // no file of the PDM's to compare
+    QKT_RETURN_OK;
+  }
+  DownloadEntry entry;
+  QKT_CHECK_HR(entry.Read(usFileName), "DownloadEntry::Read");
+  if (entry.found && entry.pdmDate == usPdmDate) QKT_RETURN_OK;
+  CATUnicodeString usExMapPath, usPath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  QKT_CHECK_HR(JoinExternalFileName(usExMapPath, usFileName, &usPath), "JoinExternalFileName");
+  unsigned char bExists = 0;
+  QKT_CHECK_HR(FileExists(usPath, &bExists), "FileExists");
+  if (!bExists) QKT_RETURN_OK;
+  ReadBackFolder Folder(usExMapPath);
+  CATUnicodeString usFetched;
+  if (!Folder.Made() || FAILED(FetchPdmFile(spIPdmNodeOnFile, Folder, usFileName, &usFetched))) {
+    CATError::CATCleanLastError();
+    QKT_TRACE("QKTFileUtil::TakeInPdmFileSameAsExMapFile -> [" + usFileName + "] the PDM's file could not be fetched");
+    QKT_RETURN_OK;
+  }
+  if (!SameContent(usPath, usFetched)) {
+    QKT_TRACE("QKTFileUtil::TakeInPdmFileSameAsExMapFile -> [" + usFileName + "] the PDM's file of " + usPdmDate +
+              " is another one");
+    QKT_RETURN_OK;
+  }
+  CATUnicodeString usLocalTime;
+  QKT_CHECK_HR(GetLastModificationFromFile(usPath, &usLocalTime), "GetLastModificationFromFile");
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetDownloadedFileInformation(usFileName, usPdmDate, entry.found ? "" : usLocalTime,
+                                                             usLocalTime),
+               "QKTGlobVarsUtil::SetDownloadedFileInformation");
+  QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml"),
+               "QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile");
+  QKT_TRACE("QKTFileUtil::TakeInPdmFileSameAsExMapFile -> [" + usFileName + "] the PDM's file of " + usPdmDate +
+            " is the exchange map's: recorded");
+  *pbTaken = 1;
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBaseUnknown_var& Nodes,
                                                            CATListValCATBaseUnknown_var* pCatiaFilesToDownload,
                                                            CATListValCATBaseUnknown_var* pFilesNotTheItems) {
@@ -417,8 +546,8 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       }
       bool bRemoved = false;
       bool bMayGo = !bModifiedInSession;
+      bool bAskedUser = false;
       if (bModifiedInSession) {
-        bool bAskedUser = false;
         bMayGo = MayGiveUpForNewerPdmFile(spIPdmObjNodeOnDownloadFileObj, usFileName, usPdmDate, entry, &bAskedUser);
         // The user's no keeps the document for the whole command: opening its file later does
         // not ask the same question in other words.
@@ -426,6 +555,13 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       }
       if (bMayGo) {
         bRemoved = SUCCEEDED(QKTDocUtil::RemoveDocumentFromSession(pDocument));
+        // The user gave the document up for the PDM's newer file of it: a document that holds no
+        // lock of its own (loaded only as the reference of the product that uses it) goes as it
+        // is, and that product finds the newer file's document in the session once it is loaded.
+        if (!bRemoved && bAskedUser && pDocument->GetLockCount() == 0) {
+          CATError::CATCleanLastError();
+          bRemoved = SUCCEEDED(CATDocumentServices::Remove(*pDocument, 1));
+        }
         if (!bRemoved) CATError::CATCleanLastError();
       }
       if (!bRemoved) {
@@ -440,7 +576,18 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
     QKT_CHECK_HR(FileExistsInExMap(usFileName, &bExists, NULL, &usExMapPath), "FileExistsInExMap");
     if (bExists) QKT_CHECK_HR(IsModifiedInExMap(usFileName, entry, &bModified), "IsModifiedInExMap");
     // A file in the exchange map that the record does not know is local work too.
-    const bool bLocalWork = bExists && (bModified || !entry.found);
+    bool bLocalWork = bExists && (bModified || !entry.found);
+    // Unless it is the PDM's file: one this exchange map sent whose upload's answer never came.
+    if (bLocalWork && (!entry.found || entry.pdmDate != usPdmDate)) {
+      unsigned char bTaken = 0;
+      QKT_CHECK_HR(TakeInPdmFileSameAsExMapFile(QKTIPdmNode_var(spIPdmObjNodeOnDownloadFileObj), &bTaken),
+                   "TakeInPdmFileSameAsExMapFile");
+      if (bTaken) {
+        QKT_CHECK_HR(entry.Read(usFileName), "DownloadEntry::Read");
+        bModified = 0;
+        bLocalWork = false;
+      }
+    }
     CATUnicodeString usReason;
     decision = Decision::Download;
     if (!entry.found) {
@@ -618,6 +765,10 @@ CATUnicodeString QKTFileUtil::NewerPdmFileSavedByText(const CATUnicodeString& iu
   if (iusSavedBy != usUser) return iusSavedBy;
   const CATUnicodeString Params[] = {iusSavedBy};
   return CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByYou", Params, 1, "");
+}
+
+bool QKTFileUtil::IsEarlierPdmDate(const CATUnicodeString& iusDate, const CATUnicodeString& iusThan) {
+  return iusDate.StdString() < iusThan.StdString();
 }
 
 HRESULT QKTFileUtil::GetLastModificationFromCatiaFileQktNode(const CATBaseUnknown_var& spINode,

@@ -1,6 +1,15 @@
 // The record files of the exchange map, kept as DOM documents for the life of the process
 // (see QKTGlobVarsUtil.h).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "CATIDOMDocument.h"
@@ -9,8 +18,11 @@
 #include "CATIDOMNodeList.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTGlobVarsUtilState.h"
+#include "QKTMessageUtil.h"
+#include "QKTSchemaUtil.h"
 #include "QKTStringUtil.h"
 #include "QKTXmlUtil.h"
 
@@ -22,6 +34,13 @@ const char* const kUsedAttrValsXml = "QKTUsedAttrVals.xml";
 const char* const kEmptyValueMarker = "@@@";
 // How many recently used values an attribute keeps.
 const int kMaxUsedAttrValues = 10;
+// How long a write of a record waits for another process of the user that writes the records of
+// the same exchange map (which takes a moment) before it gives up.
+const int kRecordLockSeconds = 60;
+// The attributes of a file's entry in the record of downloaded files, in the order of the values
+// of a change.
+const char* const kFileValueNames[3] = {"lastModificationDate", "localTimeStampAtDownload",
+                                        "localTimeStampAtLastPdmUpdate"};
 
 // Calls iVisit with the "name" and the element of every entry with the tag, at any depth, in
 // document order.
@@ -35,6 +54,8 @@ HRESULT VisitNamedEntries(const CATIDOMDocument_var& spIDOMDocument, const CATUn
   hr = spIEntries->GetLength(length);
   QKT_CHECK_HR(hr, "spIEntries->GetLength");
   for (unsigned int index = 0; index < length; ++index) {
+    // A scope of its own: the call profile counts the entries a walk visits.
+    QKTDebugUtil entry("QKTGlobVarsUtil::VisitNamedEntry", 0);
     CATIDOMNode_var spIEntryNode;
     hr = spIEntries->Item(index, spIEntryNode);
     QKT_CHECK_HR(hr, "spIEntries->Item");
@@ -48,6 +69,235 @@ HRESULT VisitNamedEntries(const CATIDOMDocument_var& spIDOMDocument, const CATUn
   QKT_RETURN_OK;
 }
 
+// The stamp of the file as it stands now (exists false when it is missing).
+QKTRecordFileStamp StampOf(const std::string& iPath) {
+  QKTRecordFileStamp stamp;
+  struct stat st;
+  if (::stat(iPath.c_str(), &st) != 0) return stamp;  // missing (or unreadable, which its read tells)
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = static_cast<unsigned long long>(st.st_size);
+  stamp.seconds = st.st_mtim.tv_sec;
+  stamp.nanoseconds = st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+// The first entry with the tag of the key in the kept record's document (NULL_var when it holds
+// none). The entries with the tag at any depth, in document order, as the readers of the records
+// see them (GetDownloadedFileInformation, GetUsedAttrValueList): the entry found is the one they
+// answer, the first of the key, also when a file holds the key twice. The index is built by one
+// scan per document, so that recording or looking up every file of a large structure stays
+// linear; entries are added by EntryOf, and a removal or another document drops the index, so it
+// stays true to the document.
+HRESULT FindEntry(QKTKeptRecord& ioRecord, const CATUnicodeString& usTagName, const CATUnicodeString& usKey,
+                  CATIDOMElement_var* pspIDOMElement) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::FindPersistentXmlElement", 0);
+  *pspIDOMElement = NULL_var;
+  QKTRecordIndex& Index = ioRecord.index;
+  if (Index.document != ioRecord.document) {
+    Index.entries.clear();
+    Index.document = NULL_var;
+    const HRESULT hr = VisitNamedEntries(ioRecord.document, usTagName,
+                                         [&Index](const CATUnicodeString& usName, const CATIDOMElement_var& spIEntry) {
+                                           Index.entries[usName.StdString()].push_back(spIEntry);
+                                         });
+    QKT_CHECK_HR(hr, "VisitNamedEntries");
+    Index.document = ioRecord.document;
+  }
+  const auto found = Index.entries.find(usKey.StdString());
+  if (found != Index.entries.end() && !found->second.empty()) *pspIDOMElement = found->second.front();
+  QKT_RETURN_OK;
+}
+
+// The entry with the tag of the key in the kept record's document, appended when it holds none.
+HRESULT EntryOf(QKTKeptRecord& ioRecord, const CATUnicodeString& usTagName, const CATUnicodeString& usKey,
+                CATIDOMElement_var* pspIDOMElement) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::GetPersistentXmlElement", 0);
+  HRESULT hr = FindEntry(ioRecord, usTagName, usKey, pspIDOMElement);
+  QKT_CHECK_HR(hr, "FindEntry");
+  if (*pspIDOMElement != NULL_var) QKT_RETURN_OK;
+  CATIDOMElement_var spIDOMElementOnDocumentRoot;
+  hr = ioRecord.document->GetDocumentElement(spIDOMElementOnDocumentRoot);
+  QKT_CHECK_HR(hr, "spIDOMDocument->GetDocumentElement");
+  QKT_ASSERT(spIDOMElementOnDocumentRoot != NULL_var);
+  CATIDOMElement_var spINewElement;
+  hr = ioRecord.document->CreateElement(usTagName, spINewElement);
+  QKT_CHECK_HR(hr, "spIDOMDocument->CreateElement");
+  hr = spIDOMElementOnDocumentRoot->AppendChild(spINewElement);
+  QKT_CHECK_HR(hr, "spIRootElement->AppendChild");
+  CATIDOMElement_var spIDOMElement(spINewElement);
+  QKT_CHECK_VAR(spIDOMElement);
+  hr = spIDOMElement->SetAttribute("name", usKey);
+  QKT_CHECK_HR(hr, "spIDOMElement->SetAttribute");
+  ioRecord.index.entries[usKey.StdString()].push_back(spIDOMElement);
+  *pspIDOMElement = spIDOMElement;
+  QKT_RETURN_OK;
+}
+
+// The recently used values of the attribute in the kept record's document, newest first.
+HRESULT UsedValuesOf(QKTKeptRecord& ioRecord, const CATUnicodeString& usAttrName,
+                     CATListValCATUnicodeString* pListOfAttrValues) {
+  pListOfAttrValues->RemoveAll();
+  CATIDOMNodeList_var spIAttributeNodes;
+  HRESULT hr = ioRecord.document->GetElementsByTagName("attribute", spIAttributeNodes);
+  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
+  CATListValCATUnicodeString AttrNames;
+  CATListValCATUnicodeString AttrValueTexts;
+  hr = QKTXmlUtil::GetUsedAttrValInformation(spIAttributeNodes, &AttrNames, &AttrValueTexts);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::GetUsedAttrValInformation");
+  const int position = AttrNames.Locate(usAttrName);
+  if (position == 0) QKT_RETURN_OK;
+  hr = QKTStringUtil::ConvertStringToList(AttrValueTexts[position], "|", pListOfAttrValues);
+  QKT_CHECK_HR(hr, "QKTStringUtil::ConvertStringToList");
+  QKT_RETURN_OK;
+}
+
+// Makes the change on the kept record's document.
+HRESULT MakeChange(QKTKeptRecord& ioRecord, const QKTRecordChange& iChange) {
+  HRESULT hr = S_OK;
+  switch (iChange.kind) {
+    case QKTRecordChange::kSetFile: {
+      CATIDOMElement_var spIFileElement;
+      hr = EntryOf(ioRecord, "file", iChange.name, &spIFileElement);
+      QKT_CHECK_HR(hr, "EntryOf");
+      for (int i = 0; i < 3; ++i) {
+        if (iChange.values[i].IsNull()) continue;
+        hr = spIFileElement->SetAttribute(kFileValueNames[i], iChange.values[i]);
+        QKT_CHECK_HR(hr, "spIDOMElementOnFileNode->SetAttribute");
+      }
+      break;
+    }
+    case QKTRecordChange::kRemoveFile: {
+      // Found through the index, which holds every entry of the name: removing the records of
+      // many files costs no scan of the record per file.
+      CATIDOMElement_var spIFirst;
+      hr = FindEntry(ioRecord, "file", iChange.name, &spIFirst);
+      QKT_CHECK_HR(hr, "FindEntry");
+      if (spIFirst == NULL_var) break;
+      const auto found = ioRecord.index.entries.find(iChange.name.StdString());
+      const std::vector<CATIDOMElement_var> Gone = found->second;
+      ioRecord.index.entries.erase(found);
+      for (const CATIDOMElement_var& spIFileElement : Gone) {
+        // An entry that cannot be removed stays in the document: the index is built again on
+        // its next use.
+        CATIDOMNode_var spIParent;
+        hr = spIFileElement->GetParentNode(spIParent);
+        if (FAILED(hr) || spIParent == NULL_var) ioRecord.index = QKTRecordIndex();
+        QKT_CHECK_HR(hr, "spIFileElement->GetParentNode");
+        QKT_CHECK_VAR(spIParent);
+        hr = spIParent->RemoveChild(spIFileElement);
+        if (FAILED(hr)) ioRecord.index = QKTRecordIndex();
+        QKT_CHECK_HR(hr, "spIParent->RemoveChild");
+      }
+      break;
+    }
+    case QKTRecordChange::kUseValue: {
+      const CATUnicodeString& usValue = iChange.values[0];
+      CATListValCATUnicodeString ListOfAttrValues;
+      hr = UsedValuesOf(ioRecord, iChange.name, &ListOfAttrValues);
+      QKT_CHECK_HR(hr, "UsedValuesOf");
+      ListOfAttrValues.RemoveValue(usValue);
+      ListOfAttrValues.InsertAt(1, usValue);
+      while (ListOfAttrValues.Size() > kMaxUsedAttrValues) ListOfAttrValues.RemovePosition(kMaxUsedAttrValues + 1);
+      CATUnicodeString usJoinedValues;
+      hr = QKTStringUtil::ConvertListToString(ListOfAttrValues, "|", &usJoinedValues);
+      QKT_CHECK_HR(hr, "QKTStringUtil::ConvertListToString");
+      CATIDOMElement_var spIDOMElementOnAttributeNode;
+      hr = EntryOf(ioRecord, "attribute", iChange.name, &spIDOMElementOnAttributeNode);
+      QKT_CHECK_HR(hr, "EntryOf");
+      hr = spIDOMElementOnAttributeNode->SetAttribute("recentlyUsedValues", usJoinedValues);
+      QKT_CHECK_HR(hr, "spIDOMElementOnAttributeNode->SetAttribute");
+      break;
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+// The entry of a file downloaded while the record could not be written, as a change.
+QKTRecordChange UnrecordedFileChange(const std::vector<CATUnicodeString>& iEntry) {
+  QKTRecordChange change;
+  change.name = iEntry[0];
+  for (int i = 0; i < 3; ++i) change.values[i] = iEntry[i + 1];
+  return change;
+}
+
+// Reads the record from its file into the kept record (a new empty document when the file is
+// missing) and makes on it the entries of files downloaded while it could not be written (those
+// are the PDM's copies) and this process's unwritten changes. A failure leaves no document, so
+// the next use reads the file again, whole.
+HRESULT ReadRecord(const CATUnicodeString& usFileName, QKTKeptRecord& ioRecord,
+                   const std::vector<std::vector<CATUnicodeString>>& iUnrecordedFiles) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::ReadRecord", 0);
+  ioRecord.document = NULL_var;
+  ioRecord.index = QKTRecordIndex();
+  CATUnicodeString usExMapPath, usFilePath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usFilePath),
+               "QKTFileUtil::JoinExternalFileName");
+  // Stamped before it is read: a write that comes in between is read again at the next use.
+  const QKTRecordFileStamp stamp = StampOf(usFilePath.StdString());
+  CATIDOMDocument_var spIDOMDocument;
+  HRESULT hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap(usFileName, &spIDOMDocument);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::GetPersistentDomDocumentFromExMap");
+  QKT_CHECK_VAR(spIDOMDocument);
+  ioRecord.document = spIDOMDocument;
+  ioRecord.path = usFilePath.StdString();
+  ioRecord.stamp = stamp;
+  for (const std::vector<CATUnicodeString>& Entry : iUnrecordedFiles) {
+    hr = MakeChange(ioRecord, UnrecordedFileChange(Entry));
+    if (FAILED(hr)) ioRecord.document = NULL_var;
+    QKT_CHECK_HR(hr, "MakeChange");
+  }
+  for (const QKTRecordChange& Change : ioRecord.changes) {
+    hr = MakeChange(ioRecord, Change);
+    if (FAILED(hr)) ioRecord.document = NULL_var;
+    QKT_CHECK_HR(hr, "MakeChange");
+  }
+  QKT_RETURN_OK;
+}
+
+// Whether the kept record is missing or its file was written since it was read.
+bool MustReadRecord(const QKTKeptRecord& iRecord) {
+  return iRecord.document == NULL_var || !(StampOf(iRecord.path) == iRecord.stamp);
+}
+
+// The lock of the records of one exchange map among the host processes of the user: an
+// exclusive lock of the exchange map's folder, held while a record is read again and written.
+class RecordLock {
+ public:
+  RecordLock() = default;
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+  ~RecordLock() {
+    if (m_fd >= 0) (void)::close(m_fd);  // closing gives the lock back
+  }
+  HRESULT Take() {
+    QKTDebugUtil debug("QKTGlobVarsUtil::RecordLock::Take", 0);
+    CATUnicodeString usExMapPath;
+    QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+    m_fd = ::open(usExMapPath.ConvertToChar(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+      QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Locking the exchange map", usExMapPath, std::strerror(errno)));
+    // Another process holds it only while it writes a record: waited for a while, then given up
+    // with the reason, never waited for without end.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRecordLockSeconds);
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp)
+        QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError(
+            "Locking the exchange map", usExMapPath,
+            error == EWOULDBLOCK ? "another program of yours keeps it locked" : std::strerror(error)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    QKT_RETURN_OK;
+  }
+
+ private:
+  int m_fd = -1;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -59,104 +309,40 @@ HRESULT QKTGlobVarsUtil::GetPersistentDomDocument(const CATUnicodeString& usFile
   QKTDebugUtil debug("QKTGlobVarsUtil::GetPersistentDomDocument", 0);
   QKT_ASSERT(pspIDOMDocument != NULL);
   QKT_ASSERT((usFileName == "QKTDownloadedFiles.xml") || (usFileName == "QKTUsedAttrVals.xml"));
-  CATIDOMDocument_var& spIKeptDocument =
-      usFileName == kDownloadedFilesXml ? State().s_spIDOMDocumentOnDownloadedFilesXml : State().s_spIDOMDocumentOnUsedAttrValsXml;
-  if (spIKeptDocument == NULL_var) {
-    CATIDOMDocument_var spIDOMDocument;
-    HRESULT hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap(usFileName, &spIDOMDocument);
-    QKT_CHECK_HR(hr, "QKTXmlUtil::GetPersistentDomDocumentFromExMap");
-    spIKeptDocument = spIDOMDocument;
-    // The files downloaded while the record could not be written are the PDM's copies: their
-    // entries go into the record as read, and are written with it.
-    if (usFileName == kDownloadedFilesXml)
-      for (const std::vector<CATUnicodeString>& Entry : State().s_UnrecordedDownloadedFiles) {
-        hr = SetDownloadedFileInformation(Entry[0], Entry[1], Entry[2], Entry[3]);
-        if (FAILED(hr)) spIKeptDocument = NULL_var;  // read again, whole, on the next use
-        QKT_CHECK_HR(hr, "SetDownloadedFileInformation");
-      }
+  QKTKeptRecord& Record = State().RecordOf(usFileName);
+  if (MustReadRecord(Record)) {
+    static const std::vector<std::vector<CATUnicodeString>> kNone;
+    const HRESULT hr = ReadRecord(usFileName, Record,
+                                  usFileName == kDownloadedFilesXml ? State().s_UnrecordedDownloadedFiles : kNone);
+    QKT_CHECK_HR(hr, "ReadRecord");
   }
-  *pspIDOMDocument = spIKeptDocument;
+  *pspIDOMDocument = Record.document;
   QKT_CHECK_VAR(*pspIDOMDocument);
-  QKT_RETURN_OK;
-}
-
-HRESULT QKTGlobVarsUtil::GetPersistentXmlElement(const CATUnicodeString& usFileName, const CATUnicodeString& usTagName,
-                                                 const CATUnicodeString& usKey, CATIDOMElement_var* pspIDOMElement) {
-  QKTDebugUtil debug("QKTGlobVarsUtil::GetPersistentXmlElement", 0);
-  QKT_ASSERT(pspIDOMElement != NULL);
-  CATIDOMDocument_var spIDOMDocument;
-  HRESULT hr = GetPersistentDomDocument(usFileName, &spIDOMDocument);
-  QKT_CHECK_HR(hr, "GetPersistentDomDocument");
-  CATIDOMElement_var spIDOMElementOnDocumentRoot;
-  hr = spIDOMDocument->GetDocumentElement(spIDOMElementOnDocumentRoot);
-  QKT_CHECK_HR(hr, "spIDOMDocument->GetDocumentElement");
-  QKT_ASSERT(spIDOMElementOnDocumentRoot != NULL_var);
-
-  CATIDOMElement_var spIFoundElement;
-  hr = FindPersistentXmlElement(spIDOMDocument, usFileName, usTagName, usKey, &spIFoundElement);
-  QKT_CHECK_HR(hr, "FindPersistentXmlElement");
-  if (spIFoundElement == NULL_var) {
-    CATIDOMElement_var spINewElement;
-    hr = spIDOMDocument->CreateElement(usTagName, spINewElement);
-    QKT_CHECK_HR(hr, "spIDOMDocument->CreateElement");
-    hr = spIDOMElementOnDocumentRoot->AppendChild(spINewElement);
-    QKT_CHECK_HR(hr, "spIRootElement->AppendChild");
-    CATIDOMElement_var spIDOMElement(spINewElement);
-    QKT_CHECK_VAR(spIDOMElement);
-    hr = spIDOMElement->SetAttribute("name", usKey);
-    QKT_CHECK_HR(hr, "spIDOMElement->SetAttribute");
-    spIFoundElement = spIDOMElement;
-    State().RecordIndexOf(usFileName).entries.emplace(usKey.StdString(), spIDOMElement);
-  }
-  CATIDOMElement_var spIDOMElement(spIFoundElement);
-  QKT_CHECK_VAR(spIDOMElement);
-  *pspIDOMElement = spIDOMElement;
-  QKT_RETURN_OK;
-}
-
-HRESULT QKTGlobVarsUtil::FindPersistentXmlElement(const CATIDOMDocument_var& spIDOMDocument,
-                                                  const CATUnicodeString& usFileName, const CATUnicodeString& usTagName,
-                                                  const CATUnicodeString& usKey, CATIDOMElement_var* pspIDOMElement) {
-  QKTDebugUtil debug("QKTGlobVarsUtil::FindPersistentXmlElement", 0);
-  QKT_ASSERT(pspIDOMElement != NULL);
-  *pspIDOMElement = NULL_var;
-  // The entries with the tag at any depth, in document order, as the readers of the records
-  // see them (GetDownloadedFileInformation, GetUsedAttrValueList): the entry found is the one
-  // they answer, the first of the key, also when a file holds the key twice. The index is built
-  // by one scan per document, so that recording or looking up every file of a large structure
-  // stays linear; entries are added by GetPersistentXmlElement, and a removal or a failed write
-  // drops the index, so it stays true to the document.
-  QKTRecordIndex& Index = State().RecordIndexOf(usFileName);
-  if (Index.document != spIDOMDocument) {
-    Index.entries.clear();
-    Index.document = NULL_var;
-    const HRESULT hr = VisitNamedEntries(spIDOMDocument, usTagName,
-                                         [&Index](const CATUnicodeString& usName, const CATIDOMElement_var& spIEntry) {
-                                           Index.entries.emplace(usName.StdString(), spIEntry);  // the first of a name stays
-                                         });
-    QKT_CHECK_HR(hr, "VisitNamedEntries");
-    Index.document = spIDOMDocument;
-  }
-  const auto found = Index.entries.find(usKey.StdString());
-  if (found != Index.entries.end()) *pspIDOMElement = found->second;
   QKT_RETURN_OK;
 }
 
 HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUnicodeString& usFileName) {
   QKTDebugUtil debug("QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile", 0);
+  RecordLock Lock;
+  QKT_CHECK_HR(Lock.Take(), "RecordLock::Take");
+  // Under the lock no other process writes the record: what its file holds now, with this
+  // process's changes made on it, is what goes back.
   CATIDOMDocument_var spIDOMDocument;
   HRESULT hr = GetPersistentDomDocument(usFileName, &spIDOMDocument);
   QKT_CHECK_HR(hr, "GetPersistentDomDocument");
+  QKTKeptRecord& Record = State().RecordOf(usFileName);
   hr = QKTXmlUtil::WriteDomNodeToExMap(spIDOMDocument, usFileName);
   if (FAILED(hr)) {
     // The record stays what its file holds: the changes that could not be written are dropped
     // and the next use reads the file again.
-    (usFileName == kDownloadedFilesXml ? State().s_spIDOMDocumentOnDownloadedFilesXml
-                                       : State().s_spIDOMDocumentOnUsedAttrValsXml) = NULL_var;
-    State().RecordIndexOf(usFileName) = QKTRecordIndex();
+    Record.document = NULL_var;
+    Record.index = QKTRecordIndex();
+    Record.changes.clear();
   }
   QKT_CHECK_HR(hr, "QKTXmlUtil::WriteDomNodeToExMap");
-  // The record holds them now.
+  // The record holds them now; the document is what the file holds.
+  Record.changes.clear();
+  Record.stamp = StampOf(Record.path);
   if (usFileName == kDownloadedFilesXml) State().s_UnrecordedDownloadedFiles.clear();
   QKT_RETURN_OK;
 }
@@ -208,28 +394,36 @@ HRESULT QKTGlobVarsUtil::FindDownloadedFileInformation(const CATUnicodeString& u
   QKTDebugUtil debug("QKTGlobVarsUtil::FindDownloadedFileInformation", 0);
   QKT_ASSERT(pbFound != NULL);
   *pbFound = 0;
-  struct Value {
-    const char* attribute;
-    CATUnicodeString* pValue;
-  };
-  const Value values[] = {{"lastModificationDate", pusLastModificationDate},
-                          {"localTimeStampAtDownload", pusLocalTimeStampAtDownload},
-                          {"localTimeStampAtLastPdmUpdate", pusLocalTimeStampAtLastPdmUpdate}};
-  for (const Value& value : values)
-    if (value.pValue) *value.pValue = "";
+  CATUnicodeString* const pValues[3] = {pusLastModificationDate, pusLocalTimeStampAtDownload,
+                                        pusLocalTimeStampAtLastPdmUpdate};
+  for (CATUnicodeString* pValue : pValues)
+    if (pValue) *pValue = "";
   CATIDOMDocument_var spIDOMDocument;
   HRESULT hr = GetPersistentDomDocument(kDownloadedFilesXml, &spIDOMDocument);
   QKT_CHECK_HR(hr, "GetPersistentDomDocument");
   CATIDOMElement_var spIFileElement;
-  hr = FindPersistentXmlElement(spIDOMDocument, kDownloadedFilesXml, "file", usFileName, &spIFileElement);
-  QKT_CHECK_HR(hr, "FindPersistentXmlElement");
+  hr = FindEntry(State().RecordOf(kDownloadedFilesXml), "file", usFileName, &spIFileElement);
+  QKT_CHECK_HR(hr, "FindEntry");
   if (spIFileElement == NULL_var) QKT_RETURN_OK;
-  for (const Value& value : values) {
-    if (!value.pValue) continue;
-    hr = spIFileElement->GetAttribute(value.attribute, *value.pValue);
+  for (int i = 0; i < 3; ++i) {
+    if (!pValues[i]) continue;
+    hr = spIFileElement->GetAttribute(kFileValueNames[i], *pValues[i]);
     QKT_CHECK_HR(hr, "spIFileElement->GetAttribute");
   }
   *pbFound = 1;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::ChangeRecord(const CATUnicodeString& usFileName, const QKTRecordChange& iChange) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::ChangeRecord", 0);
+  CATIDOMDocument_var spIDOMDocument;
+  HRESULT hr = GetPersistentDomDocument(usFileName, &spIDOMDocument);
+  QKT_CHECK_HR(hr, "GetPersistentDomDocument");
+  QKTKeptRecord& Record = State().RecordOf(usFileName);
+  hr = MakeChange(Record, iChange);
+  QKT_CHECK_HR(hr, "MakeChange");
+  // Made again on the record if its file is read again before it is written.
+  Record.changes.push_back(iChange);
   QKT_RETURN_OK;
 }
 
@@ -239,47 +433,23 @@ HRESULT QKTGlobVarsUtil::SetDownloadedFileInformation(const CATUnicodeString& us
                                                       const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate) {
   QKTDebugUtil debug("QKTGlobVarsUtil::SetDownloadedFileInformation", 0);
   QKT_ASSERT(usFileName != "");
-  CATIDOMElement_var spIDOMElementOnFileNode;
-  HRESULT hr = GetPersistentXmlElement(kDownloadedFilesXml, "file", usFileName, &spIDOMElementOnFileNode);
-  QKT_CHECK_HR(hr, "GetPersistentXmlElement");
-  struct Value {
-    const char* attribute;
-    const CATUnicodeString& value;
-  };
-  const Value values[] = {{"lastModificationDate", usLastModificationDate},
-                          {"localTimeStampAtDownload", usLocalTimeStampAtDownload},
-                          {"localTimeStampAtLastPdmUpdate", usLocalTimeStampAtLastPdmUpdate}};
-  for (const Value& value : values) {
-    if (value.value.IsNull()) continue;
-    hr = spIDOMElementOnFileNode->SetAttribute(value.attribute, value.value);
-    QKT_CHECK_HR(hr, "spIDOMElementOnFileNode->SetAttribute");
-  }
+  QKTRecordChange change;
+  change.kind = QKTRecordChange::kSetFile;
+  change.name = usFileName;
+  change.values[0] = usLastModificationDate;
+  change.values[1] = usLocalTimeStampAtDownload;
+  change.values[2] = usLocalTimeStampAtLastPdmUpdate;
+  QKT_CHECK_HR(ChangeRecord(kDownloadedFilesXml, change), "ChangeRecord");
   QKT_RETURN_OK;
 }
 
 HRESULT QKTGlobVarsUtil::RemoveDownloadedFileInformation(const CATUnicodeString& usFileName) {
   QKTDebugUtil debug("QKTGlobVarsUtil::RemoveDownloadedFileInformation", 0);
   QKT_ASSERT(usFileName != "");
-  CATIDOMDocument_var spIDOMDocument;
-  HRESULT hr = GetPersistentDomDocument(kDownloadedFilesXml, &spIDOMDocument);
-  QKT_CHECK_HR(hr, "GetPersistentDomDocument");
-  // Collected first: the list of entries is the document's own and changes with each removal.
-  std::vector<CATIDOMElement_var> Gone;
-  hr = VisitNamedEntries(spIDOMDocument, "file",
-                         [&](const CATUnicodeString& usName, const CATIDOMElement_var& spIEntry) {
-                           if (usName == usFileName) Gone.push_back(spIEntry);
-                         });
-  QKT_CHECK_HR(hr, "VisitNamedEntries");
-  for (const CATIDOMElement_var& spIFileElement : Gone) {
-    CATIDOMNode_var spIParent;
-    hr = spIFileElement->GetParentNode(spIParent);
-    QKT_CHECK_HR(hr, "spIFileElement->GetParentNode");
-    QKT_CHECK_VAR(spIParent);
-    hr = spIParent->RemoveChild(spIFileElement);
-    QKT_CHECK_HR(hr, "spIParent->RemoveChild");
-  }
-  // The index of the entries is built again on its next use.
-  if (!Gone.empty()) State().s_DownloadedFilesIndex = QKTRecordIndex();
+  QKTRecordChange change;
+  change.kind = QKTRecordChange::kRemoveFile;
+  change.name = usFileName;
+  QKT_CHECK_HR(ChangeRecord(kDownloadedFilesXml, change), "ChangeRecord");
   QKT_RETURN_OK;
 }
 
@@ -292,17 +462,8 @@ HRESULT QKTGlobVarsUtil::GetUsedAttrValueList(const CATUnicodeString& usAttrName
   CATIDOMDocument_var spIDOMDocument;
   HRESULT hr = GetPersistentDomDocument(kUsedAttrValsXml, &spIDOMDocument);
   QKT_CHECK_HR(hr, "GetPersistentDomDocument");
-  CATIDOMNodeList_var spIAttributeNodes;
-  hr = spIDOMDocument->GetElementsByTagName("attribute", spIAttributeNodes);
-  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
-  CATListValCATUnicodeString AttrNames;
-  CATListValCATUnicodeString AttrValueTexts;
-  hr = QKTXmlUtil::GetUsedAttrValInformation(spIAttributeNodes, &AttrNames, &AttrValueTexts);
-  QKT_CHECK_HR(hr, "QKTXmlUtil::GetUsedAttrValInformation");
-  const int position = AttrNames.Locate(usAttrName);
-  if (position == 0) QKT_RETURN_OK;
-  hr = QKTStringUtil::ConvertStringToList(AttrValueTexts[position], "|", pListOfAttrValues);
-  QKT_CHECK_HR(hr, "QKTStringUtil::ConvertStringToList");
+  hr = UsedValuesOf(State().RecordOf(kUsedAttrValsXml), usAttrName, pListOfAttrValues);
+  QKT_CHECK_HR(hr, "UsedValuesOf");
   QKT_RETURN_OK;
 }
 
@@ -310,29 +471,19 @@ HRESULT QKTGlobVarsUtil::AddToUsedAttrValInformation(const CATUnicodeString& usA
                                                      const CATUnicodeString& usAttrValue) {
   QKTDebugUtil debug("QKTGlobVarsUtil::AddToUsedAttrValInformation", 0);
   QKT_ASSERT(usAttrName != "");
-  const CATUnicodeString usValue =
+  // Kept as the value used, not as the list it makes: made again on a record that another
+  // process changed, it goes to the front of that process's values.
+  QKTRecordChange change;
+  change.kind = QKTRecordChange::kUseValue;
+  change.name = usAttrName;
+  change.values[0] =
       usAttrValue.IsNull() ? CATUnicodeString(kEmptyValueMarker) : CATUnicodeString(usAttrValue.ConvertToChar());
-  CATListValCATUnicodeString ListOfAttrValues;
-  HRESULT hr = GetUsedAttrValueList(usAttrName, &ListOfAttrValues);
-  QKT_CHECK_HR(hr, "GetUsedAttrValueList");
-  ListOfAttrValues.RemoveValue(usValue);
-  ListOfAttrValues.InsertAt(1, usValue);
-  while (ListOfAttrValues.Size() > kMaxUsedAttrValues) ListOfAttrValues.RemovePosition(kMaxUsedAttrValues + 1);
-  CATUnicodeString usJoinedValues;
-  hr = QKTStringUtil::ConvertListToString(ListOfAttrValues, "|", &usJoinedValues);
-  QKT_CHECK_HR(hr, "QKTStringUtil::ConvertListToString");
-  CATIDOMElement_var spIDOMElementOnAttributeNode;
-  hr = GetPersistentXmlElement(kUsedAttrValsXml, "attribute", usAttrName, &spIDOMElementOnAttributeNode);
-  QKT_CHECK_HR(hr, "GetPersistentXmlElement");
-  hr = spIDOMElementOnAttributeNode->SetAttribute("recentlyUsedValues", usJoinedValues);
-  QKT_CHECK_HR(hr, "spIDOMElementOnAttributeNode->SetAttribute");
+  QKT_CHECK_HR(ChangeRecord(kUsedAttrValsXml, change), "ChangeRecord");
   QKT_RETURN_OK;
 }
 
 void QKTGlobVarsUtil::ReleasePersistentXmlDocuments() {
   QKTDebugUtil debug("QKTGlobVarsUtil::ReleasePersistentXmlDocuments", 0);
-  State().s_spIDOMDocumentOnDownloadedFilesXml = NULL_var;
-  State().s_spIDOMDocumentOnUsedAttrValsXml = NULL_var;
-  State().s_DownloadedFilesIndex = QKTRecordIndex();
-  State().s_UsedAttrValsIndex = QKTRecordIndex();
+  State().s_DownloadedFilesRecord = QKTKeptRecord();
+  State().s_UsedAttrValsRecord = QKTKeptRecord();
 }

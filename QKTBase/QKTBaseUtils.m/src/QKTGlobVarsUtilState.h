@@ -30,12 +30,46 @@ inline QKTUpdateParameterTable QKTNewUpdateParameterTable() {
       QKTHashTableStringAttribute::Hash, QKTHashTableStringAttribute::Compare, 100));
 }
 
-// The entries of one kept record document by their "name": the first entry of each name in
-// document order, as a scan of the document finds it. Built for one document; another document
-// (read again, released) builds it anew.
+// The entries of one kept record document by their "name": every entry of each name in document
+// order, as a scan of the document finds them (the first is the one lookups answer). Built for
+// one document; another document (read again, released) builds it anew.
 struct QKTRecordIndex {
   CATIDOMDocument_var document;
-  std::unordered_map<std::string, CATIDOMElement_var> entries;
+  std::unordered_map<std::string, std::vector<CATIDOMElement_var>> entries;
+};
+
+// A change this process made to a record document and has not written yet: a file's entry set
+// (name and the three values, an empty value leaving its attribute) or removed, or a value used
+// for an attribute (name and value). Another host process of the user may write the same record
+// file meanwhile: the changes are made again on the record as its file holds it whenever the
+// file is read again, so that a write never puts back what the other process changed.
+struct QKTRecordChange {
+  enum Kind { kSetFile, kRemoveFile, kUseValue };
+  Kind kind = kSetFile;
+  CATUnicodeString name;
+  CATUnicodeString values[3];
+};
+
+// The file a kept record document was read from or written to, as it stood then; another
+// stamp of the same file means another process wrote it since.
+struct QKTRecordFileStamp {
+  bool exists = false;
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long seconds = 0, nanoseconds = 0;
+  bool operator==(const QKTRecordFileStamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size && seconds == o.seconds &&
+           nanoseconds == o.nanoseconds;
+  }
+};
+
+// One record file of the exchange map as this process keeps it: the document (empty until first
+// used), its index, the path and stamp of the file it was read from, and the changes not written.
+struct QKTKeptRecord {
+  CATIDOMDocument_var document;
+  QKTRecordIndex index;
+  std::string path;
+  QKTRecordFileStamp stamp;
+  std::vector<QKTRecordChange> changes;
 };
 
 struct QKTGlobVarsUtil::ProcessState {
@@ -93,15 +127,12 @@ struct QKTGlobVarsUtil::ProcessState {
   unsigned char s_bReplaceWrongPrdAutoInitialized = 0;
   QKTIPdmNode_var s_spClipboardIPdmNode;
   std::set<std::string> s_DrawingsWithRelationsPending;
-  // The kept record documents of the exchange map (empty until first used)
-  CATIDOMDocument_var s_spIDOMDocumentOnDownloadedFilesXml;
-  CATIDOMDocument_var s_spIDOMDocumentOnUsedAttrValsXml;
-  QKTRecordIndex s_DownloadedFilesIndex;
-  QKTRecordIndex s_UsedAttrValsIndex;
-  // The index of the kept record document of the file name (the downloaded files' or the used
-  // attribute values').
-  QKTRecordIndex& RecordIndexOf(const CATUnicodeString& usFileName) {
-    return usFileName == "QKTDownloadedFiles.xml" ? s_DownloadedFilesIndex : s_UsedAttrValsIndex;
+  // The kept record files of the exchange map
+  QKTKeptRecord s_DownloadedFilesRecord;
+  QKTKeptRecord s_UsedAttrValsRecord;
+  // The kept record of the file name (the downloaded files' or the used attribute values').
+  QKTKeptRecord& RecordOf(const CATUnicodeString& usFileName) {
+    return usFileName == "QKTDownloadedFiles.xml" ? s_DownloadedFilesRecord : s_UsedAttrValsRecord;
   }
   // Files downloaded while the record of downloaded files could not be written, each with the
   // name, PDM date and local times of its entry, until the record is written

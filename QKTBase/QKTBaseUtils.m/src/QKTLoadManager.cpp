@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "CATError.h"
@@ -344,6 +345,10 @@ struct QKTLoadManagerFullPathInfo {
 };
 
 struct QKTLoadManager::Index {
+  // The instance infos collected for their parents' records while removals are open
+  // (InstanceInfoRemovals), by parent part number, and how many removals are open.
+  std::unordered_map<std::string, std::unordered_set<std::string>> collectedInfos;
+  int openRemovals = 0;
   // The record of every PDM key the index knows (their lookups are not counted in the
   // statistics of the keyed tables: they are no finds of the caller's).
   QKTLoadManagerTable<QKTLoadManagerKeyRefs> refs{false};
@@ -499,6 +504,7 @@ void QKTLoadManager::Init() {
   for (CATHashTabQKTHashTableAttribute* t : tables) (void)QKTHashTableUtil::RemoveAll(t, 1);  // fails only without a table
   m_pIndex->ClearLinks();
   m_pIndex->fullPaths.clear();
+  m_pIndex->collectedInfos.clear();
 }
 
 HRESULT QKTLoadManager::CleanTemporaryHashtables() {
@@ -518,6 +524,7 @@ HRESULT QKTLoadManager::CleanAllHashtables() {
   for (CATHashTabQKTHashTableAttribute* t : tables) QKT_CHECK_HR(QKTHashTableUtil::RemoveAll(t, 1), "QKTHashTableUtil::RemoveAll");
   // The links and their back-references go with the tables.
   m_pIndex->ClearLinks();
+  m_pIndex->collectedInfos.clear();
   QKT_RETURN_OK;
 }
 
@@ -958,6 +965,12 @@ void QKTLoadManager::RemoveFromParentChildInstanceInfos(const CATUnicodeString& 
       CATError::CATCleanLastError();
       continue;
     }
+    if (m_pIndex->openRemovals > 0) {
+      // Taken out with the others of the parent when the removals close.
+      if (HasChildInstanceInfosRecord(usParent)) m_pIndex->collectedInfos[usParent.StdString()].insert(info);
+      CATError::CATCleanLastError();
+      continue;
+    }
     CATListValCATUnicodeString infos;
     if (FAILED(GetChildInstanceInfosAtLoad(usParent, &infos))) {
       CATError::CATCleanLastError();
@@ -970,6 +983,48 @@ void QKTLoadManager::RemoveFromParentChildInstanceInfos(const CATUnicodeString& 
     infos.RemovePosition(pos);
     QKT_CHECK_HR_TRACE(SetChildInstanceInfosAtLoad(usParent, infos), "QKTLoadManager::SetChildInstanceInfosAtLoad");
   }
+}
+
+void QKTLoadManager::TakeOutCollectedInstanceInfos(const CATUnicodeString* ipusPartNumber) {
+  std::unordered_map<std::string, std::unordered_set<std::string>>& collected = m_pIndex->collectedInfos;
+  if (collected.empty()) return;
+  std::unordered_map<std::string, std::unordered_set<std::string>> taken;
+  if (!ipusPartNumber) {
+    taken.swap(collected);
+  } else {
+    const auto found = collected.find(ipusPartNumber->StdString());
+    if (found == collected.end()) return;
+    taken.insert(collected.extract(found));
+  }
+  const int open = m_pIndex->openRemovals;
+  m_pIndex->openRemovals = 0;  // the record is read and set as it is
+  for (const auto& [parent, infos] : taken) {
+    QKTDebugUtil debug("QKTLoadManager::TakeOutCollectedInstanceInfos", 0);
+    const CATUnicodeString usParent(parent.c_str());
+    CATListValCATUnicodeString listed, kept;
+    if (FAILED(GetChildInstanceInfosAtLoad(usParent, &listed))) {
+      CATError::CATCleanLastError();
+      continue;
+    }
+    for (int i = 1; i <= listed.Size(); ++i)
+      if (infos.count(listed[i].StdString()) == 0) kept.Append(listed[i]);
+    if (kept.Size() == listed.Size()) continue;
+    QKT_TRACE("QKTLoadManager::RemoveAllLinksToPdmKey -> took the removed instance infos out of [" + usParent +
+              "]'s child instance info list");
+    if (FAILED(SetChildInstanceInfosAtLoad(usParent, kept))) {
+      QKT_TRACE("QKTLoadManager::TakeOutCollectedInstanceInfos -> SetChildInstanceInfosAtLoad !");
+      CATError::CATCleanLastError();
+    }
+  }
+  m_pIndex->openRemovals = open;
+}
+
+QKTLoadManager::InstanceInfoRemovals::InstanceInfoRemovals(QKTLoadManager& ioManager) : m_Manager(ioManager) {
+  ++m_Manager.m_pIndex->openRemovals;
+}
+
+QKTLoadManager::InstanceInfoRemovals::~InstanceInfoRemovals() {
+  if (--m_Manager.m_pIndex->openRemovals == 0) m_Manager.TakeOutCollectedInstanceInfos(nullptr);
 }
 
 HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNodeKey,
@@ -1296,6 +1351,8 @@ HRESULT QKTLoadManager::GetNonBomRefChildPartNumbersAtLoad(const CATUnicodeStrin
 HRESULT QKTLoadManager::SetChildInstanceInfosAtLoad(const CATUnicodeString& iusPartNumber,
                                                     const CATListValCATUnicodeString& iInstanceInfos) {
   QKTDebugUtil debug("QKTLoadManager::SetChildInstanceInfosAtLoad", 0);
+  // The list set replaces the record: what was collected for it is no longer in it.
+  if (m_pIndex->openRemovals > 0) m_pIndex->collectedInfos.erase(iusPartNumber.StdString());
   const CATUnicodeString usJoined = JoinListRecord(iInstanceInfos);
   QKT_CHECK_HR(SetPsnNodeRefAttr(iusPartNumber, kChildInstanceInfos, usJoined, 1), "QKTLoadManager::SetPsnNodeRefAttr");
   QKT_CHECK_HR(SetPsnNodeRefAttr(iusPartNumber, kChildInstanceNamesProcessed, usTRUE, 0),
@@ -1308,6 +1365,8 @@ HRESULT QKTLoadManager::SetChildInstanceInfosAtLoad(const CATUnicodeString& iusP
 
 HRESULT QKTLoadManager::GetChildInstanceInfosAtLoad(const CATUnicodeString& iusPartNumber,
                                                     CATListValCATUnicodeString* pInstanceInfos) {
+  // Read as the removals leave it.
+  TakeOutCollectedInstanceInfos(&iusPartNumber);
   return GetListRecord("QKTLoadManager::GetChildInstanceInfosAtLoad", iusPartNumber, kChildInstanceInfos,
                        pInstanceInfos);
 }

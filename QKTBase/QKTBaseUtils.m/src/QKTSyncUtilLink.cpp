@@ -2,6 +2,7 @@
 // children that CATIA lacks, and the CATIA children that the PDM does not know.
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -112,6 +113,36 @@ HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, unsigned char
     bOffered = bOffered || ExpandOffered(pSchema, StructureClasses[i], usNodeClass);
   }
   *pbUnexpanded = bOffered ? 1 : 0;
+  return S_OK;
+}
+
+// Whether the PDM deleted the part of a surplus instance: the PDM holds no part of its part
+// number any more, and its document came from the PDM (recorded as downloaded) or is not in the
+// exchange map at all (named by a model of the PDM); a part the user made and saved in the
+// exchange map is not asked about. Read once per part number; only in the BOM part structure.
+HRESULT InstancePartDeletedInPdm(const CATIProduct_var& spIProduct, std::unordered_map<std::string, unsigned char>* pRead,
+                                 unsigned char* pbDeleted) {
+  const CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
+  auto known = pRead->find(usPartNumber.StdString());
+  if (known != pRead->end()) {
+    *pbDeleted = known->second;
+    return S_OK;
+  }
+  *pbDeleted = 0;
+  // A document that did not come with the model (no reference file) is not in the exchange map.
+  CATUnicodeString usFileName, usDocType;
+  unsigned char bRecorded = 0, bInExMap = 0;
+  if (SUCCEEDED(QKTFileUtil::GetReferenceFileName(spIProduct, &usFileName, &usDocType)) && usFileName != "" &&
+      SUCCEEDED(QKTGlobVarsUtil::FindDownloadedFileInformation(usFileName, &bRecorded, NULL, NULL, NULL)) && !bRecorded &&
+      FAILED(QKTFileUtil::FileExistsInExMap(usFileName, &bInExMap)))
+    bInExMap = 1;  // not known whether it is there: taken for the user's own
+  CATError::CATCleanLastError();
+  if (QKTPdmSessionUtil::UseBomPartStructure() && (bRecorded || !bInExMap)) {
+    bool bDeleted = false;
+    QKT_CHECK_HR(QKTPdmGraphUtil::PartDeletedInPdm(usPartNumber, &bDeleted), "QKTPdmGraphUtil::PartDeletedInPdm");
+    *pbDeleted = bDeleted ? 1 : 0;
+  }
+  pRead->emplace(usPartNumber.StdString(), *pbDeleted);
   return S_OK;
 }
 
@@ -386,6 +417,7 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
   unsigned char bParentUnexpanded = 0;
   if (pSurplusPsnNodes->Size() > 0)
     QKT_CHECK_HR(StructureLeftUnexpanded(*pspIRepNodeOnParentQktNode, &bParentUnexpanded), "StructureLeftUnexpanded");
+  std::unordered_map<std::string, unsigned char> DeletedByPartNumber;  // each part read once
   for (int i = 1; i <= pSurplusPsnNodes->Size(); ++i) {
     CATIProduct_var spIProduct((*pSurplusPsnNodes)[i]);
     QKT_CHECK_VAR(spIProduct);
@@ -396,9 +428,15 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
       // The user learns what is hidden and why.
       CATUnicodeString usInstanceName;
       if (FAILED(spIProduct->GetPrdInstanceName(usInstanceName))) CATError::CATCleanLastError();  // named without it
-      QKTWarning* pHidden = new (std::nothrow) QKTWarning(
-          bParentUnexpanded ? "QKTSyncUtil.InstanceHiddenNotExpanded_1800" : "QKTSyncUtil.InstanceHiddenNotInPdm_1641",
-          "QKTUserMessages");
+      // An instance whose part the PDM deleted is told so: neither an expand nor a load brings
+      // it back.
+      unsigned char bDeleted = 0;
+      QKT_CHECK_HR(InstancePartDeletedInPdm(spIProduct, &DeletedByPartNumber, &bDeleted), "InstancePartDeletedInPdm");
+      QKTWarning* pHidden = new (std::nothrow)
+          QKTWarning(bDeleted            ? "QKTSyncUtil.InstanceHiddenDeletedInPdm_1917"
+                     : bParentUnexpanded ? "QKTSyncUtil.InstanceHiddenNotExpanded_1800"
+                                         : "QKTSyncUtil.InstanceHiddenNotInPdm_1641",
+                     "QKTUserMessages");
       QKT_ASSERT(pHidden != NULL);
       pHidden->SetNLSParameters(std::vector<CATUnicodeString>{usInstanceName, usParentPartNumber});
       QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pHidden),

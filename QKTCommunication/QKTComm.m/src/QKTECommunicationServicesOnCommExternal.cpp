@@ -11,8 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,8 +43,42 @@ const char* const QKTECommunicationServicesOnComm::kCredentialsFileName = "QktCr
 namespace {
 
 const char* const kRequestFileName = "QktRequest.xml";
-// Where the external client keeps the session id of its login.
-const char* const kSessionFileName = "QktSoapClientSession.txt";
+// Where the external client keeps the session id of a login: one file per host process, so that
+// two host processes of the user on one exchange map neither take over nor end each other's
+// session ("QktSoapClientSession-" PID ".txt"); the one file of all, where a client not told which
+// file to use keeps it, is only ever a leftover for the add-in.
+const char* const kSessionFilePrefix = "QktSoapClientSession-";
+const char* const kSessionFileSuffix = ".txt";
+const char* const kSharedSessionFileName = "QktSoapClientSession.txt";
+
+std::string SessionFileNameOf(long iProcessId) {
+  return kSessionFilePrefix + std::to_string(iProcessId) + kSessionFileSuffix;
+}
+
+// The process whose session file the name is (0 when it is none).
+long SessionFileProcess(const std::string& iName) {
+  const std::string prefix = kSessionFilePrefix, suffix = kSessionFileSuffix;
+  if (iName.size() <= prefix.size() + suffix.size() || iName.compare(0, prefix.size(), prefix) != 0 ||
+      iName.compare(iName.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return 0;
+  const std::string digits = iName.substr(prefix.size(), iName.size() - prefix.size() - suffix.size());
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stol(digits);
+}
+
+// The session files in the exchange map of host processes that have ended: their session ids
+// are as good as passwords until the sessions time out.
+std::vector<std::string> SessionFilesOfEndedProcesses(const std::string& iExMapPath) {
+  std::vector<std::string> names;
+  DIR* pDir = ::opendir(iExMapPath.c_str());
+  if (!pDir) return names;  // nothing can be listed, nothing is removed
+  while (const dirent* pEntry = ::readdir(pDir)) {
+    const long process = SessionFileProcess(pEntry->d_name);
+    if (process > 0 && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) names.push_back(pEntry->d_name);
+  }
+  (void)::closedir(pDir);  // a directory read to its end
+  return names;
+}
 // The external client's exit code for a request that went out whole and got no answer.
 const unsigned int kExternalSoapClientAnswerLost = 4;
 
@@ -76,10 +113,16 @@ HRESULT QKTECommunicationServicesOnComm::RemoveLeftCredentials() {
     QKT_RETURN_OK;
   }
   // The session id of a process that died logged in is as good as a password until the session
-  // times out; a login, refused or not, leaves none of it (a successful one writes its own).
-  for (const char* pName : {kCredentialsFileName, kSessionFileName}) {
+  // times out; a login, refused or not, leaves none of this process's (a successful one writes
+  // its own), none of a host process that has ended and none in the one file of all. The
+  // sessions of the other host processes of the user stay theirs.
+  std::vector<std::string> names = SessionFilesOfEndedProcesses(usExMapPath.StdString());
+  for (const std::string& name : {std::string(kCredentialsFileName), SessionFileNameOf(::getpid()),
+                                  std::string(kSharedSessionFileName)})
+    names.push_back(name);
+  for (const std::string& name : names) {
     CATUnicodeString usPath;
-    if (FAILED(QKTFileUtil::MakePath(usExMapPath, pName, &usPath))) {
+    if (FAILED(QKTFileUtil::MakePath(usExMapPath, CATUnicodeString(name.c_str()), &usPath))) {
       CATError::CATCleanLastError();
       continue;
     }
@@ -196,6 +239,7 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
         .Element("loginXml", {}, usLoginXml)
         .Element("system", {}, usPdmSystem)
         .Element("languageID", {}, usLanguageId)
+        .Element("sessionFile", {}, CATUnicodeString(SessionFileNameOf(::getpid()).c_str()))
         .End("credentials");
   }
   QKT_CHECK_HR(WriteUserOnlyFile(usCredentialsPath, usCredentials.StdString()), "QKTFileUtil::WriteToExMap");

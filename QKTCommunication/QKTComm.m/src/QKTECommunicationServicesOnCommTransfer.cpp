@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CATError.h"
@@ -329,13 +331,64 @@ namespace {
 // load or open, which would ask to overwrite it or open it unrecorded. Only the files the folder
 // did not hold before the run are removed: nothing of the user's goes.
 void RemoveFilesNotReportedDownloaded(const CATListValCATUnicodeString& iKeys, const CATListValCATUnicodeString& iPaths,
-                                      const CATListValQKTCftResultMessage* ipResults) {
-  std::unordered_set<std::string> Downloaded;  // the keys of the entries reported "OK"
+                                      const std::unordered_set<std::string>& iDownloaded) {
+  for (int i = 1; i <= iKeys.Size(); ++i)
+    if (iDownloaded.count(iKeys[i].StdString()) == 0)
+      (void)::unlink(iPaths[i].ConvertToChar());  // none written: nothing to remove
+}
+
+// The keys of the entries reported "OK" (none when the run failed as a whole).
+std::unordered_set<std::string> KeysReportedDownloaded(const CATListValQKTCftResultMessage* ipResults) {
+  std::unordered_set<std::string> Downloaded;
   for (int r = 1; ipResults && r <= ipResults->Size(); ++r)
     if ((*ipResults)[r].m_usResult == "OK") Downloaded.insert((*ipResults)[r].m_usId.StdString());
-  for (int i = 1; i <= iKeys.Size(); ++i)
-    if (Downloaded.count(iKeys[i].StdString()) == 0)
-      (void)::unlink(iPaths[i].ConvertToChar());  // none written: nothing to remove
+  return Downloaded;
+}
+
+// A copy of the exchange map that a download may write over: its file as it was before the run
+// (another inode, time or size afterwards: the transceiver put a file of its own in its place).
+struct CopyBeforeDownload {
+  CATBaseUnknown_var node;
+  CATUnicodeString key, path;
+  struct stat before;
+  bool Replaced() const {
+    struct stat now;
+    if (::stat(path.ConvertToChar(), &now) != 0) return false;  // gone: nothing to record
+    return now.st_ino != before.st_ino || now.st_dev != before.st_dev || now.st_size != before.st_size ||
+           now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+  }
+};
+
+// A copy of the exchange map the transceiver wrote over without reporting the download holds the
+// PDM's file all the same (the transceiver renames only a whole file into place): it is recorded
+// as the PDM's copy of the node's file, so that the next load does not take it for local work;
+// when it cannot be, it is removed, and the next load fetches it again.
+void RecordCopiesReplacedUnreported(const std::vector<CopyBeforeDownload>& iCopies,
+                                    const std::unordered_set<std::string>& iDownloaded) {
+  bool bRecorded = false;
+  for (const CopyBeforeDownload& Copy : iCopies) {
+    if (iDownloaded.count(Copy.key.StdString()) > 0 || !Copy.Replaced()) continue;
+    QKTIPdmNode_var spIPdmNode(Copy.node);
+    CATUnicodeString usFileName, usPdmDate, usLocalTime;
+    const bool bKnown = !!spIPdmNode && SUCCEEDED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName)) &&
+                        usFileName != "" &&
+                        SUCCEEDED(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, &usPdmDate)) &&
+                        usPdmDate != "" && SUCCEEDED(QKTFileUtil::GetLastModificationFromFile(Copy.path, &usLocalTime)) &&
+                        SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(usFileName, usPdmDate, usLocalTime,
+                                                                                 usLocalTime));
+    if (bKnown) {
+      bRecorded = true;
+      continue;
+    }
+    CATError::CATCleanLastError();  // not recorded: removed
+    (void)::unlink(Copy.path.ConvertToChar());
+  }
+  if (bRecorded && FAILED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml"))) {
+    // The record stays what its file holds: the copies it could not take go.
+    CATError::CATCleanLastError();
+    for (const CopyBeforeDownload& Copy : iCopies)
+      if (iDownloaded.count(Copy.key.StdString()) == 0 && Copy.Replaced()) (void)::unlink(Copy.path.ConvertToChar());
+  }
 }
 
 HRESULT KeepTheFilesAsked(const CATListValCATBaseUnknown_var& iAsked, CATListValCATBaseUnknown_var* ioMerged) {
@@ -380,6 +433,7 @@ HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(
   }
   CATUnicodeString usRecords;
   CATListValCATUnicodeString NewKeys, NewPaths;  // the listed files the folder does not hold yet
+  std::vector<CopyBeforeDownload> Copies;        // the exchange map's copies of the listed files
   for (int i = 1; i <= pPdmObjFileNodesToDownload->Size(); ++i) {
     QKTIPdmNode_var spIPdmNodeOnDownloadFileObj((*pPdmObjFileNodesToDownload)[i]);
     QKT_CHECK_VAR(spIPdmNodeOnDownloadFileObj);
@@ -395,11 +449,23 @@ HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(
       NewPaths.Append(usPath);
     }
     CATError::CATCleanLastError();  // a file that cannot be looked at is left alone below
+    CopyBeforeDownload Copy;
+    if (pusTransferText == NULL && usPath != "" && bExists && ::stat(usPath.ConvertToChar(), &Copy.before) == 0) {
+      Copy.node = (*pPdmObjFileNodesToDownload)[i];
+      Copy.key = usKey;
+      Copy.path = usPath;
+      Copies.push_back(Copy);
+    }
   }
   const HRESULT hrRun = RunClientFileTransceiver("download", usFolder, usRecords, pPdmObjFileNodesToDownload->Size(),
                                                  pCftResultMessages);
-  RemoveFilesNotReportedDownloaded(NewKeys, NewPaths, SUCCEEDED(hrRun) ? pCftResultMessages : NULL);
-  QKT_CHECK_HR(hrRun, "RunClientFileTransceiver");
+  const std::unordered_set<std::string> Downloaded = KeysReportedDownloaded(SUCCEEDED(hrRun) ? pCftResultMessages : NULL);
+  RemoveFilesNotReportedDownloaded(NewKeys, NewPaths, Downloaded);
+  // The run's failure is the one to report: its error goes back after the copies are looked at.
+  CATError* pRunError = FAILED(hrRun) ? CATError::CATGetLastError(hrRun) : NULL;
+  RecordCopiesReplacedUnreported(Copies, Downloaded);
+  const HRESULT hrRunAgain = pRunError ? CATError::GetReturn(2, pRunError, NULL, __FILE__, __LINE__) : hrRun;
+  QKT_CHECK_HR(hrRunAgain, "RunClientFileTransceiver");
   QKT_RETURN_OK;
 }
 

@@ -19,6 +19,7 @@
 #include "QKTInfoUtil.h"
 #include "QKTENodeAttributesOnNode.h"
 #include "QKTENodeRelationsOnNode.h"
+#include "QKTLoadManager.h"
 #include "QKTNode.h"
 #include "QKTNodeBlockPool.h"
 #include "QKTNodesToRetrieve.h"
@@ -392,6 +393,8 @@ HRESULT QKTEPdmObjNodeOnPdmObjNode::RemoveAllAdjacentPdmRelNodes(const unsigned 
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
+  // The instance infos of the relations leave the object's record of child instances together.
+  QKTLoadManager::InstanceInfoRemovals Removals(g_QKTLoadManager);
   for (int i = 1; i <= RelNodes.Size(); ++i) {
     QKTIPdmNode_var spIPdmNodeOnRelNode(RelNodes[i]);
     QKT_CHECK_VAR(spIPdmNodeOnRelNode);

@@ -1,6 +1,7 @@
 // The groups of a synchronization and the check of its structure before anything is sent:
 // gathering the groups of the root product or of the current window, the group rules, and the
 // auxiliary nodes that several groups claim (found through an index by part number).
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,12 +14,14 @@
 #include "QKTCatiaNodeForSync.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
 #include "QKTILinkToQkt.h"
 #include "QKTInfoListDialog.h"
+#include "QKTInfoUtil.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTSyncLostRounds.h"
@@ -226,7 +229,8 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
                                                                           CATBoolean* pbIsValidForSynchronize) {
   QKTDebugUtil debug("QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile", 0);
   QKT_ASSERT(pInfoListDialog != NULL && pbIsValidForSynchronize != NULL);
-  // The CATIA-file PDM nodes of the main products of the groups that need PDM actions.
+  // The CATIA-file PDM nodes of the main products of the groups that need PDM actions; a group
+  // whose product holds a part the PDM deleted sends nothing either.
   CATListValCATBaseUnknown_var FileNodes;
   for (int i = 1; i <= m_SynchronizePartStateList.Size(); ++i) {
     QKTSynchronizePartState* pState = m_SynchronizePartStateList[i];
@@ -247,15 +251,31 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
       continue;
     }
     FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+    CATListValCATUnicodeString ChildFileNames, ChildInstances;
+    QKT_CHECK_HR(QKTUpdateUtil::ReadChildrenDeletedInPdm(pMain->GetPsnNode(), &ChildFileNames, &ChildInstances),
+                 "QKTUpdateUtil::ReadChildrenDeletedInPdm");
+    CATUnicodeString usFileName;
+    if (ChildFileNames.Size() > 0 && (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFile, &usFileName)) ||
+                                      usFileName == "")) {
+      CATError::CATCleanLastError();  // named by its part number
+      usFileName = pState->GetPartNumber();
+    }
+    for (int c = 1; c <= ChildFileNames.Size(); ++c) {
+      *pbIsValidForSynchronize = 0;
+      QKTError* pMessage =
+          new (std::nothrow) QKTError("QKTSynchronizePartManager.ChildDeletedInPdmStructure_1919", "QKTUserMessages");
+      if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
+      pMessage->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, ChildFileNames[c], ChildInstances[c]});
+      const CATUnicodeString usText = pMessage->GetNLSMessage();
+      pMessage->Release();
+      QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
+    }
   }
-  std::vector<int> Positions;
-  CATListValCATUnicodeString FileNames, SavedBy;
-  QKT_CHECK_HR(QKTUpdateUtil::FindNewerPdmFiles(FileNodes, &Positions, &FileNames, &SavedBy),
-               "QKTUpdateUtil::FindNewerPdmFiles");
-  for (int n = 1; n <= FileNames.Size(); ++n) {
+  std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes), "QKTUpdateUtil::ReadPdmChanges");
+  for (const QKTUpdateUtil::PdmChangeFound& Change : Changes) {
     *pbIsValidForSynchronize = 0;
-    CATError* pMessage = QKTUpdateUtil::NewerPdmFileMessage("QKTSynchronizePartManager.NewerPdmFileStructure_1742", true,
-                                                            FileNames[n], SavedBy[n]);
+    CATError* pMessage = QKTUpdateUtil::PdmChangeMessage(QKTUpdateUtil::PdmChangeAtStructure, Change);
     if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
     const CATUnicodeString usText = pMessage->GetNLSMessage();
     pMessage->Release();

@@ -6,6 +6,7 @@
 #include "CATFrmLayout.h"
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
+#include "CATIProduct.h"
 #include "CATIProgressTask.h"
 #include "CATMsgCatalog.h"
 #include "CATTaskController.h"
@@ -25,6 +26,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
 #include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTInfoListDialog.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
@@ -550,6 +552,31 @@ HRESULT QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded(unsigned char* obFound) {
   QKT_RETURN_OK;
 }
 
+HRESULT QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseUnknown_var& iFileNodes,
+                                                       std::vector<QKTUpdateUtil::PdmChangeFound>* ioChanges) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap", 0);
+  if (ioChanges->empty()) QKT_RETURN_OK;
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  for (size_t p = ioChanges->size(); p-- > 0;) {
+    if ((*ioChanges)[p].change != QKTUpdateUtil::PdmNewerFile) continue;
+    QKTIPdmNode_var spIPdmNode(iFileNodes[(*ioChanges)[p].position]);
+    QKT_CHECK_VAR(spIPdmNode);
+    // The graph's node of the key holds the file data as the PDM just answered them.
+    QKTIPdmNode_var spIPdmNodeNow;
+    unsigned char bFound = 0;
+    if (SUCCEEDED(spIPdmNodeCont->GetPdmNodeByKey(spIPdmNode->GetPdmKey(), &spIPdmNodeNow, &bFound)) && bFound &&
+        !!spIPdmNodeNow)
+      spIPdmNode = spIPdmNodeNow;
+    CATError::CATCleanLastError();  // not found: the node handed in
+    unsigned char bTaken = 0;
+    QKT_CHECK_HR(QKTFileUtil::TakeInPdmFileSameAsExMapFile(spIPdmNode, &bTaken), "QKTFileUtil::TakeInPdmFileSameAsExMapFile");
+    if (bTaken) ioChanges->erase(ioChanges->begin() + static_cast<std::ptrdiff_t>(p));
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
   QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile", 0);
   // The entries' CATIA-file PDM nodes, one per entry (a null handle where an entry has none).
@@ -563,19 +590,45 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
     FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode));
   }
   if (!m_bNewerPdmFilesLookedFor) {
-    std::vector<int> Positions;
-    CATListValCATUnicodeString FileNames, SavedBy;
-    QKT_CHECK_HR(QKTUpdateUtil::FindNewerPdmFiles(FileNodes, &Positions, &FileNames, &SavedBy),
-                 "QKTUpdateUtil::FindNewerPdmFiles");
+    std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
+    QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes), "QKTUpdateUtil::ReadPdmChanges");
+    QKT_CHECK_HR(TakeInNewerPdmFilesOfThisExMap(FileNodes, &Changes), "TakeInNewerPdmFilesOfThisExMap");
     m_bNewerPdmFilesLookedFor = true;
     m_NewerPdmFileKeys.RemoveAll();
-    for (int Position : Positions) m_NewerPdmFileKeys.Append(QKTIPdmNode_var(FileNodes[Position])->GetPdmKey());
-    for (int n = 1; n <= FileNames.Size(); n++) {
-      CATError* pNotSent = QKTUpdateUtil::NewerPdmFileMessage("QKTUpdatePdmMgr.NewerPdmFileNotSent_1740", true,
-                                                              FileNames[n], SavedBy[n]);
+    for (const QKTUpdateUtil::PdmChangeFound& Change : Changes) {
+      m_NewerPdmFileKeys.Append(QKTIPdmNode_var(FileNodes[Change.position])->GetPdmKey());
+      CATError* pNotSent = QKTUpdateUtil::PdmChangeMessage(QKTUpdateUtil::PdmChangeAtUpdate, Change);
       if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
       QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
                    "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    }
+    // A model that names a part the PDM deleted would disagree with the PDM's bill of material:
+    // it is not sent, and the user learns which part it is.
+    for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+      QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);
+      CATIProduct_var spIProduct;
+      if (!spIPdmNodeOnCatiaFileNode || m_NewerPdmFileKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) > 0 ||
+          FAILED(m_WritablePsnNodesForUpdate[i].GetPsnNode(&spIProduct)) || !spIProduct) {
+        CATError::CATCleanLastError();  // a drawing, or a document left out already
+        continue;
+      }
+      CATListValCATUnicodeString ChildFileNames, ChildInstances;
+      QKT_CHECK_HR(QKTUpdateUtil::ReadChildrenDeletedInPdm(spIProduct, &ChildFileNames, &ChildInstances),
+                   "QKTUpdateUtil::ReadChildrenDeletedInPdm");
+      if (ChildFileNames.Size() == 0) continue;
+      m_NewerPdmFileKeys.Append(spIPdmNodeOnCatiaFileNode->GetPdmKey());
+      CATUnicodeString usPath, usFileName;
+      if (FAILED(m_WritablePsnNodesForUpdate[i].GetDocumentFileInformation(&usPath, &usFileName))) {
+        CATError::CATCleanLastError();  // named by its part number
+        usFileName = spIProduct->GetPartNumber();
+      }
+      for (int c = 1; c <= ChildFileNames.Size(); c++) {
+        QKTError* pNotSent = new (std::nothrow) QKTError("QKTUpdatePdmMgr.ChildDeletedInPdmNotSent_1916", "QKTUserMessages");
+        if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+        pNotSent->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, ChildFileNames[c], ChildInstances[c]});
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      }
     }
   }
   if (m_NewerPdmFileKeys.Size() == 0) QKT_RETURN_OK;

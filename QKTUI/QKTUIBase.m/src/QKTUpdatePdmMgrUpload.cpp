@@ -3,6 +3,7 @@
 // per-file results; the transfer values of a file; the entry of a key.
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "CATDocument.h"
@@ -30,6 +31,7 @@
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
 #include "QKTPdmMessage.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
@@ -55,6 +57,14 @@ void UploadPhase(CATIProgressTaskUI* pUI, const char* iKey, double iValue) {
 
 std::string UploadKey(const CATUnicodeString& iusKey) {
   return std::string(iusKey.ConvertToChar(), static_cast<size_t>(iusKey.GetLengthInByte()));
+}
+
+// The keys of the transceiver's entries reported sent.
+std::unordered_set<std::string> KeysReportedSent(const CATListValQKTCftResultMessage& iResults) {
+  std::unordered_set<std::string> Sent;
+  for (int i = 1; i <= iResults.Size(); i++)
+    if (iResults[i].m_usResult == "OK") Sent.insert(UploadKey(iResults[i].m_usId));
+  return Sent;
 }
 
 CATUnicodeString UploadFileText(const char* iKey, const CATUnicodeString& iusFileName) {
@@ -284,22 +294,18 @@ HRESULT QKTUpdatePdmMgr::GetUpdateNodeForPdmKey(const CATUnicodeString& usPdmKey
 HRESULT QKTUpdatePdmMgr::TakeInFilesSentByAFailedUpload(const CATListValQKTCftResultMessage& iResults,
                                                        HRESULT ihrUpload) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::TakeInFilesSentByAFailedUpload", 0);
-  // A run that failed for some of its files (the transfer told which) sent the others it reports
-  // as sent: their file data come in, and with them this exchange map's record of the PDM files
-  // they became, so that a later update does not take them for newer files saved elsewhere. A run
-  // that failed as a whole (no entry failed: the login, the program itself) sent nothing anyone
-  // can tell. The run then fails with the upload's error.
+  // A run that failed sent the files it reports as sent, also when it failed as a whole after
+  // them (the logout, the program's end): their file data come in, and with them this exchange
+  // map's record of the PDM files they became, so that a later update does not take them for
+  // newer files saved elsewhere. The other files may have reached the PDM all the same (an
+  // answer lost or timed out after the PDM stored the file, a run that wrote no result): what
+  // the PDM holds of them is read back. The run then fails with the upload's error.
   CATError* pUploadError = CATError::CATGetLastError(ihrUpload);
   m_bDocumentLeftOut = true;
   CATListValQKTCftResultMessage Sent;
-  bool bEntryFailed = false;
-  for (int i = 1; i <= iResults.Size(); i++) {
-    if (iResults[i].m_usResult == "OK")
-      Sent.Append(iResults[i]);
-    else
-      bEntryFailed = true;
-  }
-  if (bEntryFailed && Sent.Size() > 0) {
+  for (int i = 1; i <= iResults.Size(); i++)
+    if (iResults[i].m_usResult == "OK") Sent.Append(iResults[i]);
+  if (Sent.Size() > 0) {
     CATListValQKTPsnNodeForUpdate SentEntries;
     CATListValCATBaseUnknown_var SentPdmNodes;
     HRESULT hrSent = ProcessUploadResult(Sent, &SentEntries, &SentPdmNodes);
@@ -308,9 +314,37 @@ HRESULT QKTUpdatePdmMgr::TakeInFilesSentByAFailedUpload(const CATListValQKTCftRe
     // The upload's error is the one to report; what this step met goes to the trace.
     QKT_CHECK_HR_TRACE(hrSent, "QKTUpdatePdmMgr::TakeInFilesSentByAFailedUpload");
   }
+  QKT_CHECK_HR_TRACE(ReadBackUnansweredUploads(KeysReportedSent(iResults)),
+                     "QKTUpdatePdmMgr::ReadBackUnansweredUploads");
   const HRESULT hrUpload = pUploadError ? CATError::GetReturn(2, pUploadError, NULL, __FILE__, __LINE__) : ihrUpload;
   return QKTReturnFailedCall(hrUpload, "spICommunicationServicesOnComm->UploadWithClientFileTransceiver", __LINE__,
                              __FILE__);
+}
+
+HRESULT QKTUpdatePdmMgr::ReadBackUnansweredUploads(const std::unordered_set<std::string>& iSentKeys) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::ReadBackUnansweredUploads", 0);
+  CATListValCATBaseUnknown_var Unanswered;
+  for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+    QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+    if (FAILED(m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)) ||
+        !spIPdmNodeOnCatiaFileNode) {
+      CATError::CATCleanLastError();  // no file node: nothing was sent for it
+      continue;
+    }
+    if (iSentKeys.count(UploadKey(spIPdmNodeOnCatiaFileNode->GetPdmKey())) == 0)
+      Unanswered.Append(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode));
+  }
+  if (Unanswered.Size() == 0) QKT_RETURN_OK;
+  // The file data as the PDM holds them now, merged into the graph (the record is not touched).
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Unanswered, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
+                                                  CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL),
+               "QKTPdmGraphUtil::UpdatePdmFileData");
+  for (int i = 1; i <= Unanswered.Size(); i++) {
+    unsigned char bTaken = 0;
+    QKT_CHECK_HR(QKTFileUtil::TakeInPdmFileSameAsExMapFile(QKTIPdmNode_var(Unanswered[i]), &bTaken),
+                 "QKTFileUtil::TakeInPdmFileSameAsExMapFile");
+  }
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTUpdatePdmMgr::ProcessUploadResult(const CATListValQKTCftResultMessage& iResults,
@@ -678,8 +712,12 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
   CATListValQKTPsnNodeForUpdate UploadedEntries;
   CATListValCATBaseUnknown_var UploadedPdmNodes;
   QKT_CHECK_HR(ProcessUploadResult(Results, &UploadedEntries, &UploadedPdmNodes), "ProcessUploadResult");
-  // A document the transceiver did not report as sent has not reached the PDM either.
-  if (UploadedEntries.Size() < m_WritablePsnNodesForUpdate.Size()) m_bDocumentLeftOut = true;
+  // A document the transceiver did not report as sent is not counted as sent; what the PDM holds
+  // of it is read back all the same (its answer may have been lost after the PDM stored it).
+  if (UploadedEntries.Size() < m_WritablePsnNodesForUpdate.Size()) {
+    m_bDocumentLeftOut = true;
+    QKT_CHECK_HR_TRACE(ReadBackUnansweredUploads(KeysReportedSent(Results)), "ReadBackUnansweredUploads");
+  }
   for (int r = 1; r <= RelationsOnly.Size(); r++) {
     UploadedEntries.Append(RelationsOnly[r]);
     m_WritablePsnNodesForUpdate.Append(RelationsOnly[r]);

@@ -1,8 +1,10 @@
 // The PDM file data of updated documents, new minor objects, and the registration of new
 // products and drawings as PDM items.
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "CATDocument.h"
@@ -28,6 +30,7 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPsnNode.h"
+#include "QKTINodeAttributes.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
@@ -40,6 +43,7 @@
 #include "QKTSchemaAttribute.h"
 #include "QKTSchemaUtil.h"
 #include "QKTSynchronizePartManager.h"
+#include "QKTTraceUtil.h"
 #include "QKTUpdateUtil.h"
 #include "QKTWarning.h"
 #include "QKTXmlUtil.h"
@@ -116,13 +120,53 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
   return S_OK;
 }
 
-HRESULT QKTUpdateUtil::FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFileNodes, std::vector<int>* oPositions,
-                                         CATListValCATUnicodeString* oFileNames, CATListValCATUnicodeString* oSavedBy) {
-  QKTDebugUtil debug("QKTUpdateUtil::FindNewerPdmFiles", 0);
-  QKT_ASSERT(oPositions != NULL && oFileNames != NULL && oSavedBy != NULL);
-  oPositions->clear();
-  oFileNames->RemoveAll();
-  oSavedBy->RemoveAll();
+namespace {
+
+// The revision of a PDM node: its CATIA revision, else the session's revision attribute.
+CATUnicodeString RevisionOf(const QKTIPdmNode_var& ispIPdmNode) {
+  CATUnicodeString usRevision, usAttr;
+  if (SUCCEEDED(QKTInfoUtil::GetCatiaRevisionFromPdm(ispIPdmNode, &usRevision)) && usRevision != "") return usRevision;
+  QKTINodeAttributes_var spINodeAttributes(ispIPdmNode);
+  if (!spINodeAttributes ||
+      FAILED(QKTPdmSessionUtil::GetPdmSessionStringAttrValue(PDMSESSION_STRINGATTR_CATIA_REVISION, &usAttr, 0)) ||
+      usAttr == "" || FAILED(spINodeAttributes->GetStringAttributeValue(usAttr, &usRevision, 0, 0)))
+    usRevision = "";
+  CATError::CATCleanLastError();  // no revision known: the message names none
+  return usRevision;
+}
+
+}  // namespace
+
+HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes, std::vector<PdmChangeFound>* oChanges,
+                                      PdmRead iRead) {
+  QKTDebugUtil debug("QKTUpdateUtil::ReadPdmChanges", 0);
+  QKT_ASSERT(oChanges != NULL);
+  oChanges->clear();
+  // The current revision of each node's item first: a copy of a superseded revision is told so,
+  // whatever its file.
+  std::vector<bool> Told(static_cast<size_t>(iNodes.Size()) + 1, false);
+  std::unordered_set<std::string> Keys;  // each node read once
+  for (int i = 1; iRead != PdmReadFiles && i <= iNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(iNodes[i]);
+    if (!spIPdmNode || !Keys.insert(spIPdmNode->GetPdmKey().StdString()).second) continue;
+    bool bDeleted = false;
+    QKTIPdmNode_var spIPdmNodeOnCurrent;
+    QKT_CHECK_HR(QKTPdmGraphUtil::ReadCurrentRevision(spIPdmNode, &bDeleted, &spIPdmNodeOnCurrent),
+                 "QKTPdmGraphUtil::ReadCurrentRevision");
+    if (!bDeleted && !spIPdmNodeOnCurrent) continue;
+    PdmChangeFound Found;
+    Found.position = i;
+    Found.change = bDeleted ? PdmItemDeleted : PdmNewerRevision;
+    if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &Found.fileName)) || Found.fileName == "") {
+      CATError::CATCleanLastError();  // a part: named by its text
+      Found.fileName = QKTTraceUtil::GetNodeString(CATBaseUnknown_var(spIPdmNode), 0);
+    }
+    if (!!spIPdmNodeOnCurrent) Found.revision = RevisionOf(spIPdmNodeOnCurrent);
+    Found.ownRevision = RevisionOf(spIPdmNode);
+    oChanges->push_back(Found);
+    Told[static_cast<size_t>(i)] = true;
+  }
+  if (iRead == PdmReadItems) QKT_RETURN_OK;
   CATListValCATUnicodeString RecordedNames, RecordedDates;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetDownloadedFileInformation(&RecordedNames, &RecordedDates, NULL, NULL),
                "QKTGlobVarsUtil::GetDownloadedFileInformation");
@@ -130,9 +174,9 @@ HRESULT QKTUpdateUtil::FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFi
   CATListValCATBaseUnknown_var Asked;
   std::vector<int> AskedPositions;
   CATListValCATUnicodeString AskedNames, AskedDates;
-  for (int i = 1; i <= iFileNodes.Size(); i++) {
-    QKTIPdmNode_var spIPdmNode(iFileNodes[i]);
-    if (!spIPdmNode) continue;
+  for (int i = 1; i <= iNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(iNodes[i]);
+    if (!spIPdmNode || Told[static_cast<size_t>(i)]) continue;
     unsigned char bHasFile = FALSE;
     CATUnicodeString usFileName;
     if (FAILED(QKTInfoUtil::PdmDocumentHasFile(spIPdmNode, &bHasFile)) || !bHasFile ||
@@ -142,62 +186,145 @@ HRESULT QKTUpdateUtil::FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFi
     }
     const int Recorded = RecordedNames.Locate(usFileName);
     if (Recorded <= 0 || Recorded > RecordedDates.Size() || RecordedDates[Recorded] == "") continue;
-    Asked.Append(iFileNodes[i]);
+    Asked.Append(iNodes[i]);
     AskedPositions.push_back(i);
     AskedNames.Append(usFileName);
     AskedDates.Append(RecordedDates[Recorded]);
   }
-  if (Asked.Size() == 0) QKT_RETURN_OK;
-  // A read of the file data: the record of the downloads is not touched (the first flag).
-  CATListValCATBaseUnknown_var Merged = Asked;
-  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Merged, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
-                                                  CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL),
-               "QKTPdmGraphUtil::UpdatePdmFileData");
-  std::unordered_map<std::string, int> MergedByKey;
-  for (int m = 1; m <= Merged.Size(); m++) {
-    QKTIPdmNode_var spIPdmNode(Merged[m]);
-    if (!spIPdmNode) continue;
-    const CATUnicodeString& usKey = spIPdmNode->GetPdmKey();
-    MergedByKey.emplace(std::string(usKey.ConvertToChar(), static_cast<size_t>(usKey.GetLengthInByte())), m);
+  std::vector<PdmChangeFound> FileChanges;
+  if (Asked.Size() > 0) {
+    // A read of the file data: the record of the downloads is not touched (the first flag).
+    CATListValCATBaseUnknown_var Merged = Asked;
+    QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Merged, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
+                                                    CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL),
+                 "QKTPdmGraphUtil::UpdatePdmFileData");
+    std::unordered_map<std::string, int> MergedByKey;
+    for (int m = 1; m <= Merged.Size(); m++) {
+      QKTIPdmNode_var spIPdmNode(Merged[m]);
+      if (!spIPdmNode) continue;
+      MergedByKey.emplace(spIPdmNode->GetPdmKey().StdString(), m);
+    }
+    for (int a = 1; a <= Asked.Size(); a++) {
+      QKTIPdmNode_var spIPdmNode(Asked[a]);
+      auto found = MergedByKey.find(spIPdmNode->GetPdmKey().StdString());
+      if (found != MergedByKey.end()) spIPdmNode = Merged[found->second];  // the graph's node as the PDM holds it now
+      CATUnicodeString usPdmDate;
+      if (FAILED(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, &usPdmDate)) || usPdmDate == "") {
+        CATError::CATCleanLastError();  // the PDM gives no date: nothing to compare
+        continue;
+      }
+      if (usPdmDate == AskedDates[a]) continue;
+      PdmChangeFound Found;
+      Found.position = AskedPositions[static_cast<size_t>(a - 1)];
+      Found.fileName = AskedNames[a];
+      // The PDM's dates are of one form (ISO 8601): an earlier one is an older version, which
+      // the PDM holds again since the newest one, the copy's, was deleted.
+      if (QKTFileUtil::IsEarlierPdmDate(usPdmDate, AskedDates[a])) {
+        Found.change = PdmFileVersionDeleted;
+      } else {
+        Found.change = PdmNewerFile;
+        QKT_CHECK_HR(QKTInfoUtil::GetLastUpdateUserFromPdm(spIPdmNode, &Found.savedBy),
+                     "QKTInfoUtil::GetLastUpdateUserFromPdm");
+      }
+      QKT_TRACE("QKTUpdateUtil::ReadPdmChanges -> '" + AskedNames[a] + "' downloaded as of " + AskedDates[a] +
+                ", the PDM holds the file of " + usPdmDate);
+      FileChanges.push_back(Found);
+    }
   }
-  for (int a = 1; a <= Asked.Size(); a++) {
-    QKTIPdmNode_var spIPdmNode(Asked[a]);
-    const CATUnicodeString& usKey = spIPdmNode->GetPdmKey();
-    auto found = MergedByKey.find(std::string(usKey.ConvertToChar(), static_cast<size_t>(usKey.GetLengthInByte())));
-    if (found != MergedByKey.end()) spIPdmNode = Merged[found->second];  // the graph's node as the PDM holds it now
-    CATUnicodeString usPdmDate;
-    if (FAILED(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, &usPdmDate)) || usPdmDate == "") {
-      CATError::CATCleanLastError();  // the PDM gives no date: nothing to compare
+  // In the order of the nodes.
+  std::vector<PdmChangeFound> All;
+  size_t r = 0, f = 0;
+  while (r < oChanges->size() || f < FileChanges.size()) {
+    if (f >= FileChanges.size() || (r < oChanges->size() && (*oChanges)[r].position < FileChanges[f].position))
+      All.push_back((*oChanges)[r++]);
+    else
+      All.push_back(FileChanges[f++]);
+  }
+  oChanges->swap(All);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdateUtil::ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProduct, CATListValCATUnicodeString* oFileNames,
+                                                CATListValCATUnicodeString* oInstanceNames) {
+  QKTDebugUtil debug("QKTUpdateUtil::ReadChildrenDeletedInPdm", 0);
+  QKT_ASSERT(oFileNames != NULL && oInstanceNames != NULL);
+  oFileNames->RemoveAll();
+  oInstanceNames->RemoveAll();
+  const CATIProduct_var spIProductOnReference = !ispIProduct ? NULL_var : ispIProduct->GetReferenceProduct();
+  if (!spIProductOnReference) QKT_RETURN_OK;
+  std::unique_ptr<CATListValCATBaseUnknown_var> Children(spIProductOnReference->GetChildren());
+  // Each part loaded from the PDM once, with the names of its instances.
+  CATListValCATBaseUnknown_var FileNodes;
+  CATListValCATUnicodeString Instances;
+  std::unordered_map<std::string, int> ByPartNumber;
+  for (int i = 1; Children && i <= Children->Size(); i++) {
+    CATIProduct_var spIProductOnChild((*Children)[i]);
+    if (!spIProductOnChild) continue;
+    const CATUnicodeString usPartNumber = spIProductOnChild->GetPartNumber();
+    CATUnicodeString usInstanceName;
+    if (FAILED(spIProductOnChild->GetPrdInstanceName(usInstanceName))) usInstanceName = "";
+    auto known = ByPartNumber.find(usPartNumber.StdString());
+    if (known != ByPartNumber.end()) {
+      Instances[known->second] += ", " + usInstanceName;
       continue;
     }
-    if (usPdmDate == AskedDates[a]) continue;
-    CATUnicodeString usSavedBy;
-    QKT_CHECK_HR(QKTInfoUtil::GetLastUpdateUserFromPdm(spIPdmNode, &usSavedBy), "QKTInfoUtil::GetLastUpdateUserFromPdm");
-    // Whoever saved it: this exchange map's own uploads update its record, so a newer file of
-    // the logged-in user's was saved from another workstation or session, and the copy would
-    // overwrite that work as it would another user's.
-    QKT_TRACE("QKTUpdateUtil::FindNewerPdmFiles -> '" + AskedNames[a] + "' downloaded as of " + AskedDates[a] +
-              ", the PDM holds the file of " + usPdmDate);
-    oPositions->push_back(AskedPositions[static_cast<size_t>(a - 1)]);
-    oFileNames->Append(AskedNames[a]);
-    oSavedBy->Append(usSavedBy);
+    QKTIPdmNode_var spIPdmNodeOnFile;
+    if (usPartNumber == "" || FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usPartNumber, &spIPdmNodeOnFile)) ||
+        !spIPdmNodeOnFile) {
+      CATError::CATCleanLastError();  // a part new to the PDM, or not known from it: nothing to read
+      continue;
+    }
+    FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+    Instances.Append(usInstanceName);
+    ByPartNumber.emplace(usPartNumber.StdString(), FileNodes.Size());
+  }
+  CATError::CATCleanLastError();
+  if (FileNodes.Size() == 0) QKT_RETURN_OK;
+  // Only whether the PDM holds the part at all: an older revision of a part stays where it is used.
+  for (int i = 1; i <= FileNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNodeOnFile(FileNodes[i]);
+    bool bDeleted = false;
+    QKT_CHECK_HR(QKTPdmGraphUtil::ReadCurrentRevision(spIPdmNodeOnFile, &bDeleted, NULL),
+                 "QKTPdmGraphUtil::ReadCurrentRevision");
+    if (!bDeleted) continue;
+    CATUnicodeString usFileName;
+    if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFile, &usFileName)) || usFileName == "") {
+      CATError::CATCleanLastError();  // named by its text
+      usFileName = QKTTraceUtil::GetNodeString(CATBaseUnknown_var(spIPdmNodeOnFile), 0);
+    }
+    oFileNames->Append(usFileName);
+    oInstanceNames->Append(Instances[i]);
   }
   QKT_RETURN_OK;
 }
 
-CATError* QKTUpdateUtil::NewerPdmFileMessage(const char* iMessageId, bool ibError, const CATUnicodeString& iusFileName,
-                                             const CATUnicodeString& iusSavedBy) {
-  const std::vector<CATUnicodeString> Params{iusFileName, QKTFileUtil::NewerPdmFileSavedByText(iusSavedBy)};
-  if (ibError) {
-    QKTError* pError = new (std::nothrow) QKTError(iMessageId, "QKTUserMessages");
-    if (pError) pError->SetNLSParameters(Params);
-    return pError;
+CATError* QKTUpdateUtil::PdmChangeMessage(PdmChangeReader iReader, const PdmChangeFound& iChange) {
+  // The message of each change for each reader: the check-out's a warning, the others errors.
+  static const char* const kIds[3][4] = {
+      {"QKTListActionCmd.NewerPdmFile_1741", "QKTListActionCmd.PdmFileVersionDeleted_1910",
+       "QKTListActionCmd.NewerRevisionNotCheckedOut_1913", "QKTUpdateUtil.DeletedInPdm_1918"},
+      {"QKTUpdatePdmMgr.NewerPdmFileNotSent_1740", "QKTUpdatePdmMgr.PdmFileVersionDeletedNotSent_1911",
+       "QKTUpdatePdmMgr.NewerRevisionNotSent_1914", "QKTUpdateUtil.DeletedInPdm_1918"},
+      {"QKTSynchronizePartManager.NewerPdmFileStructure_1742",
+       "QKTSynchronizePartManager.PdmFileVersionDeletedStructure_1912",
+       "QKTSynchronizePartManager.NewerRevisionStructure_1915", "QKTUpdateUtil.DeletedInPdm_1918"}};
+  const char* const pId = kIds[iReader][iChange.change];
+  std::vector<CATUnicodeString> Params{iChange.fileName};
+  if (iChange.change == PdmNewerFile) Params.push_back(QKTFileUtil::NewerPdmFileSavedByText(iChange.savedBy));
+  if (iChange.change == PdmNewerRevision) {
+    Params.push_back(iChange.revision);
+    Params.push_back(iChange.ownRevision);
   }
-  QKTWarning* pWarning = new (std::nothrow) QKTWarning(iMessageId, "QKTUserMessages");
-  if (pWarning) pWarning->SetNLSParameters(Params);
-  return pWarning;
+  // The check-out leaves a target of a superseded revision out: an error as the update's.
+  if (iReader == PdmChangeAtCheckOut && iChange.change != PdmNewerRevision && iChange.change != PdmItemDeleted) {
+    QKTWarning* pWarning = new (std::nothrow) QKTWarning(pId, "QKTUserMessages");
+    if (pWarning) pWarning->SetNLSParameters(Params);
+    return pWarning;
+  }
+  QKTError* pError = new (std::nothrow) QKTError(pId, "QKTUserMessages");
+  if (pError) pError->SetNLSParameters(Params);
+  return pError;
 }
-
 
 HRESULT QKTUpdateUtil::CreateNewMinorObjects(const CATListValCATBaseUnknown_var* pCatiaFilePdmNodes) {
   QKTDebugUtil debug("QKTUpdateUtil::CreateNewMinorObjects", 0);

@@ -2,6 +2,8 @@
 // PDM windows; the information list around an action; and the one end of a failure.
 #include <new>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -332,6 +334,9 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
       SUCCEEDED(spRoot->GetElementsByTagName("objectToDelete", spDeletions)) && !!spDeletions) {
     unsigned int uiLength = 0;
     QKT_CHECK_HR(spDeletions->GetLength(uiLength), "spDeletions->GetLength");
+    // The keys of the files listed, so that each is listed once without a look through the list.
+    std::unordered_set<std::string> Listed;
+    for (const auto& entry : Files) Listed.insert(entry.first.StdString());
     for (unsigned int i = 0; i < uiLength; ++i) {
       CATIDOMNode_var spIDOMNode;
       CATUnicodeString usKey, usFileName;
@@ -344,9 +349,7 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
         CATError::CATCleanLastError();  // not in the session or no CATIA file: no record to forget
         continue;
       }
-      bool bListed = false;
-      for (const auto& entry : Files) bListed = bListed || entry.first == usKey;
-      if (!bListed) Files.emplace_back(usKey, usFileName);
+      if (Listed.insert(usKey.StdString()).second) Files.emplace_back(usKey, usFileName);
     }
   } else {
     CATError::CATCleanLastError();  // an answer without deletions deleted nothing

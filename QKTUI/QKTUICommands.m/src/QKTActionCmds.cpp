@@ -274,6 +274,17 @@ HRESULT QKTListActionCmd::TellLockRefusal(const QKTIPdmNode_var& ispIPdmNode, un
   const char* pMsgId = NULL;
   if (m_Kind.gate == QKTListActionKind::CheckOutRight) {
     if (usUser != "" && usHolder == usUser) pMsgId = "QKTListActionCmd.AlreadyCheckedOutToYou_1805";
+    // Nobody holds it, yet it may not be checked out: the PDM may hold a newer revision of it.
+    if (usHolder == "") {
+      CATListValCATBaseUnknown_var Target;
+      Target.Append(CATBaseUnknown_var(ispIPdmNode));
+      CATListValCATUnicodeString Description;
+      Description.Append(CATUnicodeString());
+      QKT_CHECK_HR(ispIPdmNode->GetDescriptionString(&Description[1]), "spIPdmNode->GetDescriptionString");
+      QKT_CHECK_HR(LeaveOutSupersededTargets(&Target, &Description), "LeaveOutSupersededTargets");
+      *obTold = Target.Size() == 0 ? 1 : 0;
+      QKT_RETURN_OK;
+    }
   } else if (usHolder == "") {
     pMsgId = "QKTListActionCmd.NotCheckedOut_1801";
   } else if (usHolder != usUser) {
@@ -365,6 +376,12 @@ HRESULT QKTListActionCmd::Execute() {
     if (m_Kind.bKeepUnsentWork) {
       QKT_CHECK_HR(LeaveOutUnsentWork(&FilteredObjects, &NodeStrings), "LeaveOutUnsentWork");
       // Everything left out: the information list says why; nothing is asked or sent.
+      if (FilteredObjects.Size() == 0) return EndCommand();
+    }
+    // A check-out reads the current revision of its targets before it sends anything: a target
+    // of which the PDM holds a newer revision is left out, and the information list says which.
+    if (&m_Kind == &kCheckOut) {
+      QKT_CHECK_HR(LeaveOutSupersededTargets(&FilteredObjects, &NodeStrings), "LeaveOutSupersededTargets");
       if (FilteredObjects.Size() == 0) return EndCommand();
     }
   } else {
@@ -548,16 +565,37 @@ HRESULT QKTListActionCmd::TellNewerPdmFiles(const CATListValCATBaseUnknown_var& 
     if (!Keys.emplace(usKey.ConvertToChar(), static_cast<size_t>(usKey.GetLengthInByte())).second) continue;
     FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
   }
-  std::vector<int> Positions;
-  CATListValCATUnicodeString FileNames, SavedBy;
-  QKT_CHECK_HR(QKTUpdateUtil::FindNewerPdmFiles(FileNodes, &Positions, &FileNames, &SavedBy),
-               "QKTUpdateUtil::FindNewerPdmFiles");
-  for (int n = 1; n <= FileNames.Size(); n++) {
-    CATError* pNewer = QKTUpdateUtil::NewerPdmFileMessage("QKTListActionCmd.NewerPdmFile_1741", false, FileNames[n],
-                                                          SavedBy[n]);
+  std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
+  // The revisions were read before the check-out, which left the superseded targets out.
+  QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes, QKTUpdateUtil::PdmReadFiles),
+               "QKTUpdateUtil::ReadPdmChanges");
+  for (const QKTUpdateUtil::PdmChangeFound& Change : Changes) {
+    CATError* pNewer = QKTUpdateUtil::PdmChangeMessage(QKTUpdateUtil::PdmChangeAtCheckOut, Change);
     if (!pNewer) return QKTReturnAssertionFailed("pNewer != NULL", __LINE__, __FILE__);
     QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNewer),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTListActionCmd::LeaveOutSupersededTargets(CATListValCATBaseUnknown_var* pFilteredObjects,
+                                                    CATListValCATUnicodeString* pNodeStrings) {
+  QKTDebugUtil debug("QKTListActionCmd::LeaveOutSupersededTargets", 0);
+  QKT_ASSERT(pFilteredObjects != NULL && pNodeStrings != NULL);
+  std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(*pFilteredObjects, &Changes, QKTUpdateUtil::PdmReadItems),
+               "QKTUpdateUtil::ReadPdmChanges");
+  for (QKTUpdateUtil::PdmChangeFound& Change : Changes) {
+    Change.fileName = (*pNodeStrings)[Change.position];
+    CATError* pLeftOut = QKTUpdateUtil::PdmChangeMessage(QKTUpdateUtil::PdmChangeAtCheckOut, Change);
+    if (!pLeftOut) return QKTReturnAssertionFailed("pLeftOut != NULL", __LINE__, __FILE__);
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pLeftOut),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
+  // From the last one down, so that the earlier positions stay where they are.
+  for (auto Change = Changes.rbegin(); Change != Changes.rend(); ++Change) {
+    pFilteredObjects->RemovePosition(Change->position);
+    pNodeStrings->RemovePosition(Change->position);
   }
   QKT_RETURN_OK;
 }

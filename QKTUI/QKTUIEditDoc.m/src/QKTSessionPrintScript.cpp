@@ -39,6 +39,17 @@ bool SessionPrintFailed(std::string* oError, const std::string& iWhat, HRESULT i
   return false;
 }
 
+// The name as the printout shows it: the number of the host process in the name of an external
+// SOAP client's session file differs from run to run, so the printout names the process instead.
+std::string ShownExMapName(const std::string& iName) {
+  const std::string prefix = "QktSoapClientSession-", suffix = ".txt";
+  if (iName.size() <= prefix.size() + suffix.size() || iName.compare(0, prefix.size(), prefix) != 0 ||
+      iName.compare(iName.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return iName;
+  const std::string number = iName.substr(prefix.size(), iName.size() - prefix.size() - suffix.size());
+  return number.find_first_not_of("0123456789") == std::string::npos ? prefix + "<process>" + suffix : iName;
+}
+
 void ListExMapFolder(const std::filesystem::path& iFolder, int iDepth, std::string& ioText) {
   std::error_code ec;
   std::vector<std::filesystem::directory_entry> entries;
@@ -48,7 +59,7 @@ void ListExMapFolder(const std::filesystem::path& iFolder, int iDepth, std::stri
   });
   const std::string indent(2 * static_cast<size_t>(iDepth), ' ');
   for (const std::filesystem::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = ShownExMapName(entry.path().filename().string());
     std::error_code entryError;
     const std::filesystem::file_status status = entry.symlink_status(entryError);
     if (std::filesystem::is_symlink(status)) {

@@ -332,10 +332,6 @@ CATMetaClass* CATRegisterClass(const char* iClassName, ENUMTypeOfClass iKind, CA
                                const char* iLateType, CATComponentFactory iFactory);
 CATMetaClass* CATRegisterInterface(const IID& iIID, const char* iName, CATMetaClass* iBase);
 bool CATRegisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface, CATExtensionCreator iCreator);
-// Forgets the extension registered for the interface on the extension's late type (a test's
-// own registration, taken back when it ends): components made from then on no longer get it;
-// those that have it keep it.
-void CATUnregisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface);
 
 // Enters an interface's metaclass into the dictionary.
 class CATFillDictionary {

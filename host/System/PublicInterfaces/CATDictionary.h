@@ -24,6 +24,10 @@ typedef CATBaseUnknown* (*CATCommandFactory)(void* iArgument);
 bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFactory);
 // Forgets the factory registered or found under the name: the next lookup searches again.
 void CATUnregisterCommandFactory(const char* iCommandClass);
+// Forgets the extension registered for the interface on the extension's late type (a test's
+// own registration, taken back when it ends): components made from then on no longer get it;
+// those that have it keep it.
+void CATUnregisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface);
 // The factory of a command class: one registered under the name, else the function
 // "fctCreate" + class name (extern "C") exported by the library that a dictionary line
 // "<class> CATCommand <library>" names, which is loaded when needed. Null when there is none.

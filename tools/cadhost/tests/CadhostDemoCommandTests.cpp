@@ -4,6 +4,7 @@
 // service then holds and what the user saw.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -786,6 +787,104 @@ TEST_F(CadhostLargeStructureTest, TheSessionOverAStructureOfManyParts) {
     const std::string parent = s.SubOf(i) ? s.SubNumber(s.SubOf(i)) : s.root;
     EXPECT_THAT(deleted, HasSubstr("\"" + s.PartText(i) + "\" was removed from the PDM window; it stood for the CATIA "
                                    "product \"" + parent + "/" + s.PartNumber(i) + ".1\"."));
+  }
+}
+
+// The work of each step of a session over a structure, counted by the call profile the host
+// shell prints at debug level T (each operation's calls, once no call is left open), at two
+// sizes of one shape: a step whose work grows faster than the structure shows here, whatever the
+// machine's speed.
+class CadhostStructureGrowthTest : public CadhostDemoServiceTest {
+ protected:
+  const tst_large::Structure kSmall{"A-3100", 20, 10};
+  const tst_large::Structure kLarge{"A-3300", 60, 30};
+  void SetUp() override {
+    tst_large::DatasetWriter dataset(m_folder.File("large"));
+    dataset.AddStructure(kSmall);
+    dataset.AddStructure(kLarge);
+    ASSERT_TRUE(dataset.Write(std::string(QKT_DEMO_FOLDER) + "/dataset"));
+    StartService(m_folder.File("large"));
+  }
+
+  // The calls of each operation in each step of the session over the structure (in an exchange
+  // map of its own), by the step's statement: a login, the load of the structure, the check-out,
+  // update and check-in of one part, the delete of the assembly and the logout.
+  std::map<std::string, std::map<std::string, long>> ProfiledSession(const tst_large::Structure& s) {
+    const std::string root = "\"" + s.RootText() + "\"";
+    const std::string window = "\"" + s.RootText() + " (logged in as demo)\"";
+    const std::string part = "\"" + s.PdmPath(s.direct + 3) + "\"";
+    const std::string script =
+        "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+        "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+        "choose QKTQueryList Assembly\nset Assembly/item_number " + s.root + "\nok\nselect Assembly/AttributeList " +
+        root + "\npress OpenInNewPdmWindowButton\ncancel\npick " + root + "\ncommand \"MultiExpandArasPart BOM->BOM\"\n"
+        "pick " + root + "\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n"
+        "switch-window " + window + "\npick " + part + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\n"
+        "switch-window " + s.root + ".CATProduct\nproduct set-property " + s.ProductPath(s.direct + 3) +
+        " nomenclature Renamed\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\n"
+        "press UpdateButton\nclose\nswitch-window " + window + "\npick " + part +
+        "\nanswer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\n"
+        "pick " + root + "\nanswer Question yes\ndelete\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n";
+    const std::string name = s.root;
+    EXPECT_TRUE(WriteTextFile(m_folder.File(name + ".qkts"), script));
+    std::filesystem::create_directories(m_folder.File("xmap-" + name));
+    std::vector<std::string> env = Environment(kDemoPassword);
+    for (std::string& entry : env)
+      if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap-" + name);
+    env.push_back("QKT_DEBUG=ONT");
+    const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File(name + ".qkts"), "--strict"},
+                                            "", env, m_folder.Path(), 240);
+    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    // A statement's line "> ..." starts its step; the profile's rows "CALLS | TIME | TIME | NAME"
+    // count towards it (the callers' rows below them have no count of their own).
+    std::map<std::string, std::map<std::string, long>> steps;
+    const std::regex row("^ *([0-9]+) \\| +-?[0-9]+ \\| +-?[0-9]+ \\| (.+)$");
+    std::string step;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch found;
+      if (line.rfind("> ", 0) == 0) {
+        step = line.substr(2);
+        // The same step at both sizes: the structure's own names are left out.
+        for (const std::string& own : {s.PdmPath(s.direct + 3), s.RootText(), s.ProductPath(s.direct + 3), s.root})
+          for (size_t at = step.find(own); at != std::string::npos; at = step.find(own)) step.replace(at, own.size(), "S");
+      } else if (std::regex_match(line, found, row)) {
+        steps[step][found[2]] += std::stol(found[1]);
+      }
+    }
+    return steps;
+  }
+};
+
+TEST_F(CadhostStructureGrowthTest, NoStepReadsARecordPerFileOrWalksPerPartInAWalkPerPart) {
+  const auto small = ProfiledSession(kSmall);
+  const auto large = ProfiledSession(kLarge);
+  const double ratio = double(kLarge.parts) / kSmall.parts;
+  ASSERT_FALSE(small.empty());
+  for (const auto& [step, calls] : large) {
+    SCOPED_TRACE(step);
+    const auto atSmall = small.find(step);
+    ASSERT_NE(atSmall, small.end());
+    // The download record is read from its file at most once a step, however many files the
+    // structure has (a file another process wrote is read again, none here).
+    const auto reads = calls.find("QKTXmlUtil::GetPersistentDomDocumentFromExMap");
+    EXPECT_LE(reads == calls.end() ? 0 : reads->second, 1) << "reads of the record";
+    // An assembly's record of its child instances holds one entry per child: it is read no
+    // more often than the assemblies grow in number, not once per child.
+    const auto listReads = calls.find("QKTLoadManager::GetChildInstanceInfosAtLoad");
+    const auto listReadsBefore = atSmall->second.find("QKTLoadManager::GetChildInstanceInfosAtLoad");
+    const double assemblies = double(1 + kLarge.Subs()) / (1 + kSmall.Subs());
+    EXPECT_LE(listReads == calls.end() ? 0 : listReads->second,
+              long(assemblies * (listReadsBefore == atSmall->second.end() ? 0 : listReadsBefore->second)) + 2)
+        << "reads of the child instance records";
+    // No operation is called more often than the structure grows, with room for a few calls
+    // of a step's own.
+    for (const auto& [operation, count] : calls) {
+      const auto was = atSmall->second.find(operation);
+      const long before = was == atSmall->second.end() ? 0 : was->second;
+      EXPECT_LE(count, long(1.5 * ratio * before) + 12) << operation << ": " << before << " calls at " << kSmall.parts
+                                                         << " parts, " << count << " at " << kLarge.parts;
+    }
   }
 }
 }  // namespace cadhost_demo_command_tests

@@ -83,7 +83,7 @@ class CadhostDemoDrawingTest : public CadhostDemoServiceTest {
     std::vector<std::string> env = Environment(kDemoPassword);
     for (std::string& entry : env)
       if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_FILE_CLIENT_CALL_PATH=" + kScripts + "/transceiver.sh";
-    env.push_back("QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver");
+    env.push_back("QKT_TEST_TRANSCEIVER=" + TSTStoryProgram("transceiver"));
     env.push_back("QKT_TEST_UPLOADS=" + m_folder.File("uploads"));
     return env;
   }
@@ -182,6 +182,29 @@ TEST_F(CadhostDemoDrawingTest, ANewDrawingOfALoadedPartReachesThePdmOnceWithItsF
   EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
   EXPECT_EQ(TimesSent("W-300.CATDrawing"), 1u);
   EXPECT_EQ(DrawingHeld(m_server, "W-300.CATDrawing").stored, held.stored);
+}
+
+// A second drawing of the gearbox: it carries the gearbox's number, as its first drawing does,
+// and the PDM holds both, told apart by their file names.
+TEST_F(CadhostDemoDrawingTest, ASecondDrawingOfAModelCarriesItsNumberBesideTheFirst) {
+  PutDrawing("A-100-sheets.CATDrawing");
+  const TSTProgramRun run = RunScript("bom-second.qkts");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
+  const HeldDrawing second = DrawingHeld(m_server, "A-100-sheets.CATDrawing");
+  ASSERT_EQ(second.count, 1u);
+  EXPECT_EQ(second.partNumber, "A-100");
+  EXPECT_EQ(second.name, "Gearbox sheets");
+  EXPECT_THAT(second.relationsTo, ElementsAre("CAD Drawing D-100"));
+  ASSERT_EQ(second.versions.size(), 1u);
+  EXPECT_THAT(second.versions[0], HasSubstr("<Link kind=\"Downstream\" target=\"A-100.CATProduct\"/>"));
+  const HeldDrawing first = DrawingHeld(m_server, "A-100.CATDrawing");
+  ASSERT_EQ(first.count, 1u);
+  EXPECT_EQ(first.key, "W-100");
+  EXPECT_EQ(first.partNumber, "A-100");
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, HasSubstr("<a name=\"native_file\">A-100-sheets.CATDrawing</a>"));
+  EXPECT_THAT(Uploads(), ::testing::Contains("A-100-sheets.CATDrawing"));
 }
 
 TEST_F(CadhostDemoDrawingTest, ANewDrawingNamedAsAPdmDrawingNotLoadedIsNamedToTheUserAndMakesNothing) {

@@ -1,6 +1,7 @@
 // Duplicates in the demo's PDM end to end: session scripts of demo-duplicate/ under --strict
 // against the stateful PDM service of the demo dataset, each followed by what the service then
 // holds and what became of the source's local file.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -85,6 +86,26 @@ std::vector<std::string> RelationsFrom(const pdmserver::PdmServer& iServer, cons
   return relations;
 }
 
+// The bill-of-material lines held from an item, by child: the quantity, the instance names and
+// the placements each line keeps ("NAME=VALUE" of its CATIA entries but the matrix indices,
+// which the PDM hands out), in the order of their names.
+std::map<std::string, std::vector<std::string>> LinesFrom(const pdmserver::PdmServer& iServer, const std::string& iKey) {
+  std::map<std::string, std::vector<std::string>> lines;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const std::string& rk : v.state.RelationsFrom(iKey)) {
+      const pdmserver::PdmRelation* r = v.state.Relation(rk);
+      if (r->cls != "Part BOM") continue;
+      std::vector<std::string>& line = lines[r->right];
+      for (const auto& [name, value] : r->attrs)
+        if (name == "quantity") line.push_back(name + "=" + value);
+      for (const auto& [name, value] : r->info)
+        if (name != "CatiaMatrixIndices") line.push_back(name + "=" + Collapsed(value));
+      std::sort(line.begin(), line.end());
+    }
+  });
+  return lines;
+}
+
 // The statements of the script before its first line iStop, without comments and expectations.
 std::string StatementsBefore(const std::string& iScript, const std::string& iStop) {
   std::istringstream script(ReadTextFile(kScripts + "/" + iScript));
@@ -129,6 +150,7 @@ struct DuplicateCase {
   const char* sourceVersion;  // its version in the demo dataset
   const char* told = "";      // a message box the transcript shows
   const char* fileName = "";  // the name the file form holds (the source file's, as filled)
+  const char* source = "";    // the source part
 };
 
 class CadhostDemoDuplicateCaseTest : public CadhostDemoDuplicateTest,
@@ -158,22 +180,25 @@ TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
   std::vector<std::string> relations = c.structure;
   relations.push_back("Part CAD " + file);
   EXPECT_THAT(RelationsFrom(m_server, part), ::testing::UnorderedElementsAreArray(relations));
+  // Each line of the source's bill of material has its like below the duplicate: as many
+  // instances, named and placed as the source's.
+  EXPECT_EQ(LinesFrom(m_server, part), LinesFrom(m_server, c.source));
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Gearbox, CadhostDemoDuplicateCaseTest,
     ::testing::Values(DuplicateCase{"assembly.qkts", "Assembly", "CAD Product", "A-201", "Drive unit, long",
-                                    {"Part BOM P-301", "Part BOM P-301"}, "A-200.CATProduct", "D-200/1", "",
-                                    "Drive unit model"},
+                                    {"Part BOM P-301"}, "A-200.CATProduct", "D-200/1", "",
+                                    "Drive unit model", "A-200"},
                       DuplicateCase{"part-cancel-again.qkts", "Part", "CAD Document", "P-310", "Housing, long", {},
-                                    "P-300.CATPart", "D-300/1", "", "Housing model"},
+                                    "P-300.CATPart", "D-300/1", "", "Housing model", "P-300"},
                       // Duplicate and delete: the source is used in the gearbox and stays.
                       DuplicateCase{"delete-used.qkts", "Part", "CAD Document", "P-320", "Housing, short", {},
                                     "P-300.CATPart", "D-300/1",
                                     "[Message box] Information 1146\n\"P-300\" is used as a part in a structure of the "
                                     "PDM and was not deleted.",
-                                    "Housing model"}),
+                                    "Housing model", "P-300"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& i) { return ScriptTestName(i.param.script); });
 
 // The gearbox's drawing duplicated from its window three times: cancelled, failed in its upload,
@@ -186,7 +211,7 @@ TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateThatDoesNotCompleteIsTakenBac
   for (std::string& variable : environment)
     if (variable.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0)
       variable = "QKT_FILE_CLIENT_CALL_PATH=" + kDrawingScripts + "/transceiver.sh";
-  environment.push_back("QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver");
+  environment.push_back("QKT_TEST_TRANSCEIVER=" + TSTStoryProgram("transceiver"));
   environment.push_back("QKT_TEST_FAIL_SCRIPT=" + kDrawingScripts + "/failing-upload.txt");
   environment.push_back("QKT_TEST_FAIL_MARKER=" + m_folder.File("failed-once"));
   // Without --strict: the second duplicate ends in the failure of its upload.

@@ -16,6 +16,8 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/time.h>
+
 #include <gmock/gmock.h>
 
 #include "PdmDataset.h"
@@ -247,7 +249,7 @@ class CadhostDemoFileModeOpenTest : public CadhostDemoServiceTest {
       if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0)
         entry = "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_DEMO_DRAWING_SCRIPTS) + "/transceiver.sh";
     env.insert(env.end(), {"QKT_USE_CFT=YES_SINGLE", "QKT_TEST_FAIL_DIRECTION=download",
-                           "QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver",
+                           "QKT_TEST_TRANSCEIVER=" + TSTStoryProgram("transceiver"),
                            "QKT_TEST_FAIL_SCRIPT=" + kScripts + "/" + iFailScript,
                            "QKT_TEST_FAIL_MARKER=" + m_folder.File("failed")});
     return env;
@@ -284,6 +286,35 @@ TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNo
   EXPECT_TRUE(std::filesystem::exists(m_folder.File("failed")));  // the broken download ran
   EXPECT_THAT(run.output, Not(HasSubstr("Files changed in the exchange map")));
   EXPECT_THAT(run.output, Not(HasSubstr("[Message box] Error")));
+  ExpectThePdmsHousingOpenedAndNothingSent();
+}
+
+// The exchange map holds an older copy of the housing's CATIA document, recorded as the PDM's file
+// of an older date; the transceiver writes the PDM's file over it and reports the download broken
+// (open-lost-over-copy.qkts). The file it wrote is the PDM's and is recorded as such at once: the
+// retry (the script once more, in a new host) does not take it for local changes, and opens it.
+TEST_F(CadhostDemoFileModeOpenTest, ACopyTheBrokenDownloadWroteOverIsRecordedAsThePdmsFile) {
+  const std::string copy = m_folder.File("xmap") + "/P-300.CATPart";
+  const std::string pdmFile = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1");
+  ASSERT_TRUE(WriteTextFile(copy, pdmFile + "\n"));
+  const timeval copyTime[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimes(copy.c_str(), copyTime), 0);
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml",
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><file name=\"P-300.CATPart\" "
+                            "lastModificationDate=\"2025-06-01T00:00:00.001\" localTimeStampAtDownload=\"1000000000\" "
+                            "localTimeStampAtLastPdmUpdate=\"1000000000\"/></root>\n"));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-lost-over-copy.qkts"}, "",
+                                          FailingDownloadEnvironment("lost-download.txt"), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(m_folder.File("failed")));  // the broken download ran
+  EXPECT_THAT(run.output, HasSubstr("the connection broke"));
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml"),
+              HasSubstr("<file name=\"P-300.CATPart\" lastModificationDate=\"2026-01-01T00:00:00.001\""));
+  const TSTProgramRun retry = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-lost-over-copy.qkts"}, "",
+                                            FailingDownloadEnvironment("lost-download.txt"), m_folder.Path(), 240);
+  EXPECT_EQ(retry.exitCode, 0) << retry.output;
+  EXPECT_THAT(retry.output, Not(HasSubstr("Files changed in the exchange map")));
+  EXPECT_THAT(retry.output, HasSubstr("> print infolist\ninfolist: none\n"));
   ExpectThePdmsHousingOpenedAndNothingSent();
 }
 
@@ -345,7 +376,11 @@ TEST_P(CadhostDemoNewerElsewhereTest, TheCommandOnADocumentSavedElsewhereSinceWe
   const std::tuple<const char*, const char*, const char*> elsewhere[] = {
       {"other", "Housing of other", "saved by other,"},
       {"demo", "Housing, second workstation", "saved by you (demo) on another workstation or in another session,"}};
-  for (const auto& [user, name, savedBy] : elsewhere) {
+  for (const auto& who : elsewhere) {
+    // Plain names, not a structured binding: the lambdas below capture them.
+    const char* const user = std::get<0>(who);
+    const char* const name = std::get<1>(who);
+    const char* const savedBy = std::get<2>(who);
     SCOPED_TRACE(user);
     if (c.edited) {
       shell.Type(std::string("switch-window P-300.CATPart\nproduct set-property . nomenclature \"Local work\"\n# edited ") + user + "\n");

@@ -2,12 +2,15 @@
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -49,6 +52,15 @@ class CadhostDemoUpdateTest : public CadhostDemoServiceTest {
   TSTProgramRun RunLenientScript(const std::string& iScript) {
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript}, "", Environment(kDemoPassword),
                          m_folder.Path(), 240);
+  }
+  // The statements of a script of demo-update/ as typed: comments and comparisons with golden
+  // files left out (those files are not beside the shell).
+  static std::string Statements(const std::string& iScript) {
+    std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
+    std::string statements;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
+    return statements;
   }
 };
 
@@ -1011,7 +1023,7 @@ TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActi
   EXPECT_EQ(run.output.find("could not be found in the PDM system"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("QktRequest.xml "), std::string::npos) << run.output;  // never in the exchange map
   // The load left nothing; the update left the drive unit's file as it was loaded.
-  EXPECT_THAT(run.output, ::testing::HasSubstr("> print exmap\nexmap\n  QKTUsedAttrVals.xml 160\n  QktSoapClientSession.txt 32\n"
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> print exmap\nexmap\n  QKTUsedAttrVals.xml 160\n  QktSoapClientSession-<process>.txt 32\n"
                                                "  W-300.CATDrawing 195\nrecords\n> tst-free-disk"));
   EXPECT_THAT(run.output, ::testing::HasSubstr("  A-200.CATProduct 507\n"));
   // With room: the check-out finds the drive unit free, the update sends it once.
@@ -1058,20 +1070,18 @@ class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
  protected:
   CadhostDemoTwoUsersTest() { m_users = {"demo", "other"}; }
 
-  // The statements of a script of demo-update/ as typed: comments and comparisons with golden
-  // files left out (those files are not beside the shell).
-  static std::string Statements(const std::string& iScript) {
-    std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
-    std::string statements;
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
-    return statements;
-  }
 
   // The second user's shell (strict unless told otherwise: a story whose update ends in failure
   // goes on after it) in the exchange map "xmap2", after the first user's story. As another
   // user, "other", unless told otherwise: the first user on a second workstation is "demo".
   std::unique_ptr<DemoShell> OtherAfterFirstUsersCheckIn(bool ibStrict = true, const std::string& iUser = "other") {
+    std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(ibStrict, iUser);
+    const TSTProgramRun first = RunScript("stale-first.qkts");
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    return other;
+  }
+  // The second user's shell, as above, with the gearbox loaded in "xmap2" from the PDM as it is.
+  std::unique_ptr<DemoShell> OtherWithGearboxLoaded(bool ibStrict = true, const std::string& iUser = "other") {
     std::filesystem::create_directories(m_folder.File("xmap2"));
     std::vector<std::string> environment = Environment(kDemoPassword);
     for (std::string& entry : environment)
@@ -1081,9 +1091,7 @@ class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
     EXPECT_TRUE(other->Started());
     other->Type(std::regex_replace(Statements("stale-other-load.qkts"), std::regex("QKTLoginUser other"),
                                    "QKTLoginUser " + iUser));
-    EXPECT_TRUE(other->ReadUntil("  A-100.CATProduct pdm 2026-01-01T00:00:00.001 ")) << other->Output();
-    const TSTProgramRun first = RunScript("stale-first.qkts");
-    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(other->ReadUntil("  A-100.CATProduct pdm ")) << other->Output();
     return other;
   }
 
@@ -1238,6 +1246,392 @@ TEST_F(CadhostDemoTwoUsersTest, TheSameUsersCopyFromAnotherWorkstationDoesNotOve
     EXPECT_EQ(v.state.RelationsFrom("A-100").size(), 3u);
     EXPECT_TRUE(v.transactions.empty());
   });
+}
+
+// What another session changed in the PDM while "other" had the gearbox loaded: the housing
+// revised, the bolts deleted from the drive unit, the newest file of the gearbox deleted. Each
+// action reads what the PDM holds now of what it is about to send and tells the user what it
+// found instead of sending into an old revision or naming a deleted part.
+class CadhostDemoReadBeforeWriteTest : public CadhostDemoTwoUsersTest {
+ protected:
+  // The second user's statements typed into the shell, which then ends; its transcript. The
+  // scripts name the windows of "other": those of the user given instead.
+  static std::string TypeAndFinish(DemoShell& ioShell, const std::string& iScript, const std::string& iUser = "other") {
+    ioShell.Type(std::regex_replace(Statements(iScript), std::regex("\\(logged in as other\\)"),
+                                    "(logged in as " + iUser + ")"));
+    ioShell.EndInput();
+    EXPECT_EQ(ioShell.Finish(), 0) << ioShell.Output();
+    return ioShell.Output();
+  }
+  // The housing's revisions as the PDM holds them: revision A with its one file of the dataset,
+  // its name and no lock, revision B as the revise left it.
+  void ExpectHousingRevisionAUnchanged() const {
+    m_server.ReadState([](const pdmserver::PdmStateView& v) {
+      ASSERT_NE(v.state.Item("P-300-B"), nullptr);
+      EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""});
+      EXPECT_EQ(SavedBy(v, "D-300-B").size(), 1u);
+      std::map<std::string, std::string> info(v.state.Item("P-300")->info.begin(), v.state.Item("P-300")->info.end());
+      EXPECT_EQ(info["CatiaNomenclature"], "Housing");
+      EXPECT_EQ(v.state.Item("P-300")->lockedBy, "");
+      EXPECT_EQ(v.state.Item("D-300")->lockedBy, "");
+      EXPECT_TRUE(v.transactions.empty());
+    });
+  }
+};
+
+// Another user revised the housing: the check-out of revision A tells that the PDM holds revision
+// B and checks nothing out; the update of the renamed housing sends nothing into revision A. So
+// also after a new login that loads the gearbox, which still uses revision A.
+TEST_F(CadhostDemoReadBeforeWriteTest, ACheckOutOfAnOldRevisionNamesTheNewOneAndNothingGoesIntoTheOld) {
+  for (const bool bNewLogin : {false, true}) {
+    SCOPED_TRACE(bNewLogin ? "loaded after the revise" : "loaded before the revise");
+    if (bNewLogin) std::filesystem::remove_all(m_folder.File("xmap2"));
+    std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false);
+    ASSERT_TRUE(other->Started());
+    if (!bNewLogin) {
+      const TSTProgramRun revise = RunScript("current-revise.qkts");
+      ASSERT_EQ(revise.exitCode, 0) << revise.output;
+    }
+    const std::string told = TypeAndFinish(*other, "current-revised-checkout.qkts");
+    EXPECT_THAT(told, ::testing::HasSubstr("\"P-300, Housing, A\" was not checked out: the PDM system holds revision B "
+                                           "of it, newer than revision A that your session loaded"));
+    // Nothing was checked out, and nothing of the renamed housing reached the PDM.
+    ExpectHousingRevisionAUnchanged();
+  }
+}
+
+// The same user checked the housing out on one workstation and revised it on another: the update
+// on the first reads the current revision before it sends and tells that revision B exists; the
+// file and the name of revision A stay as they were.
+TEST_F(CadhostDemoReadBeforeWriteTest, AnUpdateOfAnOldRevisionSendsNothingIntoIt) {
+  std::unique_ptr<DemoShell> workstation = OtherWithGearboxLoaded(false, "demo");
+  ASSERT_TRUE(workstation->Started());
+  workstation->Type(Statements("current-checkout-housing.qkts") + "print infolist\n");
+  ASSERT_TRUE(workstation->ReadUntil("> print infolist")) << workstation->Output();
+  ASSERT_TRUE(workstation->ReadUntil("infolist: ")) << workstation->Output();
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("P-300")->lockedBy, "demo"); });
+  const TSTProgramRun revise = RunScript("current-revise.qkts");
+  ASSERT_EQ(revise.exitCode, 0) << revise.output;
+  const std::string told = TypeAndFinish(*workstation, "current-revised-update.qkts");
+  EXPECT_THAT(told, ::testing::HasSubstr("\"P-300.CATPart\" was not sent to the PDM system: the PDM holds revision B of "
+                                         "it, newer than revision A that your copy belongs to"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""});
+    std::map<std::string, std::string> info(v.state.Item("P-300")->info.begin(), v.state.Item("P-300")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Housing");
+  });
+}
+
+// The second user is another user, or the first user on a second workstation.
+class CadhostDemoReadBeforeWriteUserTest : public CadhostDemoReadBeforeWriteTest,
+                                           public ::testing::WithParamInterface<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(Users, CadhostDemoReadBeforeWriteUserTest, ::testing::Values("other", "demo"));
+
+// Another session deleted the bolts of the drive unit, their line and the part: the update of the
+// renamed drive unit does not send its model, which still names them, and says which part the
+// PDM deleted; the PDM keeps the drive unit's model as it was.
+TEST_P(CadhostDemoReadBeforeWriteUserTest, AModelNamingAPartThePdmDeletedIsNotSent) {
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false, GetParam());
+  ASSERT_TRUE(other->Started());
+  const TSTProgramRun deleted = RunScript("current-delete-bolts.qkts");
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
+  const std::string told = TypeAndFinish(*other, "current-deleted-update.qkts", GetParam());
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-200.CATProduct\" was not sent to the PDM system: it holds \"P-301.CATPart\" "
+                                         "(P-301.1, P-301.2), which was deleted in the PDM system"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.Item("P-301"), nullptr);
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{""});
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
+// Another session deleted the bolts of the drive unit: their instances are hidden, and the user
+// reads, once for each, that the PDM deleted their part: at the load after a refresh, and at the
+// load of a new login.
+TEST_P(CadhostDemoReadBeforeWriteUserTest, AnInstanceOfAPartThePdmDeletedIsHiddenWithThatReason) {
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false, GetParam());
+  ASSERT_TRUE(other->Started());
+  const TSTProgramRun deleted = RunScript("current-delete-bolts.qkts");
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
+  std::vector<std::string> transcripts{TypeAndFinish(*other, "current-deleted-reload.qkts", GetParam())};
+  std::filesystem::remove_all(m_folder.File("xmap2"));
+  std::unique_ptr<DemoShell> relogin = OtherWithGearboxLoaded(false, GetParam());
+  ASSERT_TRUE(relogin->Started());
+  relogin->Type("print infolist\n");
+  relogin->EndInput();
+  EXPECT_EQ(relogin->Finish(), 0) << relogin->Output();
+  transcripts.push_back(relogin->Output());
+  for (const std::string& told : transcripts) {
+    EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("was not expanded")));
+    for (const std::string instance : {"P-301.1", "P-301.2"}) {
+      const std::string hidden = "\"" + instance + "\" of \"A-200\" is hidden and left out of the update: its part was "
+                                 "deleted in the PDM system.";
+      const size_t at = told.find(hidden);
+      EXPECT_NE(at, std::string::npos) << told;
+      EXPECT_EQ(told.find(hidden, at + 1), std::string::npos) << told;
+    }
+  }
+}
+
+// Another session deleted the newest file version of the gearbox, the one the second user's copy
+// was loaded from: the check-out and the update say so, not that a newer file was saved, and the
+// update sends nothing over the file the PDM holds again.
+TEST_P(CadhostDemoReadBeforeWriteUserTest, ACopyOfADeletedFileVersionIsToldSoAndNotSent) {
+  const TSTProgramRun first = RunScript("stale-first.qkts");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false, GetParam());
+  ASSERT_TRUE(other->Started());
+  const TSTProgramRun deleted = RunScript("current-delete-newest.qkts");
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { ASSERT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""}); });
+  const std::string told = TypeAndFinish(*other, "stale-other-update.qkts", GetParam());
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("newer file")));
+  const std::string checkedOut = "The file version of \"A-100.CATProduct\" that your copy was loaded from was deleted "
+                                 "in the PDM system";
+  const size_t at = told.find(checkedOut);
+  EXPECT_NE(at, std::string::npos) << told;
+  EXPECT_EQ(told.find(checkedOut, at + 1), std::string::npos) << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100.CATProduct\" was not sent to the PDM system: the file version your "
+                                         "copy was loaded from was deleted in the PDM"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""});
+    EXPECT_TRUE(v.transactions.empty());
+  });
+
+// The drive unit below the gearbox the second user keeps open: the first user moves its first bolt
+// and checks a newer file of it in (stale-drive-first.qkts); the second user, whose copy is older,
+// moves its second bolt and, loading the gearbox's structure again, gives that change up for the
+// newer file (stale-drive-other.qkts). The newer file is what the exchange map then holds and what
+// the session shows, the record holds its date, and the user is not told it was not replaced.
+TEST_F(CadhostDemoTwoUsersTest, AYesForTheNewerFileOfAnOpenSubProductBringsThatFile) {
+  std::filesystem::create_directories(m_folder.File("xmap2"));
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& entry : environment)
+    if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
+  DemoShell other({}, environment, m_folder.Path());
+  ASSERT_TRUE(other.Started());
+  other.Type(Statements("stale-other-load.qkts") + "# the gearbox is loaded\n");
+  ASSERT_TRUE(other.ReadUntil("# the gearbox is loaded\n")) << other.Output();
+  const TSTProgramRun first = RunScript("stale-drive-first.qkts");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::string newest;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) { newest = v.state.Item("D-200")->versions.back().lastUpdate; });
+  const std::string newerFile = PartHeld(m_server, "A-200").file;
+  ASSERT_THAT(newerFile, ::testing::HasSubstr("-25 5.5 10"));
+  const size_t before = other.Output().size();
+  other.Type(Statements("stale-drive-other.qkts"));
+  other.EndInput();
+  EXPECT_EQ(other.Finish(), 0) << other.Output();
+  const std::string told = other.Output().substr(before);
+  EXPECT_THAT(told, ::testing::HasSubstr("[Message box] Newer file in the PDM system\nThe PDM system holds a newer file "
+                                         "of \"A-200.CATProduct\", saved by demo,"));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("not replaced")));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap2") + "/A-200.CATProduct"), newerFile);
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap2") + "/QKTDownloadedFiles.xml"),
+              ::testing::HasSubstr("<file name=\"A-200.CATProduct\" lastModificationDate=\"" + newest + "\""));
+  // The session shows the newer file: the first user's bolt, not the given-up move of the second.
+  EXPECT_THAT(told, ::testing::HasSubstr("P-301.1 [P-301] (P-301.CATPart)\n      nomenclature \"Bolt M8\"\n      "
+                                         "revision \"A\"\n      position 1 0 0 0 0 -1 0 1 0 -25 5.5 10\n"));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("35 0 10")));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("(A-200.CATProduct) dirty")));
+}
+
+// An upload of the drive unit's file (unanswered.qkts: a bolt moved) that reached the PDM while
+// its answer never came back to this exchange map. The PDM's file is then this exchange map's
+// own: the update once more, the check-in and a new load of the structure take it for that.
+struct UnansweredUpload {
+  const char* name;
+  const char* transceiverScript;  // how the transfer program answers (the transfer runs)
+};
+
+class CadhostDemoUnansweredUploadTest : public CadhostDemoUpdateTest,
+                                        public ::testing::WithParamInterface<UnansweredUpload> {
+ protected:
+  // The newest file version the PDM holds of the item: when it was made, by whom.
+  std::pair<std::string, std::string> NewestVersion(const std::string& iKey) const {
+    std::pair<std::string, std::string> newest;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      const pdmserver::PdmItem* item = v.state.Item(iKey);
+      if (item && !item->versions.empty()) newest = {item->versions.back().lastUpdate, item->versions.back().savedBy};
+    });
+    return newest;
+  }
+  // What the exchange map's record holds of the file, as it stands in the record.
+  std::string Recorded(const std::string& iFileName) const {
+    std::smatch found;
+    const std::string record = ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml");
+    if (!std::regex_search(record, found, std::regex("<file name=\"" + iFileName + "\" lastModificationDate=\"([^\"]*)\"")))
+      return "(none)";
+    return found[1];
+  }
+  // The bolt's second move (unanswered-retry.qkts, unanswered-restart.qkts) reached the PDM with
+  // the update, the drive unit was checked in, and the record holds the PDM's newest file, which
+  // is the exchange map's.
+  void ExpectTheSecondMoveSentAndCheckedIn(const std::string& iTold) const {
+    EXPECT_THAT(iTold, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded."));
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("\"The action failed.\"")));
+    const std::pair<std::string, std::string> newest = NewestVersion("D-200");
+    EXPECT_EQ(newest.second, "demo");
+    EXPECT_THAT(PartHeld(m_server, "A-200").file, ::testing::HasSubstr("-30 5.5 10"));
+    EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-200.CATProduct"), PartHeld(m_server, "A-200").file);
+    EXPECT_EQ(Recorded("A-200.CATProduct"), newest.first);
+    EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"), ::testing::HasSubstr(">" + newest.first + "</file>"));
+    m_server.ReadState([](const pdmserver::PdmStateView& v) {
+      for (const char* key : {"A-200", "D-200"}) EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+      EXPECT_TRUE(v.transactions.empty());
+    });
+  }
+  // What the user must not be told once the PDM's file is known for this exchange map's own.
+  static void ExpectTheFileTakenForOwn(const std::string& iTold) {
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("was not sent to the PDM system")));
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("are not yet saved into the PDM system")));
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("Files changed in the exchange map")));
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("on another workstation or in another session")));
+  }
+};
+
+TEST_P(CadhostDemoUnansweredUploadTest, TheRetryTheCheckInAndTheLoadTakeThePdmsFileForThisExchangeMapsOwn) {
+  const std::string script = m_folder.File("transceiver-script");
+  ASSERT_TRUE(WriteTextFile(script, GetParam().transceiverScript));
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("QKT_TRANSCEIVER_SCRIPT=" + script);
+  const std::pair<std::string, std::string> before = NewestVersion("D-200");
+  // Without --strict: the first update ends in a failure, and the story goes on.
+  DemoShell shell({}, environment, m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(Statements("unanswered.qkts") + "# the first update is over\n");
+  ASSERT_TRUE(shell.ReadUntil("# the first update is over\n")) << shell.Output();
+  const std::string first = shell.Output();
+  EXPECT_THAT(first, ::testing::HasSubstr("\"The action failed.\""));
+  // The PDM stored the drive unit's file of this exchange map, with the bolt where it was moved.
+  const std::pair<std::string, std::string> stored = NewestVersion("D-200");
+  ASSERT_NE(stored.first, before.first);
+  EXPECT_EQ(stored.second, "demo");
+  EXPECT_THAT(PartHeld(m_server, "A-200").file, ::testing::HasSubstr("-25 5.5 10"));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-200.CATProduct"), PartHeld(m_server, "A-200").file);
+  // The record holds the PDM's file at once, before any further decision.
+  EXPECT_EQ(Recorded("A-200.CATProduct"), stored.first);
+  ASSERT_TRUE(WriteTextFile(script, ""));  // the transfer program answers again
+  shell.Type(Statements("unanswered-retry.qkts"));
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string told = shell.Output().substr(first.size());
+  ExpectTheFileTakenForOwn(told);
+  ExpectTheSecondMoveSentAndCheckedIn(told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CadhostDemoUnansweredUploadTest,
+    ::testing::Values(UnansweredUpload{"AnAnswerThatTimedOut", "result=D-200|ERROR|the answer of the PDM timed out\n"},
+                      UnansweredUpload{"AnAnswerThatTimedOutFailingTheRun",
+                                       "result=D-200|ERROR|the answer of the PDM timed out\nexit=5\n"},
+                      UnansweredUpload{"ATransferThatWroteNoResult", "no-result-file=1\n"},
+                      UnansweredUpload{"ATransferThatFailedAfterSendingAll", "exit=3\n"}),
+    [](const ::testing::TestParamInfo<UnansweredUpload>& iInfo) { return std::string(iInfo.param.name); });
+
+// The host ends (killed by its process id) after its upload reached the PDM, while the answer of
+// the file-data request that follows it is still on its way: the next host on the exchange map
+// loads the structure without asking about local changes, and its update and check-in go through.
+TEST_F(CadhostDemoUnansweredUploadTest, AHostEndedAfterItsUploadLeavesThePdmsFileToTheNextHostAsItsOwn) {
+  TSTAnswerDropProxy proxy(m_server.Port(), "UpdateAfterFileUpload");
+  ASSERT_GT(proxy.Port(), 0);
+  proxy.HoldInsteadOfDropping();
+  const std::pair<std::string, std::string> before = NewestVersion("D-200");
+  {
+    DemoShell shell({}, EnvironmentThrough(proxy.Port()), m_folder.Path());
+    ASSERT_TRUE(shell.Started());
+    shell.Type(Statements("unanswered.qkts"));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!proxy.Dropped() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(proxy.Dropped()) << shell.Output();
+    shell.Kill();
+  }
+  const std::pair<std::string, std::string> stored = NewestVersion("D-200");
+  ASSERT_NE(stored.first, before.first);
+  EXPECT_EQ(stored.second, "demo");
+  EXPECT_NE(Recorded("A-200.CATProduct"), stored.first);  // the host ended before it recorded the file
+  const TSTProgramRun run = RunStrictScript(kScripts + "/unanswered-restart.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The load kept the exchange map's file (the PDM's), asking nothing.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("command QKTPdmWksCtxLoadStructureCmdHdr\n> print infolist\ninfolist: none\n"));
+  ExpectTheFileTakenForOwn(run.output);
+  ExpectTheSecondMoveSentAndCheckedIn(run.output);
+
+// Two host processes of the user "demo" on one exchange map, both logged in through the external
+// SOAP client and both with the gearbox loaded (twohosts-load.qkts): the first updates the
+// housing (twohosts-housing.qkts), then the second the drive unit (twohosts-driveunit.qkts).
+class CadhostDemoTwoHostsTest : public CadhostDemoTwoUsersTest {
+ protected:
+  // A host shell on the test's exchange map that has run twohosts-load.qkts.
+  std::unique_ptr<DemoShell> HostWithGearbox() {
+    auto host = std::make_unique<DemoShell>(std::vector<std::string>{"--strict"}, Environment(kDemoPassword),
+                                            m_folder.Path());
+    EXPECT_TRUE(host->Started());
+    host->Type(Statements("twohosts-load.qkts"));
+    EXPECT_TRUE(host->ReadUntil("  P-301.CATPart pdm ")) << host->Output();
+    return host;
+  }
+  // The record's line of the file in the shell's last exchange map printout ("" when it has none).
+  static std::string RecordLine(const std::string& iOutput, const std::string& iFile) {
+    const size_t printout = iOutput.rfind("\nrecords\n");
+    if (printout == std::string::npos) return "";
+    const size_t at = iOutput.find("  " + iFile + " pdm ", printout);
+    return at == std::string::npos ? "" : iOutput.substr(at, iOutput.find('\n', at) - at);
+  }
+  std::string LockedBy(const std::string& iKey) const {
+    std::string user = "(none)";
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      if (const pdmserver::PdmItem* item = v.state.Item(iKey)) user = item->lockedBy;
+    });
+    return user;
+  }
+};
+
+TEST_F(CadhostDemoTwoHostsTest, NeitherUndoesTheOthersRecordOrSession) {
+  std::unique_ptr<DemoShell> first = HostWithGearbox();
+  std::unique_ptr<DemoShell> second = HostWithGearbox();
+  ASSERT_TRUE(first->Started() && second->Started());
+  const std::string housingAtLoad = RecordLine(first->Output(), "P-300.CATPart");
+  first->Type(Statements("twohosts-housing.qkts"));
+  ASSERT_TRUE(first->ReadUntil("\n  P-301.CATPart pdm ", first->Output().size())) << first->Output();
+  const std::string housing = RecordLine(first->Output(), "P-300.CATPart");
+  ASSERT_NE(housing, housingAtLoad) << first->Output();
+  second->Type(Statements("twohosts-driveunit.qkts"));
+  ASSERT_TRUE(second->ReadUntil("\n  P-301.CATPart pdm ", second->Output().size())) << second->Output();
+  const std::string driveUnit = RecordLine(second->Output(), "A-200.CATProduct");
+
+  // The record holds both updates: the second host's write kept the first's entry.
+  EXPECT_EQ(RecordLine(second->Output(), "P-300.CATPart"), housing) << second->Output();
+  const std::string records = ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml");
+  const std::string housingDate = housing.substr(housing.find(" pdm ") + 5, housing.find(" downloaded") - housing.find(" pdm ") - 5);
+  EXPECT_THAT(records, ::testing::HasSubstr("name=\"P-300.CATPart\" lastModificationDate=\"" + housingDate + "\""));
+
+  // The first host logs out: the second's session goes on, and its check-in gives the drive
+  // unit back.
+  first->Type("answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
+  first->EndInput();
+  EXPECT_EQ(first->Finish(), 0) << first->Output();
+  second->Type("switch-window \"A-100, Gearbox (logged in as demo)\"\n"
+               "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\n"
+               "command QKTPdmWksCtxCheckInCmdHdr\nprint infolist\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
+  second->EndInput();
+  EXPECT_EQ(second->Finish(), 0) << second->Output();
+  EXPECT_EQ(LockedBy("A-200"), "") << second->Output();
+  EXPECT_THAT(second->Output(), ::testing::Not(::testing::HasSubstr("timed out")));
+
+  // A new start on the exchange map loads the gearbox asking nothing (under --strict) and
+  // checks the housing's model in.
+  const std::string restart = m_folder.File("restart.qkts");
+  ASSERT_TRUE(WriteTextFile(restart, Statements("twohosts-load.qkts") +
+                                         "switch-window A-100.CATProduct\npick P-300.1\nanswer Question yes\n"
+                                         "command QKTGenWksCtxCheckInCmdHdr\nprint infolist\n"));
+  const TSTProgramRun run = RunStrictScript(restart);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(LockedBy("D-300"), "") << run.output;
+  EXPECT_EQ(RecordLine(run.output, "P-300.CATPart"), housing) << run.output;
+  EXPECT_EQ(RecordLine(run.output, "A-200.CATProduct"), driveUnit) << run.output;
 }
 
 }  // namespace cadhost_demo_update_tests

@@ -164,8 +164,8 @@ class CadhostDemoServiceTest : public QKTHostTest {
   std::vector<std::string> Environment(const std::string& iPassword) const {
     return {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_server.Port()) + "/QKTConnector",
             "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/schema.xml", "QKT_XMAP=" + m_folder.File("xmap"),
-            "QKT_SOAP_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/soapclient",
-            "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver", "QKT_DEMO_PASSWORD=" + iPassword};
+            "QKT_SOAP_CLIENT_CALL_PATH=" + TSTStoryProgram("soapclient"),
+            "QKT_FILE_CLIENT_CALL_PATH=" + TSTStoryProgram("transceiver"), "QKT_DEMO_PASSWORD=" + iPassword};
   }
 
   // The environment of Environment() with the test statements of TSTScriptDialogs loaded
@@ -292,15 +292,23 @@ class DemoShell {
     if (m_out >= 0) close(m_out);
   }
   bool Started() const { return m_pid > 0; }
+  // Ends the shell at once by its process id, as a host that dies, and waits for it to be gone.
+  void Kill() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
   void Type(const std::string& iStatements) { (void)!write(m_in, iStatements.data(), iStatements.size()); }
   void EndInput() {
     close(m_in);
     m_in = -1;
   }
-  // Reads what the shell prints until it holds the text or the shell ends (at most 120 s).
-  bool ReadUntil(const std::string& iText) {
+  // Reads what the shell prints until it holds the text (from the place given on) or the shell
+  // ends (at most 120 s).
+  bool ReadUntil(const std::string& iText, size_t iFrom = 0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (m_output.find(iText) == std::string::npos && std::chrono::steady_clock::now() < end) {
+    while (m_output.find(iText, iFrom) == std::string::npos && std::chrono::steady_clock::now() < end) {
       pollfd p{m_out, POLLIN, 0};
       if (poll(&p, 1, 200) <= 0) continue;
       char buffer[4096];
@@ -308,7 +316,7 @@ class DemoShell {
       if (n <= 0) break;
       m_output.append(buffer, static_cast<size_t>(n));
     }
-    return m_output.find(iText) != std::string::npos;
+    return m_output.find(iText, iFrom) != std::string::npos;
   }
   // Reads to the end and waits for the shell; its exit code (-1 when it had to be killed).
   int Finish() {

@@ -8,7 +8,8 @@
 // "tst-block-file PATH" makes the place of the file PATH unwritable, for root as well: the file,
 // when there is one, goes aside (PATH.aside) and a folder of its name, holding one entry, takes
 // its place, so that a file can neither be written there nor renamed over it; "tst-free-file
-// PATH" removes the folder and puts the file back. "tst-fill-disk" fills the disk for the shell:
+// PATH" removes the folder and puts the file back ("<process>" in PATH stands for the number of the
+// shell's process). "tst-fill-disk" fills the disk for the shell:
 // from then on every file the shell writes or copies fails with "No space left on device" (the
 // host's fault switch; the programs it starts write as usual), until "tst-free-disk".
 #include <cerrno>
@@ -285,8 +286,18 @@ bool OpenDocumentInWindow(CATDlgScriptRunner::Context&, const std::vector<CATUni
   return true;
 }
 
+// The path given, "<process>" in it standing for the number of the shell's process (the files a
+// host process keeps for itself are named with it).
+std::string PathOf(const CATUnicodeString& iArg) {
+  std::string path = iArg.StdString();
+  const std::string token = "<process>";
+  for (size_t at = path.find(token); at != std::string::npos; at = path.find(token, at))
+    path.replace(at, token.size(), std::to_string(::getpid()));
+  return path;
+}
+
 bool BlockFile(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArgs, std::string* oError) {
-  const std::string path = iArgs[0].StdString();
+  const std::string path = PathOf(iArgs[0]);
   if ((std::rename(path.c_str(), (path + ".aside").c_str()) != 0 && errno != ENOENT) || ::mkdir(path.c_str(), 0700) != 0 ||
       ::mkdir((path + "/blocked").c_str(), 0700) != 0) {
     *oError = "cannot block " + path + ": " + std::strerror(errno);
@@ -296,7 +307,7 @@ bool BlockFile(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>
 }
 
 bool FreeFile(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArgs, std::string* oError) {
-  const std::string path = iArgs[0].StdString();
+  const std::string path = PathOf(iArgs[0]);
   if (::rmdir((path + "/blocked").c_str()) != 0 || ::rmdir(path.c_str()) != 0 ||
       (std::rename((path + ".aside").c_str(), path.c_str()) != 0 && errno != ENOENT)) {
     *oError = "cannot free " + path + ": " + std::strerror(errno);

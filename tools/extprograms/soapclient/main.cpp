@@ -20,9 +20,11 @@
 // minor objects, context create) go to "invoke" with the function name "invoke", and the
 // actions without an operation of their own ("Execute", "Promote", "Revise",
 // "DelNewestFileOfBusObj", "UpdateSubCmpRels", "SynchronizeSubParts") to "invoke" with the action
-// as function name. The session of a login is kept in "QktSoapClientSession.txt" of the exchange
-// map (readable by the user only) for the runs that follow; a logout or an expired session
-// removes it.
+// as function name. The session of a login is kept in a file of the exchange map (readable by the
+// user only) for the runs that follow; a logout or an expired session removes it. The file is the
+// one the credentials file names in its element "sessionFile" (a plain name: each host process of
+// the user keeps its own session, so that two of them on one exchange map neither take over nor
+// end each other's), "QktSoapClientSession.txt" when it names none.
 //
 // Exit codes: 0 success; 1 the service answered with a fault or could not be reached; 2 a bad
 // command line or action; 3 a file of the exchange map could not be read or written; 4 the
@@ -156,7 +158,7 @@ bool WriteErrorDocument(const std::string& iPath, const std::string& iText, cons
 }
 
 struct Credentials {
-  std::string password, loginXml, system, languageId;
+  std::string password, loginXml, system, languageId, sessionFile;
 };
 
 // The credentials file: its elements' texts; entities are not expanded, the network never used.
@@ -186,6 +188,7 @@ bool ReadCredentials(const std::string& iPath, Credentials* oCredentials, std::s
     else if (name == "loginXml") oCredentials->loginXml = text;
     else if (name == "system") oCredentials->system = text;
     else if (name == "languageID") oCredentials->languageId = text;
+    else if (name == "sessionFile") oCredentials->sessionFile = text;
   }
   xmlFreeDoc(doc);
   return true;
@@ -276,7 +279,7 @@ int main(int argc, char** argv) {
   }
   const std::string responsePath = Join(exMap, "QKT" + action + "Response.xml");
   const std::string credentialsPath = Join(exMap, kCredentialsFile);
-  const std::string sessionPath = Join(exMap, kSessionFile);
+  std::string sessionPath = Join(exMap, kSessionFile);
   Record(argc, argv, credentialsPath);
 
   // A failure goes into the error document; where that cannot be written either, its text goes
@@ -317,6 +320,11 @@ int main(int argc, char** argv) {
     if (loginXmlArg == kCredentialsMarker) credentials.loginXml = fromFile.loginXml;
     credentials.system = fromFile.system;
     credentials.languageId = fromFile.languageId;
+    if (!fromFile.sessionFile.empty()) {
+      if (!IsPlainName(fromFile.sessionFile))
+        return fail(kUsage, "the session file \"" + fromFile.sessionFile + "\" is no plain name");
+      sessionPath = Join(exMap, fromFile.sessionFile);
+    }
   } else {
     // The form of the command line: every double quote of the login XML after a backslash.
     std::string unescaped;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,18 +24,24 @@
 #include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
 #include "TSTCertificates.h"
+#include "TSTRawSocket.h"
 #include "soapH.h"
 
 extern char** environ;
 
 namespace {
 
-// The program started with an argument vector, its standard output and error on pipes.
+// The program started with an argument vector, its standard output and error on pipes; with
+// iDescriptorLimit > 0, under that limit of open descriptors.
 class Program {
  public:
-  explicit Program(std::vector<std::string> iArgs) {
+  explicit Program(std::vector<std::string> iArgs, int iDescriptorLimit = 0) {
     int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return;
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
+    if (iDescriptorLimit > 0) {
+      StartLimited(std::move(iArgs), iDescriptorLimit, out, err);
+      return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);  // an empty standard input
@@ -93,8 +100,40 @@ class Program {
     return -1;
   }
   void Signal(int iSignal) { ::kill(m_pid, iSignal); }
+  // The descriptors it holds open now.
+  int OpenDescriptors() const {
+    int count = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+      ++count;
+    return count;
+  }
 
  private:
+  // A child that sets its limit, then runs the program (only calls a child of a process with
+  // threads may make before it runs another program).
+  void StartLimited(std::vector<std::string> iArgs, int iLimit, const int iOut[2], const int iErr[2]) {
+    iArgs.insert(iArgs.begin(), PDMSERVER_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& a : iArgs) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      const rlimit limit{static_cast<rlim_t>(iLimit), static_cast<rlim_t>(iLimit)};
+      if (::dup2(nothing, 0) < 0 || ::dup2(iOut[1], 1) < 0 || ::dup2(iErr[1], 2) < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        ::_exit(127);
+      ::execve(PDMSERVER_PROGRAM, argv.data(), environ);
+      ::_exit(127);
+    }
+    if (nothing >= 0) ::close(nothing);
+    ::close(iOut[1]);
+    ::close(iErr[1]);
+    m_out = iOut[0];
+    m_err = iErr[0];
+  }
+
   static bool Readable(int iFd) {
     pollfd p{iFd, POLLIN, 0};
     return ::poll(&p, 1, 5000) == 1;
@@ -312,10 +351,15 @@ TEST(PdmServerProgram, ServesADatasetToItsUsersAndSavesItsState) {
   EXPECT_EQ(ReadTextFile(folder.File("state") + "/state.xml"), "the state of the first run");
   ASSERT_EQ(::mkdir(folder.File("killed").c_str(), 0700), 0);
   ASSERT_TRUE(WriteTextFile(folder.File("killed") + "/state.xml.tmp", "<state>\n<o>"));
+  // And an upload's file half-written when the run was killed.
+  ASSERT_EQ(::mkdir(folder.File("killed/files").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(folder.File("killed/files/incoming").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("killed") + "/files/incoming/upload-1.bin", std::string(1 << 20, 'u')));
   Program afterKill({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("killed")});
   ASSERT_TRUE(afterKill.Started());
   EXPECT_GT(std::atoi(afterKill.OutputLine().c_str()), 0) << afterKill.ErrorText();
   EXPECT_NE(::access((folder.File("killed") + "/state.xml.tmp").c_str(), F_OK), 0);
+  EXPECT_NE(::access((folder.File("killed") + "/files/incoming/upload-1.bin").c_str(), F_OK), 0);
   EXPECT_NE(ReadTextFile(folder.File("killed") + "/state.xml").find("<a name=\"id\">A-100</a>"), std::string::npos);
   afterKill.Signal(SIGTERM);
   EXPECT_EQ(afterKill.Wait(), 0);
@@ -348,6 +392,35 @@ TEST(PdmServerProgram, AStartOverTheFilesOfAKilledRunIsRefusedAndLeavesThem) {
   EXPECT_EQ(ReadTextFile(stored), "the first run's version");
   EXPECT_NE(::access((state + "/state.xml").c_str(), F_OK), 0);
   EXPECT_NE(ReadTextFile(folder.File("state-of-run-1.xml")).find(stored), std::string::npos);
+}
+
+// Under a limit of open descriptors, more clients than it leaves room for hold connections with
+// bodies that arrive a byte at a time: the service holds fewer connections than the limit, so a
+// user logs in, and what she changes is saved with its file.
+TEST(PdmServerProgram, UnderADescriptorLimitClientsAreServedAndChangesSaved) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnna(folder.File("users")));
+  const std::string state = folder.File("state");
+  constexpr int kLimit = 192;
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state}, kLimit);
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  TSTHeldConnections holders(port, kLimit + 30,
+                             "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
+                             "Content-Length: 1000\r\n\r\n",
+                             " ", 20000);
+  EXPECT_EQ(holders.Connected(), kLimit + 30);
+  StatefulSession anna(port);
+  EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+  // The crowd came before her: room is left for the state, the store and the workers' files.
+  EXPECT_LT(program.OpenDescriptors(), kLimit - 64);
+  EXPECT_NE(anna.Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  EXPECT_NE(anna.Upload("D-200", "saved beside the crowd").find("<function name=\"upload\">"), std::string::npos);
+  EXPECT_EQ(ReadTextFile(state + "/files/442d323030/1"), "saved beside the crowd");
+  EXPECT_NE(ReadTextFile(state + "/state.xml").find(state + "/files/442d323030/1"), std::string::npos);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
 }
 
 TEST(PdmServerProgram, AChangeWhoseStateCannotBeSavedIsRefusedAndNotKept) {

@@ -1,6 +1,7 @@
 // The loopback PDM service against a client made of the generated call stubs: every
 // operation, the session header, faults, delays, and DIME attachments both ways.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <set>
@@ -612,17 +614,29 @@ TEST_F(PdmServerTest, DimeOptionsAreCheckedAgainstTheBytesThatArrived) {
   }
 }
 
-// A query request as raw HTTP: iOpenTagExtra goes into the operation's start tag, iHeader into
-// the SOAP header, iRequest is the request part's content.
-std::string RawQuery(const std::string& iOpenTagExtra, const std::string& iHeader, const std::string& iRequest) {
+// A request of an operation whose parts are "system" and "request" as raw HTTP: iOpenTagExtra
+// goes into the operation's start tag, iHeader into the SOAP header, iRequest is the request
+// part's content. The connection closes after it unless iKeepAlive.
+std::string RawCall(const std::string& iOperation, const std::string& iOpenTagExtra, const std::string& iHeader,
+                    const std::string& iRequest, bool iKeepAlive = false) {
   const std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\">"
-      "<SOAP-ENV:Header>" + iHeader + "</SOAP-ENV:Header><SOAP-ENV:Body><ns1:query" + iOpenTagExtra +
-      "><system>S</system><request>" + iRequest + "</request></ns1:query></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+      "<SOAP-ENV:Header>" + iHeader + "</SOAP-ENV:Header><SOAP-ENV:Body><ns1:" + iOperation + iOpenTagExtra +
+      "><system>S</system><request>" + iRequest + "</request></ns1:" + iOperation + "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
   return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
          "charset=utf-8\r\nSOAPAction: \"\"\r\nContent-Length: " + std::to_string(xml.size()) +
-         "\r\nConnection: close\r\n\r\n" + xml;
+         (iKeepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n") + xml;
+}
+
+// A query request as raw HTTP (RawCall).
+std::string RawQuery(const std::string& iOpenTagExtra, const std::string& iHeader, const std::string& iRequest) {
+  return RawCall("query", iOpenTagExtra, iHeader, iRequest);
+}
+
+// The SOAP header that names a session.
+std::string SessionHeader(const std::string& iSession) {
+  return "<ns4:sessionID xmlns:ns4=\"http://xml.apache.org/axis/session\">" + iSession + "</ns4:sessionID>";
 }
 
 // A request is taken however slowly it comes, while it keeps coming: one whose body pauses
@@ -914,10 +928,296 @@ TEST(PdmServerWithoutSession, LargeRequestsWithoutASessionHoldLittleOfTheService
       << client.FaultString();
   ASSERT_TRUE(client.soap->header && client.soap->header->ns4__sessionID);
   const std::string session = client.soap->header->ns4__sessionID;
-  const std::string upload = RawQuery("", "<ns4:sessionID xmlns:ns4=\"http://xml.apache.org/axis/session\">" + session + "</ns4:sessionID>",
-                                      std::string(3u << 20, 'r'));
+  const std::string upload = RawQuery("", SessionHeader(session), std::string(3u << 20, 'r'));
   const std::string answer = TSTRawExchange(server.Port(), upload, 20000);
   EXPECT_NE(answer.find("malformed request"), std::string::npos) << answer.substr(0, 600);  // read whole, then refused for what it says
+}
+
+// The descriptors this process holds open now.
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(fds))
+      if (entry->d_name[0] != '.') ++count;
+    ::closedir(fds);
+  }
+  return count - 1;  // the listing's own
+}
+
+// The stateful service of the test dataset in this process, with one user, and the session of
+// a login of hers.
+class StatefulService {
+ public:
+  // iConfigure sets the service up before it starts.
+  bool Start(const std::function<void(PdmServer&)>& iConfigure = {}) {
+    if (!WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("alice", "alice-secret", 1000) + "\n") ||
+        ::chmod(folder.File("users").c_str(), 0600) != 0)
+      return false;
+    pdmserver::PdmStatefulOptions options;
+    options.dataset = PDMSERVER_TEST_DATASET;
+    options.users = folder.File("users");
+    options.stateOut = folder.File("state");
+    if (iConfigure) iConfigure(server);
+    return server.UseDataset(options, &error) && server.Start(0, &error);
+  }
+  std::string Login() {
+    Client client;
+    std::optional<std::string> ret;
+    if (OperationNamed("login").call(client, server.Endpoint().c_str(), {"Aras", "alice", "alice-secret", "<request/>", "en"},
+                                     nullptr, ret) != SOAP_OK ||
+        !client.soap->header || !client.soap->header->ns4__sessionID)
+      return std::string();
+    return client.soap->header->ns4__sessionID;
+  }
+
+  TempFolder folder;
+  PdmServer server;
+  std::string error;
+};
+
+// A request without a session is refused once its first 64 KiB have arrived, however its bytes
+// come: in pieces or all at once. One of a session is taken whole, and so is a small one
+// without.
+TEST(PdmServerWithoutSession, ARequestPastItsFirst64KiBIsRefusedHoweverItArrives) {
+  StatefulService service;
+  ASSERT_TRUE(service.Start()) << service.error;
+  const std::string session = service.Login();
+  ASSERT_FALSE(session.empty());
+  const std::string refusal = "a request without a session holds at most 65536 bytes";
+  const struct Case {
+    const char* what;
+    size_t bytes;
+    bool inSession;
+    size_t piece;  // 0: all at once
+    bool refused;
+  } cases[] = {
+      {"60 KB without a session, at once", 60000, false, 0, false},
+      {"70 KB without a session, at once", 70000, false, 0, true},
+      {"130 KB without a session, at once", 130000, false, 0, true},
+      {"130 KB without a session, in pieces", 130000, false, 4096, true},
+      {"130 KB in a session, at once", 130000, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string request = RawQuery("", c.inSession ? SessionHeader(session) : "", std::string(c.bytes, 'r'));
+    const std::string answer = c.piece ? TSTPacedExchange(service.server.Port(), request, c.piece, 0, 20000)
+                                       : TSTRawExchange(service.server.Port(), request, 20000);
+    EXPECT_NE(answer.find("HTTP/1.1"), std::string::npos) << answer.substr(0, 600);
+    EXPECT_EQ(answer.find(refusal) != std::string::npos, c.refused) << answer.substr(0, 600);
+  }
+}
+
+// With every connection taken, new clients that have shown no session (connections with half a
+// request head) give way to one another: a client's connection kept alive between its requests
+// stays and serves its next request.
+TEST_F(PdmServerTest, PastItsConnectionsNewClientsGiveWayBeforeAConnectionKeptAlive) {
+  PdmServer crowded;
+  crowded.SetMaxConnections(8);
+  std::string error;
+  ASSERT_TRUE(crowded.Start(0, &error)) << error;
+  crowded.AddRule(Rule("query", "<answer/>"));
+  const std::string query = RawCall("query", "", "", "kept", true);
+  TSTRawConnection kept(crowded.Port());
+  ASSERT_TRUE(kept.Send(query));
+  EXPECT_NE(kept.ReadAnswer().find("&lt;answer/&gt;"), std::string::npos);
+  {
+    TSTHeldConnections newcomers(crowded.Port(), 20, "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 1", "2", 60000);
+    EXPECT_EQ(newcomers.Connected(), 20);
+    // A further client comes after them all: once it is answered, the service has taken them.
+    Client client;
+    std::optional<std::string> ret;
+    EXPECT_EQ(OperationNamed("query").call(client, crowded.Endpoint().c_str(), {"x", "x"}, nullptr, ret), SOAP_OK)
+        << client.FaultString();
+    EXPECT_LE(crowded.OpenConnections(), 8);
+    ASSERT_TRUE(kept.Send(query));
+    EXPECT_NE(kept.ReadAnswer().find("&lt;answer/&gt;"), std::string::npos);
+  }
+  EXPECT_EQ(crowded.Received().size(), 3u);
+}
+
+// One session asks for far more downloads of a large file at once than the service has workers,
+// and reads none of the answers. The service writes the answers of a few of them at a time; the
+// others wait, and a client beside it is answered at once, again and again.
+TEST_F(PdmServerTest, ASessionThatReadsNoAnswersHoldsFewWorkers) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteTextFile(folder.File("large.bin"), TestBytes(16u << 20)));
+  PdmRule download = Rule("download", "<done/>");
+  PdmAttachment file;
+  file.file = folder.File("large.bin");
+  download.attachments = {file};
+  server.AddRule(download);
+  server.AddRule(Rule("query", "<answer/>"));
+  constexpr int kDownloads = 70;
+  std::vector<std::unique_ptr<TSTRawConnection>> greedy;
+  for (int i = 0; i < kDownloads; ++i) {
+    greedy.push_back(std::make_unique<TSTRawConnection>(server.Port(), 4096));
+    ASSERT_TRUE(greedy.back()->Send(RawCall("download", "", SessionHeader("greedy"), "d" + std::to_string(i))));
+  }
+  auto downloads = [&] {
+    int n = 0;
+    for (const PdmReceivedRequest& r : server.Received()) n += r.operation == "download";
+    return n;
+  };
+  ASSERT_TRUE(WaitFor([&] { return downloads() >= 8; })) << downloads();
+  for (int i = 0; i < 3; ++i) {
+    Client quiet;
+    std::optional<std::string> ret;
+    EXPECT_EQ(Call(quiet, "query", "x", ret), SOAP_OK) << "query " << i << ": " << quiet.FaultString();
+    EXPECT_EQ(ret, "<answer/>");
+  }
+  EXPECT_LE(downloads(), 8);
+  greedy.clear();  // their answers go unread: the connections break
+}
+
+// More requests of one session at once than it may have with the workers: those past its turns
+// wait until a turn is free, and each is answered in full; beside them, another client's
+// requests are answered too. Nothing of a request read while it waited reaches another one.
+TEST_F(PdmServerTest, RequestsOfASessionPastItsTurnsWaitAndAreEachAnswered) {
+  PdmRule slow = Rule("query", "<answer/>");
+  slow.contains = "busy";
+  slow.delayMs = 500;  // holds its turn a while
+  server.AddRule(slow);
+  server.AddRule(Rule("query", "<other/>"));
+  constexpr int kRequests = 24;
+  std::vector<std::unique_ptr<TSTRawConnection>> busy;
+  for (int i = 0; i < kRequests; ++i) {
+    busy.push_back(std::make_unique<TSTRawConnection>(server.Port()));
+    ASSERT_TRUE(busy.back()->Send(RawCall("query", "", SessionHeader("session-1"), "busy " + std::to_string(i), true)));
+  }
+  ASSERT_TRUE(WaitFor([&] { return server.Received().size() >= 8; }));
+  for (int i = 0; i < 4; ++i) {
+    Client other;
+    std::optional<std::string> ret;
+    EXPECT_EQ(Call(other, "query", "x", ret), SOAP_OK) << "other query " << i << ": " << other.FaultString();
+    EXPECT_EQ(ret, "<other/>");
+  }
+  for (int i = 0; i < kRequests; ++i)
+    EXPECT_NE(busy[i]->ReadAnswer(30000).find("&lt;answer/&gt;"), std::string::npos) << "request " << i;
+  std::multiset<std::string> requests;
+  for (const PdmReceivedRequest& r : server.Received()) requests.insert(r.Part("request").value_or(""));
+  for (int i = 0; i < kRequests; ++i) EXPECT_EQ(requests.count("busy " + std::to_string(i)), 1u) << "request " << i;
+}
+
+// Requests of a session whose bodies arrive slowly, many at once: what they hold in memory stays
+// within the budget (and each one's first 64 KiB), the rest goes to files; when their clients go,
+// the memory goes back to the system and the files and connections close.
+TEST(PdmServerBudget, RequestsInProgressHoldTheirBudgetOfMemoryAndGiveItBack) {
+  StatefulService service;
+  ASSERT_TRUE(service.Start([](PdmServer& s) { s.SetRequestBudget(4u << 20, 48); })) << service.error;
+  const std::string session = service.Login();
+  ASSERT_FALSE(session.empty());
+  const std::string request = RawQuery("", SessionHeader(session), std::string(4u << 20, 'r'));
+  const std::string sent = request.substr(0, 1536u << 10);
+  constexpr int kRequests = 40;
+  const long before = ResidentKb();
+  const int descriptorsBefore = OpenDescriptors();
+  {
+    std::vector<std::unique_ptr<TSTRawConnection>> slow;
+    for (int i = 0; i < kRequests; ++i) {
+      slow.push_back(std::make_unique<TSTRawConnection>(service.server.Port()));
+      ASSERT_TRUE(slow.back()->Send(sent));
+    }
+    // Taken in: each holds its connection (both ends are in this process), and all but the few
+    // the budget holds have a file.
+    ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() >= descriptorsBefore + 3 * kRequests - 6; }))
+        << OpenDescriptors() - descriptorsBefore;
+    EXPECT_LE(OpenDescriptors(), descriptorsBefore + 3 * kRequests);
+    // Held whole in memory, their 60 MB would show; the budget and the requests' own parts are
+    // 6.5 MB.
+    EXPECT_LT(ResidentKb() - before, 16 * 1024) << "kB more while they arrive";
+  }
+  ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() <= descriptorsBefore; })) << OpenDescriptors() - descriptorsBefore;
+  EXPECT_LT(ResidentKb() - before, 8 * 1024) << "kB more after them";
+  // The session goes on.
+  const std::string answer = TSTRawExchange(service.server.Port(), RawQuery("", SessionHeader(session), "<request/>"));
+  EXPECT_NE(answer.find("HTTP/1.1"), std::string::npos);
+  EXPECT_EQ(answer.find("without a session"), std::string::npos) << answer.substr(0, 600);
+}
+
+// The disk room an upload takes, of the file that holds what arrives past the memory, while its
+// attachment is written to the upload folder: what the process's unnamed files there hold.
+unsigned long long SpooledBytes(const std::string& iFolder) {
+  unsigned long long bytes = 0;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(fds)) {
+      const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+      char target[4096];
+      const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+      struct stat st;
+      if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(iFolder + "/", 0) == 0 &&
+          std::string(target, static_cast<size_t>(n)).find("(deleted)") != std::string::npos && ::stat(link.c_str(), &st) == 0)
+        bytes += static_cast<unsigned long long>(st.st_blocks) * 512;
+    }
+    ::closedir(fds);
+  }
+  return bytes;
+}
+
+// An upload takes the room of one copy on the disk: what of the request has been read goes back
+// while its attachment is written. Uploads in progress past memory are bounded: one more than
+// the budget's files is refused with the reason, and those in progress go on.
+TEST(PdmServerBudget, AnUploadTakesTheRoomOfOneCopyAndUploadsInProgressAreBounded) {
+  TempFolder folder;
+  const std::string uploads = folder.File("uploads");
+  ASSERT_EQ(::mkdir(uploads.c_str(), 0700), 0);
+  {
+    PdmServer server;
+    server.SetUploadFolder(uploads);
+    std::string error;
+    ASSERT_TRUE(server.Start(0, &error)) << error;
+    PdmRule held;
+    held.operation = "upload";
+    held.returnText = "<stored/>";
+    held.delayMs = 600000;  // the answer waits until the service stops: the upload's file is whole meanwhile
+    server.AddRule(held);
+    const std::string file = TestBytes(24u << 20);
+    std::string answer;
+    std::thread client([&] { answer = TSTRawExchange(server.Port(), RawUpload("", file), 60000); });
+    struct stat st{};
+    const std::string stored = uploads + "/upload-1.bin";
+    EXPECT_TRUE(WaitFor([&] { return ::stat(stored.c_str(), &st) == 0 && st.st_size == static_cast<off_t>(file.size()); }, 60));
+    EXPECT_LT(SpooledBytes(uploads), 2u << 20);
+    server.Stop();
+    client.join();
+    const std::vector<PdmReceivedRequest> received = server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    ASSERT_TRUE(received[0].data.has_value());
+    EXPECT_EQ(received[0].data->size, file.size());
+    std::string copy = ReadTextFile(stored);
+    EXPECT_TRUE(copy == file);
+  }
+  PdmServer server;
+  server.SetUploadFolder(uploads);
+  server.SetRequestBudget(1u << 20, 2);
+  std::string error;
+  ASSERT_TRUE(server.Start(0, &error)) << error;
+  PdmRule stored;
+  stored.operation = "upload";
+  stored.returnText = "<stored/>";
+  server.AddRule(stored);
+  const std::string file = TestBytes(4u << 20);
+  const std::string upload = RawUpload("", file);
+  const std::string firstHalf = upload.substr(0, 2u << 20);
+  const int descriptorsBefore = OpenDescriptors();
+  std::vector<std::unique_ptr<TSTRawConnection>> inProgress;
+  for (int i = 0; i < 2; ++i) {
+    inProgress.push_back(std::make_unique<TSTRawConnection>(server.Port()));
+    ASSERT_TRUE(inProgress.back()->Send(firstHalf));
+    // Its connection's two ends and its file.
+    ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() >= descriptorsBefore + 3 * (i + 1); }));
+  }
+  TSTRawConnection third(server.Port());
+  ASSERT_TRUE(third.Send(firstHalf));
+  const std::string refused = third.ReadToEnd(20000);
+  EXPECT_NE(refused.find("2 requests are being received into files already"), std::string::npos) << refused.substr(0, 600);
+  for (auto& c : inProgress) {
+    ASSERT_TRUE(c->Send(upload.substr(firstHalf.size())));
+    EXPECT_NE(c->ReadToEnd(20000).find("&lt;stored/&gt;"), std::string::npos);
+  }
+  const std::vector<PdmReceivedRequest> received = server.Received();
+  ASSERT_EQ(received.size(), 2u);
+  for (const PdmReceivedRequest& r : received)
+    EXPECT_TRUE(r.data && r.data->sha256 == pdmserver::FileSha256(r.data->file) && r.data->size == file.size());
 }
 
 class PdmServerLimitsTest : public QKTHostTest {};

@@ -1705,97 +1705,161 @@ TEST(PdmStatefulService, AnExpiredSynchronizationsFileLeavesTheStoreAtTheNextLog
   EXPECT_TRUE(ended);
 }
 
-// The throttle of the logins of one user name, on a clock of the test's: a guesser's tries, in
-// any rhythm and from any number of addresses, are checked a few times a minute; the user logs
-// in at once from an address he logged in from before, and from a new one while a single address
-// guesses; typos of his own cost him a short wait.
-TEST(PdmStatefulService, LoginTriesOfOneNameAreCheckedAFewAMinuteAndTheUserStillGetsIn) {
+// The throttle of the logins of one user name, on a clock of the test's. Guessers in any rhythm,
+// from the user's own address with one password again and again or from other addresses with a
+// new password each time, get a few checks a minute; the user's right password is checked at
+// every try all the while, from his address and from one never used before.
+TEST(PdmStatefulService, LoginTriesOfOneNameAreCheckedAFewAMinuteAndTheUserAlwaysGetsIn) {
   using pdmserver::PdmLoginThrottle;
   using Verdict = PdmLoginThrottle::Verdict;
   using std::chrono::milliseconds;
   const PdmLoginThrottle::Clock::time_point start;
+  constexpr int kBudget = PdmLoginThrottle::kGuessesPerMinute;
   struct Run {
     const char* what;
-    int guessers;     // addresses guessing, each one try every iEveryMs
+    const char* firstAddress;  // of a single guesser; more are 10.0.1.1, 10.0.1.2 ...
+    int guessers;              // addresses guessing, each a try every everyMs
     int everyMs;
-    int burst;        // tries each time (at one instant)
-    int mostAMinute;  // checked guesses in any minute, all addresses together
-    bool newAddressGetsIn;
+    int burst;                 // tries each time, all in hand before any outcome
+    bool samePassword;         // the guessers send one wrong password again and again
+    int mostAMinute;           // checked guesses in any minute, all addresses together
   } runs[] = {
-      {"one address, every 0.5 s", 1, 500, 1, 6, true},
-      {"one address, every 0.2 s", 1, 200, 1, 6, true},
-      {"one address, bursts of 32 every 8.5 s", 1, 8500, 32, 6, true},
-      {"twenty addresses, every 0.5 s", 20, 500, 1, PdmLoginThrottle::kUntrustedChecks, false},
+      {"the user's own address, one password every 0.5 s", "10.0.0.1", 1, 500, 1, true, 1},
+      {"the user's own address, one password in bursts of 32", "10.0.0.1", 1, 3000, 32, true, 32},  // at their first
+      {"one other address, a new password every 0.2 s", "10.0.1.1", 1, 200, 1, false, kBudget + 1},
+      {"one other address, bursts of 32 new passwords every 8.5 s", "10.0.1.1", 1, 8500, 32, false, kBudget + 1},
+      {"twenty other addresses, a new password every 0.5 s", "", 20, 500, 1, false,
+       kBudget + static_cast<int>(PdmLoginThrottle::kGuessing) * 20},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.what);
     PdmLoginThrottle throttle;
-    long long wait = 0;
-    // The user's address: one login there succeeded.
-    ASSERT_EQ(throttle.Claim("x", "10.0.0.1", start, wait), Verdict::kCheck);
-    throttle.Checked("x", "10.0.0.1", true, start);
     std::vector<milliseconds> checked;
-    int newAddressRefused = 0;
+    int tries = 0;
     for (milliseconds t{0}; t < std::chrono::minutes(10); t += milliseconds(run.everyMs)) {
+      std::vector<PdmLoginThrottle::Claim> inHand;
       for (int g = 0; g < run.guessers; ++g)
         for (int b = 0; b < run.burst; ++b) {
-          const std::string address = "10.0.1." + std::to_string(g);
-          if (throttle.Claim("x", address, start + t, wait) != Verdict::kCheck) continue;
-          checked.push_back(t);
-          throttle.Checked("x", address, false, start + t);
+          const std::string address = run.guessers == 1 ? std::string(run.firstAddress) : "10.0.1." + std::to_string(g + 1);
+          const std::string password = run.samePassword ? "guess" : "guess-" + std::to_string(++tries);
+          PdmLoginThrottle::Claim claim = throttle.Try("x", address, password, start + t);
+          if (claim.verdict() == Verdict::kCheck) inHand.push_back(std::move(claim));
         }
-      // Now and then the user logs in from his address, with the right password: at once; and
-      // in the last minute, from new addresses.
-      if (t.count() % 37000 < run.everyMs) {
-        ASSERT_EQ(throttle.Claim("x", "10.0.0.1", start + t, wait), Verdict::kCheck) << t.count();
-        throttle.Checked("x", "10.0.0.1", true, start + t);
+      for (PdmLoginThrottle::Claim& claim : inHand) {
+        checked.push_back(t);
+        claim.Done(false, start + t);
       }
-      if (t >= std::chrono::minutes(9) && t.count() % 15000 < run.everyMs) {
-        const std::string address = "10.0.2." + std::to_string(t.count() / 1000);
-        const Verdict verdict = throttle.Claim("x", address, start + t, wait);
-        if (verdict == Verdict::kCheck) throttle.Checked("x", address, true, start + t);
-        if (verdict != Verdict::kBusy) continue;
-        ++newAddressRefused;
-        EXPECT_GT(wait, 0);
-        EXPECT_LE(wait, 60000);
+      // Now and then the user logs in from his address and from a new one, with the right
+      // password: it is checked.
+      if (t.count() % 7000 < run.everyMs) {
+        for (const std::string& address : {std::string("10.0.0.1"), "10.0.2." + std::to_string(t.count() / 1000)}) {
+          PdmLoginThrottle::Claim claim = throttle.Try("x", address, "secret", start + t);
+          ASSERT_EQ(claim.verdict(), Verdict::kCheck) << address << " at " << t.count() << " ms";
+          claim.Done(true, start + t);
+        }
       }
     }
+    EXPECT_FALSE(checked.empty());
     for (size_t i = 0; i < checked.size(); ++i) {
       size_t inMinute = 0;
       for (size_t j = i; j < checked.size() && checked[j] - checked[i] < std::chrono::minutes(1); ++j) ++inMinute;
       EXPECT_LE(inMinute, static_cast<size_t>(run.mostAMinute)) << "from " << checked[i].count() << " ms";
     }
-    // From an address never logged in from, the user shares the budget of such addresses: one
-    // guessing address leaves room in it, many use it up (the login is refused, with the wait).
-    if (run.newAddressGetsIn) {
-      EXPECT_EQ(newAddressRefused, 0);
-    } else {
-      EXPECT_GT(newAddressRefused, 0);
-    }
   }
-  // The user's own typos: the first wait is a second, the next two, and a success clears them.
+
   PdmLoginThrottle throttle;
-  long long wait = 0;
-  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start, wait), Verdict::kCheck);
-  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start, wait), Verdict::kChecking);  // a burst waits for the check
-  throttle.Checked("y", "10.0.0.1", false, start);
-  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(999), wait), Verdict::kWaiting);
-  EXPECT_EQ(wait, 1);
-  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(1000), wait), Verdict::kCheck);
-  throttle.Checked("y", "10.0.0.1", false, start + milliseconds(1000));
-  EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(2000), wait), Verdict::kWaiting);
-  EXPECT_EQ(wait, 1000);
-  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), wait), Verdict::kCheck);
-  throttle.Checked("y", "10.0.0.1", true, start + milliseconds(3000));
-  ASSERT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), wait), Verdict::kCheck);
-  // A second session's login meanwhile waits for the check in hand and is checked after it.
-  std::thread second([&] {
-    long long secondWait = 0;
-    throttle.AwaitCheck("y", "10.0.0.1", std::chrono::seconds(60));
-    EXPECT_EQ(throttle.Claim("y", "10.0.0.1", start + milliseconds(3000), secondWait), Verdict::kCheck);
+  // The user's own typo: the same wrong password again is known without a check, the right one
+  // is checked at once.
+  {
+    PdmLoginThrottle::Claim typo = throttle.Try("y", "10.0.0.1", "secert", start);
+    ASSERT_EQ(typo.verdict(), Verdict::kCheck);
+    typo.Done(false, start);
+  }
+  EXPECT_EQ(throttle.Try("y", "10.0.0.9", "secert", start).verdict(), Verdict::kKnownWrong);
+  {
+    PdmLoginThrottle::Claim right = throttle.Try("y", "10.0.0.1", "secret", start);
+    ASSERT_EQ(right.verdict(), Verdict::kCheck);
+    right.Done(true, start);
+  }
+  // Checks abandoned without an outcome give their place back: they keep neither the name nor
+  // the address waiting.
+  for (int i = 0; i < 3 * kBudget; ++i) {
+    PdmLoginThrottle::Claim abandoned = throttle.Try("y", "10.0.0.1", "try-" + std::to_string(i), start);
+    EXPECT_EQ(abandoned.verdict(), Verdict::kCheck) << i;
+  }
+  // Sessions of one user log in from one place side by side while the budget is used up.
+  for (int i = 0; i < kBudget - 1; ++i) {
+    PdmLoginThrottle::Claim guess = throttle.Try("y", "10.0.3.1", "guess-" + std::to_string(i), start);
+    ASSERT_EQ(guess.verdict(), Verdict::kCheck) << i;
+    guess.Done(false, start);
+  }
+  EXPECT_EQ(throttle.Try("y", "10.0.3.1", "guess-more", start).verdict(), Verdict::kBusy);
+  {
+    std::vector<PdmLoginThrottle::Claim> sessions;
+    for (int i = 0; i < 4; ++i) {
+      sessions.push_back(throttle.Try("y", "10.0.0.1", "secret", start));
+      EXPECT_EQ(sessions.back().verdict(), Verdict::kCheck) << i;
+    }
+    for (PdmLoginThrottle::Claim& session : sessions) session.Done(true, start);
+  }
+  // A busy address is told how long it waits: until its failure is a minute old.
+  const PdmLoginThrottle::Claim busy = throttle.Try("y", "10.0.3.1", "guess-more", start + milliseconds(20000));
+  EXPECT_EQ(busy.verdict(), Verdict::kBusy);
+  EXPECT_EQ(busy.waitMs(), 40000);
+}
+
+// What the throttle holds is bounded however many addresses and passwords a flood sends, and
+// all of it is given back once it ages out.
+TEST(PdmStatefulService, TheLoginThrottleHoldsABoundedAmountAndGivesItBack) {
+  using pdmserver::PdmLoginThrottle;
+  const PdmLoginThrottle::Clock::time_point start;
+  PdmLoginThrottle throttle;
+  for (int i = 0; i < 20000; ++i) {
+    const auto now = start + std::chrono::milliseconds(i);
+    PdmLoginThrottle::Claim claim =
+        throttle.Try(i % 2 ? "" : "u" + std::to_string(i % 10), "10." + std::to_string(i % 250) + ".0." + std::to_string(i % 7),
+                     "guess-" + std::to_string(i), now);
+    if (claim.verdict() == PdmLoginThrottle::Verdict::kCheck) claim.Done(false, now);
+  }
+  const PdmLoginThrottle::Held flooded = throttle.Holding(start + std::chrono::seconds(20));
+  EXPECT_LE(flooded.names, 6u);
+  EXPECT_LE(flooded.addresses, 6 * PdmLoginThrottle::kMaxAddresses);
+  EXPECT_LE(flooded.wrong, 6 * PdmLoginThrottle::kMaxWrong);
+  EXPECT_GT(flooded.wrong, 0u);
+  const PdmLoginThrottle::Held after = throttle.Holding(start + std::chrono::seconds(20) + PdmLoginThrottle::kWrongMemory);
+  EXPECT_EQ(after.names, 0u);
+  EXPECT_EQ(after.addresses, 0u);
+  EXPECT_EQ(after.wrong, 0u);
+}
+
+// Two drawings of one model, as the add-in sends them: both carry the model's number and are
+// told apart by their file names; a drawing sent again is the one the PDM holds.
+TEST(PdmStatefulService, TheDrawingsOfOneModelShareItsNumberAndAreToldApartByTheirFileNames) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  Client client;
+  std::string session;
+  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
+  const std::string done = "<transactionStatus>SUCCEEDED</transactionStatus>";
+  auto sync = [&](const std::string& iRequest) { return client.Send(url, "synchronizePart", session, "", iRequest, "", nullptr, nullptr); };
+  std::string answer = sync(Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"),
+                                 Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-2")));
+  ASSERT_NE(answer.find(done), std::string::npos) << answer;
+  for (const char* file : {"T-2.CATDrawing", "T-2-sheets.CATDrawing", "T-2.CATDrawing"}) {
+    answer = sync(DrawingSync("T-2", file));
+    EXPECT_NE(answer.find(done), std::string::npos) << file << "\n" << answer;
+  }
+  std::multiset<std::string> drawings;
+  service.server.ReadState([&](const PdmStateView& v) {
+    for (const std::string& key : v.state.Match("Drawing", "item_number", "T-2"))
+      drawings.insert(*v.state.Item(key)->Attr("native_file"));
   });
-  throttle.Checked("y", "10.0.0.1", true, start + milliseconds(3000));
-  second.join();
+  EXPECT_EQ(drawings, (std::multiset<std::string>{"T-2-sheets.CATDrawing", "T-2.CATDrawing"}));
+  const std::string saved = service.SavedState();
+  for (const char* file : {"T-2.CATDrawing", "T-2-sheets.CATDrawing"})
+    EXPECT_NE(saved.find(std::string("<a name=\"native_file\">") + file + "</a>"), std::string::npos) << file << "\n" << saved;
 }
 
 // A client whose connections come from the address given (a loopback address of its own).
@@ -1804,12 +1868,12 @@ class ClientAt : public Client {
   explicit ClientAt(const char* iAddress) { soap->client_addr = iAddress; }
 };
 
-// Logins through the service, from loopback addresses of their own: the wait of failed logins
-// is one of their user name and address; a burst of wrong passwords from a new address gets one
-// of them checked; a user logs in while another address keeps guessing his password, from where
-// he logged in before and from a new address too; and clients that keep failing over connections
-// kept alive keep nobody else from logging in.
-TEST(PdmStatefulService, FailedLoginsWaitByUserNameAndAddressAndKeepTheUserOut) {
+// Logins through the service. A user logs in from 127.0.0.1, as every client of the machine does,
+// at every try while a guesser there sends a wrong password again and again and others guess from
+// other addresses with a new password each time; the guesses are checked a few at a time; a
+// burst of wrong passwords gets few checks; sessions of one user log in side by side; clients
+// that keep failing over connections kept alive keep nobody from logging in.
+TEST(PdmStatefulService, WrongPasswordsOfOthersKeepNoUserOutAndGuessesAreCheckedAFewAtATime) {
   Service service(60);
   ASSERT_TRUE(service.ok) << service.error;
   const std::string url = service.server.Endpoint();
@@ -1819,90 +1883,128 @@ TEST(PdmStatefulService, FailedLoginsWaitByUserNameAndAddressAndKeepTheUserOut) 
     return client.Send(url, "login", "", iUser, iPassword, "", &session, nullptr);
   };
   const std::string wrong = "the user name or the password is wrong";
+  const std::string busy = "this user name had too many wrong passwords";
   const std::string in = "success=\"true\"";
-  EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos);
-  EXPECT_NE(login("127.0.0.2", "alice", "guess-1").find(wrong), std::string::npos);
-  // Within the wait the address's tries are refused unchecked, the right password too; the
-  // user's own address is not held up.
-  const std::string waiting = login("127.0.0.2", "alice", "alice-secret");
-  EXPECT_NE(waiting.find("after failed logins of this user name from here, it is tried again only in 1 s."),
-            std::string::npos)
-      << waiting;
-  EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos);
-  EXPECT_NE(login("127.0.0.2", "bob", "bob-secret").find(in), std::string::npos);
-  // Once the wait is over, the right password gets in from there as well.
-  std::string answer;
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-       answer.find(in) == std::string::npos && std::chrono::steady_clock::now() < deadline;) {
-    answer = login("127.0.0.2", "alice", "alice-secret");
-    if (answer.find(in) == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_NE(answer.find(in), std::string::npos) << answer;
 
-  // A burst of wrong passwords from a new address: each further one waits for the check in hand,
-  // then for the wait of its failure.
+  std::atomic<bool> guessing{true};
+  std::atomic<int> checkedGuesses{0}, busyAnswers{0}, sameGuesses{0};
+  std::vector<std::thread> guessers;
+  // On the user's own address: one wrong password again and again.
+  guessers.emplace_back([&] {
+    while (guessing) {
+      EXPECT_NE(login("127.0.0.1", "alice", "guess").find(wrong), std::string::npos);
+      ++sameGuesses;
+    }
+  });
+  // On four other addresses: a new password each time.
+  for (int g = 0; g < 4; ++g)
+    guessers.emplace_back([&, g] {
+      const std::string address = "127.0.0." + std::to_string(2 + g);
+      for (int i = 0; guessing; ++i) {
+        const std::string answer = login(address.c_str(), "alice", "guess-" + std::to_string(g) + "-" + std::to_string(i));
+        EXPECT_EQ(answer.find(in), std::string::npos) << answer;
+        if (answer.find(wrong) != std::string::npos) ++checkedGuesses;
+        if (answer.find(busy) != std::string::npos) ++busyAnswers;
+      }
+    });
+  const auto started = std::chrono::steady_clock::now();
+  // Once the guessers used the name's budget up, and the one on 127.0.0.1 guessed a few times,
+  // the user logs in, again and again, from there and from a place he never logged in from.
+  for (const auto deadline = started + std::chrono::seconds(60);
+       (busyAnswers < 4 || sameGuesses < 3) && std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto stopGuessing = [&] {
+    guessing = false;
+    for (std::thread& t : guessers) t.join();
+  };
+  if (busyAnswers < 4) {
+    stopGuessing();
+    FAIL() << "the guessers were never refused unchecked";
+  }
+  for (int i = 0; i < 10; ++i) EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos) << i;
+  EXPECT_NE(login("127.0.0.9", "alice", "alice-secret").find(in), std::string::npos);
+  stopGuessing();
+  // The guesses with new passwords had the name's budget, and past it each address had its
+  // few until it counted as guessing, for each minute it went on.
+  using pdmserver::PdmLoginThrottle;
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_LE(checkedGuesses, (PdmLoginThrottle::kGuessesPerMinute + static_cast<int>(PdmLoginThrottle::kGuessing) * 4) *
+                                (1 + static_cast<int>(minutes)));
+
+  // A burst of new wrong passwords from a new address, while the name's budget is used up: the
+  // first is checked, the others are refused unchecked.
   {
     constexpr int kBurst = 32;
     std::vector<std::string> answers(kBurst);
     std::vector<std::thread> threads;
-    const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < kBurst; ++i)
-      threads.emplace_back([&, i] { answers[i] = login("127.0.0.3", "alice", "guess-" + std::to_string(i)); });
+      threads.emplace_back([&, i] { answers[i] = login("127.0.0.7", "alice", "burst-" + std::to_string(i)); });
     for (std::thread& t : threads) t.join();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
     int checked = 0;
     for (const std::string& a : answers) {
       checked += a.find(wrong) != std::string::npos;
       EXPECT_EQ(a.find(in), std::string::npos) << a;
     }
-    // One check, and at most one more for each second the burst took to arrive.
-    EXPECT_GE(checked, 1);
-    EXPECT_LE(checked, 1 + static_cast<int>(seconds.count())) << seconds.count() << " s";
+    EXPECT_LE(checked, PdmLoginThrottle::kGuessesPerMinute);
   }
 
-  // Sessions of one user log in from one place side by side: each is checked in turn.
+  // Sessions of one user log in from one place side by side.
   {
     std::vector<std::string> answers(8);
     std::vector<std::thread> threads;
-    for (std::string& a : answers) threads.emplace_back([&] { a = login("127.0.0.6", "alice", "alice-secret"); });
+    for (std::string& a : answers) threads.emplace_back([&] { a = login("127.0.0.1", "alice", "alice-secret"); });
     for (std::thread& t : threads) t.join();
     for (const std::string& a : answers) EXPECT_NE(a.find(in), std::string::npos) << a;
   }
 
-  // Bob logs in while another address keeps guessing his password.
-  std::atomic<bool> guessing{true};
-  std::atomic<int> guesses{0};
-  std::thread guesser([&] {
-    while (guessing) {
-      login("127.0.0.4", "bob", "guess");
-      ++guesses;
-    }
-  });
-  while (guesses < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  for (int i = 0; i < 3; ++i) EXPECT_NE(login("127.0.0.1", "bob", "bob-secret").find(in), std::string::npos) << i;
-  EXPECT_NE(login("127.0.0.5", "bob", "bob-secret").find(in), std::string::npos);
-  guessing = false;
-  guesser.join();
-
-  // Clients failing over 70 connections kept alive.
-  const std::string envelope =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body>"
-      "<ns1:login><system>Aras</system><user>alice</user><password>guess</password><arguments>&lt;request/&gt;"
-      "</arguments><languageID>en</languageID></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-  const std::string wrongLogin =
-      "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
-      "SOAPAction: \"\"\r\nConnection: keep-alive\r\nContent-Length: " + std::to_string(envelope.size()) + "\r\n\r\n" +
-      envelope;
-  TSTHeldConnections guessers(service.server.Port(), 70, wrongLogin, wrongLogin, 100);
-  ASSERT_EQ(guessers.Connected(), 70);
-  // Their failures are under way once a try of theirs from this address is refused for them.
-  answer.clear();
+  // Clients failing over 70 connections kept alive, with new passwords.
+  auto wrongLogin = [](const std::string& iPassword) {
+    const std::string envelope =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body>"
+        "<ns1:login><system>Aras</system><user>bob</user><password>" +
+        iPassword +
+        "</password><arguments>&lt;request/&gt;</arguments><languageID>en</languageID></ns1:login></SOAP-ENV:Body>"
+        "</SOAP-ENV:Envelope>";
+    return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
+           "SOAPAction: \"\"\r\nConnection: keep-alive\r\nContent-Length: " +
+           std::to_string(envelope.size()) + "\r\n\r\n" + envelope;
+  };
+  TSTHeldConnections held(service.server.Port(), 70, wrongLogin("first"), wrongLogin("next"), 100);
+  ASSERT_EQ(held.Connected(), 70);
+  // Their failures are under way once the password they send is known to be wrong.
+  std::string answer;
   for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-       answer.find("of this user name from here") == std::string::npos && std::chrono::steady_clock::now() < deadline;)
-    answer = login("127.0.0.1", "alice", "guess");
-  EXPECT_NE(answer.find("of this user name from here"), std::string::npos) << answer;
+       answer.find(wrong) == std::string::npos && std::chrono::steady_clock::now() < deadline;)
+    answer = login("127.0.0.8", "bob", "next");
+  EXPECT_NE(answer.find(wrong), std::string::npos) << answer;
   EXPECT_NE(login("127.0.0.1", "bob", "bob-secret").find(in), std::string::npos);
+  EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos);
+}
+
+// Wrong logins with made-up user names, each new and long: they share the checks of one name
+// (a few of them are checked, the others refused unchecked), and the users log in meanwhile.
+TEST(PdmStatefulService, MadeUpUserNamesShareTheChecksOfOneName) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  const std::string wrong = "the user name or the password is wrong";
+  const std::string busy = "this user name had too many wrong passwords";
+  int checked = 0, refused = 0;
+  for (int i = 0; i < 3 * pdmserver::PdmLoginThrottle::kGuessesPerMinute; ++i) {
+    ClientAt client("127.0.0.2");
+    std::string session;
+    const std::string answer = client.Send(url, "login", "", "nobody-" + std::to_string(i) + std::string(20000, 'n'),
+                                           "guess-" + std::to_string(i), "", &session, nullptr);
+    checked += answer.find(wrong) != std::string::npos;
+    refused += answer.find(busy) != std::string::npos;
+  }
+  EXPECT_LE(checked, pdmserver::PdmLoginThrottle::kGuessesPerMinute + 1);
+  EXPECT_EQ(checked + refused, 3 * pdmserver::PdmLoginThrottle::kGuessesPerMinute);
+  ClientAt client("127.0.0.2");
+  std::string session;
+  EXPECT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
 }
 
 TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {

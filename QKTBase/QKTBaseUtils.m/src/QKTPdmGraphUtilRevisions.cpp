@@ -1,0 +1,114 @@
+// What the PDM holds now as the item of a node of the graph: its current revision, read again
+// before an action changes the item or names it.
+#include "CATIDOMDocument.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTInfoUtil.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTXmlUtil.h"
+
+namespace {
+
+// Asks the PDM for the items of the class and part number it holds as current (their count
+// only, with ibCount): *pbNone when it holds none. S_FALSE, asking nothing, when the session
+// names no attribute of the part number.
+HRESULT AskCurrentItems(const CATUnicodeString& usClass, const CATUnicodeString& usPartNumber, bool ibCount,
+                        CATIDOMDocument_var* pspResponse, bool* pbNone) {
+  *pbNone = false;
+  CATUnicodeString usPartNumberAttr;
+  if (FAILED(QKTPdmSessionUtil::GetPdmSessionStringAttrValue(PDMSESSION_STRINGATTR_CATIA_PART_NUMBER, &usPartNumberAttr,
+                                                            0)) ||
+      usPartNumberAttr == "") {
+    CATError::CATCleanLastError();
+    return S_FALSE;
+  }
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  QKTDialogObjContainer Request;
+  QKT_CHECK_HR(Request.SetClass(usClass), "QKTDialogObjContainer::SetClass");
+  QKT_CHECK_HR(Request.AddStringAttribute(usPartNumberAttr, usPartNumber), "QKTDialogObjContainer::AddStringAttribute");
+  QKT_CHECK_HR(spICommunicationServices->Query(Request, pspResponse, ibCount ? 1 : 0), "spICommunicationServices->Query");
+  CATUnicodeString usReturn;
+  int Count = -1;
+  if (SUCCEEDED(QKTXmlUtil::GetPdmResponseReturnString(*pspResponse, &usReturn)) &&
+      (usReturn == "NO_OBJECTS_FOUND" || (ibCount && usReturn.ConvertToNum(&Count) == 1 && Count == 0))) {
+    QKT_TRACE("QKTPdmGraphUtil::AskCurrentItems -> the PDM holds no " + usClass + " " + usPartNumber);
+    *pbNone = true;
+  }
+  CATError::CATCleanLastError();  // an answer without return text: its objects tell
+  return S_OK;
+}
+
+// A part number that can be asked for as it is: not empty, no query pattern.
+bool Askable(const CATUnicodeString& usPartNumber) {
+  return usPartNumber != "" && usPartNumber.SearchSubString("*") < 0 && usPartNumber.SearchSubString("?") < 0;
+}
+
+}  // namespace
+
+HRESULT QKTPdmGraphUtil::ReadCurrentRevision(const QKTIPdmNode_var& ispIPdmNode, bool* pbDeleted,
+                                             QKTIPdmNode_var* pspIPdmNodeOnCurrent) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::ReadCurrentRevision", 0);
+  QKT_CHECK_VAR(ispIPdmNode);
+  QKT_ASSERT(pbDeleted != NULL);
+  *pbDeleted = false;
+  if (pspIPdmNodeOnCurrent) *pspIPdmNodeOnCurrent = NULL_var;
+  CATUnicodeString usClass, usPartNumber;
+  if (FAILED(ispIPdmNode->GetClassName(&usClass)) || usClass == "" ||
+      FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(ispIPdmNode, &usPartNumber, 0, 0)) || !Askable(usPartNumber)) {
+    CATError::CATCleanLastError();  // nothing to ask the PDM by: nothing known
+    QKT_RETURN_OK;
+  }
+  // Without the current revision asked for, only their count is read: nothing is merged.
+  CATIDOMDocument_var spResponse;
+  const HRESULT hr = AskCurrentItems(usClass, usPartNumber, !pspIPdmNodeOnCurrent, &spResponse, pbDeleted);
+  QKT_CHECK_HR(hr, "AskCurrentItems");
+  if (hr == S_FALSE || *pbDeleted || !pspIPdmNodeOnCurrent) QKT_RETURN_OK;
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATListValCATBaseUnknown_var Current;
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, &Current, NULL), "spIPdmNodeCont->UpdatePdmGraph");
+  const CATUnicodeString usKey = ispIPdmNode->GetPdmKey();
+  QKTIPdmNode_var spIPdmNodeOnOther;
+  for (int i = 1; i <= Current.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(Current[i]);
+    CATUnicodeString usCurrentPartNumber;
+    if (!spIPdmNode || FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNode, &usCurrentPartNumber, 0, 0)) ||
+        usCurrentPartNumber != usPartNumber) {
+      CATError::CATCleanLastError();  // another part number the query matched: not a revision of it
+      continue;
+    }
+    if (spIPdmNode->GetPdmKey() == usKey) QKT_RETURN_OK;  // the node's item is current
+    if (!spIPdmNodeOnOther) spIPdmNodeOnOther = spIPdmNode;
+  }
+  if (!spIPdmNodeOnOther) QKT_RETURN_OK;  // nothing of the part number answered: nothing known
+  QKT_TRACE("QKTPdmGraphUtil::ReadCurrentRevision -> " + usKey + " is superseded by " + spIPdmNodeOnOther->GetPdmKey());
+  *pspIPdmNodeOnCurrent = spIPdmNodeOnOther;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::PartDeletedInPdm(const CATUnicodeString& iusPartNumber, bool* pbDeleted) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::PartDeletedInPdm", 0);
+  QKT_ASSERT(pbDeleted != NULL);
+  *pbDeleted = false;
+  CATUnicodeString usPartClass;
+  if (!Askable(iusPartNumber) ||
+      FAILED(QKTPdmSessionUtil::GetPdmSessionStringAttrValue(PDMSESSION_STRINGATTR_PDM_PART_CLASS, &usPartClass, 0)) ||
+      usPartClass == "") {
+    CATError::CATCleanLastError();  // nothing to ask the PDM by: nothing known
+    QKT_RETURN_OK;
+  }
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(AskCurrentItems(usPartClass, iusPartNumber, true, &spResponse, pbDeleted), "AskCurrentItems");
+  QKT_RETURN_OK;
+}

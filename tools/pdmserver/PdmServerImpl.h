@@ -1,0 +1,287 @@
+// The loopback PDM service's parts and what they share: one thread, the loop, holds the
+// connections and reads requests whole (PdmServerLoop.cpp); worker threads parse them and write
+// the answers (PdmServerWorkers.cpp), with the attachments of both ways (PdmServerAttachments.h);
+// PdmServer.cpp starts and stops it all.
+#ifndef PdmServerImpl_h
+#define PdmServerImpl_h
+
+#include <openssl/ssl.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PdmRequestFraming.h"
+#include "PdmServer.h"
+#include "PdmServerAttachments.h"
+#include "soapH.h"
+
+namespace pdmserver {
+
+using Clock = std::chrono::steady_clock;
+
+// One thread, the loop, holds the connections: it reads each request whole into a buffer of its
+// own, however slowly the client sends it, and only then hands it to a worker, which parses it
+// from there and writes the answer. A client that sends slowly or pauses holds no worker, so
+// that no set of slow or idle clients keeps another one waiting, and none has to hurry.
+//
+// A connection kept alive that is idle between requests this long is closed.
+constexpr int kIdleSec = 10;
+// A worker's send to a client that does not take its answer waits this long at most.
+constexpr int kSendWaitSec = 10;
+// A request that stops arriving in the middle for this long is dropped, unless configured.
+constexpr int kDefaultPauseSec = 60;
+// The stateful mode takes a request without a session (a login) only while it is small: one
+// that goes on past this is refused once this much of it has arrived, and what it sends after
+// that is read and dropped. What such clients make the service hold stays small.
+constexpr size_t kWithoutSessionBytes = 64 * 1024;
+// After a refusal whose request may still be arriving, the connection is read and its bytes
+// dropped for this long at most (a client reads the answer once its request is out), then closed.
+constexpr auto kDrainTime = std::chrono::seconds(2);
+constexpr unsigned long long kMaxDrainBytes = 64ULL << 20;
+// A refused login is answered no sooner than this, and refused logins are answered no more often
+// than this a second all together. While one waits, it holds no worker, only its connection: a
+// flood of wrong logins over any number of connections costs the service a few refusals a
+// second, and the other clients' requests go on as in a quiet service. A login that opens a
+// session is answered at once.
+constexpr auto kRefusedLoginHold = std::chrono::milliseconds(100);
+constexpr int kRefusedLoginAnswersPerSec = 200;
+// Workers that parse and answer requests side by side; one more starts while requests wait
+// for a worker.
+constexpr size_t kMaxWorkers = 64;
+// The requests of one session that the workers serve at once: a worker writes its answer and
+// waits for a client that takes it slowly, or not at all. Further requests of the session wait,
+// whole and unread, until one of these is through; the workers stay free for other clients.
+constexpr int kMaxJobsPerSession = 8;
+// Connections held open at once, unless configured; past them, the idlest gives way to a new
+// client.
+constexpr int kDefaultMaxConnections = 1024;
+// Descriptors kept for the state, the store and the dataset, beside one for each worker (the file
+// it reads or writes) and one for each request received into a file: the connections take only
+// what is left below the process's limit.
+constexpr int kReservedDescriptors = 32;
+// What the loop reads of one connection before it turns to the others, in pieces of this size.
+constexpr size_t kReadPerTurn = 256 * 1024;
+constexpr size_t kReadPiece = 64 * 1024;
+// Memory that large requests took is handed back to the system once they are answered, no more
+// often than this.
+constexpr auto kTrimEvery = std::chrono::seconds(1);
+// One request's parse, answer and attachments end within this, unless configured.
+constexpr int kDefaultCallTimeoutSec = 600;
+// A connection whose request head (the HTTP request line and header lines) has not arrived
+// within this is closed, unless configured.
+constexpr int kDefaultHeadTimeoutSec = 5;
+
+// One client connection. The loop owns it while it waits for a request, reads one, writes an
+// answer that was held back, or drops what a refused client still sends; a worker owns it while
+// it parses a request and answers it.
+struct PdmConnection {
+  enum class Phase {
+    Handshake,  // TLS: the handshake has not ended
+    Waiting,    // for the first byte of a request
+    Reading,    // a request's head or body
+    Draining,   // refused: what still arrives is dropped until the client is through
+    Parked,     // a whole request that waits for its session's turn with the workers
+  };
+  // What the loop does with it after its turn.
+  enum class Fate { Stays, Closes, ToWorker };
+
+  PdmConnection() = default;
+  PdmConnection(const PdmConnection&) = delete;
+  PdmConnection& operator=(const PdmConnection&) = delete;
+  ~PdmConnection() {
+    if (ssl) {
+      (void)SSL_shutdown(ssl);  // a last word to a client that listens; none is waited for
+      SSL_free(ssl);
+      ERR_clear_error();
+    }
+    if (fd >= 0) ::close(fd);
+  }
+
+  int fd = -1;
+  SSL* ssl = nullptr;
+  int number = 0;          // 1 for the service's first connection, and so on
+  unsigned int ip = 0;     // the client's address, host byte order
+  int port = 0;            // the client's port
+  std::string host;        // the client's address as text
+  Phase phase = Phase::Waiting;
+  Fate fate = Fate::Stays;
+  bool wantsWrite = false;  // TLS has to write before it can go on reading
+  Clock::time_point since;  // the connection's start, then its request's first byte or the end of its last answer
+  Clock::time_point lastInput;
+
+  PdmRequestFraming framing;
+  PdmRequestBytes request;
+  std::string next;            // bytes read past the request in hand: the beginning of the next one
+  bool served = false;         // a request has been answered on it: it is kept alive
+  bool sessionChecked = false;  // the request in hand has a session (stateful mode)
+  bool cut = false;            // the request in hand was handed over before its end (over a limit)
+  bool toldToGoOn = false;     // the request in hand was told "100 Continue"
+  std::string parkedOn;        // the session it waits for (Phase::Parked)
+  int keepAlive = 0;           // requests left on it, as the runtime counts them
+  // What a worker is to do with it (Fate::ToWorker).
+  int job = 0;
+  std::string refusal;
+  bool serverFault = false;
+
+  // Bytes the loop writes: "100 Continue", or an answer held back (a refused login's).
+  std::string out;
+  size_t outSent = 0;
+  bool heldAnswer = false;      // out is an answer: nothing more is read until it is out
+  bool closeAfterAnswer = false;
+  Clock::time_point outDue;     // not before this
+  Clock::time_point lastOutput;
+
+  Clock::time_point drainEnd;
+  unsigned long long drained = 0;
+};
+
+// A connection on its way to a worker and back, with what the worker is to do and what it did.
+struct PdmJob {
+  enum Kind { Serve, CheckSession, Refuse };
+  enum class Then {
+    Next,    // the connection is kept alive: on to its next request
+    Close,   // it ends
+    Drain,   // it ends once what its client still sends is read
+    ReadOn,  // the request has a session: the rest of it is read
+    Park,    // its session has its most requests with the workers: it waits for one of them
+  };
+  std::unique_ptr<PdmConnection> connection;
+  Then then = Then::Close;
+  std::string session;  // the session whose turn it took with the workers (Serve), or waits for (Park)
+  bool held = false;  // the answer waits in the connection's buffer for the loop
+  unsigned long long requestBytes = 0;
+};
+
+// One of the threads that parse requests and write their answers, with a copy of the service's
+// context of its own. Its context reads the request from the connection's buffer and writes to
+// the connection (or, for an answer held back, to the connection's buffer).
+struct PdmWorker {
+  PdmServer::Impl* impl = nullptr;
+  struct soap* soap = nullptr;
+  PdmConnection* connection = nullptr;  // of the job in hand
+  bool holdAnswer = false;              // the answer goes to the connection's buffer
+  bool closed = false;                  // the runtime ended the connection
+  bool droppingHeaderEnd = false;       // the end of a "100 Continue" that is not sent
+  std::string session;                  // whose turn the request in hand took, or waits for
+  bool parked = false;                  // the request in hand waits for its session's turn
+  std::vector<std::unique_ptr<AttachmentSource>> sources;  // of the answer in hand
+  std::vector<std::unique_ptr<UploadSink>> sinks;          // of the request in hand
+  std::thread thread;
+
+  PdmWorker() = default;
+  PdmWorker(const PdmWorker&) = delete;
+  PdmWorker& operator=(const PdmWorker&) = delete;
+  ~PdmWorker();  // waits for its thread
+  void Work();
+  void Run(PdmJob& ioJob, int iKind);
+  PdmJob::Then Serve(PdmConnection& ioConnection);
+  bool RequestHasSession();
+  bool TakeSessionTurn();
+  void Refuse(const std::string& iWhy, bool iServerFault);
+  void BeginMessage();
+  void EndRequest();
+};
+
+struct PdmServer::Impl {
+  mutable std::mutex mutex;
+  std::condition_variable work;     // a job waits for a worker, or the service stops
+  std::condition_variable stopped;  // the service stops (ends the scripted delays)
+  bool stopping = false;
+  PdmScript script;
+  std::vector<PdmReceivedRequest> received;
+  std::string tlsCertificateFile, tlsKeyFile;    // HTTPS when set
+  std::unique_ptr<PdmStatefulService> stateful;  // the stateful mode, when set before Start
+  int callTimeoutSec = kDefaultCallTimeoutSec;   // set before Start
+  int headTimeoutSec = kDefaultHeadTimeoutSec;   // set before Start
+  int pauseTimeoutSec = kDefaultPauseSec;        // set before Start
+  int maxConnections = kDefaultMaxConnections;   // set before Start
+  int connectionCap = kDefaultMaxConnections;    // by Start: maxConnections within the descriptors left
+  PdmRequestBudget budget;                       // its limits set before Start
+  std::map<std::string, int> sessionJobs;        // under the mutex: requests of a session with the workers
+  unsigned long long maxMessageBytes = 0;        // read by Start
+  int (*postHeader)(struct soap*, const char*, const char*) = nullptr;  // the runtime's writer of header lines
+  int HeadSeconds() const { return std::min(headTimeoutSec, callTimeoutSec); }
+
+  // The service's context: set up by Start, then only copied for the workers; its master
+  // socket is the listening one.
+  struct soap* listener = nullptr;
+  int port = 0;
+  int wakeFd = -1;  // the loop's wake-up: a worker handed a connection back, or the service stops
+  std::thread loop;
+  std::deque<PdmJob> ready;                       // under the mutex: for the workers
+  std::deque<PdmJob> done;                        // under the mutex: back to the loop
+  std::list<std::unique_ptr<PdmWorker>> workers;  // under the mutex
+  size_t idleWorkers = 0;                         // under the mutex
+  std::string uploadFolder;                       // under the mutex
+  int uploads = 0;                                // under the mutex
+  std::string spoolFolder;                        // set by Start
+  std::atomic<int> openConnections{0};
+
+  // The loop's own.
+  std::list<std::unique_ptr<PdmConnection>> open;
+  int live = 0;  // of open, those that stay
+  int busy = 0;  // connections with the workers
+  int accepted = 0;
+  Clock::time_point acceptAgain;          // after the system refused one (no descriptors left)
+  Clock::time_point nextRefusedLogin;     // the earliest time the next refused login is answered
+  bool trimDue = false;
+  Clock::time_point lastTrim;
+
+  struct PartText {
+    const char* name;
+    const char* value;
+  };
+  int Answer(PdmWorker& ioWorker, const char* iOperation, std::initializer_list<PartText> iParts,
+             const ns5__Data* iData, char** oReturn);
+  bool Stopping() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return stopping;
+  }
+  void Wake() {
+    const uint64_t one = 1;
+    if (wakeFd >= 0) (void)!::write(wakeFd, &one, sizeof one);
+  }
+  // Starts one more worker, under the mutex; false when none can be started.
+  bool AddWorker();
+
+  // The loop and its steps.
+  void Loop();
+  void AcceptClients();
+  bool GiveWay();
+  void Turn(PdmConnection& ioConnection, short iEvents);
+  void TakeBack(PdmJob& ioJob);
+  void Sweep();
+  void Drop(PdmConnection& ioConnection);
+  void HandTo(PdmConnection& ioConnection, int iJob, std::string iRefusal = std::string(), bool iServerFault = false);
+  bool Feed(PdmConnection& ioConnection, const char* iBytes, size_t iLength);
+  void ReadFrom(PdmConnection& ioConnection);
+  bool WriteOut(PdmConnection& ioConnection);
+  void DrainFrom(PdmConnection& ioConnection);
+  void Handshake(PdmConnection& ioConnection);
+  void StartDraining(PdmConnection& ioConnection);
+  void NextRequest(PdmConnection& ioConnection);
+  short Events(const PdmConnection& iConnection, Clock::time_point iNow) const;
+  Clock::time_point Deadline(const PdmConnection& iConnection) const;
+};
+
+// The worker whose context this is.
+PdmWorker& WorkerOf(struct soap* ipSoap);
+// The runtime's hooks of the workers' contexts: the request comes from the connection's buffer,
+// the answer goes to the connection.
+size_t RequestRecv(struct soap* ipSoap, char* oBuffer, size_t iLength);
+int ConnectionSend(struct soap* ipSoap, const char* iBytes, size_t iLength);
+// The connections the service may hold at once (PdmServerLoop.cpp).
+int ConnectionRoom(int iMost, int iRequestFiles);
+
+}  // namespace pdmserver
+
+#endif

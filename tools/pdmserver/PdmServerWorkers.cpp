@@ -1,0 +1,478 @@
+// The workers of the loopback PDM service: each parses a request that the loop read whole,
+// answers it from the script or the stateful PDM, and writes the answer to the connection.
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <openssl/err.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "PdmServerImpl.h"
+#include "PdmServerTls.h"
+#include "QKTSoapGuard.h"
+
+namespace pdmserver {
+
+namespace {
+
+std::optional<std::string> Text(const char* iText) {
+  return iText ? std::optional<std::string>(iText) : std::nullopt;
+}
+
+// A wait of the context (seconds, or microseconds when negative) in milliseconds for poll.
+int PollMs(int iWait) {
+  if (iWait > 0) return iWait > INT_MAX / 1000 ? INT_MAX : iWait * 1000;
+  if (iWait < 0) return std::max(1, -iWait / 1000);
+  return -1;
+}
+
+}  // namespace
+
+PdmWorker& WorkerOf(struct soap* ipSoap) { return *static_cast<PdmWorker*>(ipSoap->user); }
+
+// The bytes of the request in hand, from the connection's buffer.
+size_t RequestRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
+  PdmConnection* connection = WorkerOf(ipSoap).connection;
+  return connection ? connection->request.Read(oBuffer, iLength) : 0;
+}
+
+// Writes to the connection in hand, waiting for it at most the context's send time-out at a
+// time (which the guard shortens to what is left of the call's time-out); an answer held back
+// goes to the connection's buffer instead, which the loop writes later.
+int ConnectionSend(struct soap* ipSoap, const char* iBytes, size_t iLength) {
+  PdmWorker& worker = WorkerOf(ipSoap);
+  PdmConnection* c = worker.connection;
+  if (!c) return SOAP_EOF;
+  if (worker.holdAnswer) {
+    c->out.append(iBytes, iLength);
+    return SOAP_OK;
+  }
+  while (iLength > 0) {
+    ssize_t sent = -1;
+    bool wantsRead = false;
+    if (!c->ssl) {
+      sent = ::send(c->fd, iBytes, iLength, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        ipSoap->errnum = errno;
+        return SOAP_EOF;
+      }
+    } else {
+      ERR_clear_error();
+      const int n = SSL_write(c->ssl, iBytes, static_cast<int>(std::min<size_t>(iLength, INT_MAX)));
+      if (n > 0) {
+        sent = n;
+      } else {
+        const int error = SSL_get_error(c->ssl, n);
+        wantsRead = error == SSL_ERROR_WANT_READ;
+        if (!wantsRead && error != SSL_ERROR_WANT_WRITE) {
+          ERR_clear_error();
+          ipSoap->errnum = errno;
+          return SOAP_EOF;
+        }
+      }
+    }
+    if (sent > 0) {
+      iBytes += sent;
+      iLength -= static_cast<size_t>(sent);
+      continue;
+    }
+    pollfd fd = {c->fd, static_cast<short>(wantsRead ? POLLIN : POLLOUT), 0};
+    const int n = ::poll(&fd, 1, PollMs(ipSoap->send_timeout));
+    if (n == 0) {
+      ipSoap->errnum = 0;  // the client took nothing for the whole wait
+      return SOAP_EOF;
+    }
+    if (n < 0 && errno != EINTR) {
+      ipSoap->errnum = errno;
+      return SOAP_EOF;
+    }
+  }
+  return SOAP_OK;
+}
+
+
+PdmWorker::~PdmWorker() {
+  if (thread.joinable()) thread.join();
+  sources.clear();
+  sinks.clear();
+  if (soap) {
+    soap->socket = SOAP_INVALID_SOCKET;
+    soap->ssl = nullptr;
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+  }
+}
+
+// A message begins on a clean context: nothing of an earlier request stays in its buffer. The
+// runtime keeps what it has read past the end of a message as the beginning of the next one, and
+// a request that waits for its session's turn has been read only up to its header: were its
+// bytes left there, the next request this worker parses would begin with them.
+void PdmWorker::BeginMessage() {
+  soap_begin(soap);
+  soap->bufidx = 0;
+  soap->buflen = 0;
+  soap->ahead = 0;
+  soap->error = SOAP_OK;
+  soap->header = nullptr;
+  closed = false;
+  holdAnswer = false;
+  droppingHeaderEnd = false;
+  // The request is here whole: its parse, its answer and the answer's attachments share the
+  // call's time-out.
+  QKTSoapGuard::Begin(soap, impl->callTimeoutSec);
+}
+
+void PdmWorker::EndRequest() {
+  QKTSoapGuard::End(soap);
+  soap_clr_dime(soap);
+  soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_BUFFER;
+  soap_destroy(soap);
+  soap_end(soap);
+  soap->header = nullptr;
+  sources.clear();
+  sinks.clear();
+}
+
+// The request of the connection, as the generated soap_serve serves one, except that a body
+// that is no SOAP message gets a client fault: the runtime takes such a POST for content that a
+// handler of its own would serve, and without one it closes the connection unanswered.
+PdmJob::Then PdmWorker::Serve(PdmConnection& ioConnection) {
+  BeginMessage();
+  soap->keep_alive = ioConnection.keepAlive > 0 && soap->max_keep_alive > 0 ? ioConnection.keepAlive - 1 : ioConnection.keepAlive;
+  if (!soap_begin_recv(soap) && !soap_envelope_begin_in(soap) && !soap_recv_header(soap) && !TakeSessionTurn()) {
+    // Read again from its beginning when its turn comes.
+    EndRequest();
+    return PdmJob::Then::Park;
+  }
+  // Read once from here: what has been read of a request in a file goes back to the disk.
+  ioConnection.request.GiveBackAsRead();
+  if (soap->error || soap_body_begin_in(soap)) {
+    if (soap->error == SOAP_POST) {
+      soap->error = SOAP_OK;
+      soap->version = 1;  // the service's SOAP 1.1, which no envelope has told
+      soap_sender_fault(soap, "pdmserver: the request is no SOAP message", nullptr);
+    }
+    if (soap->error < SOAP_STOP) soap_send_fault(soap);  // and the connection ends
+    else soap_closesock(soap);
+  } else if (soap_serve_request(soap) && soap->error && soap->error < SOAP_STOP) {
+    soap_send_fault(soap);
+  }
+  const bool keep = !closed && soap->keep_alive != 0;
+  ioConnection.keepAlive = soap->keep_alive;
+  EndRequest();
+  return keep ? PdmJob::Then::Next : PdmJob::Then::Close;
+}
+
+// Takes a turn with the workers for the session the request's header names; false when the
+// session has its most requests with them already. A request without a session takes none.
+bool PdmWorker::TakeSessionTurn() {
+  const char* id = soap->header ? soap->header->ns4__sessionID : nullptr;
+  if (!id || !*id) return true;
+  std::lock_guard<std::mutex> lock(impl->mutex);
+  int& jobs = impl->sessionJobs[id];
+  session = id;
+  if (jobs >= kMaxJobsPerSession) {
+    parked = true;
+    return false;
+  }
+  ++jobs;
+  return true;
+}
+
+// Whether the envelope of the request that has arrived so far names an open session.
+bool PdmWorker::RequestHasSession() {
+  BeginMessage();
+  soap->keep_alive = 0;
+  bool has = false;
+  if (!soap_begin_recv(soap) && !soap_envelope_begin_in(soap) && !soap_recv_header(soap)) {
+    const char* session = soap->header ? soap->header->ns4__sessionID : nullptr;
+    has = session && *session && impl->stateful && impl->stateful->HasSession(session);
+  }
+  EndRequest();
+  return has;
+}
+
+// A fault for a request that is not parsed; the connection ends with it.
+void PdmWorker::Refuse(const std::string& iWhy, bool iServerFault) {
+  BeginMessage();
+  soap->keep_alive = 0;
+  soap->version = 1;  // the service's SOAP 1.1
+  if (iServerFault) soap_receiver_fault(soap, soap_strdup(soap, iWhy.c_str()), nullptr);
+  else soap_sender_fault(soap, soap_strdup(soap, iWhy.c_str()), nullptr);
+  soap_send_fault(soap);
+  EndRequest();
+}
+
+void PdmWorker::Run(PdmJob& ioJob, int iKind) {
+  PdmConnection& c = *ioJob.connection;
+  connection = &c;
+  soap->socket = c.fd;
+  soap->ssl = c.ssl;
+  // The client's address, as the runtime has it from a connection it accepted itself.
+  soap->ip = c.ip;
+  soap->port = c.port;
+  std::snprintf(soap->host, sizeof soap->host, "%s", c.host.c_str());
+  ioJob.requestBytes = c.request.Size();
+  c.request.Rewind();
+  switch (iKind) {
+    case PdmJob::Serve:
+      ioJob.then = Serve(c);
+      ioJob.session = std::move(session);
+      session.clear();
+      if (parked) {
+        parked = false;
+        ioJob.held = false;
+        break;
+      }
+      ioJob.held = holdAnswer && !c.out.empty();
+      if (c.cut && ioJob.then == PdmJob::Then::Close) ioJob.then = PdmJob::Then::Drain;
+      break;
+    case PdmJob::CheckSession:
+      if (RequestHasSession()) {
+        ioJob.then = PdmJob::Then::ReadOn;
+      } else {
+        Refuse("pdmserver: a request without a session holds at most " + std::to_string(kWithoutSessionBytes) +
+                   " bytes",
+               false);
+        ioJob.then = PdmJob::Then::Drain;
+      }
+      break;
+    default:
+      Refuse(c.refusal, c.serverFault);
+      ioJob.then = PdmJob::Then::Drain;
+      break;
+  }
+  if (ioJob.then != PdmJob::Then::ReadOn && ioJob.then != PdmJob::Then::Park) c.request.Clear();
+  soap->socket = SOAP_INVALID_SOCKET;
+  soap->ssl = nullptr;
+  connection = nullptr;
+}
+
+void PdmWorker::Work() {
+  HoldBackBrokenPipeSignal();
+  for (;;) {
+    PdmJob job;
+    {
+      std::unique_lock<std::mutex> lock(impl->mutex);
+      impl->work.wait(lock, [this] { return impl->stopping || !impl->ready.empty(); });
+      if (impl->stopping) return;  // Stop closes the connections that wait
+      job = std::move(impl->ready.front());
+      impl->ready.pop_front();
+      --impl->idleWorkers;
+    }
+    Run(job, job.connection->job);
+    {
+      std::lock_guard<std::mutex> lock(impl->mutex);
+      if (job.then != PdmJob::Then::Park && !job.session.empty()) {
+        auto turns = impl->sessionJobs.find(job.session);
+        if (turns != impl->sessionJobs.end() && --turns->second <= 0) impl->sessionJobs.erase(turns);
+      }
+      impl->done.push_back(std::move(job));
+      ++impl->idleWorkers;
+    }
+    impl->Wake();
+  }
+}
+
+bool PdmServer::Impl::AddWorker() {
+  if (stopping || workers.size() >= kMaxWorkers) return false;
+  auto worker = std::make_unique<PdmWorker>();
+  worker->impl = this;
+  worker->soap = soap_copy(listener);
+  if (!worker->soap) return false;
+  worker->soap->user = worker.get();
+  worker->soap->socket = SOAP_INVALID_SOCKET;
+  PdmWorker* started = worker.get();
+  workers.push_back(std::move(worker));
+  ++idleWorkers;
+  started->thread = std::thread([started] { started->Work(); });
+  return true;
+}
+
+int PdmServer::Impl::Answer(PdmWorker& ioWorker, const char* iOperation, std::initializer_list<PartText> iParts,
+                            const ns5__Data* iData, char** oReturn) {
+  struct soap* soap = ioWorker.soap;
+  PdmReceivedRequest request;
+  request.operation = iOperation;
+  request.connection = ioWorker.connection ? ioWorker.connection->number : 0;
+  request.peer = soap->host;
+  request.chunked = (soap->mode & SOAP_IO) == SOAP_IO_CHUNK;  // as the request's header said
+  if (const SOAP_ENV__Header* header = soap->header) {
+    request.hadHeader = true;
+    request.sessionId = Text(header->ns4__sessionID);
+    request.clientId = Text(header->ns6__ClientID);
+  }
+  std::string function;
+  std::vector<std::string> texts;
+  for (const PartText& part : iParts) {
+    request.parts.emplace_back(part.name, Text(part.value));
+    if (!part.value) continue;
+    texts.emplace_back(part.value);
+    if (function.empty() && std::string(part.name) == "request") function = FunctionNameOf(part.value);
+  }
+  if (iData) {
+    PdmReceivedRequest::Data data;
+    const UploadSink* sink = nullptr;
+    for (const auto& s : ioWorker.sinks)
+      if (static_cast<const void*>(s.get()) == static_cast<const void*>(iData->__ptr)) sink = s.get();
+    if (sink) {
+      // A DIME attachment: the runtime streamed it into the sink, whose handle is __ptr.
+      sink->Fill(data);
+    } else if (iData->__ptr && iData->__size > 0) {
+      data.bytes.assign(reinterpret_cast<const char*>(iData->__ptr), static_cast<size_t>(iData->__size));
+      data.size = data.bytes.size();
+    }
+    if (!sink) data.sha256 = BytesSha256(data.bytes);
+    data.id = Text(iData->id);
+    data.type = Text(iData->type);
+    // DIME options come only with an attachment, whose sink checked and kept them.
+    if (!sink && iData->options) return soap_sender_fault(soap, "pdmserver: DIME options without an attachment", nullptr);
+    request.data = std::move(data);
+  }
+
+  PdmRule rule;
+  bool scripted = false;
+  if (stateful) {
+    rule = stateful->Answer(request);
+    scripted = true;
+    // A login that opened no session was refused: its answer goes out late, from the loop.
+    if (request.operation == "login" && !rule.sessionId) ioWorker.holdAnswer = true;
+  } else {
+    std::lock_guard<std::mutex> lock(mutex);
+    received.push_back(std::move(request));
+    if (const PdmRule* found = script.Find(iOperation, function, texts)) {
+      rule = *found;
+      scripted = true;
+    }
+  }
+  // The answer carries a header only when the rule gives a session.
+  soap->header = nullptr;
+  if (!scripted) {
+    std::string why = std::string("pdmserver: nothing is scripted for the operation \"") + iOperation + "\"";
+    return soap_receiver_fault(soap, soap_strdup(soap, why.c_str()), nullptr);
+  }
+  if (rule.delayMs > 0) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (stopped.wait_for(lock, std::chrono::milliseconds(rule.delayMs), [this] { return stopping; }))
+      return soap_receiver_fault(soap, "pdmserver: stopping", nullptr);
+  }
+  if (!rule.faultString.empty()) {
+    soap_receiver_fault(soap, soap_strdup(soap, rule.faultString.c_str()),
+                        rule.faultDetail.empty() ? nullptr : soap_strdup(soap, rule.faultDetail.c_str()));
+    *soap_faultcode(soap) = soap_strdup(soap, rule.faultCode.c_str());
+    return SOAP_FAULT;
+  }
+  if (rule.sessionId) {
+    soap->header = soap_new_SOAP_ENV__Header(soap);
+    soap->header->ns4__sessionID = soap_strdup(soap, rule.sessionId->c_str());
+  }
+  // Attachments that no part refers to go after the SOAP part; the answer becomes a DIME
+  // message only when there are some (EndRequest switches the mode off again).
+  std::vector<size_t> sizes;
+  for (const PdmAttachment& attachment : rule.attachments) {
+    size_t size = 0;
+    if (!AttachmentSource(attachment).Size(size))
+      return soap_receiver_fault(soap, "pdmserver: the attachment file cannot be read", nullptr);
+    sizes.push_back(size);
+  }
+  if (!rule.attachments.empty()) {
+    // Streamed from files: the answer goes out chunked, its length not computed ahead
+    // (EndRequest switches back).
+    soap_set_dime(soap);
+    soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_CHUNK;
+  }
+  for (size_t i = 0; i < rule.attachments.size(); ++i) {
+    const PdmAttachment& attachment = rule.attachments[i];
+    auto source = std::make_unique<AttachmentSource>(attachment);
+    std::string id = attachment.id.empty() ? "pdmserver-attachment-" + std::to_string(i + 1) : attachment.id;
+    const size_t recordSize = static_cast<size_t>(DimeRecordLength(sizes[i]));
+    if (soap_set_dime_attachment(soap, reinterpret_cast<char*>(source.get()), recordSize,
+                                 soap_strdup(soap, attachment.type.c_str()), soap_strdup(soap, id.c_str()), 0,
+                                 attachment.options.empty() ? nullptr : soap_strdup(soap, attachment.options.c_str())))
+      return soap->error;
+    ioWorker.sources.push_back(std::move(source));
+  }
+  *oReturn = rule.returnText ? soap_strdup(soap, rule.returnText->c_str()) : nullptr;
+  return SOAP_OK;
+}
+
+}  // namespace pdmserver
+
+// The operations of the service skeleton that soapcpp2 generates: each records its request
+// and answers from the script of the server that owns the context.
+namespace {
+
+// The answer of the server to a request on the connection of the worker whose context this is.
+int AnswerOn(struct soap* iSoap, const char* iOperation,
+             std::initializer_list<pdmserver::PdmServer::Impl::PartText> iParts, const ns5__Data* iData,
+             char** oReturn) {
+  pdmserver::PdmWorker& worker = *static_cast<pdmserver::PdmWorker*>(iSoap->user);
+  return worker.impl->Answer(worker, iOperation, iParts, iData, oReturn);
+}
+
+}  // namespace
+
+#define QKT_PDM_OPERATION(NAME)                                                                    \
+  int __ns3__##NAME(struct soap* soap, _ns1__##NAME* req, _ns1__##NAME##Response* resp) {          \
+    return AnswerOn(soap, #NAME,                                                                   \
+                    {{"system", req ? req->system : nullptr},                                      \
+                     {"request", req ? req->request : nullptr}},                                   \
+                    nullptr, &resp->NAME##Return);                                                 \
+  }
+
+QKT_PDM_OPERATION(query)
+QKT_PDM_OPERATION(expand)
+QKT_PDM_OPERATION(answerDialogDP)
+QKT_PDM_OPERATION(checkIn)
+QKT_PDM_OPERATION(checkOut)
+QKT_PDM_OPERATION(createItem)
+QKT_PDM_OPERATION(createItemDP)
+QKT_PDM_OPERATION(download)
+QKT_PDM_OPERATION(dynamicInvoke)
+QKT_PDM_OPERATION(getFilteredModelsForPartSet)
+QKT_PDM_OPERATION(multiExpand)
+QKT_PDM_OPERATION(synchronizePart)
+QKT_PDM_OPERATION(synchronizeSubPart)
+QKT_PDM_OPERATION(updateItem)
+#undef QKT_PDM_OPERATION
+
+int __ns3__invoke(struct soap* soap, _ns1__invoke* req, _ns1__invokeResponse* resp) {
+  return AnswerOn(soap, "invoke",
+                  {{"system", req ? req->system : nullptr},
+                  {"functionName", req ? req->functionName : nullptr},
+                  {"request", req ? req->request : nullptr}},
+                  nullptr, &resp->invokeReturn);
+}
+
+int __ns3__login(struct soap* soap, _ns1__login* req, _ns1__loginResponse* resp) {
+  return AnswerOn(soap, "login",
+                  {{"system", req ? req->system : nullptr},
+                  {"user", req ? req->user : nullptr},
+                  {"password", req ? req->password : nullptr},
+                  {"arguments", req ? req->arguments : nullptr},
+                  {"languageID", req ? req->languageID : nullptr}},
+                  nullptr, &resp->loginReturn);
+}
+
+int __ns3__logout(struct soap* soap, _ns1__logout* req, _ns1__logoutResponse* resp) {
+  return AnswerOn(soap, "logout", {{"system", req ? req->system : nullptr}}, nullptr, &resp->logoutReturn);
+}
+
+int __ns3__upload(struct soap* soap, _ns1__upload* req, _ns1__uploadResponse* resp) {
+  return AnswerOn(soap, "upload",
+                  {{"system", req ? req->system : nullptr}, {"request", req ? req->request : nullptr}},
+                  req ? req->uploadData : nullptr, &resp->uploadReturn);
+}
+
+int __ns3__uploadAndRegister(struct soap* soap, _ns1__uploadAndRegister* req,
+                             _ns1__uploadAndRegisterResponse* resp) {
+  return AnswerOn(soap, "uploadAndRegister",
+                  {{"system", req ? req->system : nullptr}, {"request", req ? req->request : nullptr}},
+                  req ? req->uploadAndRegisterData : nullptr, &resp->uploadAndRegisterReturn);
+}
+
