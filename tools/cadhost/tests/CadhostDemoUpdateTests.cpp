@@ -1398,6 +1398,7 @@ TEST_P(CadhostDemoReadBeforeWriteUserTest, ACopyOfADeletedFileVersionIsToldSoAnd
     EXPECT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""});
     EXPECT_TRUE(v.transactions.empty());
   });
+}
 
 // The drive unit below the gearbox the second user keeps open: the first user moves its first bolt
 // and checks a newer file of it in (stale-drive-first.qkts); the second user, whose copy is older,
@@ -1558,6 +1559,7 @@ TEST_F(CadhostDemoUnansweredUploadTest, AHostEndedAfterItsUploadLeavesThePdmsFil
   EXPECT_THAT(run.output, ::testing::HasSubstr("command QKTPdmWksCtxLoadStructureCmdHdr\n> print infolist\ninfolist: none\n"));
   ExpectTheFileTakenForOwn(run.output);
   ExpectTheSecondMoveSentAndCheckedIn(run.output);
+}
 
 // Two host processes of the user "demo" on one exchange map, both logged in through the external
 // SOAP client and both with the gearbox loaded (twohosts-load.qkts): the first updates the
