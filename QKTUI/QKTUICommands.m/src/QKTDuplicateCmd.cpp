@@ -209,8 +209,6 @@ HRESULT DuplicateNotSaved(const CATUnicodeString& iusSource, const CATUnicodeStr
   return CATError::GetReturn(2, pNotSaved, NULL, __FILE__, iLine);
 }
 
-// Whether a failed save of the copy has no message a user can read: the information list tells
-// what happened.
 // The ending of a model's duplicate names: "-DUPLICATE", else "-DUPLICATE-2", "-DUPLICATE-3" ...,
 // the first whose copy "<stem><ending>.<type>" is free: no file of the exchange map, and no file
 // the PDM holds in the class of the source's file. A PDM that cannot tell fails the duplicate
@@ -240,6 +238,8 @@ HRESULT FreeDuplicateEnding(const CATUnicodeString& iusStem, const CATUnicodeStr
   QKT_RETURN_ERROR(pNoName);
 }
 
+// Whether a failed save of the copy has no message a user can read: the information list tells
+// what happened.
 bool SaveFailureToldInList(HRESULT iHr) {
   const CATError* pError = CATError::CATGetLastError(iHr);
   return pError == NULL || QKTUserInterfaceUtil::IsInternalError(pError);
