@@ -193,6 +193,15 @@ class DuplicateTest : public UpdateTest {
     m_Server.ClearReceived();
     return asked;
   }
+  // A row of a table starts from the assembly in a fresh session, no boxes shown, no source
+  // recorded and no synchronization made.
+  void StartRow() {
+    Load();
+    TSTPsnWorld::Reset();
+    CATDialogDriver::Reset();
+    ForgetRecord();
+    g_DupSync = DupSyncRecord();
+  }
   // The source record emptied, as the update's post-update actions leave it.
   static void ForgetRecord() {
     ASSERT_EQ(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(), QKTIPdmNode_var(), 0), S_OK);
@@ -294,11 +303,7 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Load();
-    TSTPsnWorld::Reset();
-    CATDialogDriver::Reset();
-    ForgetRecord();
-    g_DupSync = DupSyncRecord();
+    StartRow();
     g_DupSync.fail = row.sync == Fails;
     g_DupSync.waits = row.sync == Waits;
     spBoltFile = TSTPsnFileNode::Create("File of BOLT", {{"QktIsEditAllowed", "true"}});
@@ -474,14 +479,10 @@ TEST_F(DuplicateTest, CopyTakesTheFirstNameNeitherTheExchangeMapNorThePdmHolds) 
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Load();
-    TSTPsnWorld::Reset();
-    CATDialogDriver::Reset();
-    ForgetRecord();
+    StartRow();
     m_Server.SetScript(pdmserver::PdmScript());
     AnswerCount("", "0");
     std::remove(m_xmap.File("Bolt-DUPLICATE.CATPart").c_str());
-    g_DupSync = DupSyncRecord();
     g_DupSync.waits = true;
     TSTPsnWorld::Part("BOLT").m_spFile = TSTPsnFileNode::Create("File of BOLT", {{"QktIsEditAllowed", "true"}});
     TSTPsnWorld::Part("BOLT").m_spPartNode = TSTPsnFileNode::Create("Part BOLT", {});
