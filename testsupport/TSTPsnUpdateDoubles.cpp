@@ -165,6 +165,11 @@ HRESULT InfoEntry(CATBaseUnknown* pImpl, const CATUnicodeString& usName, CATUnic
   *pusValue = it->second.c_str();
   return S_OK;
 }
+
+HRESULT ClassOf(CATBaseUnknown* pImpl, CATUnicodeString* pusClassName) {
+  *pusClassName = FileNodeOf(pImpl)->m_Class.c_str();
+  return S_OK;
+}
 }  // namespace
 
 class TSTPsnEPdmNodeOnFile : public TSTStubPdmNode {
@@ -181,6 +186,7 @@ class TSTPsnEPdmNodeOnFile : public TSTStubPdmNode {
                          unsigned char* pbFound, const unsigned char&) override {
     return InfoEntry(GetImpl(), usAttrName, pusAttrValue, pbFound);
   }
+  HRESULT GetClassName(CATUnicodeString* pusClassName) override { return ClassOf(GetImpl(), pusClassName); }
 };
 CATImplementClass(TSTPsnEPdmNodeOnFile, DataExtension, CATBaseUnknown, TSTPsnFileNode)
 CATImplementTIE(QKTIPdmNode, TSTPsnEPdmNodeOnFile)
@@ -192,6 +198,7 @@ class TSTPsnEPdmObjNodeOnFile : public TSTStubPdmObjNode {
                          unsigned char* pbFound, const unsigned char&) override {
     return InfoEntry(GetImpl(), usAttrName, pusAttrValue, pbFound);
   }
+  HRESULT GetClassName(CATUnicodeString* pusClassName) override { return ClassOf(GetImpl(), pusClassName); }
 };
 CATImplementClass(TSTPsnEPdmObjNodeOnFile, DataExtension, CATBaseUnknown, TSTPsnFileNode)
 CATImplementTIE(QKTIPdmObjNode, TSTPsnEPdmObjNodeOnFile)
@@ -207,10 +214,12 @@ class TSTPsnENodeOnFile : public TSTStubNode {
 CATImplementClass(TSTPsnENodeOnFile, DataExtension, CATBaseUnknown, TSTPsnFileNode)
 CATImplementTIE(QKTINode, TSTPsnENodeOnFile)
 
-QKTIPdmNode_var TSTPsnFileNode::Create(const std::string& iText, const std::map<std::string, std::string>& iInfo) {
+QKTIPdmNode_var TSTPsnFileNode::Create(const std::string& iText, const std::map<std::string, std::string>& iInfo,
+                                       const std::string& iClass) {
   TSTPsnFileNode* p = new TSTPsnFileNode();
   p->m_Text = iText;
   p->m_Info = iInfo;
+  p->m_Class = iClass;
   QKTIPdmNode_var sp(p);
   p->Release();
   return sp;

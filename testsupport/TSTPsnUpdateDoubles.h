@@ -1,7 +1,8 @@
 // Test doubles of the product extensions for the update entries and their collection: every
 // product of a stand-in document answers QKTIPsnNode and QKTILinkToQkt from a table kept per
 // part number (node type, changed document, changed design tables, CATIA-file PDM node), and
-// PDM file nodes answer their "QktInfo" entries and their text from what a test gives them.
+// PDM file nodes answer their "QktInfo" entries, their text and their class from what a test
+// gives them.
 #ifndef TSTPsnUpdateDoubles_h
 #define TSTPsnUpdateDoubles_h
 
@@ -38,13 +39,16 @@ class TSTPsnWorld {
   static unsigned s_Generation;  // changes with every reset: entries remembered before are gone
 };
 
-// A PDM file node: its text (QKTINode description) and its "QktInfo" entries.
+// A PDM file node: its text (QKTINode description), its "QktInfo" entries and its PDM class, as
+// the graph's file objects answer it (by default the session's class of CATIA parts).
 class TSTPsnFileNode : public CATBaseUnknown {
   CATDeclareClass
  public:
-  static QKTIPdmNode_var Create(const std::string& iText, const std::map<std::string, std::string>& iInfo);
+  static QKTIPdmNode_var Create(const std::string& iText, const std::map<std::string, std::string>& iInfo,
+                                const std::string& iClass = "PartDoc");
   std::string m_Text;
   std::map<std::string, std::string> m_Info;
+  std::string m_Class;
 };
 
 #endif

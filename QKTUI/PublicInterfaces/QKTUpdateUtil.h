@@ -80,6 +80,11 @@ class QKTUpdateUtil {
   static HRESULT UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& PsnNodeForUpdateList,
                                    const CATUnicodeString& usUpdateMode,
                                    const CATListValCATBaseUnknown_var* pAdditionalPdmNodes);
+  // How many file objects of the PDM class hold the file name (a count query on the schema's
+  // file-name attribute). *obAsked is false, and the count 0, when the schema names no such
+  // attribute: the PDM cannot be asked. A PDM that refuses or cannot answer is a failure.
+  static HRESULT CountPdmFilesNamed(const CATUnicodeString& iusClass, const CATUnicodeString& iusFileName, int* opCount,
+                                    bool* obAsked);
   // ---- Read before write ----
   // What the PDM holds now of a document an action is about to check out or send, where it
   // differs from what the session loaded.

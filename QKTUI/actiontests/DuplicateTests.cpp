@@ -1,13 +1,15 @@
 // The duplicate command on stand-in documents whose products carry the product-extension doubles
 // of the update's tests: what it checks before anything changes, the new identity it gives the
 // object, the source it records and the update run it starts; a run that cannot start takes
-// the changes back.
+// the changes back. The PDM is the loopback service in its scripted mode, logged in through the
+// communication component: it answers the count of the files of the copy's name.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "CATFrmWindow.h"
 #include "FileTestSupport.h"
 #include "CATFrmPick.h"
+#include "PdmServer.h"
 #include "QKTActionCmds.h"
 #include "QKTError.h"
 #include "QKTFailureChecks.h"
@@ -25,8 +28,11 @@
 #include "QKTLoadManager.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
 #include "TSTLoadManagerDoubles.h"
+#include "TSTLoopbackLogin.h"
+#include "TSTSchema.h"
 #include "TSTShownBoxes.h"
 #include "UpdateTestSupport.h"
 
@@ -118,7 +124,22 @@ class DuplicateTest : public UpdateTest {
  protected:
   void SetUp() override {
     UpdateTest::SetUp();
-    UseSystem("Aras");
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    // The schema names the PDM's file-name attribute: the command asks the PDM for the copy's name.
+    const std::string schema = tst::PointSchemaAt(
+        tst::TestSchema(tst::StdSchemaHead(),
+                        "<sessionSettings><queryMode name=\"listViewWindow\"/></sessionSettings>"
+                        "<attribute name=\"file_name\" isFileName=\"true\"/><form name=\"Login\"/>"),
+        m_Server.Port(), false);
+    ASSERT_TRUE(WriteTextFile(m_xmap.File("schema.xml"), schema));
+    SetEnv("QKT_SCHEMA_FILE", m_xmap.File("schema.xml"));
+    GlobalSchemaManager.Empty();
+    const HRESULT hrInfo = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
+    ASSERT_EQ(hrInfo, S_OK) << AttachedMessage(hrInfo);
+    ASSERT_TRUE(TSTLogInAtLoopback(m_Server));
+    // The PDM holds no file of any name the tests ask about, unless a test says otherwise.
+    AnswerCount("", "0");
     g_DupSync = DupSyncRecord();
     m_PreviousSync = QKTUpdateRun::SetSynchronizationCreator(&CreateDupSync);
     m_PreviousHook = QKTCmd::SetPreExecuteHook(&DupRunExecute);
@@ -130,7 +151,56 @@ class DuplicateTest : public UpdateTest {
     QKTCmd::SetPreExecuteHook(m_PreviousHook);
     QKTUpdateRun::SetSynchronizationCreator(m_PreviousSync);
     CATFrmLayout::DeleteLayout();
+    m_Server.Stop();
     UpdateTest::TearDown();
+  }
+  // The PDM's answer to the count of the files named iFileName (any name when empty: the rule
+  // the service takes last).
+  void AnswerCount(const std::string& iFileName, const std::string& iCount) {
+    pdmserver::PdmRule rule;
+    rule.operation = "query";
+    if (!iFileName.empty()) {
+      rule.function = "query";
+      rule.contains = FileNameValue(iFileName);
+    }
+    rule.returnText = "<response><function name=\"query\"><return>" + iCount + "</return></function></response>";
+    m_Server.AddRule(rule);
+  }
+  // The PDM refuses the count of the files named iFileName.
+  void RefuseCount(const std::string& iFileName, const std::string& iFault) {
+    pdmserver::PdmRule rule;
+    rule.operation = "query";
+    rule.function = "query";
+    rule.contains = FileNameValue(iFileName);
+    rule.faultString = iFault;
+    m_Server.AddRule(rule);
+  }
+  static std::string FileNameValue(const std::string& iFileName) {
+    return "<a name=\"file_name\">" + iFileName + "</a>";
+  }
+  // The counts the PDM was asked for since the last call, as "CLASS:FILE NAME", in order.
+  std::vector<std::string> CountsAsked() {
+    static const std::regex cls("<a name=\"Class\">([^<]*)</a>");
+    static const std::regex file("<a name=\"file_name\">([^<]*)</a>");
+    std::vector<std::string> asked;
+    for (const pdmserver::PdmReceivedRequest& request : m_Server.Received()) {
+      const std::string body = request.Part("request").value_or("");
+      if (request.operation != "query" || body.find("onlyCount=\"true\"") == std::string::npos) continue;
+      std::smatch c, f;
+      asked.push_back((std::regex_search(body, c, cls) ? c[1].str() : "-") + ":" +
+                      (std::regex_search(body, f, file) ? f[1].str() : "-"));
+    }
+    m_Server.ClearReceived();
+    return asked;
+  }
+  // A row of a table starts from the assembly in a fresh session, no boxes shown, no source
+  // recorded and no synchronization made.
+  void StartRow() {
+    Load();
+    TSTPsnWorld::Reset();
+    CATDialogDriver::Reset();
+    ForgetRecord();
+    g_DupSync = DupSyncRecord();
   }
   // The source record emptied, as the update's post-update actions leave it.
   static void ForgetRecord() {
@@ -178,6 +248,7 @@ class DuplicateTest : public UpdateTest {
 
   QKTUpdateRunSynchronizationCreator m_PreviousSync = nullptr;
   QKTCmdPreExecuteHook m_PreviousHook = nullptr;
+  pdmserver::PdmServer m_Server;
 };
 
 // Products: the checks before anything changes, the new part number, the father's dirty mark,
@@ -232,16 +303,12 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Load();
-    TSTPsnWorld::Reset();
-    CATDialogDriver::Reset();
-    ForgetRecord();
-    g_DupSync = DupSyncRecord();
+    StartRow();
     g_DupSync.fail = row.sync == Fails;
     g_DupSync.waits = row.sync == Waits;
     spBoltFile = TSTPsnFileNode::Create("File of BOLT", {{"QktIsEditAllowed", "true"}});
     spBoltPart = TSTPsnFileNode::Create("Part BOLT", {});
-    spAsmFile = TSTPsnFileNode::Create("File of ASM", {{"QktIsEditAllowed", "true"}});
+    spAsmFile = TSTPsnFileNode::Create("File of ASM", {{"QktIsEditAllowed", "true"}}, "ProductDoc");
     row.world();
     CATFrmWindow* pWindow = Show(DocOf(m_spAsm));
     ASSERT_NE(pWindow, nullptr);
@@ -257,8 +324,17 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
     ASSERT_NE(pDupDoc, nullptr);
     const std::string sourcePath = pDupDoc->StorageName().StdString();
     const std::string sourceText = ReadTextFile(sourcePath);
+    (void)CountsAsked();
 
     RunDuplicate(row.bDelete);
+
+    // A duplicate that went as far as its run asked the PDM for its copy's name, in the class
+    // of the source's file.
+    if (!row.runRoots.empty()) {
+      EXPECT_EQ(CountsAsked(), std::vector<std::string>{std::string(row.pick) == "Bolt.1"
+                                                            ? "PartDoc:Bolt-DUPLICATE.CATPart"
+                                                            : "ProductDoc:Asm-DUPLICATE.CATProduct"});
+    }
 
     EXPECT_EQ(FAILED(g_DupResult), row.fails) << AttachedMessage(g_DupResult);
     const std::vector<std::string> boxes = TSTShownBoxIds();
@@ -374,6 +450,75 @@ TEST_F(DuplicateTest, SuffixIsAppendedToWhateverThePartNumberIs) {
     ASSERT_TRUE(g_DupSync.run);
     g_DupSync.run->EndFailed();
     g_DupSync.run.reset();
+  }
+}
+
+// The copy takes the first name that neither the exchange map nor the PDM holds, asked in the
+// class of the source's file; its part number takes the same ending. A PDM that refuses the
+// count or answers no number fails the duplicate with that reason, and nothing changed.
+TEST_F(DuplicateTest, CopyTakesTheFirstNameNeitherTheExchangeMapNorThePdmHolds) {
+  struct Row {
+    const char* name;
+    std::function<void()> world;
+    const char* ending;                // of BOLT's part number and file afterwards ("" the duplicate failed)
+    const char* reason;                // a failure's message holds it
+    std::vector<std::string> asked;    // the counts the PDM was asked for
+  };
+  const std::string first = "PartDoc:Bolt-DUPLICATE.CATPart", second = "PartDoc:Bolt-DUPLICATE-2.CATPart";
+  const Row rows[] = {
+      {"the PDM holds the first name", [&] { AnswerCount("Bolt-DUPLICATE.CATPart", "1"); }, "-DUPLICATE-2", "",
+       {first, second}},
+      {"the exchange map holds the first name, the PDM the second", [&] {
+         Write("Bolt-DUPLICATE.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"OTHER\"/></Document>");
+         AnswerCount("Bolt-DUPLICATE-2.CATPart", "2");
+       },
+       "-DUPLICATE-3", "", {second, "PartDoc:Bolt-DUPLICATE-3.CATPart"}},
+      {"the PDM refuses the count", [&] { RefuseCount("Bolt-DUPLICATE.CATPart", "Count not allowed"); }, "",
+       "Count not allowed", {first}},
+      {"the PDM's count is no number", [&] { AnswerCount("Bolt-DUPLICATE.CATPart", "many"); }, "", "many", {first}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartRow();
+    m_Server.SetScript(pdmserver::PdmScript());
+    AnswerCount("", "0");
+    std::remove(m_xmap.File("Bolt-DUPLICATE.CATPart").c_str());
+    g_DupSync.waits = true;
+    TSTPsnWorld::Part("BOLT").m_spFile = TSTPsnFileNode::Create("File of BOLT", {{"QktIsEditAllowed", "true"}});
+    TSTPsnWorld::Part("BOLT").m_spPartNode = TSTPsnFileNode::Create("Part BOLT", {});
+    TSTPsnWorld::Part("BOLT").m_bTablesDirty = true;
+    row.world();
+    CATFrmWindow* pWindow = Show(DocOf(m_spAsm));
+    ASSERT_NE(pWindow, nullptr);
+    Pick(pWindow, {"Bolt.1"});
+    CATIProduct_var spBoltRef;
+    ASSERT_EQ(QKTPsnTreeUtil::GetReferencePsnNode(Instance("Bolt.1"), &spBoltRef, 1, 0), S_OK);
+    CATDocument* pBoltDoc = DocOf(spBoltRef);
+    ASSERT_NE(pBoltDoc, nullptr);
+    const std::string sourcePath = pBoltDoc->StorageName().StdString();
+    (void)CountsAsked();
+
+    RunDuplicate(0);
+
+    EXPECT_EQ(CountsAsked(), row.asked);
+    if (*row.ending) {
+      EXPECT_EQ(g_DupResult, S_OK) << AttachedMessage(g_DupResult);
+      EXPECT_EQ(spBoltRef->GetPartNumber().StdString(), std::string("BOLT") + row.ending);
+      EXPECT_EQ(g_DupSync.roots, std::vector<std::string>{std::string("BOLT") + row.ending});
+      EXPECT_EQ(pBoltDoc->StorageName().StdString(), m_xmap.File(std::string("Bolt") + row.ending + ".CATPart"));
+    } else {
+      EXPECT_TRUE(FAILED(g_DupResult));
+      EXPECT_THAT(AttachedMessage(g_DupResult), ::testing::HasSubstr(row.reason));
+      EXPECT_EQ(spBoltRef->GetPartNumber().StdString(), "BOLT");
+      EXPECT_TRUE(g_DupSync.roots.empty());
+      EXPECT_EQ(pBoltDoc->StorageName().StdString(), sourcePath);
+      EXPECT_FALSE(RecordNow().file);
+    }
+    if (g_DupSync.run) {
+      g_DupSync.run->EndFailed();
+      g_DupSync.run.reset();
+    }
+    CloseWindows();
   }
 }
 

@@ -516,19 +516,6 @@ HRESULT QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded(unsigned char* obFound) {
     CATError::CATCleanLastError();
     QKT_RETURN_OK;
   }
-  CATUnicodeString usFileNameAttr;
-  QKTSchema* pSchema = NULL;
-  QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), "QKTSchemaUtil::GetCurrentSchemaPtr");
-  QKT_ASSERT(pSchema != NULL);
-  for (int i = 1; i <= pSchema->GetAttributeCount() && usFileNameAttr == ""; i++) {
-    QKTSchemaAttribute* pAttribute = NULL;
-    if (SUCCEEDED(pSchema->GetAttributePtr(i, &pAttribute)) && pAttribute && pAttribute->GetIsFileName())
-      usFileNameAttr = pAttribute->GetName();
-  }
-  CATError::CATCleanLastError();
-  if (usFileNameAttr == "") QKT_RETURN_OK;
-
-  QKTICommunicationServices_var spICommunicationServices;
   for (const CATListValQKTPsnNodeForUpdate* pList : {&m_WritablePsnNodesForUpdate, &m_IsolatedPsnNodesForUpdate}) {
     for (int i = 1; i <= pList->Size(); i++) {
       CATUnicodeString usPath, usFileName, usExtension, usPdmFileObjInfo;
@@ -544,24 +531,17 @@ HRESULT QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded(unsigned char* obFound) {
           !!spIPdmNodeOnFile)
         continue;
       CATError::CATCleanLastError();
-      if (!spICommunicationServices) {
-        QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
-        QKT_CHECK_VAR(spICommunicationServices);
-      }
-      QKTDialogObjContainer Request;
-      QKT_CHECK_HR(Request.SetClass(usDrawingClass), "QKTDialogObjContainer::SetClass");
-      QKT_CHECK_HR(Request.AddStringAttribute(usFileNameAttr, usFileName), "QKTDialogObjContainer::AddStringAttribute");
-      // A PDM that cannot answer the count leaves the drawing to the synchronization, as before.
-      CATIDOMDocument_var spResponse;
-      CATUnicodeString usCount;
-      if (FAILED(spICommunicationServices->Query(Request, &spResponse, 1)) ||
-          FAILED(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usCount))) {
+      // A PDM that cannot answer the count leaves the drawing to the synchronization, as before;
+      // without the schema's file-name attribute it cannot be asked, and the update goes on.
+      int Count = 0;
+      bool bAsked = false;
+      if (FAILED(QKTUpdateUtil::CountPdmFilesNamed(usDrawingClass, usFileName, &Count, &bAsked))) {
         QKT_TRACE("QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded -> no count of the drawings named '" + usFileName + "'");
         CATError::CATCleanLastError();
         continue;
       }
-      int Count = 0;
-      if (usCount.ConvertToNum(&Count) != 1 || Count <= 0) continue;
+      if (!bAsked) QKT_RETURN_OK;
+      if (Count <= 0) continue;
       QKTError* pHeld = new QKTError("QKTUpdatePdmMgr.PdmDrawingNotLoaded_1804", "QKTUserMessages");
       pHeld->SetNLSParameters(std::vector<CATUnicodeString>{usFileName});
       QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pHeld),

@@ -39,6 +39,9 @@
 #include "QKTPdmMessage.h"
 #include "QKTPsnNodeForUpdate.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTSchema.h"
+#include "QKTSchemaAttribute.h"
+#include "QKTSchemaUtil.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTTraceUtil.h"
 #include "QKTUpdateUtil.h"
@@ -588,4 +591,42 @@ HRESULT QKTUpdateUtil::RegisterNewCatDrawing(const CATListValCATUnicodeString& A
   QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNode, NULL, "", QKTIPdmNode_var()),
                "g_QKTLoadManager.AddCatiaFilePdmItem");
   return S_OK;
+}
+
+HRESULT QKTUpdateUtil::CountPdmFilesNamed(const CATUnicodeString& iusClass, const CATUnicodeString& iusFileName,
+                                          int* opCount, bool* obAsked) {
+  QKTDebugUtil debug("QKTUpdateUtil::CountPdmFilesNamed", 0);
+  QKT_ASSERT(opCount != NULL && obAsked != NULL);
+  *opCount = 0;
+  *obAsked = false;
+  CATUnicodeString usFileNameAttr;
+  QKTSchema* pSchema = NULL;
+  QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), "QKTSchemaUtil::GetCurrentSchemaPtr");
+  QKT_ASSERT(pSchema != NULL);
+  for (int i = 1; i <= pSchema->GetAttributeCount() && usFileNameAttr == ""; i++) {
+    QKTSchemaAttribute* pAttribute = NULL;
+    if (SUCCEEDED(pSchema->GetAttributePtr(i, &pAttribute)) && pAttribute && pAttribute->GetIsFileName())
+      usFileNameAttr = pAttribute->GetName();
+  }
+  CATError::CATCleanLastError();  // an attribute that cannot be read names no file
+  if (usFileNameAttr == "") QKT_RETURN_OK;
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  QKTDialogObjContainer Request;
+  QKT_CHECK_HR(Request.SetClass(iusClass), "QKTDialogObjContainer::SetClass");
+  QKT_CHECK_HR(Request.AddStringAttribute(usFileNameAttr, iusFileName), "QKTDialogObjContainer::AddStringAttribute");
+  CATIDOMDocument_var spResponse;
+  CATUnicodeString usCount;
+  QKT_CHECK_HR(spICommunicationServices->Query(Request, &spResponse, 1), "spICommunicationServices->Query");
+  QKT_CHECK_HR(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usCount), "QKTXmlUtil::GetPdmResponseReturnString");
+  int Count = 0;
+  if (usCount.ConvertToNum(&Count) != 1 || Count < 0) {
+    QKT_TRACE("QKTUpdateUtil::CountPdmFilesNamed -> the count '" + usCount + "' is no number");
+    QKT_RETURN_ERROR(QKTMessageUtil::XmlResponseError("", "the PDM's count of the files named \"" + iusFileName +
+                                                              "\" is no number: \"" + usCount + "\"", "", 0));
+  }
+  *opCount = Count;
+  *obAsked = true;
+  QKT_RETURN_OK;
 }

@@ -2,8 +2,14 @@
 // identity and goes through an update run that makes it a new PDM item; the source is recorded
 // for the run (and deleted after it when asked).
 //
+// A part's or product's copy takes the first free name "<name>-DUPLICATE.<type>",
+// "<name>-DUPLICATE-2.<type>", ...: one that neither the exchange map nor the PDM holds (the PDM
+// holds file names unique), so that a model can be duplicated again; its part number takes the
+// same ending. A drawing's copy is always "<name>-DUPLICATE.CATDrawing": a duplicate of the
+// drawing that stopped is found by that name and completed.
+//
 // Every check runs before anything changes. The changes (the new part number, the product's
-// own file "<name>-DUPLICATE.<type>" beside the source's, which the instances of the product then
+// own file "<name>-DUPLICATE....<type>" beside the source's, which the instances of the product then
 // use, the drawing's copy of that name, which its window then shows, the father's dirty mark, the
 // source record, the drawing's post-update flag) are made just before the run starts and handed
 // to the run as its take-backs: a run that cannot start or ends without a successful update takes
@@ -46,6 +52,7 @@
 #include "QKTMessageUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTUpdateRun.h"
 #include "QKTUpdateUtil.h"
 #include "QKTUserInterfaceUtil.h"
@@ -202,6 +209,35 @@ HRESULT DuplicateNotSaved(const CATUnicodeString& iusSource, const CATUnicodeStr
   return CATError::GetReturn(2, pNotSaved, NULL, __FILE__, iLine);
 }
 
+// The ending of a model's duplicate names: "-DUPLICATE", else "-DUPLICATE-2", "-DUPLICATE-3" ...,
+// the first whose copy "<stem><ending>.<type>" is free: no file of the exchange map, and no file
+// the PDM holds in the class of the source's file. A PDM that cannot tell fails the duplicate
+// with its reason; so does a name no ending frees.
+HRESULT FreeDuplicateEnding(const CATUnicodeString& iusStem, const CATUnicodeString& iusType,
+                            const CATUnicodeString& iusFileClass, CATUnicodeString* opusEnding) {
+  QKTDebugUtil debug("QKTDuplicateCmd::FreeDuplicateEnding", 0);
+  const int kMostEndings = 1000;
+  for (int n = 1; n <= kMostEndings; ++n) {
+    const CATUnicodeString usEnding = n == 1 ? CATUnicodeString(kDuplicateSuffix)
+                                             : CATUnicodeString(kDuplicateSuffix) + "-" + QKTStringUtil::IntText(n);
+    const CATUnicodeString usName = iusStem + usEnding + "." + iusType;
+    unsigned char bInExMap = 0;
+    QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap(usName, &bInExMap), "QKTFileUtil::FileExistsInExMap");
+    if (bInExMap) continue;
+    int Count = 0;
+    bool bAsked = false;
+    QKT_CHECK_HR(QKTUpdateUtil::CountPdmFilesNamed(iusFileClass, usName, &Count, &bAsked),
+                 "QKTUpdateUtil::CountPdmFilesNamed");
+    if (Count > 0) continue;
+    *opusEnding = usEnding;
+    QKT_RETURN_OK;
+  }
+  QKTError* pNoName = new (std::nothrow) QKTError("QKTDuplicateCmd.NoFreeDuplicateName_1940", "QKTUserMessages");
+  if (pNoName)
+    pNoName->SetNLSParameters(std::vector<CATUnicodeString>{iusStem + "." + iusType, QKTStringUtil::IntText(kMostEndings)});
+  QKT_RETURN_ERROR(pNoName);
+}
+
 // Whether a failed save of the copy has no message a user can read: the information list tells
 // what happened.
 bool SaveFailureToldInList(HRESULT iHr) {
@@ -316,7 +352,6 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
   QKT_CHECK_HR(QKTFileUtil::GetFileName(pReferenceDocument, &usOldFileName, &usDocType), "QKTFileUtil::GetFileName");
   QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usOldFileName, &usOldStem),
                "QKTFileUtil::GetFileNameWithoutExtension");
-  const CATUnicodeString usNewFileName = usOldStem + kDuplicateSuffix + "." + usDocType;
   // The source file's time: the exchange map's record compares it to tell a changed file.
   const CATLONG64 OldModificationTime = QKTUpdateUtil::FileModificationTime(pReferenceDocument->StorageName());
   // The instances of the reference in the structure: they use the duplicate's file from now on.
@@ -331,6 +366,12 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
     QKT_CHECK_HR(ShowDuplicateMessage(pKept), "ShowDuplicateMessage");
     return EndCommand();
   }
+  // The copy's name, once what the PDM kept of an earlier duplicate is gone: a retry takes the
+  // name that one had.
+  CATUnicodeString usFileClass, usEnding;
+  QKT_CHECK_HR(spIPdmObjNodeOnFile->GetClassName(&usFileClass), "spIPdmObjNodeOnFile->GetClassName");
+  QKT_CHECK_HR(FreeDuplicateEnding(usOldStem, usDocType, usFileClass, &usEnding), "FreeDuplicateEnding");
+  const CATUnicodeString usNewFileName = usOldStem + usEnding + "." + usDocType;
 
   // ---- Changes, taken back by the run when it ends without a successful update ----
   QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
@@ -410,7 +451,7 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
   });
   const char* pCall = "CATIProduct::SetPartNumber";
   bool bCopyNotSaved = false;  // the failure is the copy's save, which the information list tells
-  HRESULT hr = spIProductOnReference->SetPartNumber(usOldPartNumber + kDuplicateSuffix);
+  HRESULT hr = spIProductOnReference->SetPartNumber(usOldPartNumber + usEnding);
   if (SUCCEEDED(hr)) {
     pCall = "QKTDocUtil::SaveCatDocInExMapAsNewFile";
     hr = QKTDocUtil::SaveCatDocInExMapAsNewFile(pReferenceDocument, usNewFileName);

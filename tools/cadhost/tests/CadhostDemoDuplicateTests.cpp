@@ -642,12 +642,48 @@ TEST_F(CadhostDemoDuplicateTest, AFieldThePdmNoLongerAnswersIsNotGivenToTheDupli
   changed.Stop();
 }
 
+// The housing duplicated twice from its own window (twice.qkts): the second duplicate's copy takes
+// the first name neither the exchange map nor the PDM holds. The PDM holds both duplicates, each
+// with a CAD document of its own file name and that file, and the housing's file as it was.
+TEST_F(CadhostDemoDuplicateTest, AModelDuplicatedTwiceGivesTwoDuplicatesWithFilesOfTheirOwnNames) {
+  const TSTProgramRun run = RunScript("twice.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("was not duplicated")));
+  struct Made {
+    const char* number;
+    const char* name;
+    const char* file;
+  };
+  for (const Made& m : {Made{"P-330", "Housing, wide", "P-300-DUPLICATE.CATPart"},
+                        Made{"P-340", "Housing, narrow", "P-300-DUPLICATE-2.CATPart"}}) {
+    SCOPED_TRACE(m.number);
+    std::string part, file;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      const std::vector<std::string> parts = v.state.Match("Part", "item_number", m.number);
+      const std::vector<std::string> files = v.state.Match("CAD Document", "native_file", m.file);
+      ASSERT_EQ(parts.size(), 1u);
+      ASSERT_EQ(files.size(), 1u);
+      EXPECT_EQ(*v.state.Item(parts[0])->Attr("name"), m.name);
+      const pdmserver::PdmItem* document = v.state.Item(files[0]);
+      ASSERT_EQ(document->versions.size(), 1u);
+      EXPECT_EQ(ReadTextFile(document->versions.back().path), ReadTextFile(m_folder.File("xmap") + "/" + m.file));
+      part = parts[0];
+      file = files[0];
+    });
+    EXPECT_THAT(RelationsFrom(m_server, part), ::testing::Contains("Part CAD " + file));
+  }
+  EXPECT_EQ(Changed(m_before, ItemsHeld(m_server)).size(), 4u);
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
+}
+
 // Files the PDM does not know sit in the exchange map under the names the duplicates' copies
 // would get: a part left by the user's other workstation, whose duplicate of the housing did not
 // end, with the copy's part number, and another program's drawing. The duplicate of the housing
-// and the duplicate and delete of the gearbox's drawing are refused with the reason (before, the
-// housing's copy was written over the other workstation's part); the files are as they were, the
-// windows show the sources, and the PDM holds what it held.
+// takes the next free name for its copy (before, its copy was written over the other
+// workstation's part), and is cancelled; the duplicate and delete of the gearbox's drawing is
+// refused with the reason. The files are as they were, the windows show the sources, and the PDM
+// holds what it held.
 TEST_F(CadhostDemoDuplicateTest, AFileUnderTheCopysNameIsNeitherOverwrittenNorTakenForTheCopy) {
   std::string part = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1");
   for (const auto& [from, to] : {std::pair<std::string, std::string>{"partNumber=\"P-300\"", "partNumber=\"P-300-DUPLICATE\""},
@@ -667,11 +703,10 @@ TEST_F(CadhostDemoDuplicateTest, AFileUnderTheCopysNameIsNeitherOverwrittenNorTa
                                           Environment(kDemoPassword), m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, Not(HasSubstr("--- ")));  // the unchanged gearbox (the script's golden)
-  for (const std::string& copy : {partPath, drawingPath})
-    EXPECT_THAT(run.output, HasSubstr("Saving the document \"" + copy +
-                                      "\" failed: the file there holds another document, which is left as it is."));
-  EXPECT_THAT(run.output, HasSubstr("\"P-300.CATPart\" was not duplicated: its copy \"P-300-DUPLICATE.CATPart\" could "
-                                    "not be saved in the exchange map, and nothing was sent to the PDM system."));
+  EXPECT_THAT(run.output, HasSubstr("Saving the document \"" + drawingPath +
+                                    "\" failed: the file there holds another document, which is left as it is."));
+  EXPECT_THAT(run.output, Not(HasSubstr("\"P-300.CATPart\" was not duplicated")));
+  EXPECT_THAT(run.output, Not(HasSubstr("Saving the document \"" + partPath)));
   EXPECT_THAT(run.output, HasSubstr("\"A-100.CATDrawing\" was not duplicated: its copy \"A-100-DUPLICATE.CATDrawing\" "
                                     "could not be saved in the exchange map, and nothing was sent to the PDM system."));
   EXPECT_THAT(run.output, HasSubstr("window \"A-100.CATDrawing (A-100, Gearbox)\" document \"A-100.CATDrawing\" current"));
@@ -679,8 +714,9 @@ TEST_F(CadhostDemoDuplicateTest, AFileUnderTheCopysNameIsNeitherOverwrittenNorTa
   EXPECT_EQ(ReadTextFile(drawingPath), drawing);
   EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
-  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
-            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+  // (The same document: the cancelled duplicate's take-back writes it anew, in the host's layout.)
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
 }
 
 // A user whose session language is German, in a German locale with a decimal comma (german.qkts,
@@ -737,8 +773,7 @@ TEST_F(CadhostDemoDuplicateTest, AGermanUsersDuplicateKeepsTheTextsTypedAndNumbe
 // deleted it with the copy), and the user is told so; the PDM holds what it held.
 TEST_F(CadhostDemoDuplicateTest, ACancelLeavesAFileWrittenOverTheCopyWhileTheDialogWasOpen) {
   DemoShell shell({}, Environment(kDemoPassword), m_folder.Path());
-  ASSERT_TRUE(RanWithDialogOpen(shell, StatementsBefore("foreign-copy.qkts", "print infolist") +
-                                           "in QKTCreateClassAttrsDialog\n"));
+  ASSERT_TRUE(RanWithDialogOpen(shell, StatementsBefore("foreign-copy.qkts", "close")));
   const std::string copy = m_folder.File("xmap") + "/P-300-DUPLICATE.CATPart";
   ASSERT_TRUE(std::filesystem::is_regular_file(copy)) << shell.Output();
   std::string part = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1");
