@@ -1127,7 +1127,9 @@ TEST(PdmServerBudget, RequestsInProgressHoldTheirBudgetOfMemoryAndGiveItBack) {
     EXPECT_LT(ResidentKb() - before, 16 * 1024) << "kB more while they arrive";
   }
   ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() <= descriptorsBefore; })) << OpenDescriptors() - descriptorsBefore;
-  EXPECT_LT(ResidentKb() - before, 8 * 1024) << "kB more after them";
+  // The service hands freed memory back to the system a while after the requests end (it trims
+  // at most once a second), so the bound is waited for, not sampled once.
+  EXPECT_TRUE(WaitFor([&] { return ResidentKb() - before < 8 * 1024; }, 10)) << ResidentKb() - before << " kB more after them";
   // The session goes on.
   const std::string answer = TSTRawExchange(service.server.Port(), RawQuery("", SessionHeader(session), "<request/>"));
   EXPECT_NE(answer.find("HTTP/1.1"), std::string::npos);
