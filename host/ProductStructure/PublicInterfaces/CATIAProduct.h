@@ -15,8 +15,9 @@ CATDeclareHandler(CATIAProduct, CATBaseUnknown)
 
 // The work modes of a product: how much of its documents the session holds. The stand-in
 // records the mode of each product (the product structure printout shows it); nothing else
-// depends on it.
-enum CatWorkModeType { DEFAULT_MODE = 0, VISUALIZATION_MODE = 1, DESIGN_MODE = 2 };
+// depends on it. The type is int-wide, so that a number a caller passes that names no mode is a
+// value ApplyWorkMode can refuse, not one outside the enumeration's range.
+enum CatWorkModeType : int { DEFAULT_MODE = 0, VISUALIZATION_MODE = 1, DESIGN_MODE = 2 };
 
 class CATIAProduct : public CATBaseUnknown {
   CATDeclareInterface
