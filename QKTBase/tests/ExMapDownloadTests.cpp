@@ -149,7 +149,8 @@ TEST_F(ExMapTest, OneQuestionPerLoadAndNodesWithoutFileOrOpenInTheSession) {
   EXPECT_NE(CATDialogDriver::GetShownBoxes()[0].message.StdString().find(":\nA.CATPart\nB.CATPart\nC.CATPart\nOverwrite"),
             std::string::npos)
       << CATDialogDriver::GetShownBoxes()[0].message.StdString();
-  EXPECT_EQ((std::vector<std::string>{"A.CATPart", "B.CATPart", "C.CATPart"}), Names(toDownload));
+  // The session's unchanged document of an older file goes for the newer one without a question.
+  EXPECT_EQ((std::vector<std::string>{"A.CATPart", "B.CATPart", "C.CATPart", "Open.CATPart"}), Names(toDownload));
   ASSERT_EQ(1u, TSTGlobalOnFrame::s_Entries.size());
   EXPECT_EQ("warning", TSTGlobalOnFrame::s_Entries[0].kind);
 }
@@ -217,9 +218,11 @@ TEST_F(ExMapTest, FilesThatAreNotTheItemsDocumentsAreNamedWithTheirReasonsAndKep
 
 // A document of the file in the session: one row per case, with whether the host shows it in a
 // window (a shown document holds the host's one lock, which the decision may release; a
-// document loaded in no window is the session's, and the decision cannot take it out), whether
+// document loaded in no window, as a product's reference, holds none and is taken out only for a
+// newer file of the PDM's), whether
 // it is changed in the session and whether the PDM has a newer file. A changed document whose
-// PDM file is newer than its copy is let go only on the user's yes (one question).
+// PDM file is newer than its copy is let go only on the user's yes (one question); an unchanged
+// one is let go for the newer file without a question.
 TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
   struct Row {
     const char* what;
@@ -234,7 +237,9 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
   } rows[] = {
       {"shown, newer in the PDM: let go and downloaded", true, false, true, true, false, false, "<missing>", 0},
       {"shown, same file: let go and kept", true, false, false, false, false, false, "true", 0},
-      {"in no window: the host keeps it", false, false, true, false, true, false, "<missing>", 0},
+      {"in no window, newer in the PDM: taken out though it holds no lock, and downloaded", false, false, true, true,
+       false, false, "<missing>", 0},
+      {"in no window, same file: the host keeps it", false, false, false, false, true, false, "<missing>", 0},
       {"in no window, changed there, given up: taken out though it holds no lock, and downloaded", false, true, true,
        true, false, false, "<missing>", CATDlgNfyAnswerYes},
       {"shown, changed in the session, newer in the PDM, kept: not dropped", true, true, true, false, true, true,

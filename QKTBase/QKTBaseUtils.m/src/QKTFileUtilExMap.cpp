@@ -546,8 +546,8 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       }
       bool bRemoved = false;
       bool bMayGo = !bModifiedInSession;
-      bool bAskedUser = false;
       if (bModifiedInSession) {
+        bool bAskedUser = false;
         bMayGo = MayGiveUpForNewerPdmFile(spIPdmObjNodeOnDownloadFileObj, usFileName, usPdmDate, entry, &bAskedUser);
         // The user's no keeps the document for the whole command: opening its file later does
         // not ask the same question in other words.
@@ -555,10 +555,12 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       }
       if (bMayGo) {
         bRemoved = SUCCEEDED(QKTDocUtil::RemoveDocumentFromSession(pDocument));
-        // The user gave the document up for the PDM's newer file of it: a document that holds no
-        // lock of its own (loaded only as the reference of the product that uses it) goes as it
-        // is, and that product finds the newer file's document in the session once it is loaded.
-        if (!bRemoved && bAskedUser && pDocument->GetLockCount() == 0) {
+        // The document goes for the PDM's newer file of it, given up by the user or unchanged: one
+        // that holds no lock of its own (loaded only as the reference of the product that uses it)
+        // goes as it is, and that product finds the newer file's document in the session once it
+        // is loaded, as it finds that of a document no product used.
+        const bool bCopyOlder = entry.found && entry.pdmDate != "" && usPdmDate != "" && entry.pdmDate != usPdmDate;
+        if (!bRemoved && bCopyOlder && pDocument->GetLockCount() == 0) {
           CATError::CATCleanLastError();
           bRemoved = SUCCEEDED(CATDocumentServices::Remove(*pDocument, 1));
         }
