@@ -227,6 +227,7 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
   struct Row {
     const char* what;
     bool shown;
+    bool heldTwice;  // shown, and held by another lock too: the host does not let it go
     bool changedInSession;
     bool newerInPdm;
     bool download;
@@ -235,18 +236,21 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     const char* downloadedEntry;
     int answer;  // to the question whether a changed document goes for the PDM's newer file; 0: not asked
   } rows[] = {
-      {"shown, newer in the PDM: let go and downloaded", true, false, true, true, false, false, "<missing>", 0},
-      {"shown, same file: let go and kept", true, false, false, false, false, false, "true", 0},
-      {"in no window, newer in the PDM: taken out though it holds no lock, and downloaded", false, false, true, true,
-       false, false, "<missing>", 0},
-      {"in no window, same file: the host keeps it", false, false, false, false, true, false, "<missing>", 0},
-      {"in no window, changed there, given up: taken out though it holds no lock, and downloaded", false, true, true,
-       true, false, false, "<missing>", CATDlgNfyAnswerYes},
-      {"shown, changed in the session, newer in the PDM, kept: not dropped", true, true, true, false, true, true,
+      {"shown and held twice, newer in the PDM: the host keeps it, and the user is told", true, true, false, true,
+       false, true, true, "<missing>", 0},
+      {"shown, newer in the PDM: let go and downloaded", true, false, false, true, true, false, false, "<missing>", 0},
+      {"shown, same file: let go and kept", true, false, false, false, false, false, false, "true", 0},
+      {"in no window, newer in the PDM: taken out though it holds no lock, and downloaded", false, false, false, true,
+       true, false, false, "<missing>", 0},
+      {"in no window, same file: the host keeps it", false, false, false, false, false, true, false, "<missing>", 0},
+      {"in no window, changed there, given up: taken out though it holds no lock, and downloaded", false, false, true,
+       true, true, false, false, "<missing>", CATDlgNfyAnswerYes},
+      {"shown, changed in the session, newer in the PDM, kept: not dropped", true, false, true, true, false, true, true,
        "<missing>", CATDlgNfyAnswerNo},
-      {"shown, changed in the session, newer in the PDM, given up: let go and downloaded", true, true, true, true,
-       false, false, "<missing>", CATDlgNfyAnswerYes},
-      {"shown, changed in the session, same file: never dropped", true, true, false, false, true, true, "<missing>", 0},
+      {"shown, changed in the session, newer in the PDM, given up: let go and downloaded", true, false, true, true,
+       true, false, false, "<missing>", CATDlgNfyAnswerYes},
+      {"shown, changed in the session, same file: never dropped", true, false, true, false, false, true, true, "<missing>",
+       0},
   };
   size_t asked = 0;
   CATSession* pSession = nullptr;
@@ -269,8 +273,11 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     } else {
       ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(Path(name).c_str(), pDoc));
     }
+    if (row.heldTwice) {
+      EXPECT_EQ(S_OK, CATLockDocument(*pDoc));
+    }
     const int locks = pDoc->GetLockCount();
-    EXPECT_EQ(row.shown ? 1 : 0, locks);
+    EXPECT_EQ((row.shown ? 1 : 0) + (row.heldTwice ? 1 : 0), locks);
     pDoc->SetDirty(row.changedInSession ? TRUE : FALSE);
     const std::string before = Read(name);
 
@@ -295,6 +302,9 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     }
     EXPECT_EQ(row.downloadedEntry, Entry(spNode, "QktDownloaded"));
     EXPECT_EQ(before, Read(name));  // the decision itself changes nothing on disk
+    if (row.heldTwice && row.stillInSession) {
+      EXPECT_EQ(S_OK, CATUnLockDocument(*pDoc));
+    }
     CATError::CATCleanLastError();
   }
   EXPECT_EQ(asked, CATDialogDriver::GetShownBoxes().size());
