@@ -28,28 +28,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BenchTarget.h"
-#include "CATApplicationFrame.h"
-#include "CATDialogDriver.h"
-#include "CATDictionary.h"
-#include "CATDlgScriptRunner.h"
-#include "CATFrmLayout.h"
-#include "CATFrmWindow.h"
-#include "CATSession.h"
-#include "PdmDataset.h"
-#include "PdmServer.h"
-#include "PdmStatefulService.h"
-#include "QKTGlobVarsUtil.h"
-#include "QKTTestSupport.h"
-#include "TSTBuildPaths.h"
+#include "StructureSessionBench.h"
 #include "TSTLargeStructure.h"
-#include "TSTMd5.h"
-#include "WorkbenchStatements.h"
 
 namespace {
 
@@ -69,46 +53,13 @@ double Seconds(const std::chrono::steady_clock::time_point& iStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - iStart).count();
 }
 
-class StructureBench {
+class StructureBench : public StructureSessionBench {
  public:
-  bool Start(const std::vector<tst_large::Structure>& iStructures) {
-    if (!m_folder.Ok()) return Fail("no temporary folder");
-    tst_large::DatasetWriter dataset(m_folder.File("dataset"));
-    for (const tst_large::Structure& structure : iStructures) dataset.AddStructure(structure);
-    if (!dataset.Write(std::string(QKT_SOURCE_DIR) + "/demo/dataset")) return Fail("the dataset cannot be written");
-    if (!WriteTextFile(m_folder.File("users"), pdmserver::PdmUserLine("demo", TSTMd5Hex(kPassword)) + "\n"))
-      return Fail("the users file cannot be written");
-    std::filesystem::permissions(m_folder.File("users"),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    pdmserver::PdmStatefulOptions options;
-    options.dataset = m_folder.File("dataset");
-    options.users = m_folder.File("users");
-    std::string error;
-    if (!m_server.UseDataset(options, &error) || !m_server.Start(0, &error)) return Fail(error.c_str());
-    m_exMap = m_folder.File("xmap");
-    std::filesystem::create_directories(m_exMap);
-    const std::string url = "http://127.0.0.1:" + std::to_string(m_server.Port()) + "/QKTConnector";
-    setenv("QKT_SOAP_TARGET_URL", url.c_str(), 1);
-    setenv("QKT_SCHEMA_FILE", (std::string(QKT_SOURCE_DIR) + "/demo/schema.xml").c_str(), 1);
-    setenv("QKT_XMAP", m_exMap.c_str(), 1);
-    setenv("QKT_SOAP_CLIENT_CALL_PATH", SOAPCLIENT_PROGRAM, 1);
-    setenv("QKT_FILE_CLIENT_CALL_PATH", TRANSCEIVER_PROGRAM, 1);
-    setenv("QKT_DEMO_PASSWORD", kPassword, 1);
-    setenv("QKT_BNDBOX_SUPPORT", "ON", 1);
-    CATLoadAllDictionaryLibraries();
-    CATApplicationFrame::CreateFrame();
-    RegisterWorkbenchStatements();
-    BuildShellWorkbench();
-    return true;
-  }
+  StructureBench() : StructureSessionBench("structure_bench", kPassword) {}
 
-  void Stop() {
-    EndSession();
-    CATDialogDriver::Reset();
-    EndShellWorkbench();
-    CATFrmLayout::DeleteLayout();
-    CATApplicationFrame::DeleteFrame();
-    m_server.Stop();
+  bool Start(const std::vector<tst_large::Structure>& iStructures) {
+    setenv("QKT_BNDBOX_SUPPORT", "ON", 1);
+    return StructureSessionBench::Start(iStructures);
   }
 
   // One session over the structure, changing its part iPart, then every tenth part from the
@@ -126,11 +77,7 @@ class StructureBench {
       tenthNumbers.push_back(iStructure.PartNumber(i));
     }
     const bool ok =
-        Run("command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
-            "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n"
-            "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\n"
-            "set Assembly/item_number " + iRoot + "\nok\nselect Assembly/AttributeList " + root +
-            "\npress OpenInNewPdmWindowButton\ncancel\npick " + root + "\n") &&
+        Run(LoginAndOpen(iStructure)) &&
         Timed(kExpand, "command \"MultiExpandArasPart BOM->BOM\"\n", oSeconds) &&
         Timed(kBoxes, "pick " + root + "\ncommand QKTPdmWksCtxExpandBndBoxCmdHdr\n", oSeconds) && OneBoxPerPart(iStructure.parts) &&
         Timed(kLoad, "pick " + root + "\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n", oSeconds) &&
@@ -161,19 +108,6 @@ class StructureBench {
   }
 
  private:
-  static bool Fail(const char* iWhat) {
-    std::fprintf(stderr, "structure_bench: %s\n", iWhat);
-    return false;
-  }
-
-  // Runs the statements under --strict; false (with the transcript on standard error) when one
-  // failed.
-  bool Run(const std::string& iStatements) {
-    m_transcript.str("");
-    if (CATDlgScriptRunner::Run(iStatements, m_folder.Path(), true, m_transcript) == 0) return true;
-    std::fprintf(stderr, "structure_bench: a statement failed:\n%s\n", m_transcript.str().c_str());
-    return false;
-  }
   bool Timed(Step iStep, const std::string& iStatements, double (&oSeconds)[kSteps]) {
     const auto start = std::chrono::steady_clock::now();
     const bool ok = Run(iStatements);
@@ -227,24 +161,6 @@ class StructureBench {
                    ":\n" + printed.substr(0, 2000)).c_str());
     return true;
   }
-  // Closes every window, ends the host's session and empties the exchange map (and the record of
-  // its downloads the add-in keeps) for the next session. The logout has ended the add-in's
-  // session, as it does in the shell.
-  void EndSession() {
-    if (CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout()) {
-      while (pLayout->GetWindowList().Size() > 0) pLayout->GetWindowList()[1]->DeleteWindow();
-    }
-    (void)Delete_Session("bench");  // always succeeds
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(m_exMap, error))
-      std::filesystem::remove_all(entry.path(), error);
-    QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
-  }
-
-  TempFolder m_folder;
-  pdmserver::PdmServer m_server;
-  std::string m_exMap;
-  std::ostringstream m_transcript;
 };
 
 }  // namespace

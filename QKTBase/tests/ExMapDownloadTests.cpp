@@ -149,7 +149,8 @@ TEST_F(ExMapTest, OneQuestionPerLoadAndNodesWithoutFileOrOpenInTheSession) {
   EXPECT_NE(CATDialogDriver::GetShownBoxes()[0].message.StdString().find(":\nA.CATPart\nB.CATPart\nC.CATPart\nOverwrite"),
             std::string::npos)
       << CATDialogDriver::GetShownBoxes()[0].message.StdString();
-  EXPECT_EQ((std::vector<std::string>{"A.CATPart", "B.CATPart", "C.CATPart"}), Names(toDownload));
+  // The session's unchanged document of an older file goes for the newer one without a question.
+  EXPECT_EQ((std::vector<std::string>{"A.CATPart", "B.CATPart", "C.CATPart", "Open.CATPart"}), Names(toDownload));
   ASSERT_EQ(1u, TSTGlobalOnFrame::s_Entries.size());
   EXPECT_EQ("warning", TSTGlobalOnFrame::s_Entries[0].kind);
 }
@@ -217,13 +218,16 @@ TEST_F(ExMapTest, FilesThatAreNotTheItemsDocumentsAreNamedWithTheirReasonsAndKep
 
 // A document of the file in the session: one row per case, with whether the host shows it in a
 // window (a shown document holds the host's one lock, which the decision may release; a
-// document loaded in no window is the session's, and the decision cannot take it out), whether
+// document loaded in no window, as a product's reference, holds none and is taken out only for a
+// newer file of the PDM's), whether
 // it is changed in the session and whether the PDM has a newer file. A changed document whose
-// PDM file is newer than its copy is let go only on the user's yes (one question).
+// PDM file is newer than its copy is let go only on the user's yes (one question); an unchanged
+// one is let go for the newer file without a question.
 TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
   struct Row {
     const char* what;
     bool shown;
+    bool heldTwice;  // shown, and held by another lock too: the host does not let it go
     bool changedInSession;
     bool newerInPdm;
     bool download;
@@ -232,16 +236,21 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     const char* downloadedEntry;
     int answer;  // to the question whether a changed document goes for the PDM's newer file; 0: not asked
   } rows[] = {
-      {"shown, newer in the PDM: let go and downloaded", true, false, true, true, false, false, "<missing>", 0},
-      {"shown, same file: let go and kept", true, false, false, false, false, false, "true", 0},
-      {"in no window: the host keeps it", false, false, true, false, true, false, "<missing>", 0},
-      {"in no window, changed there, given up: taken out though it holds no lock, and downloaded", false, true, true,
-       true, false, false, "<missing>", CATDlgNfyAnswerYes},
-      {"shown, changed in the session, newer in the PDM, kept: not dropped", true, true, true, false, true, true,
+      {"shown and held twice, newer in the PDM: the host keeps it, and the user is told", true, true, false, true,
+       false, true, true, "<missing>", 0},
+      {"shown, newer in the PDM: let go and downloaded", true, false, false, true, true, false, false, "<missing>", 0},
+      {"shown, same file: let go and kept", true, false, false, false, false, false, false, "true", 0},
+      {"in no window, newer in the PDM: taken out though it holds no lock, and downloaded", false, false, false, true,
+       true, false, false, "<missing>", 0},
+      {"in no window, same file: the host keeps it", false, false, false, false, false, true, false, "<missing>", 0},
+      {"in no window, changed there, given up: taken out though it holds no lock, and downloaded", false, false, true,
+       true, true, false, false, "<missing>", CATDlgNfyAnswerYes},
+      {"shown, changed in the session, newer in the PDM, kept: not dropped", true, false, true, true, false, true, true,
        "<missing>", CATDlgNfyAnswerNo},
-      {"shown, changed in the session, newer in the PDM, given up: let go and downloaded", true, true, true, true,
-       false, false, "<missing>", CATDlgNfyAnswerYes},
-      {"shown, changed in the session, same file: never dropped", true, true, false, false, true, true, "<missing>", 0},
+      {"shown, changed in the session, newer in the PDM, given up: let go and downloaded", true, false, true, true,
+       true, false, false, "<missing>", CATDlgNfyAnswerYes},
+      {"shown, changed in the session, same file: never dropped", true, false, true, false, false, true, true, "<missing>",
+       0},
   };
   size_t asked = 0;
   CATSession* pSession = nullptr;
@@ -264,8 +273,11 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     } else {
       ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(Path(name).c_str(), pDoc));
     }
+    if (row.heldTwice) {
+      EXPECT_EQ(S_OK, CATLockDocument(*pDoc));
+    }
     const int locks = pDoc->GetLockCount();
-    EXPECT_EQ(row.shown ? 1 : 0, locks);
+    EXPECT_EQ((row.shown ? 1 : 0) + (row.heldTwice ? 1 : 0), locks);
     pDoc->SetDirty(row.changedInSession ? TRUE : FALSE);
     const std::string before = Read(name);
 
@@ -290,6 +302,9 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     }
     EXPECT_EQ(row.downloadedEntry, Entry(spNode, "QktDownloaded"));
     EXPECT_EQ(before, Read(name));  // the decision itself changes nothing on disk
+    if (row.heldTwice && row.stillInSession) {
+      EXPECT_EQ(S_OK, CATUnLockDocument(*pDoc));
+    }
     CATError::CATCleanLastError();
   }
   EXPECT_EQ(asked, CATDialogDriver::GetShownBoxes().size());

@@ -546,8 +546,11 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       }
       bool bRemoved = false;
       bool bMayGo = !bModifiedInSession;
-      bool bAskedUser = false;
+      // The PDM holds another file than the one the copy came from (a newer one, or an older one
+      // when the copy's version was deleted there).
+      const bool bOtherPdmFile = entry.found && entry.pdmDate != "" && usPdmDate != "" && entry.pdmDate != usPdmDate;
       if (bModifiedInSession) {
+        bool bAskedUser = false;
         bMayGo = MayGiveUpForNewerPdmFile(spIPdmObjNodeOnDownloadFileObj, usFileName, usPdmDate, entry, &bAskedUser);
         // The user's no keeps the document for the whole command: opening its file later does
         // not ask the same question in other words.
@@ -555,10 +558,11 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       }
       if (bMayGo) {
         bRemoved = SUCCEEDED(QKTDocUtil::RemoveDocumentFromSession(pDocument));
-        // The user gave the document up for the PDM's newer file of it: a document that holds no
-        // lock of its own (loaded only as the reference of the product that uses it) goes as it
-        // is, and that product finds the newer file's document in the session once it is loaded.
-        if (!bRemoved && bAskedUser && pDocument->GetLockCount() == 0) {
+        // The document goes for the PDM's other file of it, given up by the user or unchanged: one
+        // that holds no lock of its own (loaded only as the reference of the product that uses it)
+        // goes as it is, and that product finds the downloaded file's document in the session once
+        // it is loaded, as it finds that of a document no product used.
+        if (!bRemoved && bOtherPdmFile && pDocument->GetLockCount() == 0) {
           CATError::CATCleanLastError();
           bRemoved = SUCCEEDED(CATDocumentServices::Remove(*pDocument, 1));
         }
@@ -566,7 +570,9 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       }
       if (!bRemoved) {
         QKT_TRACE(usTrace + "in session -> do not download");
-        if (bModifiedInSession)
+        // Changed, or an older copy than the PDM's file that the host does not let go: the user
+        // is told that it was not replaced.
+        if (bModifiedInSession || bOtherPdmFile)
           QKT_CHECK_HR(spIGlobal->AddFileOpenedInCatiaInfo(usFileName), "spIGlobal->AddFileOpenedInCatiaInfo");
         continue;
       }

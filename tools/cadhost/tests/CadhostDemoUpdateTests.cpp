@@ -1226,6 +1226,32 @@ class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
     });
     return position;
   }
+  // The newer file of the drive unit that the first user checked in: its date and its content.
+  struct DriveUnitCheckIn {
+    std::string date, file;
+  };
+  // The first user's check-in of the drive unit with its first bolt moved (stale-drive-first.qkts).
+  DriveUnitCheckIn FirstUsersDriveUnitCheckIn() {
+    const TSTProgramRun first = RunScript("stale-drive-first.qkts");
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    std::string newest;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) { newest = v.state.Item("D-200")->versions.back().lastUpdate; });
+    const std::string newerFile = PartHeld(m_server, "A-200").file;
+    EXPECT_THAT(newerFile, ::testing::HasSubstr("-25 5.5 10"));
+    return {newest, newerFile};
+  }
+  // What a load told that brought the drive unit's newer file of that check-in into "xmap2": not
+  // listed as not replaced, the file there, its date in the record, the first user's bolt shown
+  // and the drive unit unchanged in the session.
+  void ExpectDriveUnitsNewerFileLoaded(const std::string& iTold, const DriveUnitCheckIn& iCheckIn) {
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("not replaced")));
+    EXPECT_EQ(ReadTextFile(m_folder.File("xmap2") + "/A-200.CATProduct"), iCheckIn.file);
+    EXPECT_THAT(ReadTextFile(m_folder.File("xmap2") + "/QKTDownloadedFiles.xml"),
+                ::testing::HasSubstr("<file name=\"A-200.CATProduct\" lastModificationDate=\"" + iCheckIn.date + "\""));
+    EXPECT_THAT(iTold, ::testing::HasSubstr("P-301.1 [P-301] (P-301.CATPart)\n      nomenclature \"Bolt M8\"\n      "
+                                            "revision \"A\"\n      position 1 0 0 0 0 -1 0 1 0 -25 5.5 10\n"));
+    EXPECT_THAT(iTold, ::testing::Not(::testing::HasSubstr("(A-200.CATProduct) dirty")));
+  }
   // Who saved the newest file the PDM holds of the item.
   std::string NewestFileSavedBy(const std::string& iKey) const {
     std::string user = "(none)";
@@ -1532,12 +1558,8 @@ TEST_F(CadhostDemoTwoUsersTest, AYesForTheNewerFileOfAnOpenSubProductBringsThatF
   ASSERT_TRUE(other.Started());
   other.Type(Statements("stale-other-load.qkts") + "# the gearbox is loaded\n");
   ASSERT_TRUE(other.ReadUntil("# the gearbox is loaded\n")) << other.Output();
-  const TSTProgramRun first = RunScript("stale-drive-first.qkts");
-  ASSERT_EQ(first.exitCode, 0) << first.output;
-  std::string newest;
-  m_server.ReadState([&](const pdmserver::PdmStateView& v) { newest = v.state.Item("D-200")->versions.back().lastUpdate; });
-  const std::string newerFile = PartHeld(m_server, "A-200").file;
-  ASSERT_THAT(newerFile, ::testing::HasSubstr("-25 5.5 10"));
+  const DriveUnitCheckIn checkIn = FirstUsersDriveUnitCheckIn();
+  ASSERT_FALSE(HasFailure());
   const size_t before = other.Output().size();
   other.Type(Statements("stale-drive-other.qkts"));
   other.EndInput();
@@ -1545,16 +1567,65 @@ TEST_F(CadhostDemoTwoUsersTest, AYesForTheNewerFileOfAnOpenSubProductBringsThatF
   const std::string told = other.Output().substr(before);
   EXPECT_THAT(told, ::testing::HasSubstr("[Message box] Newer file in the PDM system\nThe PDM system holds a newer file "
                                          "of \"A-200.CATProduct\", saved by demo,"));
-  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("not replaced")));
-  EXPECT_EQ(ReadTextFile(m_folder.File("xmap2") + "/A-200.CATProduct"), newerFile);
-  EXPECT_THAT(ReadTextFile(m_folder.File("xmap2") + "/QKTDownloadedFiles.xml"),
-              ::testing::HasSubstr("<file name=\"A-200.CATProduct\" lastModificationDate=\"" + newest + "\""));
   // The session shows the newer file: the first user's bolt, not the given-up move of the second.
-  EXPECT_THAT(told, ::testing::HasSubstr("P-301.1 [P-301] (P-301.CATPart)\n      nomenclature \"Bolt M8\"\n      "
-                                         "revision \"A\"\n      position 1 0 0 0 0 -1 0 1 0 -25 5.5 10\n"));
+  ExpectDriveUnitsNewerFileLoaded(told, checkIn);
   EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("35 0 10")));
-  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("(A-200.CATProduct) dirty")));
 }
+
+// The drive unit below the gearbox a second session keeps open, its copy there unchanged: the first
+// user moves its first bolt and checks a newer file of it in (stale-drive-first.qkts). The second
+// session, of another user or of the first user on a second workstation, loads the gearbox's
+// structure again (stale-drive-unchanged-load.qkts): the unchanged copy is replaced by the newer
+// file without a question, as that of a document no product uses would be, and the record holds
+// the newer file's date. The check-out and update of the drive unit that follow
+// (stale-drive-unchanged-update.qkts) send the second bolt's move over the first user's.
+// As the parameter: the second session's user.
+class CadhostDemoUnchangedSubProductTest : public CadhostDemoTwoUsersTest,
+                                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CadhostDemoUnchangedSubProductTest, AStructureLoadBringsTheNewerFileAndTheUpdateAfterItGoesThrough) {
+  const std::string user = GetParam();
+  std::unique_ptr<DemoShell> second = OtherWithGearboxLoaded(false, user);
+  ASSERT_TRUE(second->Started());
+  const DriveUnitCheckIn checkIn = FirstUsersDriveUnitCheckIn();
+  ASSERT_FALSE(HasFailure());
+  const auto asUser = [&](const std::string& iScript) {
+    return std::regex_replace(Statements(iScript), std::regex("\\(logged in as other\\)"), "(logged in as " + user + ")");
+  };
+  size_t before = second->Output().size();
+  second->Type(asUser("stale-drive-unchanged-load.qkts") + "# the structure is loaded again\n");
+  ASSERT_TRUE(second->ReadUntil("# the structure is loaded again\n")) << second->Output();
+  const std::string loaded = second->Output().substr(before);
+  // No question, nothing left behind: the exchange map holds the newer file, the record its date,
+  // and the session shows it, the first user's bolt moved and the drive unit unchanged.
+  EXPECT_THAT(loaded, ::testing::Not(::testing::HasSubstr("[Message box]")));
+  ExpectDriveUnitsNewerFileLoaded(loaded, checkIn);
+  // The update that follows sends the drive unit: both users' bolts in the PDM's newest file.
+  before = second->Output().size();
+  second->Type(asUser("stale-drive-unchanged-update.qkts"));
+  second->EndInput();
+  EXPECT_EQ(second->Finish(), 0) << second->Output();
+  const std::string updated = second->Output().substr(before);
+  EXPECT_THAT(updated, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded."));
+  EXPECT_THAT(updated, ::testing::Not(::testing::HasSubstr("newer file")));
+  EXPECT_EQ(NewestFileSavedBy("D-200"), user);
+  EXPECT_EQ(NewestFilePosition("D-200", "P-301.1"), "1 0 0 0 0 -1 0 1 0 -25 5.5 10");
+  EXPECT_EQ(NewestFilePosition("D-200", "P-301.2"), "1 0 0 0 1 0 0 0 1 35 0 10");
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-25}{35}");
+  // And so does the state the service saved: the drive unit's newest file, saved by this user.
+  std::string sent;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) { sent = v.state.Item("D-200")->versions.back().lastUpdate; });
+  EXPECT_NE(sent, checkIn.date);
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, ::testing::HasSubstr("\" by=\"" + user + "\">" + sent + "</file>"));
+  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaMatrix41\">{-25}{35}</v>"));
+}
+
+// Another user's newer file, and the same user's from another workstation.
+INSTANTIATE_TEST_SUITE_P(DriveUnit, CadhostDemoUnchangedSubProductTest, ::testing::Values("other", "demo"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param) == "other" ? "AnotherUser" : "SameUserOnASecondWorkstation";
+                         });
 
 // An upload of the drive unit's file (unanswered.qkts: a bolt moved) that reached the PDM while
 // its answer never came back to this exchange map. The PDM's file is then this exchange map's

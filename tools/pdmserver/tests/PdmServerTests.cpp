@@ -2,6 +2,7 @@
 // operation, the session header, faults, delays, and DIME attachments both ways.
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -868,6 +869,11 @@ TEST_F(PdmServerTest, EachRequestNamesTheAddressOfItsClient) {
   EXPECT_EQ(received[1].peer, "127.0.0.1");
 }
 
+// Whether AddressSanitizer's runtime serves this process's allocations: its allocator keeps
+// freed memory a while (its quarantine) whatever the program gives back, so the memory a process
+// shows after freeing tells nothing there.
+bool AddressSanitizerAllocates() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
+
 // The resident memory of this process: what the system gives it now (kB).
 long ResidentKb() {
   std::ifstream status("/proc/self/status");
@@ -1129,7 +1135,9 @@ TEST(PdmServerBudget, RequestsInProgressHoldTheirBudgetOfMemoryAndGiveItBack) {
   ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() <= descriptorsBefore; })) << OpenDescriptors() - descriptorsBefore;
   // The service hands freed memory back to the system a while after the requests end (it trims
   // at most once a second), so the bound is waited for, not sampled once.
-  EXPECT_TRUE(WaitFor([&] { return ResidentKb() - before < 8 * 1024; }, 10)) << ResidentKb() - before << " kB more after them";
+  if (!AddressSanitizerAllocates())
+    EXPECT_TRUE(WaitFor([&] { return ResidentKb() - before < 8 * 1024; }, 10))
+        << ResidentKb() - before << " kB more after them";
   // The session goes on.
   const std::string answer = TSTRawExchange(service.server.Port(), RawQuery("", SessionHeader(session), "<request/>"));
   EXPECT_NE(answer.find("HTTP/1.1"), std::string::npos);
