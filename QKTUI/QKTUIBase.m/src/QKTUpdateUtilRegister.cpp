@@ -114,6 +114,7 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
       QKT_TRACE("QKTUpdateUtil::UpdatePdmFileData -> the PDM refused: " + usMessage);
       QKTError* pRefused = new (std::nothrow) QKTError("QKTUpdateUtil.FileDataRefused_1672", "QKTUserMessages");
       if (!pRefused) return QKTReturnAssertionFailed("pRefused != NULL", __LINE__, __FILE__);
+      pRefused->SetCause(QKTMessage::kCauseFileDataRefused);
       QKT_RETURN_ERROR(pRefused);
     }
   }

@@ -81,7 +81,7 @@ CATUnicodeString LoadFailureReason(HRESULT iHR, const CATUnicodeString& iusPath)
   if (!pError) return "";
   std::string reason = pError->GetNLSMessage().StdString();
   const std::vector<CATUnicodeString>& Params = pError->GetNLSParameters();
-  if (std::string(pError->GetMsgId()) == "QKTMessageUtil.FileListDownloadFailed_1016" && Params.size() == 1) {
+  if (QKTMessageUtil::HasCause(pError, QKTMessage::kCauseFilesNotDownloaded) && Params.size() == 1) {
     reason = Params[0].StdString();
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
     const std::string head = iusPath.StdString() + " (";
