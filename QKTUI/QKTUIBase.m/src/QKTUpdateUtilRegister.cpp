@@ -611,15 +611,10 @@ HRESULT QKTUpdateUtil::CountPdmFilesNamed(const CATUnicodeString& iusClass, cons
   }
   CATError::CATCleanLastError();  // an attribute that cannot be read names no file
   if (usFileNameAttr == "") QKT_RETURN_OK;
-  QKTICommunicationServices_var spICommunicationServices;
-  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
-  QKT_CHECK_VAR(spICommunicationServices);
-  QKTDialogObjContainer Request;
-  QKT_CHECK_HR(Request.SetClass(iusClass), "QKTDialogObjContainer::SetClass");
-  QKT_CHECK_HR(Request.AddStringAttribute(usFileNameAttr, iusFileName), "QKTDialogObjContainer::AddStringAttribute");
   CATIDOMDocument_var spResponse;
   CATUnicodeString usCount;
-  QKT_CHECK_HR(spICommunicationServices->Query(Request, &spResponse, 1), "spICommunicationServices->Query");
+  QKT_CHECK_HR(QKTPdmGraphUtil::QueryByStringAttribute(iusClass, usFileNameAttr, iusFileName, true, &spResponse),
+               "QKTPdmGraphUtil::QueryByStringAttribute");
   QKT_CHECK_HR(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usCount), "QKTXmlUtil::GetPdmResponseReturnString");
   int Count = 0;
   if (usCount.ConvertToNum(&Count) != 1 || Count < 0) {
