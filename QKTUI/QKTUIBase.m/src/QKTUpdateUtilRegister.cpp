@@ -611,6 +611,8 @@ HRESULT QKTUpdateUtil::CountPdmFilesNamed(const CATUnicodeString& iusClass, cons
   }
   CATError::CATCleanLastError();  // an attribute that cannot be read names no file
   if (usFileNameAttr == "") QKT_RETURN_OK;
+  // From here on the PDM is asked: a failure is its answer's (or that none came), not the schema's.
+  *obAsked = true;
   CATIDOMDocument_var spResponse;
   CATUnicodeString usCount;
   QKT_CHECK_HR(QKTPdmGraphUtil::QueryByStringAttribute(iusClass, usFileNameAttr, iusFileName, true, &spResponse),
@@ -623,6 +625,5 @@ HRESULT QKTUpdateUtil::CountPdmFilesNamed(const CATUnicodeString& iusClass, cons
                                                               "\" is no number: \"" + usCount + "\"", "", 0));
   }
   *opCount = Count;
-  *obAsked = true;
   QKT_RETURN_OK;
 }
