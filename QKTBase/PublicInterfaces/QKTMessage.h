@@ -21,8 +21,9 @@ class QKTMessage : public CATError {
   CATError* CloneSelf() const override;
   void GetErrorTable(unsigned int* oCount, const CATErrDsc** oTable) const override;
 
-  // A text by which code recognises a condition whatever the message says
-  // ("SESSION_TIMEOUT"); empty unless set. Both always succeed.
+  // A text the message carries beside its words ("SESSION_TIMEOUT" on the time-out information);
+  // empty unless set. Code chooses its path by the cause below, not by this text. Both always
+  // succeed.
   HRESULT SetInformation(const CATUnicodeString& iInformation);
   HRESULT GetInformation(CATUnicodeString* oInformation) const;
   // What caused the message, for code that chooses a path by it (never by the message's id or
