@@ -8,6 +8,7 @@
 #define QKTMessageUtil_h
 
 #include "CATDataType.h"
+#include "QKTMessage.h"
 
 class CATDocument;
 class CATError;
@@ -357,13 +358,18 @@ class QKTMessageUtil {
                                const CATUnicodeString& iusFaultDetail, const unsigned char& ibReport);
   // QKTInformation "Timeout_1005" whose information text is "SESSION_TIMEOUT": the PDM session expired.
   static CATError* TimeoutInformation();
-  // Whether the error tells that the PDM session expired (1005, or a message whose information
-  // text is "SESSION_TIMEOUT"): the user learns it from the question to log in again, not from
-  // a box or a list of its own.
+  // Whether the error tells that the PDM session expired (TimeoutInformation), told by the cause
+  // the message carries: the user learns it from the question to log in again, not from a box or
+  // a list of its own.
   static bool IsSessionTimeout(const CATError* ipError);
   // Whether the error is the PDM's refusal of a request (a fault it answered, XmlResponseError),
   // told by the cause the message carries.
   static bool IsPdmRefusal(const CATError* ipError);
+  // Whether the error is one of the add-in's messages and carries that cause (null: false); the
+  // same for the error attached to a failure's HRESULT. Code chooses its path by these, never by
+  // a message's id or text.
+  static bool HasCause(const CATError* ipError, QKTMessage::Cause iCause);
+  static bool FailedWithCause(HRESULT iRC, QKTMessage::Cause iCause);
   // QKTInformation "CouldNotDeleteUsedNode_1146": the PDM object (its CATIA part number) is still
   // used in the CATIA session and was not deleted; null when the part number cannot be read.
   static CATError* CouldNotDeleteUsedNodeInformation(const QKTIPdmObjNode_var& ispIPdmObjNode);

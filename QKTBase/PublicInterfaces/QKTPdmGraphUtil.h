@@ -157,6 +157,11 @@ class QKTPdmGraphUtil {
   static HRESULT PartDeletedInPdm(const CATUnicodeString& iusPartNumber, bool* pbDeleted);
   static HRESULT ReadCurrentRevision(const QKTIPdmNode_var& ispIPdmNode, bool* pbDeleted,
                                      QKTIPdmNode_var* pspIPdmNodeOnCurrent);
+  // Asks the PDM for the objects of the class whose string attribute holds the value (their count
+  // only, with ibCount) and hands back its answer, which the caller reads.
+  static HRESULT QueryByStringAttribute(const CATUnicodeString& iusClass, const CATUnicodeString& iusAttribute,
+                                        const CATUnicodeString& iusValue, bool ibCount,
+                                        CATIDOMDocument_var* pspResponse);
   // Asks the server for the current file data of the file nodes and products and merges the
   // answer (UpdateCatiaFileAttrsFromPdm); nothing is sent when both lists are empty. With the
   // replace-list flag the file-node list is replaced by the objects of that one merge, the

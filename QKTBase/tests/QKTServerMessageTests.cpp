@@ -268,6 +268,53 @@ TEST_F(ServerMessageTest, ThePdmsRefusalIsToldByTheCauseItsMessageCarries) {
   EXPECT_FALSE(QKTMessageUtil::IsPdmRefusal(nullptr));
 }
 
+// Each message that code chooses a path by carries its cause, also in a copy and on the failure
+// it is attached to. A message of the same id made without the cause does not have it, and one
+// of another id made with it does: the path follows the cause, not the message's id or text.
+TEST_F(ServerMessageTest, TheMessagesCodeChoosesAPathByCarryTheirCause) {
+  TSTFrameScope frame;
+  CATListValCATUnicodeString Files;
+  Files.Append("a.CATPart");
+  struct Row {
+    const char* name;
+    CATError* made;
+    QKTMessage::Cause cause;
+  };
+  const std::vector<Row> rows = {
+      {"the PDM's refusal", QKTMessageUtil::XmlResponseError("", "SOME_FAULT", "", 0), QKTMessage::kCausePdmRefused},
+      {"a lost answer", QKTMessageUtil::NoAnswerFromPdmError("Promote", "reset"), QKTMessage::kCauseAnswerLost},
+      {"an expired session", QKTMessageUtil::TimeoutInformation(), QKTMessage::kCauseSessionExpired},
+      {"a cancelled load", QKTMessageUtil::LoadStructureCancelledInformation(), QKTMessage::kCauseCancelledByUser},
+      {"a cancelled update", QKTMessageUtil::UpdatePdmCancelledInformation(), QKTMessage::kCauseCancelledByUser},
+      {"the maximum expansion level", QKTMessageUtil::MaxExpansionLevelReached(3),
+       QKTMessage::kCauseMaxExpansionLevel},
+      {"an update not completed", QKTMessageUtil::UpdatePdmCouldNotBeCompletedError(),
+       QKTMessage::kCauseUpdateNotCompleted},
+      {"files not downloaded", QKTMessageUtil::FileDownloadError(Files), QKTMessage::kCauseFilesNotDownloaded},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.made, nullptr);
+    CATError* pCopy = row.made->CloneSelf();
+    const HRESULT hr = CATError::GetReturn(2, row.made, nullptr, __FILE__, __LINE__);
+    EXPECT_TRUE(QKTMessageUtil::HasCause(row.made, row.cause));
+    EXPECT_TRUE(QKTMessageUtil::FailedWithCause(hr, row.cause));
+    EXPECT_FALSE(QKTMessageUtil::FailedWithCause(hr, QKTMessage::kCauseNotSaid));
+    ASSERT_NE(pCopy, nullptr);
+    CATErrorPoolAdopt(pCopy);
+    EXPECT_TRUE(QKTMessageUtil::HasCause(pCopy, row.cause));
+    QKTError* pSameId = new QKTError(row.made->GetMsgId(), "QKTUserMessages");
+    CATErrorPoolAdopt(pSameId);
+    EXPECT_FALSE(QKTMessageUtil::HasCause(pSameId, row.cause));
+    QKTError* pOtherId = new QKTError("QKTMessageUtil.LogoutFailed_1024", "QKTUserMessages");
+    pOtherId->SetCause(row.cause);
+    CATErrorPoolAdopt(pOtherId);
+    EXPECT_TRUE(QKTMessageUtil::HasCause(pOtherId, row.cause));
+  }
+  EXPECT_FALSE(QKTMessageUtil::HasCause(nullptr, QKTMessage::kCauseAnswerLost));
+  EXPECT_FALSE(QKTMessageUtil::FailedWithCause(E_FAIL, QKTMessage::kCauseAnswerLost));
+}
+
 TEST_F(ServerMessageTest, InvokeErrorAppendsTheDetailAsItCame) {
   TSTFrameScope frame;
   CATError* pError = QKTMessageUtil::InvokeError("Part", "promote", "", "Information", "<string>a@EOL@b</string>", 0);

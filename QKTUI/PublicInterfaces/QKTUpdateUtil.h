@@ -82,7 +82,8 @@ class QKTUpdateUtil {
                                    const CATListValCATBaseUnknown_var* pAdditionalPdmNodes);
   // How many file objects of the PDM class hold the file name (a count query on the schema's
   // file-name attribute). *obAsked is false, and the count 0, when the schema names no such
-  // attribute: the PDM cannot be asked. A PDM that refuses or cannot answer is a failure.
+  // attribute: the PDM cannot be asked. A PDM that refuses or cannot answer is a failure with
+  // *obAsked true; a schema that cannot be read fails before the PDM is asked (*obAsked false).
   static HRESULT CountPdmFilesNamed(const CATUnicodeString& iusClass, const CATUnicodeString& iusFileName, int* opCount,
                                     bool* obAsked);
   // ---- Read before write ----

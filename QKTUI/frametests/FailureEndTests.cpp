@@ -10,11 +10,16 @@
 #include "CATTaskController.h"
 #include "FrameTestSupport.h"
 #include "QKTCmd.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
+#include "QKTInformation.h"
 #include "QKTMessageUtil.h"
 #include "TSTShownBoxes.h"
 
-enum class TSTFailEndKind { Internal, UserError, SoapReported, Cancelled, Timeout };
+// The last three are told by the cause their message carries, whatever its id: a cancellation
+// and a time-out under another message's id, and a cancellation's id without its cause.
+enum class TSTFailEndKind { Internal, UserError, SoapReported, Cancelled, Timeout, CancelledOtherId, TimeoutOtherId,
+                            CancelIdNoCause };
 enum class TSTFailEndWay { Returns, Throws, Task };
 
 // A command whose work ends in the failure of its row, directly or through a progress task of
@@ -69,6 +74,17 @@ class TSTFailEndCmd : public QKTCmd {
         break;
       }
       case TSTFailEndKind::Cancelled: pError = QKTMessageUtil::LoadStructureCancelledInformation(); break;
+      case TSTFailEndKind::CancelledOtherId:
+      case TSTFailEndKind::TimeoutOtherId: {
+        QKTError* pOther = new QKTError("QKTMessageUtil.LogoutFailed_1024", "QKTUserMessages");
+        pOther->SetCause(m_kind == TSTFailEndKind::CancelledOtherId ? QKTMessage::kCauseCancelledByUser
+                                                                    : QKTMessage::kCauseSessionExpired);
+        pError = pOther;
+        break;
+      }
+      case TSTFailEndKind::CancelIdNoCause:
+        pError = new QKTInformation("QKTMessageUtil.LoadStructureCancelled_1034", "QKTUserMessages");
+        break;
       default: pError = QKTMessageUtil::TimeoutInformation(); break;
     }
     if (m_way == TSTFailEndWay::Throws) CATThrow(pError);
@@ -128,6 +144,10 @@ TEST_F(FailureEndTest, OneFailureGivesExactlyOneReport) {
       {"cancelled, empty list", TSTFailEndKind::Cancelled, false, {"1034"}, false, 0, ""},
       {"cancelled, list with a message", TSTFailEndKind::Cancelled, true, {}, true, 0, "cancelled"},
       {"session timed out", TSTFailEndKind::Timeout, false, {}, false, 0, ""},
+      {"cancelled under another id, list with a message", TSTFailEndKind::CancelledOtherId, true, {}, true, 0, logoutText},
+      {"session timed out under another id", TSTFailEndKind::TimeoutOtherId, false, {}, false, 0, ""},
+      {"a cancellation's id without its cause, list with a message", TSTFailEndKind::CancelIdNoCause, true, {}, true, 1,
+       "cancelled"},
   };
   const char* const wayNames[] = {"returns", "throws", "progress task"};
   for (TSTFailEndWay way : {TSTFailEndWay::Returns, TSTFailEndWay::Throws, TSTFailEndWay::Task}) {

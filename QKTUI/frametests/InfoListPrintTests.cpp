@@ -5,6 +5,8 @@
 
 #include "CATDlgScriptRunner.h"
 #include "FrameTestSupport.h"
+#include "QKTError.h"
+#include "QKTMessageUtil.h"
 #include "QKTUserInterfaceUtil.h"
 
 namespace {
@@ -104,6 +106,52 @@ TEST_F(InfoListPrintTest, GetMessagesHandsTheSectionsToTheUpdateDialog) {
   EXPECT_EQ(joined(Informations), "Information:|a<qmex:detail>b</qmex:detail>||");
   (void)QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(nullptr);
   EXPECT_EQ(Run("print infolist\n"), "> print infolist\ninfolist: hidden\n") << "a disabled list is never shown";
+}
+
+// A failure shown while an update dialog shows the messages: the update's general error reads
+// there as the dialog's own (the messages above it tell why), told by the cause it carries; the
+// same id without that cause, or any other error, is listed as it reads.
+TEST_F(InfoListPrintTest, TheUpdatesGeneralErrorReadsAsTheUpdateDialogsOwnByItsCause) {
+  const std::string general = "The PDM update could not be completed. Check the information list.";
+  const std::string dialogs = "The PDM update could not be completed. The messages above in this dialog tell why";
+  const std::string logout = "The logout from the PDM system failed.";
+  struct Row {
+    const char* name;
+    std::function<CATError*()> make;
+    std::string listed;
+  };
+  const std::vector<Row> rows = {
+      {"the general error", [] { return QKTMessageUtil::UpdatePdmCouldNotBeCompletedError(); }, dialogs},
+      {"its cause under another id",
+       [] {
+         QKTError* pError = new QKTError("QKTMessageUtil.LogoutFailed_1024", "QKTUserMessages");
+         pError->SetCause(QKTMessage::kCauseUpdateNotCompleted);
+         return pError;
+       },
+       dialogs},
+      {"its id without its cause",
+       [] { return new QKTError("QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", "QKTUserMessages"); }, general},
+      {"another error", [] { return QKTMessageUtil::LogoutFailedError(); }, logout},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Global()->AddErrorToInfoListDialog("the PDM refused the part");
+    QKTInfoListDialog* pDialog = HeldDialog();
+    ASSERT_NE(pDialog, nullptr);
+    pDialog->DisableShowDialog();
+    CATError* pError = row.make();
+    ASSERT_NE(pError, nullptr);
+    CATErrorPoolAdopt(pError);
+    QKTUserInterfaceUtil::ShowFailure(pError, __FILE__, __LINE__);
+    CATListValCATUnicodeString Errors, Warnings, Informations;
+    ASSERT_EQ(pDialog->GetMessages(&Errors, &Warnings, &Informations), S_OK);
+    std::vector<std::string> listed;
+    for (int i = 1; i <= Errors.Size(); i++) listed.push_back(Errors[i].StdString());
+    ASSERT_GE(listed.size(), 3u) << ::testing::PrintToString(listed);
+    EXPECT_EQ(listed[1], "the PDM refused the part");
+    EXPECT_EQ(listed[2].substr(0, row.listed.size()), row.listed) << ::testing::PrintToString(listed);
+    pDialog->Empty();
+  }
 }
 
 }  // namespace

@@ -551,6 +551,38 @@ TEST_F(UpdateEndToEndTest, DrawingsInAndNotInThePdm) {
   EXPECT_EQ(Received("updatePdmFileData"), 1);
 }
 
+// In BOM mode a new drawing is checked against the PDM's drawings of its name before anything is
+// sent. A configuration schema that cannot be read when the update asks for the PDM's file-name
+// attribute leaves that check undone: the update stops, tells which drawing was not checked and
+// why, and sends nothing.
+TEST_F(UpdateEndToEndTest, ANewDrawingThatCannotBeCheckedWithoutTheSchemaStopsTheUpdate) {
+  E2ESession(true);
+  Write("D300.CATDrawing", "<Document type=\"CATDrawing\"><Drawing><Sheet name=\"Sheet.1\"/></Drawing></Document>");
+  Show("D300.CATDrawing");
+  Touch("D300.CATDrawing");
+  Script({kSyncSucceeded});
+  m_Server.ClearReceived();
+  const HRESULT hrStart = QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_NORMAL, QKTUpdateRunHandle());
+  ASSERT_EQ(hrStart, S_OK) << AttachedMessage(hrStart);
+  QKTUpdateRunHandle spRun = tstupdateui::g_Run;
+  ASSERT_TRUE(spRun != nullptr);
+  // The schema is read anew from a file that cannot be parsed.
+  ASSERT_TRUE(WriteTextFile(File("unreadable-schema.xml"), "<schemata"));
+  SetEnv("QKT_SCHEMA_FILE", File("unreadable-schema.xml"));
+  GlobalSchemaManager.Empty();
+  (void)tstupdateui::PressUpdate();
+  EXPECT_TRUE(spRun->IsEnded());
+  const std::vector<std::string> told = InfoList();
+  EXPECT_TRUE(Holds(told, "Whether the PDM system already holds a drawing \"D300.CATDrawing\" could not be checked, "
+                          "because the configuration schema could not be read: nothing was sent"))
+      << ::testing::PrintToString(told);
+  EXPECT_TRUE(Holds(told, "unreadable-schema.xml\" is not well-formed")) << ::testing::PrintToString(told);
+  EXPECT_EQ(Received("synchronizePart"), 0);
+  EXPECT_EQ(Received("createItem"), 0);
+  EXPECT_EQ(Received("updatePdmFileData"), 0);
+  EXPECT_EQ(TransferList(), std::vector<std::string>());
+}
+
 // The post-update actions of a duplicate run after the update has succeeded, never after one
 // that failed: the duplicate is a new part, created through the class-attributes dialog of the
 // synchronization, whose answer names its new PDM part. With the delete asked for, the source

@@ -58,14 +58,16 @@ CATError* QKTMessageUtil::MaxExpansionLevelReached(int iLevel) {
   QKTDebugUtil debug("QKTMessageUtil::MaxExpansionLevelReached", 0);
   CATUnicodeString usLevel;
   usLevel.BuildFromNum(iLevel, "%d");
-  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::MaxExpansionLevelReached", "QKTMessageUtil.MaxExpansionLevelReached_1014", {usLevel});
+  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::MaxExpansionLevelReached", "QKTMessageUtil.MaxExpansionLevelReached_1014", {usLevel},
+                                               QKTMessage::kCauseMaxExpansionLevel);
 }
 
 CATError* QKTMessageUtil::FileDownloadError(const CATListValCATUnicodeString& iFileNames) {
   QKTDebugUtil debug("QKTMessageUtil::FileDownloadError", 0);
   CATUnicodeString usFileNames;
   StringListToString(iFileNames, &usFileNames, 20);
-  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::FileDownloadError", "QKTMessageUtil.FileListDownloadFailed_1016", {usFileNames});
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::FileDownloadError", "QKTMessageUtil.FileListDownloadFailed_1016", {usFileNames},
+                                     QKTMessage::kCauseFilesNotDownloaded);
 }
 
 CATError* QKTMessageUtil::FileUploadError(const CATUnicodeString& iusFileName) {
@@ -150,12 +152,14 @@ CATError* QKTMessageUtil::CouldNotCreateCorrespondingPdmNodeWarning(const CATUni
 
 CATError* QKTMessageUtil::LoadStructureCancelledInformation() {
   QKTDebugUtil debug("QKTMessageUtil::LoadStructureCancelledInformation", 0);
-  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::LoadStructureCancelledInformation", "QKTMessageUtil.LoadStructureCancelled_1034", {});
+  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::LoadStructureCancelledInformation", "QKTMessageUtil.LoadStructureCancelled_1034", {},
+                                            QKTMessage::kCauseCancelledByUser);
 }
 
 CATError* QKTMessageUtil::UpdatePdmCancelledInformation() {
   QKTDebugUtil debug("QKTMessageUtil::UpdatePdmCancelledInformation", 0);
-  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::UpdatePdmCancelledInformation", "QKTMessageUtil.UpdatePdmCancelled_1035", {});
+  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::UpdatePdmCancelledInformation", "QKTMessageUtil.UpdatePdmCancelled_1035", {},
+                                            QKTMessage::kCauseCancelledByUser);
 }
 
 CATError* QKTMessageUtil::NoMultiSelectInformation() {
@@ -288,7 +292,8 @@ CATError* QKTMessageUtil::UnableToEditObjectWarning(const CATUnicodeString& iusO
 
 CATError* QKTMessageUtil::UpdatePdmCouldNotBeCompletedError() {
   QKTDebugUtil debug("QKTMessageUtil::UpdatePdmCouldNotBeCompletedError", 0);
-  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::UpdatePdmCouldNotBeCompletedError", "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", {});
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::UpdatePdmCouldNotBeCompletedError", "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", {},
+                                     QKTMessage::kCauseUpdateNotCompleted);
 }
 
 CATError* QKTMessageUtil::InvalidFileNameHasBeenChanged(const CATUnicodeString& iusOldName, const CATUnicodeString& iusNewName) {
@@ -403,7 +408,7 @@ CATError* QKTMessageUtil::PlacementNotReadableWarning(const CATUnicodeString& iu
 CATError* QKTMessageUtil::NoAnswerFromPdmError(const CATUnicodeString& iusAction, const CATUnicodeString& iusReason) {
   QKTDebugUtil debug("QKTMessageUtil::NoAnswerFromPdmError", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::NoAnswerFromPdmError", "QKTMessageUtil.NoAnswerFromPdm_1299",
-                                      {iusAction, iusReason});
+                                      {iusAction, iusReason}, QKTMessage::kCauseAnswerLost);
 }
 
 CATError* QKTMessageUtil::NotLoadedLeftOutWarning(const CATUnicodeString& iusProduct) {

@@ -44,11 +44,14 @@ Kind* QKTNewUserMessage(const char* iMsgId) {
 
 // The whole factory for a message whose parameters are ready: the message, or null after the
 // factory's failure line.
+// A cause, when given, is what code that meets the message chooses its path by.
 template <class Kind>
-CATError* QKTMakeUserMessage(const char* iScope, const char* iMsgId, std::initializer_list<CATUnicodeString> iParams) {
+CATError* QKTMakeUserMessage(const char* iScope, const char* iMsgId, std::initializer_list<CATUnicodeString> iParams,
+                             QKTMessage::Cause iCause = QKTMessage::kCauseNotSaid) {
   CATTry {
     Kind* pMessage = QKTNewUserMessage<Kind>(iMsgId);
     if (iParams.size() > 0) pMessage->SetNLSParameters(std::vector<CATUnicodeString>(iParams));
+    pMessage->SetCause(iCause);
     return pMessage;
   }
   CATCatch(CATError, pError) {

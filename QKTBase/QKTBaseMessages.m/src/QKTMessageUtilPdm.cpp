@@ -146,18 +146,19 @@ CATError* QKTMessageUtil::InvokeError(const CATUnicodeString& iusClassName, cons
   CATEndTry
 }
 
-bool QKTMessageUtil::IsPdmRefusal(const CATError* ipError) {
+bool QKTMessageUtil::HasCause(const CATError* ipError, QKTMessage::Cause iCause) {
   const QKTMessage* pMessage = dynamic_cast<const QKTMessage*>(ipError);
-  return pMessage && pMessage->GetCause() == QKTMessage::kCausePdmRefused;
+  return pMessage && pMessage->GetCause() == iCause;
 }
 
+bool QKTMessageUtil::FailedWithCause(HRESULT iRC, QKTMessage::Cause iCause) {
+  return FAILED(iRC) && HasCause(CATError::CATGetLastError(iRC), iCause);
+}
+
+bool QKTMessageUtil::IsPdmRefusal(const CATError* ipError) { return HasCause(ipError, QKTMessage::kCausePdmRefused); }
+
 bool QKTMessageUtil::IsSessionTimeout(const CATError* ipError) {
-  if (!ipError) return false;
-  if (CATUnicodeString(ipError->GetMsgId()) == "QKTMessageUtil.Timeout_1005") return true;
-  const QKTMessage* pMessage = dynamic_cast<const QKTMessage*>(ipError);
-  if (!pMessage) return false;
-  CATUnicodeString usInformation;
-  return SUCCEEDED(pMessage->GetInformation(&usInformation)) && usInformation == kSessionTimeoutFault;
+  return HasCause(ipError, QKTMessage::kCauseSessionExpired);
 }
 
 CATError* QKTMessageUtil::TimeoutInformation() {
@@ -166,6 +167,7 @@ CATError* QKTMessageUtil::TimeoutInformation() {
     QKTInformation* pInformation = QKTNewUserMessage<QKTInformation>("QKTMessageUtil.Timeout_1005");
     HRESULT hr = pInformation->SetInformation(kSessionTimeoutFault);
     QKT_CHECK_HR_THROW(hr, "pInformation->SetInformation");
+    pInformation->SetCause(QKTMessage::kCauseSessionExpired);
     return pInformation;
   }
   CATCatch(CATError, pCaught) {

@@ -30,13 +30,8 @@ HRESULT AskCurrentItems(const CATUnicodeString& usClass, const CATUnicodeString&
     CATError::CATCleanLastError();
     return S_FALSE;
   }
-  QKTICommunicationServices_var spICommunicationServices;
-  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
-  QKT_CHECK_VAR(spICommunicationServices);
-  QKTDialogObjContainer Request;
-  QKT_CHECK_HR(Request.SetClass(usClass), "QKTDialogObjContainer::SetClass");
-  QKT_CHECK_HR(Request.AddStringAttribute(usPartNumberAttr, usPartNumber), "QKTDialogObjContainer::AddStringAttribute");
-  QKT_CHECK_HR(spICommunicationServices->Query(Request, pspResponse, ibCount ? 1 : 0), "spICommunicationServices->Query");
+  QKT_CHECK_HR(QKTPdmGraphUtil::QueryByStringAttribute(usClass, usPartNumberAttr, usPartNumber, ibCount, pspResponse),
+               "QKTPdmGraphUtil::QueryByStringAttribute");
   CATUnicodeString usReturn;
   int Count = -1;
   if (SUCCEEDED(QKTXmlUtil::GetPdmResponseReturnString(*pspResponse, &usReturn)) &&
@@ -54,6 +49,21 @@ bool Askable(const CATUnicodeString& usPartNumber) {
 }
 
 }  // namespace
+
+HRESULT QKTPdmGraphUtil::QueryByStringAttribute(const CATUnicodeString& iusClass, const CATUnicodeString& iusAttribute,
+                                                const CATUnicodeString& iusValue, bool ibCount,
+                                                CATIDOMDocument_var* pspResponse) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::QueryByStringAttribute", 0);
+  QKT_ASSERT(pspResponse != NULL);
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  QKTDialogObjContainer Request;
+  QKT_CHECK_HR(Request.SetClass(iusClass), "QKTDialogObjContainer::SetClass");
+  QKT_CHECK_HR(Request.AddStringAttribute(iusAttribute, iusValue), "QKTDialogObjContainer::AddStringAttribute");
+  QKT_CHECK_HR(spICommunicationServices->Query(Request, pspResponse, ibCount ? 1 : 0), "spICommunicationServices->Query");
+  QKT_RETURN_OK;
+}
 
 HRESULT QKTPdmGraphUtil::ReadCurrentRevision(const QKTIPdmNode_var& ispIPdmNode, bool* pbDeleted,
                                              QKTIPdmNode_var* pspIPdmNodeOnCurrent) {

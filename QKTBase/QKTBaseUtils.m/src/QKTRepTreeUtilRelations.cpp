@@ -374,9 +374,8 @@ HRESULT QKTRepTreeUtil::CreateRelationAndUpdateRep(const CATUnicodeString& usRel
   const HRESULT hrCreate =
       spIRepNodeCont->CreateRelation(usRelationClassName, spIRepNodeOnLeftObject, spIRepNodeOnRightObject, RelationAttributes);
   if (FAILED(hrCreate)) {
+    if (!QKTMessageUtil::FailedWithCause(hrCreate, QKTMessage::kCauseAnswerLost)) QKT_CHECK_HR(hrCreate, "CreateRelation");
     CATError* pError = CATError::CATGetLastError(hrCreate);
-    if (!pError || CATUnicodeString(pError->GetMsgId()) != "QKTMessageUtil.NoAnswerFromPdm_1299")
-      QKT_CHECK_HR(hrCreate, "CreateRelation");
     // The answer was lost after the PDM may have made the relation: the left object's relations
     // of the class are read again and shown as after a creation (a read that fails is only
     // traced); the creation is reported as failed, with the lost answer's error.

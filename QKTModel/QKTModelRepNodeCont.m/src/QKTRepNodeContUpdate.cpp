@@ -28,9 +28,7 @@ HRESULT QKTERepNodeContOnRepNodeCont::ReportMaxExpansionLevel() {
 }
 
 bool QKTERepNodeContOnRepNodeCont::IsMaxExpansionLevelInfo(HRESULT iRC) {
-  // The id is asked for in both spellings: with and without the catalog's prefix.
-  return QKTMessageUtil::ErrorHasMessageId(iRC, "MaxExpansionLevelReached_1014") ||
-         QKTMessageUtil::ErrorHasMessageId(iRC, "QKTMessageUtil.MaxExpansionLevelReached_1014");
+  return QKTMessageUtil::FailedWithCause(iRC, QKTMessage::kCauseMaxExpansionLevel);
 }
 
 HRESULT QKTERepNodeContOnRepNodeCont::EnterStartAncestors(const QKTIRepNode_var& spIRepNodeOnStart) {

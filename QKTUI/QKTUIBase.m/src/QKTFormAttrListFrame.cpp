@@ -16,6 +16,7 @@
 #include "QKTInvokeMethodContainer.h"
 #include "QKTLogoutCmd.h"
 #include "QKTMessage.h"
+#include "QKTMessageUtil.h"
 #include "QKTOKAYContainer.h"
 #include "QKTOKAYUtil.h"
 #include "QKTPromptUtil.h"
@@ -81,9 +82,7 @@ void QKTFormAttrListFrame::Build() {
     FindCycles();
   }
   CATCatch(QKTMessage, pMessage) {
-    CATUnicodeString usInformation;
-    (void)pMessage->GetInformation(&usInformation);
-    if (usInformation == "SESSION_TIMEOUT") QKTLogoutCmd::LoginExpired();
+    if (QKTMessageUtil::IsSessionTimeout(pMessage)) QKTLogoutCmd::LoginExpired();
     QKT_SHOW_FAILURE(pMessage);
     bGone = true;
     m_bBuildFailed = true;

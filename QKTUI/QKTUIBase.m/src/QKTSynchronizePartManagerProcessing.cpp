@@ -525,7 +525,7 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
   CATCatch(CATError, pError) {
     // The caught error belongs to the process's error pool: it is not released here.
     QKT_TRACE("QKTSynchronizePartManager::WorkOnCurrentTransaction -> failed:[" + QKTSyncMessageOf(pError) + "]");
-    m_bAnswerLost = pError && std::string(pError->GetMsgId()) == "QKTMessageUtil.NoAnswerFromPdm_1299";
+    m_bAnswerLost = QKTMessageUtil::HasCause(pError, QKTMessage::kCauseAnswerLost);
     if (m_bPassOnTransactionError || m_bSessionTimedOut) return CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
     CurrentTransactionStatus = QKT_TRANSACTION_STATUS_FAILED;
     // The general update error follows; the user reads first what stopped the transaction.

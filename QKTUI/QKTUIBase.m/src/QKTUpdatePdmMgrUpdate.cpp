@@ -532,10 +532,20 @@ HRESULT QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded(unsigned char* obFound) {
         continue;
       CATError::CATCleanLastError();
       // A PDM that cannot answer the count leaves the drawing to the synchronization, as before;
-      // without the schema's file-name attribute it cannot be asked, and the update goes on.
+      // without the schema's file-name attribute it cannot be asked, and the update goes on. A
+      // schema that cannot be read leaves the drawing unchecked: the update stops, its reason
+      // told, and sends nothing.
       int Count = 0;
       bool bAsked = false;
-      if (FAILED(QKTUpdateUtil::CountPdmFilesNamed(usDrawingClass, usFileName, &Count, &bAsked))) {
+      const HRESULT hrCount = QKTUpdateUtil::CountPdmFilesNamed(usDrawingClass, usFileName, &Count, &bAsked);
+      if (FAILED(hrCount) && !bAsked) {
+        QKTError* pNotChecked = new QKTError("QKTUpdatePdmMgr.PdmDrawingNotChecked_1990", "QKTUserMessages");
+        pNotChecked->SetNLSParameters(std::vector<CATUnicodeString>{usFileName});
+        QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotChecked),
+                           "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+        QKT_CHECK_HR(hrCount, "QKTUpdateUtil::CountPdmFilesNamed");
+      }
+      if (FAILED(hrCount)) {
         QKT_TRACE("QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded -> no count of the drawings named '" + usFileName + "'");
         CATError::CATCleanLastError();
         continue;

@@ -136,8 +136,7 @@ CATUnicodeString ShownDocumentNames(const QKTPsnNodeForUpdate& iEntry) {
 HRESULT NoteDrawingRelations(const CATListValQKTPsnNodeForUpdate& iEntries, HRESULT ihrFileData, bool* pbOnlyDrawings) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::NoteDrawingRelations", 0);
   *pbOnlyDrawings = iEntries.Size() > 0;
-  const bool bRefused =
-      FAILED(ihrFileData) && QKTMessageUtil::ErrorHasMessageId(ihrFileData, "QKTUpdateUtil.FileDataRefused_1672");
+  const bool bRefused = QKTMessageUtil::FailedWithCause(ihrFileData, QKTMessage::kCauseFileDataRefused);
   if (FAILED(ihrFileData) && !bRefused) {
     *pbOnlyDrawings = false;
     QKT_RETURN_OK;  // not the PDM's answer: the caller reports the failure

@@ -114,6 +114,7 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
       QKT_TRACE("QKTUpdateUtil::UpdatePdmFileData -> the PDM refused: " + usMessage);
       QKTError* pRefused = new (std::nothrow) QKTError("QKTUpdateUtil.FileDataRefused_1672", "QKTUserMessages");
       if (!pRefused) return QKTReturnAssertionFailed("pRefused != NULL", __LINE__, __FILE__);
+      pRefused->SetCause(QKTMessage::kCauseFileDataRefused);
       QKT_RETURN_ERROR(pRefused);
     }
   }
@@ -610,15 +611,12 @@ HRESULT QKTUpdateUtil::CountPdmFilesNamed(const CATUnicodeString& iusClass, cons
   }
   CATError::CATCleanLastError();  // an attribute that cannot be read names no file
   if (usFileNameAttr == "") QKT_RETURN_OK;
-  QKTICommunicationServices_var spICommunicationServices;
-  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
-  QKT_CHECK_VAR(spICommunicationServices);
-  QKTDialogObjContainer Request;
-  QKT_CHECK_HR(Request.SetClass(iusClass), "QKTDialogObjContainer::SetClass");
-  QKT_CHECK_HR(Request.AddStringAttribute(usFileNameAttr, iusFileName), "QKTDialogObjContainer::AddStringAttribute");
+  // From here on the PDM is asked: a failure is its answer's (or that none came), not the schema's.
+  *obAsked = true;
   CATIDOMDocument_var spResponse;
   CATUnicodeString usCount;
-  QKT_CHECK_HR(spICommunicationServices->Query(Request, &spResponse, 1), "spICommunicationServices->Query");
+  QKT_CHECK_HR(QKTPdmGraphUtil::QueryByStringAttribute(iusClass, usFileNameAttr, iusFileName, true, &spResponse),
+               "QKTPdmGraphUtil::QueryByStringAttribute");
   QKT_CHECK_HR(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usCount), "QKTXmlUtil::GetPdmResponseReturnString");
   int Count = 0;
   if (usCount.ConvertToNum(&Count) != 1 || Count < 0) {
@@ -627,6 +625,5 @@ HRESULT QKTUpdateUtil::CountPdmFilesNamed(const CATUnicodeString& iusClass, cons
                                                               "\" is no number: \"" + usCount + "\"", "", 0));
   }
   *opCount = Count;
-  *obAsked = true;
   QKT_RETURN_OK;
 }

@@ -56,8 +56,7 @@ namespace {
 // tree built so far stands. Any other failure is handed back.
 HRESULT PassOverMaxExpansionLevel(HRESULT iRC) {
   if (SUCCEEDED(iRC)) return iRC;
-  // The information carries the id with its catalog prefix, as QKTMessageUtil makes it.
-  if (!QKTMessageUtil::ErrorHasMessageId(iRC, "QKTMessageUtil.MaxExpansionLevelReached_1014")) return iRC;
+  if (!QKTMessageUtil::FailedWithCause(iRC, QKTMessage::kCauseMaxExpansionLevel)) return iRC;
   CATError* pError = CATError::CATGetLastError(iRC, NULL);
   if (pError) (void)QKTPromptUtil::PromptQktMessage(pError);
   return S_OK;
@@ -81,8 +80,7 @@ HRESULT UnmarkRepTreeBelow(const QKTIRepNode_var& ispIRepNode) {
 // Whether the failure's error says that the request's answer was lost (the PDM may have
 // carried the request out).
 bool QKTAnswerWasLost(HRESULT ihrFailure) {
-  CATError* pError = CATError::CATGetLastError(ihrFailure);
-  return pError && CATUnicodeString(pError->GetMsgId()) == "QKTMessageUtil.NoAnswerFromPdm_1299";
+  return QKTMessageUtil::FailedWithCause(ihrFailure, QKTMessage::kCauseAnswerLost);
 }
 
 // The answer of a delete that was lost after the PDM may have carried it out, as the PDM gave
@@ -530,9 +528,7 @@ namespace {
 // The user's own cancellation (an interrupted load or update) ends the work early but is no
 // failure: it is told like one, yet a strict script does not stop on it.
 bool IsCancelledByUser(const CATError* ipError) {
-  if (!ipError) return false;
-  const CATUnicodeString usId(ipError->GetMsgId());
-  return usId == "QKTMessageUtil.LoadStructureCancelled_1034" || usId == "QKTMessageUtil.UpdatePdmCancelled_1035";
+  return QKTMessageUtil::HasCause(ipError, QKTMessage::kCauseCancelledByUser);
 }
 
 }  // namespace
@@ -558,7 +554,7 @@ void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int 
     // The general error that sends the user to the information list reads there as the
     // dialog's own: the messages above it tell why.
     CATError* pListed = pError;
-    if (bListed && CATUnicodeString(pError->GetMsgId()) == "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082")
+    if (bListed && QKTMessageUtil::HasCause(pError, QKTMessage::kCauseUpdateNotCompleted))
       pListed = new (std::nothrow) QKTError("QKTUpdatePdmMgr.UpdateNotCompletedSeeDialog_1671", "QKTUserMessages");
     if (bListed && pListed) (void)pDialog->AddMessage(pListed);
     if (pListed && pListed != pError) pListed->Release();

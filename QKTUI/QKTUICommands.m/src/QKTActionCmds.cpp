@@ -411,7 +411,7 @@ HRESULT QKTListActionCmd::Execute() {
     // before the windows show them, and the user learns which the PDM changed, so that the
     // request is not repeated unawares; the failure is reported as it came.
     CATError* pError = CATError::CATGetLastError(hrOperation);
-    if (pError && std::string(pError->GetMsgId()) == "QKTMessageUtil.NoAnswerFromPdm_1299") {
+    if (QKTMessageUtil::HasCause(pError, QKTMessage::kCauseAnswerLost)) {
       QKT_CHECK_HR_TRACE(ReadAgain(FilteredObjects), "ReadAgain");
       QKTIPdmNodeCont_var spIPdmNodeCont;
       QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont),

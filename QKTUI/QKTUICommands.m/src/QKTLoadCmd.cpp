@@ -59,14 +59,6 @@ bool LoadPrefixIsPlain(const CATUnicodeString& iusPrefix) {
   return true;
 }
 
-// The information text of a failure's error when it is one of the add-in's messages.
-CATUnicodeString LoadFailureInformation(HRESULT iHR) {
-  CATUnicodeString usInformation;
-  CATError* pError = CATError::CATGetLastError(iHR);
-  if (pError && pError->IsAKindOf("QKTMessage")) (void)static_cast<QKTMessage*>(pError)->GetInformation(&usInformation);
-  return usInformation;
-}
-
 // The failure's message text for the information list (its error's, else a generic one).
 CATUnicodeString LoadFailureText(HRESULT iHR) {
   CATError* pError = CATError::CATGetLastError(iHR);
@@ -81,7 +73,7 @@ CATUnicodeString LoadFailureReason(HRESULT iHR, const CATUnicodeString& iusPath)
   if (!pError) return "";
   std::string reason = pError->GetNLSMessage().StdString();
   const std::vector<CATUnicodeString>& Params = pError->GetNLSParameters();
-  if (std::string(pError->GetMsgId()) == "QKTMessageUtil.FileListDownloadFailed_1016" && Params.size() == 1) {
+  if (QKTMessageUtil::HasCause(pError, QKTMessage::kCauseFilesNotDownloaded) && Params.size() == 1) {
     reason = Params[0].StdString();
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
     const std::string head = iusPath.StdString() + " (";
@@ -314,7 +306,8 @@ HRESULT QKTLoadCmd::DownloadFile(const CATBaseUnknown_var& ispFileNode) {
               QKTStringUtil::IntText(i) + ". time");
     // The session is gone: no further attempt, nothing recorded. The communication layer that
     // met the time-out has already announced it (the offer of a new login).
-    if (LoadFailureInformation(hr) == "SESSION_TIMEOUT") QKT_CHECK_HR(hr, "spICommunicationServicesOnComm->Download");
+    if (QKTMessageUtil::FailedWithCause(hr, QKTMessage::kCauseSessionExpired))
+      QKT_CHECK_HR(hr, "spICommunicationServicesOnComm->Download");
     // The add-in's own failures (plain, or with its error) may pass; any other code will not.
     if (hr != E_FAIL && CATError::CATGetLastError(hr) == NULL) break;
   }

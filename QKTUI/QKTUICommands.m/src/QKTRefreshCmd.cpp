@@ -45,10 +45,7 @@ const unsigned char kRefreshEmptyInfoList = 1;
 // A failure the PDM answered with (a fault, such as an item that is gone): the refresh tells it
 // and goes on with the rest of the window. Any other failure (no answer, an expired session, an
 // internal error) ends the refresh.
-bool IsPdmRefusal(HRESULT iRC) {
-  return QKTMessageUtil::ErrorHasMessageId(iRC, "QKTMessageUtil.XmlResponse_1004") ||
-         QKTMessageUtil::ErrorHasMessageId(iRC, "XmlResponse_1004");
-}
+bool IsPdmRefusal(HRESULT iRC) { return QKTMessageUtil::FailedWithCause(iRC, QKTMessage::kCausePdmRefused); }
 
 // Puts the PDM's fault into the information list, where the refresh names what it concerns.
 HRESULT ListRefusal(HRESULT iRC) {

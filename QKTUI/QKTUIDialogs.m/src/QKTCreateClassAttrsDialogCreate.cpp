@@ -189,10 +189,7 @@ void QKTCreateClassAttrsDialog::CreateOKAndApply(CATCommand* ipFrom, CATNotifica
   }
   CATCatch(CATError, pError) {
     QKT_SHOW_FAILURE(pError);
-    CATUnicodeString usInformation;
-    QKTMessage* pMessage = dynamic_cast<QKTMessage*>(pError);
-    if (pMessage) (void)pMessage->GetInformation(&usInformation);  // always succeeds
-    if (usInformation == "SESSION_TIMEOUT") {
+    if (QKTMessageUtil::IsSessionTimeout(pError)) {
       // The communication ran the login-expired handling where it met the time-out (the
       // question to log in again is asked once); the dialog only ends.
       RetireFromSynchronization();
