@@ -196,6 +196,13 @@ class QKTFileUtil {
                                              const CATUnicodeString& usDocType);
 
   // ---- Files of the exchange map ----
+  // The external SOAP client's files of one host process of the user (its request, answer,
+  // credentials and session): "<stem>-<process id><extension>", so that two host processes on
+  // one exchange map never share one. The stems are "QktRequest", "QktCredentials",
+  // "QKT" + action + "Response" (".xml") and "QktSoapClientSession" (".txt").
+  static CATUnicodeString ProcessFileName(const CATUnicodeString& usStem, const char* iExtension);
+  // The process whose such file the name is; 0 when the name is none of them.
+  static long ProcessOfProcessFile(const char* iName);
   // Writes the text (and two line feeds) safely into that file of the exchange map.
   static HRESULT WriteToExMap(const CATUnicodeString& usString, const CATUnicodeString& usFileName);
   // Deletes the file of the directory (the exchange map without one) unless the session's

@@ -147,8 +147,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
 
   // ---- External SOAP client program ----
   // Sends the request through the program that the schema's variable names: the request in
-  // "QktRequest.xml", the credentials in a file for the user only (removed after the run), the
-  // answer from "QKT" + action + "Response.xml" of the exchange map.
+  // "QktRequest-<pid>.xml", the credentials in "QktCredentials-<pid>.xml" for the user only
+  // (removed after the run), the answer from "QKT" + action + "Response-<pid>.xml" of the
+  // exchange map (the files of this host process, named with its process id).
   HRESULT StartExternalSoapClientRequest(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
                                          CATIDOMDocument_var* pspIDOMDocumentOnResponse,
                                          unsigned char ibShortTimeOuts);
@@ -158,11 +159,6 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   HRESULT GetExternalSoapClientErrorStrings(CATUnicodeString usFilePath, CATUnicodeString* pusErrorText,
                                             CATUnicodeString* pusFaultCode, CATUnicodeString* pusFaultString,
                                             CATUnicodeString* pusFaultDetail);
-
-  // The marker that stands on the external client's command line in place of the password
-  // and of the login XML: both are in the credentials file of that name in the exchange map.
-  static const char* const kCredentialsMarker;
-  static const char* const kCredentialsFileName;
 
   // The update parameters of the PDM update as string attributes of the container.
   static HRESULT AddUpdateInformation(QKTDialogObjContainer* pDialogObjectContainer);
@@ -229,9 +225,10 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // Removes the credentials file of the external SOAP client (a missing one is the normal case);
   // a file that cannot be removed is a failure that names it.
   static HRESULT RemoveCredentialsFile(const CATUnicodeString& iusPath);
-  // Removes the credentials file an earlier process left in the exchange map (it died while its
-  // program ran, or could not remove the file), and the external client's session file of a
-  // session that process never ended; one that cannot be removed fails the login.
+  // Removes the credentials file an earlier run of this process left in the exchange map (it
+  // could not remove the file), and the external client's files of host processes that have
+  // ended (credentials, session ids of sessions never ended, requests and answers); one that
+  // cannot be removed fails the login.
   static HRESULT RemoveLeftCredentials();
 
   QKTSoapComm m_SoapComm;

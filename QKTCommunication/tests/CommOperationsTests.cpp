@@ -156,6 +156,11 @@ CATBaseUnknown_var RelNode() {
 
 bool Exists(const std::string& iPath) { return ::access(iPath.c_str(), F_OK) == 0; }
 
+// The external client's file of this (the host) process: "<stem>-<process id><extension>".
+std::string Own(const std::string& iStem, const char* iExtension = ".xml") {
+  return iStem + "-" + std::to_string(::getpid()) + iExtension;
+}
+
 std::string Between(const std::string& iText, const std::string& iOpen, const std::string& iClose) {
   const size_t start = iText.find(iOpen);
   if (start == std::string::npos) return "<none>";
@@ -908,8 +913,9 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   EXPECT_NE(received[2].Part("request").value_or("").find("<function name=\"revise\" information=\"-\"><o>"),
             std::string::npos);
 
-  // The command lines: exactly the contract's arguments, the credentials replaced by the marker,
-  // the credentials file readable by the user only while the program runs.
+  // The command lines: exactly the contract's arguments, the credentials replaced by the marker
+  // of this process's credentials file, readable by the user only while the program runs, and
+  // the request in this process's file.
   const std::string url = "127.0.0.1:" + std::to_string(m_Server.Port());
   const char* const actions[] = {"Login", "Query", "Revise", "Logout"};
   const auto runs = Runs();
@@ -917,14 +923,16 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   for (size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(actions[i]);
     const std::vector<std::string> expected = {QKT_SOAPCLIENT_PROGRAM, actions[i], url, "anna",
-                                               "@QktCredentials.xml", "@QktCredentials.xml", "QktRequest.xml",
+                                               "@" + Own("QktCredentials"), "@" + Own("QktCredentials"),
+                                               Own("QktRequest"),
                                                m_ExMap.Path(), "false", "credentials-mode=600"};
     EXPECT_EQ(runs[i], expected);
   }
   // Nothing is left: no credentials, no request, no answer.
-  for (const std::string& name : std::vector<std::string>{"QktCredentials.xml", "QktRequest.xml", "QKTLoginResponse.xml", "QKTQueryResponse.xml",
-                                  "QKTInvokeResponse.xml", "QktSoapClientSession.txt",
-                                  "QktSoapClientSession-" + std::to_string(::getpid()) + ".txt"})
+  for (const std::string& name : {Own("QktCredentials"), Own("QktRequest"), Own("QKTLoginResponse"),
+                                  Own("QKTQueryResponse"), Own("QKTReviseResponse"), Own("QKTLogoutResponse"),
+                                  std::string("QKTInvokeResponse.xml"), std::string("QktSoapClientSession.txt"),
+                                  Own("QktSoapClientSession", ".txt")})
     EXPECT_FALSE(Exists(m_ExMap.File(name))) << name;
 }
 
@@ -987,7 +995,8 @@ TEST_F(CommOperationsTest, ExternalClientWithTheDebugFlagKeepsItsFilesButNoCrede
   QKTGlobVarsUtil::SetDebugFlagStatus(0, 0);
 
   EXPECT_EQ(Runs().back()[8], "true");
-  for (const char* name : {"QktRequest.xml", "QKTQueryRequest.xml", "QKTQueryResponse.xml", "QKTLoginRequest.xml"}) {
+  for (const std::string& name : {Own("QktRequest"), Own("QKTQueryResponse"), std::string("QKTQueryRequest.xml"),
+                                  std::string("QKTQueryResponse.xml"), std::string("QKTLoginRequest.xml")}) {
     SCOPED_TRACE(name);
     const std::string path = m_ExMap.File(name);
     ASSERT_TRUE(Exists(path));
@@ -996,9 +1005,9 @@ TEST_F(CommOperationsTest, ExternalClientWithTheDebugFlagKeepsItsFilesButNoCrede
     EXPECT_EQ(text.find("pa&quot;ss"), std::string::npos);
   }
   struct stat st;
-  ASSERT_EQ(::stat(m_ExMap.File("QktRequest.xml").c_str(), &st), 0);
+  ASSERT_EQ(::stat(m_ExMap.File(Own("QktRequest")).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_FALSE(Exists(m_ExMap.File("QktCredentials.xml")));
+  EXPECT_FALSE(Exists(m_ExMap.File(Own("QktCredentials"))));
 
   // A request that carries a password: the service gets it, no kept file does.
   QKTGlobVarsUtil::SetDebugFlagStatus(1, 0);
@@ -1011,7 +1020,7 @@ TEST_F(CommOperationsTest, ExternalClientWithTheDebugFlagKeepsItsFilesButNoCrede
   QKTGlobVarsUtil::SetDebugFlagStatus(0, 0);
   // The request file holds the parsed request behind an XML declaration.
   EXPECT_NE(OnlyRequest().Part("request").value_or("").find(request), std::string::npos);
-  for (const char* name : {"QktRequest.xml", "QKTSynchronizePartRequest.xml"}) {
+  for (const std::string& name : {Own("QktRequest"), std::string("QKTSynchronizePartRequest.xml")}) {
     SCOPED_TRACE(name);
     const std::string text = ReadTextFile(m_ExMap.File(name));
     EXPECT_NE(text.find("synchronizePart"), std::string::npos);
@@ -1064,14 +1073,14 @@ TEST_F(CommOperationsTest, ExternalClientExitCodesAndErrorDocumentsBecomeTheirMe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TSTGlobalOnFrame::s_Entries.clear();
-    (void)std::remove(m_ExMap.File("QktRequest.xml").c_str());  // may not exist
+    (void)std::remove(m_ExMap.File(Own("QktRequest")).c_str());  // may not exist
     c.arrange();
     CATIDOMDocument_var spResponse;
     HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
     EXPECT_THAT(hr, FailsWithMessageId(c.msgId)) << AttachedMessage(hr);
     EXPECT_EQ(TSTGlobalOnFrame::Count("SetLoginExpired"), c.loginExpired);
-    EXPECT_EQ(Exists(m_ExMap.File("QktRequest.xml")), c.requestFileStays);
-    EXPECT_FALSE(Exists(m_ExMap.File("QktCredentials.xml")));
+    EXPECT_EQ(Exists(m_ExMap.File(Own("QktRequest"))), c.requestFileStays);
+    EXPECT_FALSE(Exists(m_ExMap.File(Own("QktCredentials"))));
     if (std::string(c.name) == "fault: other") {
       ASSERT_EQ(TSTGlobalOnFrame::Texts("AddSoapResponseErrorInfo").size(), 1u);
       EXPECT_NE(TSTGlobalOnFrame::Texts("AddSoapResponseErrorInfo")[0].find("held by bob"), std::string::npos);
@@ -1102,7 +1111,7 @@ TEST_F(CommOperationsTest, ExternalClientAnswersThatAreLostSaySo) {
     const HRESULT hr = m_spComm->SynchronizePart("<request><function name=\"synchronizePart\"/></request>", NULL, &spResponse);
     EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.NoAnswerFromPdm_1299")) << AttachedMessage(hr);
     EXPECT_EQ(AttachedParameter(hr, 0), "SynchronizePart");
-    EXPECT_FALSE(Exists(m_ExMap.File("QktCredentials.xml")));
+    EXPECT_FALSE(Exists(m_ExMap.File(Own("QktCredentials"))));
   }
   SetEnv("QKT_SOAPCLIENT_EXIT_CODE", nullptr);
 }
@@ -1135,7 +1144,7 @@ TEST_F(CommOperationsTest, ExternalClientRequestsWhoseAnswerNeverCameSaySo) {
   m_Server.Stop();
   hr = m_spComm->SynchronizePart("<request><function name=\"synchronizePart\"/></request>", NULL, &spResponse);
   EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlResponse_1004")) << AttachedMessage(hr);
-  for (const char* name : {"QktCredentials.xml", "QktRequest.xml", "QKTSynchronizePartResponse.xml"})
+  for (const std::string& name : {Own("QktCredentials"), Own("QktRequest"), Own("QKTSynchronizePartResponse")})
     EXPECT_FALSE(Exists(m_ExMap.File(name))) << name;
   SetEnv("QKT_SOAP_RECV_TIMEOUT", nullptr);
 }
@@ -1166,6 +1175,9 @@ TEST_F(CommOperationsTest, SoapClientProgramRefusesBadCallsWithItsExitCodes) {
       {"credentials readable by others",
        {"Query", url, "u", "@QktCredentials.xml", "@QktCredentials.xml", "QktRequest.xml", exMap, "false"}, 3,
        "readable by other users"},
+      {"two credentials files",
+       {"Query", url, "u", "@QktCredentials-7.xml", "@QktCredentials.xml", "QktRequest.xml", exMap, "false"}, 2,
+       "two credentials files"},
       {"fault of the service", {"Query", url, "u", "p", "x", "QktRequest.xml", exMap, "false"}, 1, "fault"},
       {"credentials on the command line",
        {"Login", url, "u", "pw", "<a name=\\\"Db\\\">x</a>", "QktRequest.xml", exMap, "false"}, 0, ""},
@@ -1206,6 +1218,58 @@ TEST_F(CommOperationsTest, SoapClientProgramRefusesBadCallsWithItsExitCodes) {
       EXPECT_NE(document.find("<soapFaultString>pdmserver: nothing is scripted"), std::string::npos) << document;
     }
   }
+}
+
+// The program on its own, for two host processes on one exchange map (their process ids 7 and
+// 8): each run reads the request and the credentials its command line names, keeps its
+// process's session, and answers into the response file of its request's name.
+TEST_F(CommOperationsTest, SoapClientProgramKeepsTheFilesOfEachHostProcessApart) {
+  const std::string exMap = m_ExMap.Path();
+  const std::string url = "127.0.0.1:" + std::to_string(m_Server.Port());
+  const std::vector<std::string> processes = {"7", "8"};
+  for (const std::string& process : processes) {
+    PdmRule login;
+    login.operation = "login";
+    login.contains = "pw-" + process;
+    login.returnText = kOk;
+    login.sessionId = "S-" + process;
+    m_Server.AddRule(login);
+    PdmRule query;
+    query.operation = "query";
+    query.contains = "<q>" + process + "</q>";
+    query.returnText = "<response>answer " + process + "</response>";
+    m_Server.AddRule(query);
+  }
+  for (const char* action : {"Login", "Query"}) {
+    for (const std::string& process : processes) {
+      SCOPED_TRACE(std::string(action) + " of " + process);
+      const std::string credentials = "QktCredentials-" + process + ".xml";
+      ASSERT_TRUE(WriteTextFile(m_ExMap.File("QktRequest-" + process + ".xml"), "<request><q>" + process + "</q></request>"));
+      ASSERT_TRUE(WriteTextFile(m_ExMap.File(credentials),
+                                "<credentials><password>pw-" + process + "</password><sessionFile>QktSoapClientSession-" +
+                                    process + ".txt</sessionFile></credentials>"));
+      ASSERT_EQ(::chmod(m_ExMap.File(credentials).c_str(), 0600), 0);
+      m_Server.ClearReceived();
+      const TSTProgramRun run = TSTRunProgram(QKT_SOAPCLIENT_PROGRAM,
+                                              {action, url, "u", "@" + credentials, "@" + credentials,
+                                               "QktRequest-" + process + ".xml", exMap, "false"},
+                                              "", {}, exMap);
+      EXPECT_EQ(run.exitCode, 0) << run.output;
+      EXPECT_FALSE(Exists(m_ExMap.File(credentials)));
+      EXPECT_FALSE(Exists(m_ExMap.File(std::string("QKT") + action + "Response.xml")));
+      const auto request = OnlyRequest();
+      if (std::string(action) == "Login") {
+        EXPECT_EQ(request.Part("password").value_or(""), "pw-" + process);
+        EXPECT_EQ(ReadTextFile(m_ExMap.File(std::string("QKTLoginResponse-") + process + ".xml")), kOk);
+      } else {
+        EXPECT_EQ(request.sessionId.value_or(""), "S-" + process);
+        EXPECT_EQ(ReadTextFile(m_ExMap.File("QKTQueryResponse-" + process + ".xml")),
+                  "<response>answer " + process + "</response>");
+      }
+    }
+  }
+  for (const std::string& process : processes)
+    EXPECT_EQ(ReadTextFile(m_ExMap.File("QktSoapClientSession-" + process + ".txt")), "S-" + process);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,7 @@ class CredentialsScripts : public QKTHostTest {
       if (request.operation == iOperation) return true;
     return false;
   }
+  // The credentials file of all host processes that earlier versions wrote.
   std::string Credentials() const { return m_ExMap + "/QktCredentials.xml"; }
 
   int m_InformationDelayMs = 0;
@@ -100,21 +102,39 @@ class CredentialsOfAKilledHost : public CredentialsScripts {
     ASSERT_TRUE(CATWaitStartedProcess(pid, 30000));
     ASSERT_TRUE(ServiceReceived("invoke"));
   }
+  // The external client's file of a host process in the exchange map, the killed host's unless
+  // told otherwise: "<stem>-<process id><extension>".
+  std::string OfProcess(const std::string& iStem, const char* iExtension = ".xml", int iPid = 0) const {
+    return m_ExMap + "/" + iStem + "-" + std::to_string(iPid ? iPid : m_HostPid) + iExtension;
+  }
   // The session file the external client kept for the killed host.
-  std::string Session() const { return m_ExMap + "/QktSoapClientSession-" + std::to_string(m_HostPid) + ".txt"; }
+  std::string Session() const { return OfProcess("QktSoapClientSession", ".txt"); }
 
   int m_HostPid = 0;
 };
 
 TEST_F(CredentialsOfAKilledHost, LeaveNoFileBehind) {
   KillDuringTheCallAfterTheLogin();
+  EXPECT_FALSE(CredentialFileExists(OfProcess("QktCredentials")));
   EXPECT_FALSE(CredentialFileExists(Credentials()));
 }
 
 TEST_F(CredentialsOfAKilledHost, LeaveTheirSessionIdOnlyUntilTheNextLoginAttempt) {
   KillDuringTheCallAfterTheLogin();
-  // The killed host never logged out: the external client's session file still holds the id.
+  // The killed host never logged out: the external client's session file still holds the id,
+  // and the request of the call it died in is still there.
   ASSERT_EQ(ReadTextFile(Session()), "CRED-1");
+  ASSERT_TRUE(CredentialFileExists(OfProcess("QktRequest")));
+  // What else a host that ended may have left (an answer it never read, credentials a program
+  // never read), and the files of a host that still runs (this test's process stands for it),
+  // which are that host's.
+  const std::vector<std::string> leftovers = {OfProcess("QKTQueryResponse"), OfProcess("QktCredentials")};
+  const int running = static_cast<int>(::getpid());
+  const std::vector<std::string> othersFiles = {
+      OfProcess("QktRequest", ".xml", running), OfProcess("QktCredentials", ".xml", running),
+      OfProcess("QKTQueryResponse", ".xml", running), OfProcess("QktSoapClientSession", ".txt", running)};
+  for (const std::string& file : leftovers) ASSERT_TRUE(WriteTextFile(file, "<left/>"));
+  for (const std::string& file : othersFiles) ASSERT_TRUE(WriteTextFile(file, "<theirs/>"));
   // The next login is refused; it still takes the killed session's id off the disk.
   pdmserver::PdmRule refused;
   refused.operation = "login";
@@ -130,6 +150,9 @@ TEST_F(CredentialsOfAKilledHost, LeaveTheirSessionIdOnlyUntilTheNextLoginAttempt
   EXPECT_TRUE(ServiceReceived("login")) << run.output;
   EXPECT_FALSE(ServiceReceived("invoke")) << run.output;
   EXPECT_FALSE(CredentialFileExists(Session())) << run.output;
+  EXPECT_FALSE(CredentialFileExists(OfProcess("QktRequest"))) << run.output;
+  for (const std::string& file : leftovers) EXPECT_FALSE(CredentialFileExists(file)) << file;
+  for (const std::string& file : othersFiles) EXPECT_EQ(ReadTextFile(file), "<theirs/>") << file;
   EXPECT_FALSE(CredentialFileExists(Credentials())) << run.output;
 }
 

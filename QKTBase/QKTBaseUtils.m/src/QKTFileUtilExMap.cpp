@@ -1,5 +1,7 @@
 // Files of the exchange map: writing and deleting, existence and local changes, the backup
 // pair around a load, and the download decision (see QKTFileUtil.h).
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -199,6 +201,27 @@ bool QKTFileUtil::RenameNoReplace(const CATUnicodeString& usOldPath, const CATUn
   if (::link(oldPath.c_str(), newPath.c_str()) != 0) return false;
   (void)::unlink(oldPath.c_str());  // the file is safe under its new name either way
   return true;
+}
+
+CATUnicodeString QKTFileUtil::ProcessFileName(const CATUnicodeString& usStem, const char* iExtension) {
+  return usStem + ("-" + std::to_string(::getpid()) + iExtension).c_str();
+}
+
+long QKTFileUtil::ProcessOfProcessFile(const char* iName) {
+  const std::string name = iName ? iName : "";
+  const size_t dot = name.rfind('.'), dash = name.rfind('-', dot);
+  if (dot == std::string::npos || dash == std::string::npos || dot - dash < 2 || dot - dash > 10) return 0;
+  const std::string stem = name.substr(0, dash), digits = name.substr(dash + 1, dot - dash - 1),
+                    extension = name.substr(dot);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const std::string response = "Response";
+  const bool bResponse = stem.size() > 3 + response.size() && stem.compare(0, 3, "QKT") == 0 &&
+                         stem.compare(stem.size() - response.size(), response.size(), response) == 0 &&
+                         std::all_of(stem.begin() + 3, stem.end() - response.size(),
+                                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+  const bool bOurs = extension == ".xml" ? stem == "QktRequest" || stem == "QktCredentials" || bResponse
+                                         : extension == ".txt" && stem == "QktSoapClientSession";
+  return bOurs ? std::stol(digits) : 0;
 }
 
 HRESULT QKTFileUtil::WriteToExMap(const CATUnicodeString& usString, const CATUnicodeString& usFileName) {

@@ -2,11 +2,15 @@
 // service in place of the in-process client.
 //
 // Command line (one argument each, no shell): the program, the action, the service URL, the
-// user, the password, the login XML, "QktRequest.xml", the exchange map, "true"/"false" for the
-// debug flag. No credential is put on the command line, where every user of the machine could
-// read it: the password and the login XML are written into the file "QktCredentials.xml" of the
-// exchange map, readable by the user only and removed when the program has ended, and their
-// arguments hold the marker "@QktCredentials.xml" instead.
+// user, the password, the login XML, the request file's name, the exchange map, "true"/"false"
+// for the debug flag. The files through which the program and the add-in talk are this host
+// process's own, named with its process id, so that two host processes of the user on one
+// exchange map neither overwrite nor read each other's: the request "QktRequest-<pid>.xml", the
+// answer "QKT" + action + "Response-<pid>.xml" (the program forms it from the request file's
+// name), the credentials "QktCredentials-<pid>.xml" and the session "QktSoapClientSession-<pid>.txt".
+// No credential is put on the command line, where every user of the machine could read it: the
+// password and the login XML are written into the credentials file, readable by the user only
+// and removed when the program has ended, and their arguments hold the marker "@" + its name.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,48 +41,32 @@
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
 
-const char* const QKTECommunicationServicesOnComm::kCredentialsMarker = "@QktCredentials.xml";
-const char* const QKTECommunicationServicesOnComm::kCredentialsFileName = "QktCredentials.xml";
-
 namespace {
 
-const char* const kRequestFileName = "QktRequest.xml";
-// Where the external client keeps the session id of a login: one file per host process, so that
-// two host processes of the user on one exchange map neither take over nor end each other's
-// session ("QktSoapClientSession-" PID ".txt"); the one file of all, where a client not told which
-// file to use keeps it, is only ever a leftover for the add-in.
-const char* const kSessionFilePrefix = "QktSoapClientSession-";
-const char* const kSessionFileSuffix = ".txt";
+// What the names of this process's files of the program begin with.
+const char* const kRequestStem = "QktRequest";
+const char* const kCredentialsStem = "QktCredentials";
+const char* const kSessionStem = "QktSoapClientSession";
+// The names of the files of all host processes that earlier versions used: only ever leftovers
+// now, removed at a login.
+const char* const kSharedCredentialsFileName = "QktCredentials.xml";
 const char* const kSharedSessionFileName = "QktSoapClientSession.txt";
 
-std::string SessionFileNameOf(long iProcessId) {
-  return kSessionFilePrefix + std::to_string(iProcessId) + kSessionFileSuffix;
-}
-
-// The process whose session file the name is (0 when it is none).
-long SessionFileProcess(const std::string& iName) {
-  const std::string prefix = kSessionFilePrefix, suffix = kSessionFileSuffix;
-  if (iName.size() <= prefix.size() + suffix.size() || iName.compare(0, prefix.size(), prefix) != 0 ||
-      iName.compare(iName.size() - suffix.size(), suffix.size(), suffix) != 0)
-    return 0;
-  const std::string digits = iName.substr(prefix.size(), iName.size() - prefix.size() - suffix.size());
-  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
-  return std::stol(digits);
-}
-
-// The session files in the exchange map of host processes that have ended: their session ids
-// are as good as passwords until the sessions time out.
-std::vector<std::string> SessionFilesOfEndedProcesses(const std::string& iExMapPath) {
+// The program's files in the exchange map of host processes that have ended: their credentials
+// and session ids are as good as passwords (until the sessions time out), their requests and
+// answers are nobody's any more.
+std::vector<std::string> ClientFilesOfEndedProcesses(const std::string& iExMapPath) {
   std::vector<std::string> names;
   DIR* pDir = ::opendir(iExMapPath.c_str());
   if (!pDir) return names;  // nothing can be listed, nothing is removed
   while (const dirent* pEntry = ::readdir(pDir)) {
-    const long process = SessionFileProcess(pEntry->d_name);
+    const long process = QKTFileUtil::ProcessOfProcessFile(pEntry->d_name);
     if (process > 0 && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) names.push_back(pEntry->d_name);
   }
   (void)::closedir(pDir);  // a directory read to its end
   return names;
 }
+
 // The external client's exit code for a request that went out whole and got no answer.
 const unsigned int kExternalSoapClientAnswerLost = 4;
 
@@ -114,12 +102,14 @@ HRESULT QKTECommunicationServicesOnComm::RemoveLeftCredentials() {
   }
   // The session id of a process that died logged in is as good as a password until the session
   // times out; a login, refused or not, leaves none of this process's (a successful one writes
-  // its own), none of a host process that has ended and none in the one file of all. The
-  // sessions of the other host processes of the user stay theirs.
-  std::vector<std::string> names = SessionFilesOfEndedProcesses(usExMapPath.StdString());
-  for (const std::string& name : {std::string(kCredentialsFileName), SessionFileNameOf(::getpid()),
-                                  std::string(kSharedSessionFileName)})
-    names.push_back(name);
+  // its own), no file of the program's of a host process that has ended and none in the files
+  // of all. The files of the other host processes of the user stay theirs.
+  std::vector<std::string> names = ClientFilesOfEndedProcesses(usExMapPath.StdString());
+  for (const CATUnicodeString& usName : {QKTFileUtil::ProcessFileName(kCredentialsStem, ".xml"),
+                                         QKTFileUtil::ProcessFileName(kSessionStem, ".txt"),
+                                         CATUnicodeString(kSharedCredentialsFileName),
+                                         CATUnicodeString(kSharedSessionFileName)})
+    names.push_back(usName.StdString());
   for (const std::string& name : names) {
     CATUnicodeString usPath;
     if (FAILED(QKTFileUtil::MakePath(usExMapPath, CATUnicodeString(name.c_str()), &usPath))) {
@@ -211,17 +201,20 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
     QKT_CHECK_HR(WriteDebugCopy(MaskPasswords(iusRequestXml), "QKT" + iusAction + "Request.xml"),
                  "QKTXmlUtil::WriteXmlStringToExMapFile");
   }
+  // This process's own files: another host process of the user on the exchange map has its own.
+  const CATUnicodeString usRequestName = QKTFileUtil::ProcessFileName(kRequestStem, ".xml");
+  const CATUnicodeString usCredentialsName = QKTFileUtil::ProcessFileName(kCredentialsStem, ".xml");
   CATUnicodeString usResponsePath, usRequestPath, usCredentialsPath;
-  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, "QKT" + iusAction + "Response.xml", &usResponsePath),
+  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, QKTFileUtil::ProcessFileName("QKT" + iusAction + "Response", ".xml"),
+                                     &usResponsePath),
                "QKTFileUtil::MakePath");
-  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, kRequestFileName, &usRequestPath), "QKTFileUtil::MakePath");
-  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, kCredentialsFileName, &usCredentialsPath),
-               "QKTFileUtil::MakePath");
+  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, usRequestName, &usRequestPath), "QKTFileUtil::MakePath");
+  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, usCredentialsName, &usCredentialsPath), "QKTFileUtil::MakePath");
 
   // The hand-off files are for the user's eyes only. A request that cannot be written (a full
   // disk, say) leaves no empty file where there was none.
   const bool bMadeRequestFile = PrepareUserOnlyFile(usRequestPath);
-  const HRESULT hrRequest = QKTXmlUtil::WriteXmlStringToExMapFile(iusRequestXml, kRequestFileName);
+  const HRESULT hrRequest = QKTXmlUtil::WriteXmlStringToExMapFile(iusRequestXml, usRequestName);
   if (FAILED(hrRequest) && bMadeRequestFile) (void)::unlink(usRequestPath.ConvertToChar());  // as above
   QKT_CHECK_HR(hrRequest, "QKTXmlUtil::WriteXmlStringToExMapFile");
   // A stale answer of an earlier run must not pass for this run's.
@@ -239,7 +232,7 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
         .Element("loginXml", {}, usLoginXml)
         .Element("system", {}, usPdmSystem)
         .Element("languageID", {}, usLanguageId)
-        .Element("sessionFile", {}, CATUnicodeString(SessionFileNameOf(::getpid()).c_str()))
+        .Element("sessionFile", {}, QKTFileUtil::ProcessFileName(kSessionStem, ".txt"))
         .End("credentials");
   }
   QKT_CHECK_HR(WriteUserOnlyFile(usCredentialsPath, usCredentials.StdString()), "QKTFileUtil::WriteToExMap");
@@ -249,9 +242,9 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
   Arguments.Append(iusAction);
   Arguments.Append(usUrl);
   Arguments.Append(usUser);
-  Arguments.Append(kCredentialsMarker);
-  Arguments.Append(kCredentialsMarker);
-  Arguments.Append(kRequestFileName);
+  Arguments.Append("@" + usCredentialsName);
+  Arguments.Append("@" + usCredentialsName);
+  Arguments.Append(usRequestName);
   Arguments.Append(usExMapPath);
   Arguments.Append(usDebug);
 
@@ -275,7 +268,7 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
     // The request file stays for a look; like every kept copy of a request it holds no password.
     const CATUnicodeString usMasked = MaskPasswords(iusRequestXml);
     if (usMasked != iusRequestXml)
-      QKT_CHECK_HR(WriteDebugCopy(usMasked, kRequestFileName), "QKTFileUtil::WriteToExMap");
+      QKT_CHECK_HR(WriteDebugCopy(usMasked, usRequestName), "QKTFileUtil::WriteToExMap");
   }
 
   if (SUCCEEDED(hrRun)) {
@@ -311,7 +304,7 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
     const CATUnicodeString usMasked = MaskPasswords(iusRequestXml);
     if (usMasked != iusRequestXml) {
       // A request file that cannot be masked goes instead.
-      if (FAILED(WriteDebugCopy(usMasked, kRequestFileName))) (void)std::remove(usRequestPath.ConvertToChar());
+      if (FAILED(WriteDebugCopy(usMasked, usRequestName))) (void)std::remove(usRequestPath.ConvertToChar());
     }
     if (CATError::CATGetLastError(hrRun) != NULL) return hrRun;
     if (!IsReadingAction(iusAction)) {

@@ -17,6 +17,7 @@
 #include "CATIDOMDocument.h"
 #include "CATIDOMNodeList.h"
 #include "CATListOfCATUnicodeString.h"
+#include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTPdmGraphText.h"
@@ -40,14 +41,12 @@ bool SessionPrintFailed(std::string* oError, const std::string& iWhat, HRESULT i
 }
 
 // The name as the printout shows it: the number of the host process in the name of an external
-// SOAP client's session file differs from run to run, so the printout names the process instead.
+// SOAP client's file of one process differs from run to run, so the printout names the process
+// instead.
 std::string ShownExMapName(const std::string& iName) {
-  const std::string prefix = "QktSoapClientSession-", suffix = ".txt";
-  if (iName.size() <= prefix.size() + suffix.size() || iName.compare(0, prefix.size(), prefix) != 0 ||
-      iName.compare(iName.size() - suffix.size(), suffix.size(), suffix) != 0)
-    return iName;
-  const std::string number = iName.substr(prefix.size(), iName.size() - prefix.size() - suffix.size());
-  return number.find_first_not_of("0123456789") == std::string::npos ? prefix + "<process>" + suffix : iName;
+  if (QKTFileUtil::ProcessOfProcessFile(iName.c_str()) == 0) return iName;
+  const size_t dot = iName.rfind('.'), dash = iName.rfind('-', dot);
+  return iName.substr(0, dash + 1) + "<process>" + iName.substr(dot);
 }
 
 void ListExMapFolder(const std::filesystem::path& iFolder, int iDepth, std::string& ioText) {

@@ -31,6 +31,7 @@ namespace cadhost_demo_load_tests {
 
 using tst_demo_service::CadhostDemoServiceTest;
 using tst_demo_service::SavedBy;
+using tst_demo_service::WithAnyProcessInClientFiles;
 using tst_demo_service::kDemoPassword;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -455,8 +456,9 @@ TEST_F(CadhostDemoFileModeOpenTest, AGermanOpenOnAFullDiskSaysWhyAndTheRetryWith
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-german-diskfull.qkts", "--strict"},
                                           "", environment, m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1160\nWriting the file \"" + m_folder.File("xmap") +
-                                    "/QktRequest.xml\" failed: " + full + ".\n[Answer] OK\n"));
+  EXPECT_THAT(WithAnyProcessInClientFiles(run.output),
+              HasSubstr("[Message box] Error 1160\nWriting the file \"" + m_folder.File("xmap") +
+                        "/QktRequest-<process>.xml\" failed: " + full + ".\n[Answer] OK\n"));
   ExpectThePdmsHousingOpenedAndNothingSent();
 }
 

@@ -1,6 +1,9 @@
 // Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -28,6 +31,7 @@ using tst_demo_service::CadhostDemoServiceTest;
 using tst_demo_service::DemoShell;
 using tst_demo_service::kDemoPassword;
 using tst_demo_service::SavedBy;
+using tst_demo_service::WithAnyProcessInClientFiles;
 
 const std::string kScripts = QKT_DEMO_UPDATE_SCRIPTS;
 
@@ -716,12 +720,12 @@ TEST_F(CadhostDemoUpdateTest, AStructureLoadedInPartIsUpdatedAsFarAsItIsLoaded) 
 }
 
 TEST_F(CadhostDemoUpdateTest, ACheckInWhoseAnswerIsLostSaysSoAndReadsTheDriveUnitAgain) {
-  // The external SOAP client cannot make its answer file: a folder has its name.
-  std::filesystem::create_directories(m_folder.File("xmap") + "/QKTCheckInResponse.xml");
-  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/QKTCheckInResponse.xml/kept", "x"));
-  // Without --strict: the check-in ends in a failure, and the story goes on.
-  const TSTProgramRun run = RunLenientScript("lostanswer.qkts");
+  // The external SOAP client cannot make its answer file: a folder has its name (the script
+  // blocks the file). Without --strict: the check-in ends in a failure, and the story goes on.
+  TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lostanswer.qkts"}, "",
+                                    TestStatementsEnvironment(), m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  run.output = WithAnyProcessInClientFiles(run.output);
   // The information list: what the PDM did (the drive unit as read again is not locked), then
   // that the request got no answer, with the reason the program gave.
   EXPECT_THAT(run.output, ::testing::HasSubstr("  Information:\n  The PDM had checked in \"A-200, Drive unit\" before the "
@@ -729,7 +733,7 @@ TEST_F(CadhostDemoUpdateTest, ACheckInWhoseAnswerIsLostSaysSoAndReadsTheDriveUni
                                                "check-in is done.\n  \n  Errors:\n  The request \"CheckIn\" got no "
                                                "answer: the PDM may have carried it out (the external SOAP client ended "
                                                "with the exit code 3 and left no answer: soapclient: the response file \"" +
-                                               m_folder.File("xmap") + "/QKTCheckInResponse.xml\" cannot be written: Is a "
+                                               m_folder.File("xmap") + "/QKTCheckInResponse-<process>.xml\" cannot be written: Is a "
                                                "directory)."));
   // The check-out after it was allowed and done.
   EXPECT_THAT(run.output, ::testing::HasSubstr("> command QKTPdmWksCtxCheckOutCmdHdr\n[Message box] Check out\n"
@@ -1100,8 +1104,9 @@ TEST_F(CadhostDemoUnwritableTest, AFailedLoadLeavesUnsentWorkKnownToTheSession) 
   const size_t freed = run.output.find("> tst-free-disk");
   ASSERT_NE(freed, std::string::npos) << run.output;
   const std::string failed = run.output.substr(0, freed), after = run.output.substr(freed);
-  EXPECT_THAT(failed, ::testing::HasSubstr("[Message box] Error 1160\nWriting the file \"" + m_folder.File("xmap") +
-                                           "/QktRequest.xml\" failed: No space left on device."));
+  EXPECT_THAT(WithAnyProcessInClientFiles(failed),
+              ::testing::HasSubstr("[Message box] Error 1160\nWriting the file \"" + m_folder.File("xmap") +
+                                   "/QktRequest-<process>.xml\" failed: No space left on device."));
   EXPECT_THAT(after, ::testing::HasSubstr("\"A-200, Drive unit\" was not checked in: the changes of \"A-200.CATProduct\" "
                                           "are not yet saved into the PDM system."));
   const size_t question = after.find("[Message box] Log out\n");
@@ -1132,14 +1137,16 @@ TEST_F(CadhostDemoUnwritableTest, AFailedLoadLeavesUnsentWorkKnownToTheSession) 
 // written in the exchange map tells what the PDM did, and its retry that it is done.
 TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActionWorksOnceThereIsRoom) {
   ASSERT_TRUE(WriteTextFile(m_folder.File("xmap/W-300.CATDrawing"), ReadTextFile(std::string(QKT_DEMO_DRAWING_SCRIPTS) + "/W-300.CATDrawing")));
-  const TSTProgramRun run = RunWithTestStatements("diskfull.qkts");
+  TSTProgramRun run = RunWithTestStatements("diskfull.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string full = "Writing the file \"" + m_folder.File("xmap") + "/QktRequest.xml\" failed: No space left on device.";
+  run.output = WithAnyProcessInClientFiles(run.output);
+  const std::string full =
+      "Writing the file \"" + m_folder.File("xmap") + "/QktRequest-<process>.xml\" failed: No space left on device.";
   // The load, the check-out, the check-in.
   EXPECT_EQ(Occurrences(run.output, "[Message box] Error 1160\n" + full + "\n"), 3u) << run.output;
   EXPECT_EQ(Occurrences(run.output, "\\nErrors:\\n" + full + "\\nThe PDM update could not be completed."), 1u) << run.output;
   EXPECT_EQ(run.output.find("could not be found in the PDM system"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("QktRequest.xml "), std::string::npos) << run.output;  // never in the exchange map
+  EXPECT_EQ(run.output.find("QktRequest-<process>.xml "), std::string::npos) << run.output;  // never in the exchange map
   // The load left nothing; the update left the drive unit's file as it was loaded.
   EXPECT_THAT(run.output, ::testing::HasSubstr("> print exmap\nexmap\n  QKTUsedAttrVals.xml 160\n  QktSoapClientSession-<process>.txt 32\n"
                                                "  W-300.CATDrawing 195\nrecords\n> tst-free-disk"));
@@ -1755,9 +1762,11 @@ TEST_F(CadhostDemoUnansweredUploadTest, AHostEndedAfterItsUploadLeavesThePdmsFil
 // housing (twohosts-housing.qkts), then the second the drive unit (twohosts-driveunit.qkts).
 class CadhostDemoTwoHostsTest : public CadhostDemoTwoUsersTest {
  protected:
-  // A host shell on the test's exchange map that has run twohosts-load.qkts.
-  std::unique_ptr<DemoShell> HostWithGearbox() {
-    auto host = std::make_unique<DemoShell>(std::vector<std::string>{"--strict"}, Environment(kDemoPassword),
+  // A host shell on the test's exchange map that has run twohosts-load.qkts, in the environment
+  // given (the demo's by default).
+  std::unique_ptr<DemoShell> HostWithGearbox(const std::vector<std::string>& iEnvironment = {}) {
+    auto host = std::make_unique<DemoShell>(std::vector<std::string>{"--strict"},
+                                            iEnvironment.empty() ? Environment(kDemoPassword) : iEnvironment,
                                             m_folder.Path());
     EXPECT_TRUE(host->Started());
     host->Type(Statements("twohosts-load.qkts"));
@@ -1823,6 +1832,69 @@ TEST_F(CadhostDemoTwoHostsTest, NeitherUndoesTheOthersRecordOrSession) {
   EXPECT_EQ(LockedBy("D-300"), "") << run.output;
   EXPECT_EQ(RecordLine(run.output, "P-300.CATPart"), housing) << run.output;
   EXPECT_EQ(RecordLine(run.output, "A-200.CATProduct"), driveUnit) << run.output;
+}
+
+// Both hosts check an item out at the same time through the external SOAP client: the first
+// host's client is held (a wrapper that waits before it runs the real client) until the second
+// host's check-out has gone through whole. Each host's client reads its own request and
+// credentials and each host gets its own answer: both check-outs succeed, the PDM holds both
+// locks, and no request, answer or credentials file of either is left in the exchange map.
+TEST_F(CadhostDemoTwoHostsTest, CheckOutsSentAtOnceThroughTheExternalClientEachGetTheirOwnAnswer) {
+  const std::string held = m_folder.File("client-held"), release = m_folder.File("client-release");
+  const std::string wrapper = m_folder.File("held-client.sh");
+  ASSERT_TRUE(WriteTextFile(wrapper, "#!/bin/sh\ncase \"$1\" in CheckOut*)\n  : > \"" + held + "\"\n  i=0\n"
+                                     "  while [ ! -e \"" + release + "\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                     "esac\nexec \"" + TSTStoryProgram("soapclient") + "\" \"$@\"\n"));
+  ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+  std::vector<std::string> heldEnvironment = Environment(kDemoPassword);
+  for (std::string& entry : heldEnvironment)
+    if (entry.rfind("QKT_SOAP_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_SOAP_CLIENT_CALL_PATH=" + wrapper;
+  std::unique_ptr<DemoShell> first = HostWithGearbox(heldEnvironment);
+  std::unique_ptr<DemoShell> second = HostWithGearbox();
+  ASSERT_TRUE(first->Started() && second->Started());
+
+  // The first host checks the housing's model out; its client waits.
+  size_t firstFrom = first->Output().size();
+  first->Type("switch-window A-100.CATProduct\npick P-300.1\nanswer Question yes\n"
+              "command QKTGenWksCtxCheckOutCmdHdr\nprint infolist\nprint exmap\n");
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (::access(held.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(::access(held.c_str(), F_OK), 0) << first->Output();
+
+  // The second host checks the drive unit out meanwhile, through to its answer.
+  const size_t secondFrom = second->Output().size();
+  second->Type("switch-window \"A-100, Gearbox (logged in as demo)\"\n"
+               "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\n"
+               "command QKTPdmWksCtxCheckOutCmdHdr\nprint infolist\nprint exmap\n");
+  ASSERT_TRUE(second->ReadUntil("\n  P-301.CATPart pdm ", secondFrom)) << second->Output();
+  const std::string secondTold = second->Output().substr(secondFrom);
+  EXPECT_EQ(LockedBy("A-200"), "demo") << secondTold;
+
+  // The first host's client goes on now.
+  ASSERT_TRUE(WriteTextFile(release, ""));
+  ASSERT_TRUE(first->ReadUntil("\n  P-301.CATPart pdm ", firstFrom)) << first->Output();
+  const std::string firstTold = first->Output().substr(firstFrom);
+  for (const std::string* told : {&firstTold, &secondTold}) {
+    EXPECT_THAT(*told, ::testing::Not(::testing::HasSubstr("[Message box] Error"))) << *told;
+    EXPECT_THAT(*told, ::testing::HasSubstr("> print infolist\ninfolist: none\n")) << *told;
+  }
+  // While the second host's check-out ran, the first host's request and credentials waited for
+  // its client; once both have their answers nothing of the client's is left but a session each.
+  EXPECT_THAT(secondTold, ::testing::HasSubstr("  QktCredentials-<process>.xml "));
+  EXPECT_THAT(secondTold, ::testing::HasSubstr("  QktRequest-<process>.xml "));
+  EXPECT_THAT(firstTold, ::testing::Not(::testing::ContainsRegex("  (QktRequest|QktCredentials|QKT[A-Za-z0-9]*Response)")));
+  EXPECT_EQ(Occurrences(firstTold, "  QktSoapClientSession-<process>.txt 32\n"), 2u) << firstTold;
+  EXPECT_EQ(LockedBy("D-300"), "demo") << firstTold;
+  EXPECT_EQ(LockedBy("A-200"), "demo") << secondTold;
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  for (const char* key : {"D-300", "A-200"})
+    EXPECT_THAT(saved, ::testing::ContainsRegex(std::string("<o><a name=\"id\">") + key + "</a>[^\n]*QktIsCheckedOutBy\">demo<"))
+        << key;
+  for (DemoShell* host : {first.get(), second.get()}) {
+    host->EndInput();
+    EXPECT_EQ(host->Finish(), 0) << host->Output();
+  }
 }
 
 }  // namespace cadhost_demo_update_tests

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,6 +51,14 @@ inline std::vector<std::string> SoapClientActions(const std::string& iRecordFile
     lines.clear();
   }
   return actions;
+}
+
+// The text with the process id in the names of the external SOAP client's files of one host
+// process ("QktRequest-<pid>.xml", "QKTCheckInResponse-<pid>.xml" ..., which messages name)
+// shown as "<process>", as the exchange map's printout shows it.
+inline std::string WithAnyProcessInClientFiles(const std::string& iText) {
+  return std::regex_replace(iText, std::regex("(QktRequest|QktCredentials|QKT[A-Za-z0-9]+Response|QktSoapClientSession)-[0-9]+\\."),
+                            "$1-<process>.");
 }
 
 // The statements of a session script as typed at the shell's prompt, up to its first line iStop

@@ -6,12 +6,16 @@
 // the request text from REQUESTFILE in the exchange map EXMAPDIR, sends it to the PDM web
 // service at URL (the service URL of the schema; "http://" when it names no scheme, the
 // service's default path when it names none) and writes the answer's return text into
-// "QKT" + ACTION + "Response.xml" of the exchange map.
+// "QKT" + ACTION + "Response.xml" of the exchange map. A request file named "QktRequest" + TAG +
+// ".xml" (TAG such as "-4711", the add-in's process id) has its answer in
+// "QKT" + ACTION + "Response" + TAG + ".xml": each host process of the user on one exchange map
+// gets its own answer.
 //
-// Credentials: PASSWORD and LOGINXML are taken as given, except the marker
-// "@QktCredentials.xml", which stands for the credentials file of that name in the exchange map
-// (elements "password", "loginXml", "system", "languageID"; readable by the user only). The add-in
-// always passes the marker, so that no credential appears on a command line.
+// Credentials: PASSWORD and LOGINXML are taken as given, except a marker "@" + a file name that
+// begins with "QktCredentials" and ends with ".xml" (the add-in passes "@QktCredentials" + TAG +
+// ".xml", earlier ones "@QktCredentials.xml"), which stands for the credentials file of that name
+// in the exchange map (elements "password", "loginXml", "system", "languageID"; readable by the
+// user only). The add-in always passes the marker, so that no credential appears on a command line.
 //
 // Actions: "Login" and "Logout" call the service's login and logout; "Query", "Expand",
 // "MultiExpand", "CreateItem", "UpdateItem", "GetFilteredModelsForPartSet" and "SynchronizePart"
@@ -67,8 +71,9 @@
 
 namespace {
 
-const char* const kCredentialsMarker = "@QktCredentials.xml";
-const char* const kCredentialsFile = "QktCredentials.xml";
+const char* const kCredentialsStem = "QktCredentials";
+const char* const kRequestStem = "QktRequest";
+const char* const kXml = ".xml";
 const char* const kSessionFile = "QktSoapClientSession.txt";
 const char* const kClientId = "VantrellClient";
 const char* const kDefaultPath = "/ZORTA/services/VantrellService";
@@ -87,6 +92,25 @@ bool IsPlainName(const std::string& iName) {
   for (unsigned char c : iName)
     if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
   return true;
+}
+
+bool HasPrefixAndSuffix(const std::string& iText, const std::string& iPrefix, const std::string& iSuffix) {
+  return iText.size() >= iPrefix.size() + iSuffix.size() && iText.compare(0, iPrefix.size(), iPrefix) == 0 &&
+         iText.compare(iText.size() - iSuffix.size(), iSuffix.size(), iSuffix) == 0;
+}
+
+// The credentials file an argument stands for ("" when it is no marker but the value itself).
+std::string CredentialsFileOf(const std::string& iArgument) {
+  if (iArgument.empty() || iArgument[0] != '@') return "";
+  const std::string name = iArgument.substr(1);
+  return IsPlainName(name) && HasPrefixAndSuffix(name, kCredentialsStem, kXml) ? name : "";
+}
+
+// What the request file's name carries between "QktRequest" and ".xml", which the answer's name
+// carries too ("" for any other name).
+std::string TagOfRequest(const std::string& iRequestName) {
+  if (!IsPlainName(iRequestName) || !HasPrefixAndSuffix(iRequestName, kRequestStem, kXml)) return "";
+  return iRequestName.substr(std::strlen(kRequestStem), iRequestName.size() - std::strlen(kRequestStem) - std::strlen(kXml));
 }
 
 std::string Join(const std::string& iDir, const std::string& iName) {
@@ -277,8 +301,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "soapclient: bad action \"%s\" or exchange map \"%s\"\n", action.c_str(), exMap.c_str());
     return kUsage;
   }
-  const std::string responsePath = Join(exMap, "QKT" + action + "Response.xml");
-  const std::string credentialsPath = Join(exMap, kCredentialsFile);
+  const std::string responsePath = Join(exMap, "QKT" + action + "Response" + TagOfRequest(requestName) + kXml);
+  const std::string passwordFile = CredentialsFileOf(passwordArg), loginXmlFile = CredentialsFileOf(loginXmlArg);
+  const std::string credentialsFile = passwordFile.empty() ? loginXmlFile : passwordFile;
+  const std::string credentialsPath = credentialsFile.empty() ? "" : Join(exMap, credentialsFile);
   std::string sessionPath = Join(exMap, kSessionFile);
   Record(argc, argv, credentialsPath);
 
@@ -307,7 +333,9 @@ int main(int argc, char** argv) {
   Credentials credentials;
   credentials.password = passwordArg;
   credentials.loginXml = loginXmlArg;
-  if (passwordArg == kCredentialsMarker || loginXmlArg == kCredentialsMarker) {
+  if (!passwordFile.empty() && !loginXmlFile.empty() && passwordFile != loginXmlFile)
+    return fail(kUsage, "the password and the login XML name two credentials files");
+  if (!credentialsFile.empty()) {
     Credentials fromFile;
     std::string error;
     const bool bRead = ReadCredentials(credentialsPath, &fromFile, &error);
@@ -316,8 +344,8 @@ int main(int argc, char** argv) {
     if (std::remove(credentialsPath.c_str()) != 0 && errno != ENOENT)
       Trace("the credentials file \"" + credentialsPath + "\" cannot be removed: " + std::strerror(errno));
     if (!bRead) return fail(kFileError, error);
-    if (passwordArg == kCredentialsMarker) credentials.password = fromFile.password;
-    if (loginXmlArg == kCredentialsMarker) credentials.loginXml = fromFile.loginXml;
+    if (!passwordFile.empty()) credentials.password = fromFile.password;
+    if (!loginXmlFile.empty()) credentials.loginXml = fromFile.loginXml;
     credentials.system = fromFile.system;
     credentials.languageId = fromFile.languageId;
     if (!fromFile.sessionFile.empty()) {
