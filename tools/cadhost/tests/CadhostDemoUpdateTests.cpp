@@ -1181,6 +1181,58 @@ TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActi
   });
 }
 
+// The exchange map's folder moved away by another program while the host runs, with the drive
+// unit's renaming not yet sent (exmap-gone.qkts): the load, the update and the refresh each tell
+// which file or folder they could not reach and why, none fails with an internal error or tells
+// of success, and nothing reaches the PDM. Once the folder is back, the load goes on and the
+// update sends the renaming once; the check-in gives the lock back.
+TEST_F(CadhostDemoUpdateTest, ActionsWhileTheExchangeMapIsMovedAwaySayWhyAndTheWorkGoesOnOnceItIsBack) {
+  const std::string xmap = m_folder.File("xmap"), away = m_folder.File("xmap.away");
+  DemoShell shell({}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(Statements("exmap-gone.qkts") + "# the folder goes\n");
+  ASSERT_TRUE(shell.ReadUntil("> # the folder goes\n")) << shell.Output();
+  std::filesystem::rename(xmap, away);
+  const size_t goneFrom = shell.Output().size();
+  shell.Type(Statements("exmap-gone-away.qkts") + "# the folder comes back\n");
+  ASSERT_TRUE(shell.ReadUntil("> # the folder comes back\n", goneFrom)) << shell.Output();
+  const std::string gone = shell.Output().substr(goneFrom);
+  std::filesystem::rename(away, xmap);
+  const size_t backFrom = shell.Output().size();
+  shell.Type(Statements("exmap-gone-back.qkts"));
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string back = shell.Output().substr(backFrom);
+
+  // The load names the folder and the system's reason; the update and the refresh the file they
+  // could not write there.
+  const std::string load = gone.substr(0, gone.find("> switch-window A-100.CATProduct"));
+  EXPECT_THAT(load, ::testing::HasSubstr("[Message box] Error 1160\nReading the folder \"" + xmap +
+                                         "\" failed: No such file or directory.\n"));
+  const std::string request = "Writing the file \"" + xmap + "/QktRequest.xml\" failed: No such file or directory.";
+  EXPECT_THAT(gone, ::testing::HasSubstr("\\nErrors:\\n" + request));
+  EXPECT_THAT(gone.substr(gone.find("> command QKTGenWksRefreshCmdHdr")),
+              ::testing::HasSubstr("[Message box] Error 1160\n" + request + "\n"));
+  EXPECT_THAT(gone, ::testing::Not(::testing::HasSubstr("internal error")));
+  EXPECT_THAT(gone, ::testing::Not(::testing::HasSubstr("successful")));
+  EXPECT_THAT(gone, ::testing::Not(::testing::HasSubstr("was uploaded")));
+  // Back: the load asks nothing and keeps the changed drive unit, the update sends the renaming.
+  EXPECT_THAT(back, ::testing::HasSubstr("> command QKTPdmWksCtxLoadStructureCmdHdr\n> print infolist\ninfolist: shown\n"
+                                         "  Files open in CATIA (not replaced):\n  A-200.CATProduct\n"));
+  EXPECT_EQ(Occurrences(back, "[Message box]"), 1u) << back;  // the check-in's question
+  EXPECT_THAT(back, ::testing::HasSubstr("shown \"The file \"A-200.CATProduct\" was uploaded.\\n \"\n"));
+  EXPECT_THAT(back, ::testing::HasSubstr("[Message box] Check in\nDo you really want to check in:\nA-200, Drive unit\n"
+                                         "[Answer] Yes\n> print infolist\ninfolist: none\n"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    std::map<std::string, std::string> info(v.state.Item("A-200")->info.begin(), v.state.Item("A-200")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Drive unit, sealed");
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>({"demo"}));  // the update replaced the version once
+    for (const char* key : {"A-200", "D-200"}) EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_THAT(ReadTextFile(xmap + "/A-200.CATProduct"), ::testing::HasSubstr("nomenclature=\"Drive unit, sealed\""));
+}
+
 // Two users, each with an exchange map of their own, on the demo's PDM: "other" loads the gearbox
 // into theirs and keeps the session open while "demo" moves the drive unit up to z = 150 and
 // checks a new file of the gearbox in (stale-first.qkts); then "other" goes on.
