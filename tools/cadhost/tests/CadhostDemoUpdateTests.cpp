@@ -1731,6 +1731,47 @@ TEST_F(CadhostDemoUnansweredUploadTest, AHostEndedAfterItsUploadLeavesThePdmsFil
   ExpectTheSecondMoveSentAndCheckedIn(run.output);
 }
 
+// A PDM slow for longer than the add-in waits: the answer of the file-data update after the drive
+// unit's upload (a third bolt, a new name) comes after the time-out (slow-filedata.qkts), though
+// the PDM stored the file and its data. The user reads that the PDM may have carried the request out; the file the PDM now
+// holds is read back at once as this exchange map's own, so the check-in goes through and the
+// same update once more has nothing to send: the PDM keeps one new version, not two.
+TEST_F(CadhostDemoUnansweredUploadTest, AFileDataAnswerPastTheTimeOutLeavesTheUploadedFileRecordedAndSentOnce) {
+  TSTAnswerDropProxy proxy(m_server.Port(), "UpdateAfterFileUpload");
+  ASSERT_GT(proxy.Port(), 0);
+  proxy.HoldInsteadOfDropping();
+  std::vector<std::string> environment = EnvironmentThrough(proxy.Port());
+  for (const char* timeout : {"QKT_SOAP_CONNECT_TIMEOUT=2", "QKT_SOAP_SEND_TIMEOUT=2", "QKT_SOAP_RECV_TIMEOUT=2"})
+    environment.push_back(timeout);
+  // Not under --strict: the first update ends in a failure, and the story goes on.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/slow-filedata.qkts"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_TRUE(proxy.Dropped()) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The request \"UpdatePdmFileData\" got no answer: the PDM may have carried "
+                                               "it out (the exchange with the PDM service did not finish within its "
+                                               "time-out of 2 s"));
+  EXPECT_EQ(Occurrences(run.output, "The file \"A-200.CATProduct\" was uploaded."), 1u) << run.output;
+  // The record held the PDM's new file before the check-in asked anything.
+  const std::pair<std::string, std::string> newest = NewestVersion("D-200");
+  EXPECT_EQ(newest.second, "demo");
+  const std::string updated = run.output.substr(0, run.output.find("> command QKTPdmWksCtxCheckInCmdHdr"));
+  EXPECT_THAT(updated, ::testing::HasSubstr("  A-200.CATProduct pdm " + newest.first + " downloaded"));
+  EXPECT_EQ(Recorded("A-200.CATProduct"), newest.first);
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> command QKTPdmWksCtxCheckInCmdHdr\n[Message box] Check in\nDo you really "
+                                               "want to check in:\nA-200, Drive unit\n[Answer] Yes\n> print infolist\n"
+                                               "infolist: none\n"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("There is nothing to update in the PDM system."));
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}{P-301.3}");
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>({"", "demo"}));
+    std::map<std::string, std::string> info(v.state.Item("A-200")->info.begin(), v.state.Item("A-200")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Drive unit, sealed");
+    for (const char* key : {"A-200", "D-200"}) EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
 // Two host processes of the user "demo" on one exchange map, both logged in through the external
 // SOAP client and both with the gearbox loaded (twohosts-load.qkts): the first updates the
 // housing (twohosts-housing.qkts), then the second the drive unit (twohosts-driveunit.qkts).
