@@ -1090,18 +1090,49 @@ TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRec
 }
 
 // The drive unit checked out and renamed in the session, not yet sent; then a load of the gearbox
-// fails on the exchange map's full disk (load-failed-unsent.qkts). The failed load leaves the
+// fails (load-failed-unsent.qkts): on the exchange map's full disk, or on a PDM that does not
+// answer the load's request within the time-out (a proxy holds the answer of its second request
+// for the load's models; the script's disk statements left out). The failed load leaves the
 // session knowing the drive unit's document as before: its check-in is refused because its change
 // is unsent and the PDM keeps the lock, the logout names its document, and the update sends the
 // change, which the PDM then holds.
-TEST_F(CadhostDemoUnwritableTest, AFailedLoadLeavesUnsentWorkKnownToTheSession) {
-  const TSTProgramRun run = RunWithTestStatements("load-failed-unsent.qkts");
+struct FailedLoadCase {
+  const char* name;
+  bool timeOut;      // the PDM's answer comes too late, instead of the disk being full
+  const char* told;  // what the failed load tells, after "[Message box] Error "
+};
+class CadhostDemoFailedLoadTest : public CadhostDemoUnwritableTest, public ::testing::WithParamInterface<FailedLoadCase> {};
+
+TEST_P(CadhostDemoFailedLoadTest, AFailedLoadLeavesUnsentWorkKnownToTheSession) {
+  TSTProgramRun run;
+  if (GetParam().timeOut) {
+    TSTAnswerDropProxy proxy(m_server.Port(), "getFilteredModelsForPartSet");
+    ASSERT_GT(proxy.Port(), 0);
+    proxy.PassFirst(1);
+    proxy.HoldInsteadOfDropping();
+    std::string statements = Statements("load-failed-unsent.qkts");
+    for (const std::string& line : std::vector<std::string>{"tst-fill-disk\n", "answer 1160 ok\n"})
+      statements.erase(statements.find(line), line.size());
+    const std::string freeDisk = "tst-free-disk\n";
+    statements.replace(statements.find(freeDisk), freeDisk.size(), "# the load is over\n");
+    ASSERT_TRUE(WriteTextFile(m_folder.File("load-timeout-unsent.qkts"), statements));
+    std::vector<std::string> environment = EnvironmentThrough(proxy.Port());
+    for (const char* timeout : {"QKT_SOAP_CONNECT_TIMEOUT=2", "QKT_SOAP_SEND_TIMEOUT=2", "QKT_SOAP_RECV_TIMEOUT=2"})
+      environment.push_back(timeout);
+    run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("load-timeout-unsent.qkts")}, "", environment,
+                        m_folder.Path(), 240);
+    EXPECT_TRUE(proxy.Dropped()) << run.output;
+  } else {
+    run = RunWithTestStatements("load-failed-unsent.qkts");
+  }
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const size_t freed = run.output.find("> tst-free-disk");
+  const size_t freed = run.output.find(GetParam().timeOut ? "> # the load is over" : "> tst-free-disk");
   ASSERT_NE(freed, std::string::npos) << run.output;
   const std::string failed = run.output.substr(0, freed), after = run.output.substr(freed);
-  EXPECT_THAT(failed, ::testing::HasSubstr("[Message box] Error 1160\nWriting the file \"" + m_folder.File("xmap") +
-                                           "/QktRequest.xml\" failed: No space left on device."));
+  const std::string told = std::string(GetParam().told);
+  EXPECT_THAT(failed, ::testing::HasSubstr("[Message box] Error " +
+                                           (GetParam().timeOut ? told : told + "\nWriting the file \"" + m_folder.File("xmap") +
+                                                                            "/QktRequest.xml\" failed: No space left on device.")));
   EXPECT_THAT(after, ::testing::HasSubstr("\"A-200, Drive unit\" was not checked in: the changes of \"A-200.CATProduct\" "
                                           "are not yet saved into the PDM system."));
   const size_t question = after.find("[Message box] Log out\n");
@@ -1123,6 +1154,14 @@ TEST_F(CadhostDemoUnwritableTest, AFailedLoadLeavesUnsentWorkKnownToTheSession) 
   const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
   EXPECT_THAT(saved, ::testing::ContainsRegex("<o><a name=\"id\">D-200</a>[^\n]*QktIsCheckedOutBy\">demo<"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CadhostDemoFailedLoadTest,
+    ::testing::Values(FailedLoadCase{"TheExchangeMapsDiskFull", false, "1160"},
+                      FailedLoadCase{"ThePdmsAnswerPastTheTimeOut", true,
+                                     "1951\nThe PDM service sent no answer to the request \"GetFilteredModelsForPartSet\" "
+                                     "(the exchange with the PDM service did not finish within its time-out of 2 s"}),
+    [](const ::testing::TestParamInfo<FailedLoadCase>& iInfo) { return std::string(iInfo.param.name); });
 
 // The exchange map's disk full (tst-fill-disk: no file the shell writes or copies finds room) at a
 // load, a check-out, an update, the update of a new drawing, a check-in and the options' OK: each
