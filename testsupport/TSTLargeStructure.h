@@ -84,6 +84,25 @@ class DatasetWriter {
     Model(root, "CAD Product", "CATProduct", Product(root, rootInstances));
   }
 
+  // A chain of iLevels assemblies ROOT-L01 ("Level 1") ... each holding the next one once, the
+  // last one holding the part ROOT-P ("Part ROOT-P") once.
+  void AddChain(const std::string& iRoot, int iLevels) {
+    const std::string part = iRoot + "-P";
+    Item(part, "Part", part, "Part " + part, "");
+    Model(part, "CAD Document", "CATPart", Product(part, ""));
+    std::string child = part, childType = "CATPart";
+    for (int level = iLevels; level >= 1; --level) {
+      char number[16];
+      std::snprintf(number, sizeof number, "-L%02d", level);
+      const std::string assembly = iRoot + number;
+      Item(assembly, "Assembly", assembly, "Level " + std::to_string(level), "");
+      Bom(assembly, child, 10);
+      Model(assembly, "CAD Product", "CATProduct", Product(assembly, Instance(child, childType, 10)));
+      child = assembly;
+      childType = "CATProduct";
+    }
+  }
+
   // Writes the dataset: the rules and session of the dataset folder iDemo, the items, relations
   // and files added. False when a file cannot be written.
   bool Write(const std::string& iDemo) const {

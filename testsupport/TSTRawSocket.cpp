@@ -488,6 +488,7 @@ void TSTAnswerDropProxy::Serve(int iClient) {
   std::string request;      // what the client sent, while a marker is looked for
   bool dropping = false;    // this connection's answer is one dropped
   bool held = false;        // this connection's answer is held: the service's bytes go nowhere
+  bool passing = false;     // the request in hand holds the marker but is one to pass on
   size_t kept = 0;          // the index + 1 of the request in hand in m_requests; 0: none yet
   char buffer[16384];
   bool serverOpen = true;   // a held answer's service may close its end: the client's stays open
@@ -503,12 +504,17 @@ void TSTAnswerDropProxy::Serve(int iClient) {
         kept = m_requests.size();
       }
       m_requests[kept - 1].append(buffer, static_cast<size_t>(n));
-      if (!dropping && m_nextMarker < m_markers.size()) {
+      if (!dropping && !passing && m_nextMarker < m_markers.size()) {
         const std::string& marker = m_markers[m_nextMarker];
         request.append(buffer, static_cast<size_t>(n));
         if (request.find(marker) != std::string::npos) {
-          dropping = true;
-          ++m_nextMarker;
+          if (m_nextMarker == 0 && m_passes > 0) {
+            --m_passes;
+            passing = true;  // this request and its answer go through
+          } else {
+            dropping = true;
+            ++m_nextMarker;
+          }
         }
         if (request.size() > (1u << 20)) request.erase(0, request.size() - marker.size());
       }
@@ -526,6 +532,7 @@ void TSTAnswerDropProxy::Serve(int iClient) {
       }
       if (!SendAll(iClient, buffer, static_cast<size_t>(n))) break;
       request.clear();  // the next request on a kept connection is looked at afresh
+      passing = false;
       kept = 0;
     }
   }

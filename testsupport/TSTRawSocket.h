@@ -148,6 +148,10 @@ class TSTAnswerDropProxy {
   // stays open and gets nothing, until the client ends or the proxy goes (the client waits, as
   // for a service that carried the request out and never answered). Dropped() tells when one is.
   void HoldInsteadOfDropping() { m_hold = true; }
+  // The first iCount requests that hold the first marker are passed on with their answers, as
+  // any other; the one after them is the first whose answer is dropped (held). Call before the
+  // clients connect.
+  void PassFirst(int iCount) { m_passes = iCount; }
   // Whether an answer was dropped (held); how many were.
   bool Dropped() const { return m_dropped > 0; }
   int DroppedCount() const { return m_dropped; }
@@ -164,6 +168,7 @@ class TSTAnswerDropProxy {
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_dropped{0};
   std::atomic<bool> m_hold{false};
+  std::atomic<int> m_passes{0};  // requests holding the first marker still to pass on
   mutable std::mutex m_mutex;  // the connection threads, the requests and the next marker
   size_t m_nextMarker = 0;     // the marker looked for now; all are used up at m_markers.size()
   std::vector<std::thread> m_connections;

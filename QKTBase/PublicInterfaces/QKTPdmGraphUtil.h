@@ -152,8 +152,9 @@ class QKTPdmGraphUtil {
   // without class or part number, a part number that is a pattern, or an answer without the part
   // number leave both as they are: false and a null handle. Without pspIPdmNodeOnCurrent only
   // their count is asked for, and nothing is merged (a load that reads it keeps its graph).
-  // Whether the PDM holds no part (of the session's part class) of the part number any more; a
-  // part number that cannot be asked for is not deleted. Only a count is read.
+  // Whether the PDM holds no part of the part number any more (of the session's part class nor
+  // of a class the schema puts at the right end of a structure relation); a part number that
+  // cannot be asked for is not deleted. Only counts are read.
   static HRESULT PartDeletedInPdm(const CATUnicodeString& iusPartNumber, bool* pbDeleted);
   static HRESULT ReadCurrentRevision(const QKTIPdmNode_var& ispIPdmNode, bool* pbDeleted,
                                      QKTIPdmNode_var* pspIPdmNodeOnCurrent);

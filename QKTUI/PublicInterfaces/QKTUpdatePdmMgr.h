@@ -92,7 +92,15 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   // The writable documents whose file nodes' keys are not among iSentKeys: their file data are
   // read from the PDM, and each file the PDM now holds with the exchange map's bytes is recorded
   // as this exchange map's copy (QKTFileUtil::TakeInPdmFileSameAsExMapFile).
-  HRESULT ReadBackUnansweredUploads(const std::unordered_set<std::string>& iSentKeys);
+  HRESULT ReadBackUnansweredUploads(const std::unordered_set<std::string>& iSentKeys) {
+    return ReadBackUploads(iSentKeys, false);
+  }
+  // The same for the writable documents whose file nodes' keys are among iKeys (ibAmong) or not.
+  HRESULT ReadBackUploads(const std::unordered_set<std::string>& iKeys, bool ibAmong);
+  // After the file-data update that follows an upload failed with ipError: when its answer was
+  // lost (the PDM may have stored what it sent), the files reported sent (iSentKeys) are read
+  // back at once, as ReadBackUploads does, so that the next update does not send them again.
+  void ReadBackAfterLostFileData(const CATError* ipError, const std::unordered_set<std::string>& iSentKeys);
   // The files of the last upload that were kept out: their names and reasons.
   void SetFilesKeptOut(const CATListValCATUnicodeString& iFileNames, const CATListValCATUnicodeString& iReasons) {
     m_KeptOutFileNames = iFileNames;

@@ -162,13 +162,18 @@ bool IsCatiaFileType(const CATUnicodeString& usName) {
 class OpenDirectory {
  public:
   explicit OpenDirectory(const CATUnicodeString& usPath)
-      : m_open(CATOpenDirectory(usPath.ConvertToChar(), &m_directory) == CATLibSuccess) {}
+      : m_open(CATOpenDirectory(usPath.ConvertToChar(), &m_directory) == CATLibSuccess), m_error(m_open ? 0 : errno) {}
   ~OpenDirectory() {
     if (m_open) (void)CATCloseDirectory(&m_directory);  // reading is over either way
   }
   OpenDirectory(const OpenDirectory&) = delete;
   OpenDirectory& operator=(const OpenDirectory&) = delete;
   bool IsOpen() const { return m_open; }
+  // The error of a folder that could not be opened: its path and the system's reason.
+  CATError* OpenError(const CATUnicodeString& usPath) const {
+    return QKTMessageUtil::FileOperationError("Reading the folder", usPath,
+                                              CATUnicodeString(std::strerror(m_error ? m_error : EIO)));
+  }
   // The next entry name; false at the end or when reading fails.
   bool Next(CATUnicodeString* pusName) {
     CATDirectoryEntry entry;
@@ -181,6 +186,7 @@ class OpenDirectory {
  private:
   CATDirectory m_directory;
   bool m_open;
+  int m_error;
 };
 
 // What the download decision needs of a file node: file name, the PDM's last modification
@@ -314,8 +320,8 @@ HRESULT QKTFileUtil::AddPrefixToFilesInExMap(const CATListValCATBaseUnknown_var&
   CATUnicodeString usExMapPath;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
   OpenDirectory directory(usExMapPath);
-  const CATLibStatus LibStatus = directory.IsOpen() ? CATLibSuccess : CATLibError;
-  QKT_ASSERT(LibStatus == CATLibSuccess);
+  // An exchange map that was moved away, deleted or cannot be read is told by name.
+  if (!directory.IsOpen()) QKT_RETURN_ERROR(directory.OpenError(usExMapPath));
   std::unordered_map<std::string, bool> namesToKeep;
   for (int i = 1; i <= KeepList.Size(); ++i) {
     QKTIPdmObjNode_var spIPdmObjNodeOnFile(KeepList[i]);
@@ -349,8 +355,8 @@ HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
   CATUnicodeString usExMapPath;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
   OpenDirectory directory(usExMapPath);
-  const CATLibStatus LibStatus = directory.IsOpen() ? CATLibSuccess : CATLibError;
-  QKT_ASSERT(LibStatus == CATLibSuccess);
+  // An exchange map that was moved away, deleted or cannot be read is told by name.
+  if (!directory.IsOpen()) QKT_RETURN_ERROR(directory.OpenError(usExMapPath));
   CATListValCATUnicodeString KeptBackups;
   CATUnicodeString usName;
   while (directory.Next(&usName)) {

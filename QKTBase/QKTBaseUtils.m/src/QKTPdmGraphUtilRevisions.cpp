@@ -13,6 +13,9 @@
 #include "QKTInfoUtil.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTSchema.h"
+#include "QKTSchemaRelation.h"
+#include "QKTSchemaUtil.h"
 #include "QKTXmlUtil.h"
 
 namespace {
@@ -41,6 +44,34 @@ HRESULT AskCurrentItems(const CATUnicodeString& usClass, const CATUnicodeString&
   }
   CATError::CATCleanLastError();  // an answer without return text: its objects tell
   return S_OK;
+}
+
+// The classes a part of the structure may have: the session's part class, then the right-end
+// classes the schema names for the session's structure relations (an assembly below an assembly
+// is no item of the part class), each once.
+CATListValCATUnicodeString StructurePartClasses(const CATUnicodeString& usPartClass) {
+  CATListValCATUnicodeString Classes;
+  Classes.Append(usPartClass);
+  CATListValCATUnicodeString Relations;
+  QKTSchema* pSchema = NULL;
+  if (FAILED(QKTPdmSessionUtil::GetStructureRelationClassNames(&Relations)) ||
+      FAILED(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema)) || pSchema == NULL) {
+    CATError::CATCleanLastError();  // no schema to read: the part class alone
+    return Classes;
+  }
+  for (int r = 1; r <= Relations.Size(); ++r) {
+    QKTSchemaRelation* pRelation = NULL;
+    if (FAILED(pSchema->GetRelationPtr(Relations[r], &pRelation)) || pRelation == NULL) {
+      CATError::CATCleanLastError();  // a relation the schema does not know names no class
+      continue;
+    }
+    for (int i = 1; i <= pRelation->GetRightObjectNamesCount(); ++i) {
+      CATUnicodeString usRight;
+      if (FAILED(pRelation->GetRightObjectName(i, &usRight))) CATError::CATCleanLastError();  // skipped
+      else if (usRight != "" && Classes.Locate(usRight) == 0) Classes.Append(usRight);
+    }
+  }
+  return Classes;
 }
 
 // A part number that can be asked for as it is: not empty, no query pattern.
@@ -118,7 +149,15 @@ HRESULT QKTPdmGraphUtil::PartDeletedInPdm(const CATUnicodeString& iusPartNumber,
     CATError::CATCleanLastError();  // nothing to ask the PDM by: nothing known
     QKT_RETURN_OK;
   }
-  CATIDOMDocument_var spResponse;
-  QKT_CHECK_HR(AskCurrentItems(usPartClass, iusPartNumber, true, &spResponse, pbDeleted), "AskCurrentItems");
+  // Deleted only when no class a part of the structure may have holds the part number.
+  const CATListValCATUnicodeString Classes = StructurePartClasses(usPartClass);
+  for (int i = 1; i <= Classes.Size(); ++i) {
+    CATIDOMDocument_var spResponse;
+    bool bNone = false;
+    const HRESULT hr = AskCurrentItems(Classes[i], iusPartNumber, true, &spResponse, &bNone);
+    QKT_CHECK_HR(hr, "AskCurrentItems");
+    if (hr == S_FALSE || !bNone) QKT_RETURN_OK;
+  }
+  *pbDeleted = true;
   QKT_RETURN_OK;
 }

@@ -308,8 +308,10 @@ HRESULT QKTUpdatePdmMgr::TakeInFilesSentByAFailedUpload(const CATListValQKTCftRe
     CATListValQKTPsnNodeForUpdate SentEntries;
     CATListValCATBaseUnknown_var SentPdmNodes;
     HRESULT hrSent = ProcessUploadResult(Sent, &SentEntries, &SentPdmNodes);
-    if (SUCCEEDED(hrSent) && SentEntries.Size() > 0)
+    if (SUCCEEDED(hrSent) && SentEntries.Size() > 0) {
       hrSent = QKTUpdateUtil::UpdatePdmFileData(SentEntries, "UpdateAfterFileUpload", &SentPdmNodes);
+      if (FAILED(hrSent)) ReadBackAfterLostFileData(CATError::CATGetLastError(hrSent), KeysReportedSent(iResults));
+    }
     // The upload's error is the one to report; what this step met goes to the trace.
     QKT_CHECK_HR_TRACE(hrSent, "QKTUpdatePdmMgr::TakeInFilesSentByAFailedUpload");
   }
@@ -320,8 +322,8 @@ HRESULT QKTUpdatePdmMgr::TakeInFilesSentByAFailedUpload(const CATListValQKTCftRe
                              __FILE__);
 }
 
-HRESULT QKTUpdatePdmMgr::ReadBackUnansweredUploads(const std::unordered_set<std::string>& iSentKeys) {
-  QKTDebugUtil debug("QKTUpdatePdmMgr::ReadBackUnansweredUploads", 0);
+HRESULT QKTUpdatePdmMgr::ReadBackUploads(const std::unordered_set<std::string>& iKeys, bool ibAmong) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::ReadBackUploads", 0);
   CATListValCATBaseUnknown_var Unanswered;
   for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
     QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
@@ -330,7 +332,7 @@ HRESULT QKTUpdatePdmMgr::ReadBackUnansweredUploads(const std::unordered_set<std:
       CATError::CATCleanLastError();  // no file node: nothing was sent for it
       continue;
     }
-    if (iSentKeys.count(UploadKey(spIPdmNodeOnCatiaFileNode->GetPdmKey())) == 0)
+    if ((iKeys.count(UploadKey(spIPdmNodeOnCatiaFileNode->GetPdmKey())) > 0) == ibAmong)
       Unanswered.Append(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode));
   }
   if (Unanswered.Size() == 0) QKT_RETURN_OK;
@@ -344,6 +346,13 @@ HRESULT QKTUpdatePdmMgr::ReadBackUnansweredUploads(const std::unordered_set<std:
                  "QKTFileUtil::TakeInPdmFileSameAsExMapFile");
   }
   QKT_RETURN_OK;
+}
+
+void QKTUpdatePdmMgr::ReadBackAfterLostFileData(const CATError* ipError, const std::unordered_set<std::string>& iSentKeys) {
+  if (!ipError || std::string(ipError->GetMsgId()) != "QKTMessageUtil.NoAnswerFromPdm_1299") return;
+  // The failure of the file-data update is the one to report; what the read-back met goes to
+  // the trace, and the files it could not read stay unsent for the next update.
+  QKT_CHECK_HR_TRACE(ReadBackUploads(iSentKeys, true), "QKTUpdatePdmMgr::ReadBackUploads");
 }
 
 HRESULT QKTUpdatePdmMgr::ProcessUploadResult(const CATListValQKTCftResultMessage& iResults,
@@ -740,6 +749,9 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
       CATError::CATCleanLastError();
       m_bDocumentLeftOut = true;
     } else {
+      // Its answer lost, the files sent may be the PDM's newest already: they are read back now,
+      // so that the next update does not send them again as versions of their own.
+      ReadBackAfterLostFileData(pFileDataError, KeysReportedSent(Results));
       if (pFileDataError) hrFileData = CATError::GetReturn(2, pFileDataError, NULL, __FILE__, __LINE__);
       QKT_CHECK_HR(hrFileData, "QKTUpdateUtil::UpdatePdmFileData");
     }

@@ -726,6 +726,52 @@ class CadhostLargeStructureTest : public CadhostDemoServiceTest {
   }
 };
 
+// A structure deeper than the PDM window expands (the schema's maximum expansion level, 5): the
+// load takes the model of the assembly at the edge, whose sub-assembly the window never read.
+// That instance is hidden and left out of the update, but it is not told as deleted in the PDM,
+// which still holds it (an assembly, no item of the session's part class); a bolt of the same
+// model that the PDM no longer holds is. The load changes nothing in the PDM.
+class CadhostDeepStructureTest : public CadhostDemoServiceTest {
+ protected:
+  void SetUp() override {
+    tst_large::DatasetWriter dataset(m_folder.File("deep"));
+    dataset.AddChain("C", 8);
+    ASSERT_TRUE(dataset.Write(std::string(QKT_DEMO_FOLDER) + "/dataset"));
+    // The edge's model also names a bolt the PDM no longer holds.
+    ASSERT_TRUE(InsertBefore(m_folder.File("deep/files/DC-L07/1"), "  </Product>",
+                             "    <Instance name=\"C-GONE.1\" partNumber=\"C-GONE\" file=\"C-GONE.CATPart\" show=\"1\" "
+                             "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 0 0 0\"/>\n"));
+    StartService(m_folder.File("deep"));
+  }
+};
+
+TEST_F(CadhostDeepStructureTest, AnAssemblyPastTheExpansionLimitIsNotToldAsDeletedInThePdm) {
+  const std::string script =
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+      "choose QKTQueryList Assembly\nset Assembly/item_number C-L01\nok\nselect Assembly/AttributeList \"C-L01, Level 1\"\n"
+      "press OpenInNewPdmWindowButton\ncancel\npick \"C-L01, Level 1\"\nanswer 1014 ok\n"
+      "command \"MultiExpandArasPart BOM->BOM\"\npick \"C-L01, Level 1\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n"
+      "print infolist\nprint tree\n";
+  ASSERT_TRUE(WriteTextFile(m_folder.File("deep.qkts"), script));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("deep.qkts"), "--strict"}, "",
+                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The expansion stopped at the maximum level 5."));
+  // The edge's sub-assembly C-L08 is hidden and named, never as a part the PDM deleted; the bolt
+  // the PDM no longer holds is.
+  const std::string hidden = " is hidden and left out of the update";
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"C-L08.1\" of \"C-L07\"" + hidden + ": the PDM structure loaded"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"C-GONE.1\" of \"C-L07\"" + hidden + ": its part was deleted in the PDM"));
+  EXPECT_EQ(run.output.find("deleted in the PDM"), run.output.rfind("deleted in the PDM")) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("C-L07.1 [C-L07] (C-L07.CATProduct)"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_NE(v.state.Item("C-L08"), nullptr);
+    EXPECT_EQ(v.state.RelationsFrom("C-L07").size(), 2u);  // its bill of material line and its model
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
 // Bounding boxes: one per part, named after the part's rep node (a part's box is not also its
 // parents'). One part changed and updated: its model alone gets the change, and its check-in
 // gives the lock back. The delete of the assembly names every rep node it takes out of the

@@ -1094,19 +1094,50 @@ TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRec
 }
 
 // The drive unit checked out and renamed in the session, not yet sent; then a load of the gearbox
-// fails on the exchange map's full disk (load-failed-unsent.qkts). The failed load leaves the
+// fails (load-failed-unsent.qkts): on the exchange map's full disk, or on a PDM that does not
+// answer the load's request within the time-out (a proxy holds the answer of its second request
+// for the load's models; the script's disk statements left out). The failed load leaves the
 // session knowing the drive unit's document as before: its check-in is refused because its change
 // is unsent and the PDM keeps the lock, the logout names its document, and the update sends the
 // change, which the PDM then holds.
-TEST_F(CadhostDemoUnwritableTest, AFailedLoadLeavesUnsentWorkKnownToTheSession) {
-  const TSTProgramRun run = RunWithTestStatements("load-failed-unsent.qkts");
+struct FailedLoadCase {
+  const char* name;
+  bool timeOut;      // the PDM's answer comes too late, instead of the disk being full
+  const char* told;  // what the failed load tells, after "[Message box] Error "
+};
+class CadhostDemoFailedLoadTest : public CadhostDemoUnwritableTest, public ::testing::WithParamInterface<FailedLoadCase> {};
+
+TEST_P(CadhostDemoFailedLoadTest, AFailedLoadLeavesUnsentWorkKnownToTheSession) {
+  TSTProgramRun run;
+  if (GetParam().timeOut) {
+    TSTAnswerDropProxy proxy(m_server.Port(), "getFilteredModelsForPartSet");
+    ASSERT_GT(proxy.Port(), 0);
+    proxy.PassFirst(1);
+    proxy.HoldInsteadOfDropping();
+    std::string statements = Statements("load-failed-unsent.qkts");
+    for (const std::string& line : std::vector<std::string>{"tst-fill-disk\n", "answer 1160 ok\n"})
+      statements.erase(statements.find(line), line.size());
+    const std::string freeDisk = "tst-free-disk\n";
+    statements.replace(statements.find(freeDisk), freeDisk.size(), "# the load is over\n");
+    ASSERT_TRUE(WriteTextFile(m_folder.File("load-timeout-unsent.qkts"), statements));
+    std::vector<std::string> environment = EnvironmentThrough(proxy.Port());
+    for (const char* timeout : {"QKT_SOAP_CONNECT_TIMEOUT=2", "QKT_SOAP_SEND_TIMEOUT=2", "QKT_SOAP_RECV_TIMEOUT=2"})
+      environment.push_back(timeout);
+    run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("load-timeout-unsent.qkts")}, "", environment,
+                        m_folder.Path(), 240);
+    EXPECT_TRUE(proxy.Dropped()) << run.output;
+  } else {
+    run = RunWithTestStatements("load-failed-unsent.qkts");
+  }
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const size_t freed = run.output.find("> tst-free-disk");
+  const size_t freed = run.output.find(GetParam().timeOut ? "> # the load is over" : "> tst-free-disk");
   ASSERT_NE(freed, std::string::npos) << run.output;
   const std::string failed = run.output.substr(0, freed), after = run.output.substr(freed);
+  const std::string told = std::string(GetParam().told);
   EXPECT_THAT(WithAnyProcessInClientFiles(failed),
-              ::testing::HasSubstr("[Message box] Error 1160\nWriting the file \"" + m_folder.File("xmap") +
-                                   "/QktRequest-<process>.xml\" failed: No space left on device."));
+              ::testing::HasSubstr("[Message box] Error " +
+                                   (GetParam().timeOut ? told : told + "\nWriting the file \"" + m_folder.File("xmap") +
+                                                                    "/QktRequest-<process>.xml\" failed: No space left on device.")));
   EXPECT_THAT(after, ::testing::HasSubstr("\"A-200, Drive unit\" was not checked in: the changes of \"A-200.CATProduct\" "
                                           "are not yet saved into the PDM system."));
   const size_t question = after.find("[Message box] Log out\n");
@@ -1128,6 +1159,14 @@ TEST_F(CadhostDemoUnwritableTest, AFailedLoadLeavesUnsentWorkKnownToTheSession) 
   const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
   EXPECT_THAT(saved, ::testing::ContainsRegex("<o><a name=\"id\">D-200</a>[^\n]*QktIsCheckedOutBy\">demo<"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CadhostDemoFailedLoadTest,
+    ::testing::Values(FailedLoadCase{"TheExchangeMapsDiskFull", false, "1160"},
+                      FailedLoadCase{"ThePdmsAnswerPastTheTimeOut", true,
+                                     "1951\nThe PDM service sent no answer to the request \"GetFilteredModelsForPartSet\" "
+                                     "(the exchange with the PDM service did not finish within its time-out of 2 s"}),
+    [](const ::testing::TestParamInfo<FailedLoadCase>& iInfo) { return std::string(iInfo.param.name); });
 
 // The exchange map's disk full (tst-fill-disk: no file the shell writes or copies finds room) at a
 // load, a check-out, an update, the update of a new drawing, a check-in and the options' OK: each
@@ -1186,6 +1225,58 @@ TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActi
     for (const char* key : {"A-200", "D-200"}) EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
     EXPECT_TRUE(v.transactions.empty());
   });
+}
+
+// The exchange map's folder moved away by another program while the host runs, with the drive
+// unit's renaming not yet sent (exmap-gone.qkts): the load, the update and the refresh each tell
+// which file or folder they could not reach and why, none fails with an internal error or tells
+// of success, and nothing reaches the PDM. Once the folder is back, the load goes on and the
+// update sends the renaming once; the check-in gives the lock back.
+TEST_F(CadhostDemoUpdateTest, ActionsWhileTheExchangeMapIsMovedAwaySayWhyAndTheWorkGoesOnOnceItIsBack) {
+  const std::string xmap = m_folder.File("xmap"), away = m_folder.File("xmap.away");
+  DemoShell shell({}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(Statements("exmap-gone.qkts") + "# the folder goes\n");
+  ASSERT_TRUE(shell.ReadUntil("> # the folder goes\n")) << shell.Output();
+  std::filesystem::rename(xmap, away);
+  const size_t goneFrom = shell.Output().size();
+  shell.Type(Statements("exmap-gone-away.qkts") + "# the folder comes back\n");
+  ASSERT_TRUE(shell.ReadUntil("> # the folder comes back\n", goneFrom)) << shell.Output();
+  const std::string gone = WithAnyProcessInClientFiles(shell.Output().substr(goneFrom));
+  std::filesystem::rename(away, xmap);
+  const size_t backFrom = shell.Output().size();
+  shell.Type(Statements("exmap-gone-back.qkts"));
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string back = shell.Output().substr(backFrom);
+
+  // The load names the folder and the system's reason; the update and the refresh the file they
+  // could not write there.
+  const std::string load = gone.substr(0, gone.find("> switch-window A-100.CATProduct"));
+  EXPECT_THAT(load, ::testing::HasSubstr("[Message box] Error 1160\nReading the folder \"" + xmap +
+                                         "\" failed: No such file or directory.\n"));
+  const std::string request = "Writing the file \"" + xmap + "/QktRequest-<process>.xml\" failed: No such file or directory.";
+  EXPECT_THAT(gone, ::testing::HasSubstr("\\nErrors:\\n" + request));
+  EXPECT_THAT(gone.substr(gone.find("> command QKTGenWksRefreshCmdHdr")),
+              ::testing::HasSubstr("[Message box] Error 1160\n" + request + "\n"));
+  EXPECT_THAT(gone, ::testing::Not(::testing::HasSubstr("internal error")));
+  EXPECT_THAT(gone, ::testing::Not(::testing::HasSubstr("successful")));
+  EXPECT_THAT(gone, ::testing::Not(::testing::HasSubstr("was uploaded")));
+  // Back: the load asks nothing and keeps the changed drive unit, the update sends the renaming.
+  EXPECT_THAT(back, ::testing::HasSubstr("> command QKTPdmWksCtxLoadStructureCmdHdr\n> print infolist\ninfolist: shown\n"
+                                         "  Files open in CATIA (not replaced):\n  A-200.CATProduct\n"));
+  EXPECT_EQ(Occurrences(back, "[Message box]"), 1u) << back;  // the check-in's question
+  EXPECT_THAT(back, ::testing::HasSubstr("shown \"The file \"A-200.CATProduct\" was uploaded.\\n \"\n"));
+  EXPECT_THAT(back, ::testing::HasSubstr("[Message box] Check in\nDo you really want to check in:\nA-200, Drive unit\n"
+                                         "[Answer] Yes\n> print infolist\ninfolist: none\n"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    std::map<std::string, std::string> info(v.state.Item("A-200")->info.begin(), v.state.Item("A-200")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Drive unit, sealed");
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>({"demo"}));  // the update replaced the version once
+    for (const char* key : {"A-200", "D-200"}) EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_THAT(ReadTextFile(xmap + "/A-200.CATProduct"), ::testing::HasSubstr("nomenclature=\"Drive unit, sealed\""));
 }
 
 // Two users, each with an exchange map of their own, on the demo's PDM: "other" loads the gearbox
@@ -1755,6 +1846,47 @@ TEST_F(CadhostDemoUnansweredUploadTest, AHostEndedAfterItsUploadLeavesThePdmsFil
   EXPECT_THAT(run.output, ::testing::HasSubstr("command QKTPdmWksCtxLoadStructureCmdHdr\n> print infolist\ninfolist: none\n"));
   ExpectTheFileTakenForOwn(run.output);
   ExpectTheSecondMoveSentAndCheckedIn(run.output);
+}
+
+// A PDM slow for longer than the add-in waits: the answer of the file-data update after the drive
+// unit's upload (a third bolt, a new name) comes after the time-out (slow-filedata.qkts), though
+// the PDM stored the file and its data. The user reads that the PDM may have carried the request out; the file the PDM now
+// holds is read back at once as this exchange map's own, so the check-in goes through and the
+// same update once more has nothing to send: the PDM keeps one new version, not two.
+TEST_F(CadhostDemoUnansweredUploadTest, AFileDataAnswerPastTheTimeOutLeavesTheUploadedFileRecordedAndSentOnce) {
+  TSTAnswerDropProxy proxy(m_server.Port(), "UpdateAfterFileUpload");
+  ASSERT_GT(proxy.Port(), 0);
+  proxy.HoldInsteadOfDropping();
+  std::vector<std::string> environment = EnvironmentThrough(proxy.Port());
+  for (const char* timeout : {"QKT_SOAP_CONNECT_TIMEOUT=2", "QKT_SOAP_SEND_TIMEOUT=2", "QKT_SOAP_RECV_TIMEOUT=2"})
+    environment.push_back(timeout);
+  // Not under --strict: the first update ends in a failure, and the story goes on.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/slow-filedata.qkts"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_TRUE(proxy.Dropped()) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The request \"UpdatePdmFileData\" got no answer: the PDM may have carried "
+                                               "it out (the exchange with the PDM service did not finish within its "
+                                               "time-out of 2 s"));
+  EXPECT_EQ(Occurrences(run.output, "The file \"A-200.CATProduct\" was uploaded."), 1u) << run.output;
+  // The record held the PDM's new file before the check-in asked anything.
+  const std::pair<std::string, std::string> newest = NewestVersion("D-200");
+  EXPECT_EQ(newest.second, "demo");
+  const std::string updated = run.output.substr(0, run.output.find("> command QKTPdmWksCtxCheckInCmdHdr"));
+  EXPECT_THAT(updated, ::testing::HasSubstr("  A-200.CATProduct pdm " + newest.first + " downloaded"));
+  EXPECT_EQ(Recorded("A-200.CATProduct"), newest.first);
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> command QKTPdmWksCtxCheckInCmdHdr\n[Message box] Check in\nDo you really "
+                                               "want to check in:\nA-200, Drive unit\n[Answer] Yes\n> print infolist\n"
+                                               "infolist: none\n"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("There is nothing to update in the PDM system."));
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}{P-301.3}");
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>({"", "demo"}));
+    std::map<std::string, std::string> info(v.state.Item("A-200")->info.begin(), v.state.Item("A-200")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Drive unit, sealed");
+    for (const char* key : {"A-200", "D-200"}) EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+    EXPECT_TRUE(v.transactions.empty());
+  });
 }
 
 // Two host processes of the user "demo" on one exchange map, both logged in through the external
