@@ -219,7 +219,7 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // a fault becomes its user message; the answer's PDM messages go to the information list and
   // the answer into that file of the exchange map, whose path is handed back.
   HRESULT InvokeAndWriteResponse(const char* iAction, const CATUnicodeString& iusRequest, const char* iRequestCopyName,
-                                 const char* iResponseFileName, CATUnicodeString* pusResponsePath);
+                                 const CATUnicodeString& iusResponseFileName, CATUnicodeString* pusResponsePath);
   // A file of the exchange map removed unless the session's debug flag keeps it.
   void RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath);
   // Removes the credentials file of the external SOAP client (a missing one is the normal case);
