@@ -227,8 +227,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   static HRESULT RemoveCredentialsFile(const CATUnicodeString& iusPath);
   // Removes the credentials file an earlier run of this process left in the exchange map (it
   // could not remove the file), and the external client's files of host processes that have
-  // ended (credentials, session ids of sessions never ended, requests and answers); one that
-  // cannot be removed fails the login.
+  // ended (credentials, session ids of sessions never ended, requests and answers, the answers
+  // left for callers, the private folders of the query dialog's external program with their
+  // credentials); one that cannot be removed fails the login.
   static HRESULT RemoveLeftCredentials();
 
   QKTSoapComm m_SoapComm;
