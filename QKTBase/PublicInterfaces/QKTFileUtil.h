@@ -196,13 +196,20 @@ class QKTFileUtil {
                                              const CATUnicodeString& usDocType);
 
   // ---- Files of the exchange map ----
-  // The external SOAP client's files of one host process of the user (its request, answer,
-  // credentials and session): "<stem>-<process id><extension>", so that two host processes on
-  // one exchange map never share one. The stems are "QktRequest", "QktCredentials",
-  // "QKT" + action + "Response" (".xml") and "QktSoapClientSession" (".txt").
+  // The exchange map's files of one host process of the user: "<stem>-<process id><extension>",
+  // so that two host processes on one exchange map never share one. They are the external SOAP
+  // client's request, answer, credentials and session ("QktRequest", "QktCredentials",
+  // "QKT" + action + "Response" (".xml"), "QktSoapClientSession" (".txt")), the answers that a
+  // call leaves for its caller ("QKTInvokeResponse", "QKTCreateNewMinorObjectsResponse",
+  // "QKTContextCreateItemResponse" (".xml")) and the private folder of the query dialog's
+  // external program ("QktExternal" with the extension ".XXXXXX", made unique by mkdtemp).
   static CATUnicodeString ProcessFileName(const CATUnicodeString& usStem, const char* iExtension);
-  // The process whose such file the name is; 0 when the name is none of them.
+  // The process whose such file or folder the name is; 0 when the name is none of them.
   static long ProcessOfProcessFile(const char* iName);
+  // Whether the name is that of a private folder of the query dialog's external program.
+  static bool IsExternalProgramFolder(const char* iName);
+  // The file that a context create of this process leaves for its caller, who merges and removes it.
+  static CATUnicodeString ContextCreateItemResponseFileName();
   // Writes the text (and two line feeds) safely into that file of the exchange map.
   static HRESULT WriteToExMap(const CATUnicodeString& usString, const CATUnicodeString& usFileName);
   // Deletes the file of the directory (the exchange map without one) unless the session's

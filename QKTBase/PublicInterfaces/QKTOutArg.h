@@ -19,7 +19,8 @@ class QKTOutArg : public CATBaseUnknown {
   CATUnicodeString& GetType() { return m_usType; }
   void SetValue(const CATUnicodeString& ius) { m_usValue = ius; }
   CATUnicodeString& GetValue() { return m_usValue; }
-  // The exchange-map file holding result objects ("QKTInvokeResponse.xml"), or empty.
+  // The exchange-map file holding result objects (this host process's "QKTInvokeResponse-<pid>.xml"),
+  // or empty.
   void SetFileForResultObjects(const CATUnicodeString& ius) { m_usFileForResultObjects = ius; }
   CATUnicodeString& GetFileForResultObjects() { return m_usFileForResultObjects; }
   void SetValueSet(const CATListValCATUnicodeString& iList) { m_ValueSet = iList; }

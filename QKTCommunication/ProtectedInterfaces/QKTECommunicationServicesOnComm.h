@@ -219,7 +219,7 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // a fault becomes its user message; the answer's PDM messages go to the information list and
   // the answer into that file of the exchange map, whose path is handed back.
   HRESULT InvokeAndWriteResponse(const char* iAction, const CATUnicodeString& iusRequest, const char* iRequestCopyName,
-                                 const char* iResponseFileName, CATUnicodeString* pusResponsePath);
+                                 const CATUnicodeString& iusResponseFileName, CATUnicodeString* pusResponsePath);
   // A file of the exchange map removed unless the session's debug flag keeps it.
   void RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath);
   // Removes the credentials file of the external SOAP client (a missing one is the normal case);
@@ -227,8 +227,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   static HRESULT RemoveCredentialsFile(const CATUnicodeString& iusPath);
   // Removes the credentials file an earlier run of this process left in the exchange map (it
   // could not remove the file), and the external client's files of host processes that have
-  // ended (credentials, session ids of sessions never ended, requests and answers); one that
-  // cannot be removed fails the login.
+  // ended (credentials, session ids of sessions never ended, requests and answers, the answers
+  // left for callers, the private folders of the query dialog's external program with their
+  // credentials); one that cannot be removed fails the login.
   static HRESULT RemoveLeftCredentials();
 
   QKTSoapComm m_SoapComm;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -32,6 +33,7 @@
 #include "QKTDocUtil.h"
 #include "QKTECommunicationServicesOnComm.h"
 #include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTInvokeMethodContainer.h"
@@ -709,8 +711,8 @@ TEST_F(CommOperationsTest, DoInvokeReadsTheResultOfTheMethod) {
     const char* type;        // the out-argument's type afterwards
     const char* outName;     // its name afterwards
     const char* value;       // its value, or its values joined by "|"
-    bool fileStays;          // "QKTInvokeResponse.xml" left in the exchange map
-    const char* resultFile;  // the file of result objects
+    bool fileStays;          // this process's "QKTInvokeResponse-<pid>.xml" left in the exchange map
+    std::string resultFile;  // the file of result objects
   };
   const std::string head = "<response><function name=\"dynamicInvoke\"><return>OKAY</return><output>";
   const std::string tail = "</output></function></response>";
@@ -720,7 +722,7 @@ TEST_F(CommOperationsTest, DoInvokeReadsTheResultOfTheMethod) {
       {"list", head + "<a name=\"States\" type=\"GenericSimpleList\"><v>x</v><v>y</v></a>" + tail,
        "GenericSimpleList", "States", "x|y", false, ""},
       {"objects", head + "<a name=\"Found\" type=\"GenericObjectList\"><o/></a>" + tail, "GenericObjectList",
-       "Result", "", true, "QKTInvokeResponse.xml"},
+       "Result", "", true, Own("QKTInvokeResponse")},
       {"no output", head + tail, "", "Result", "", false, ""},
   };
   for (const Case& c : cases) {
@@ -747,7 +749,7 @@ TEST_F(CommOperationsTest, DoInvokeReadsTheResultOfTheMethod) {
       values += (i > 1 ? "|" : "") + pOut->GetValueSet()[i].StdString();
     EXPECT_EQ(values, c.value);
     EXPECT_EQ(pOut->GetFileForResultObjects(), c.resultFile);
-    EXPECT_EQ(Exists(m_ExMap.File("QKTInvokeResponse.xml")), c.fileStays);
+    EXPECT_EQ(Exists(m_ExMap.File(Own("QKTInvokeResponse"))), c.fileStays);
     m_Server.ClearReceived();
   }
 
@@ -788,7 +790,7 @@ TEST_F(CommOperationsTest, DoInvokeReadsTheResultOfTheMethod) {
       EXPECT_NE(AttachedMessage(hr).find("detail text"), std::string::npos) << AttachedMessage(hr);
     }
     if (!*c.fault) {  // kept for a look
-      EXPECT_TRUE(Exists(m_ExMap.File("QKTInvokeResponse.xml")));
+      EXPECT_TRUE(Exists(m_ExMap.File(Own("QKTInvokeResponse"))));
     }
   }
   EXPECT_THAT(m_spComm->DoInvoke(NULL), IsPreconditionFailure("pInvokeMethodContainer != NULL"));
@@ -814,7 +816,7 @@ TEST_F(CommOperationsTest, NewMinorObjectsAndContextCreateGoThroughInvoke) {
   std::string body = request.Part("request").value_or("");
   EXPECT_LT(body.find("F-1"), body.find("F-2")) << body;
   EXPECT_NE(body.find("<function name=\"createNewMinorObjects\" information=\"-\"><o>"), std::string::npos) << body;
-  EXPECT_FALSE(Exists(m_ExMap.File("QKTCreateNewMinorObjectsResponse.xml")));
+  EXPECT_FALSE(Exists(m_ExMap.File(Own("QKTCreateNewMinorObjectsResponse"))));
 
   m_Server.ClearReceived();
   QKTDialogObjContainer Values;
@@ -829,7 +831,7 @@ TEST_F(CommOperationsTest, NewMinorObjectsAndContextCreateGoThroughInvoke) {
             std::string::npos)
       << body;
   // The caller merges the answer from the file, which therefore stays.
-  EXPECT_NE(ReadTextFile(m_ExMap.File("QKTContextCreateItemResponse.xml")).find("N-1"), std::string::npos);
+  EXPECT_NE(ReadTextFile(m_ExMap.File(Own("QKTContextCreateItemResponse"))).find("N-1"), std::string::npos);
 
   // A relation among the objects stops the request before it is sent; a fault is the
   // server's message.
@@ -843,6 +845,79 @@ TEST_F(CommOperationsTest, NewMinorObjectsAndContextCreateGoThroughInvoke) {
   Fault("invoke", "Item locked");
   EXPECT_THAT(m_spComm->ContextCreateItem(ObjNode("C-1", "Folder"), Values),
             FailsWithMessageId("QKTMessageUtil.XmlResponse_1004"));
+}
+
+// Another host process of the user on the exchange map (a child of this process, which goes on
+// with its copy of the logged-in component) makes the same call after this process and before
+// this process's caller has read the answer: each answer is in its process's own file, this
+// process's still holds its own, and the next login removes that of the process that has ended.
+TEST_F(CommOperationsTest, AnswersLeftForTheCallerAreEachHostProcesssOwn) {
+  LogIn();
+  const auto invoke = [this](std::string* oFile) {
+    QKTInvokeMethodContainer Method;
+    Method.SetClass("Part");
+    Method.SetName("findAll");
+    Method.SetOutArg("Result", "");
+    const HRESULT hr = m_spComm->DoInvoke(&Method);
+    *oFile = Method.GetOutArg()->GetFileForResultObjects().StdString();
+    return hr;
+  };
+  const auto contextCreate = [this](std::string* oFile) {
+    QKTDialogObjContainer Values;
+    (void)Values.SetClass("Document");
+    *oFile = QKTFileUtil::ContextCreateItemResponseFileName().StdString();
+    return m_spComm->ContextCreateItem(ObjNode("C-1", "Folder"), Values);
+  };
+  struct Case {
+    const char* name;
+    const char* stem;  // of the answer files
+    const char* function;  // of the request
+    std::function<std::string(const std::string&)> answer;  // the service's answer with the object's key
+    std::function<HRESULT(std::string*)> call;  // the call, which names the file its caller reads
+  };
+  const Case cases[] = {
+      {"invoke with result objects", "QKTInvokeResponse", "",
+       [](const std::string& iKey) {
+         return "<response><function name=\"dynamicInvoke\"><return>OKAY</return><output><a name=\"Found\" "
+                "type=\"GenericObjectList\"><o><a name=\"key\">" + iKey + "</a></o></a></output></function></response>";
+       },
+       invoke},
+      {"context create", "QKTContextCreateItemResponse", "contextCreateItem",
+       [](const std::string& iKey) {
+         return "<response><function name=\"contextCreateItem\"><o><a name=\"key\">" + iKey + "</a></o></function></response>";
+       },
+       contextCreate}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    Answer("invoke", c.answer("MINE-1"), c.function);
+    std::string file;
+    HRESULT hr = c.call(&file);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(file, Own(c.stem));
+    m_Server.SetScript(pdmserver::PdmScript());
+    Answer("invoke", c.answer("THEIRS-2"), c.function);
+    const pid_t other = ::fork();
+    if (other == 0) {
+      std::string othersFile;
+      ::_exit(SUCCEEDED(c.call(&othersFile)) && Exists(m_ExMap.File(othersFile)) ? 0 : 1);
+    }
+    ASSERT_GT(other, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string othersFile = m_ExMap.File(std::string(c.stem) + "-" + std::to_string(other) + ".xml");
+    EXPECT_NE(ReadTextFile(othersFile).find("THEIRS-2"), std::string::npos);
+    // What this process's caller reads now.
+    const std::string mine = ReadTextFile(m_ExMap.File(file));
+    EXPECT_NE(mine.find("MINE-1"), std::string::npos) << mine;
+    EXPECT_EQ(mine.find("THEIRS-2"), std::string::npos) << mine;
+    // The other process has ended: the next login takes its answer away and leaves this one's.
+    LogIn();
+    EXPECT_FALSE(Exists(othersFile));
+    EXPECT_NE(ReadTextFile(m_ExMap.File(file)).find("MINE-1"), std::string::npos);
+    (void)::unlink(m_ExMap.File(file).c_str());
+  }
 }
 
 // ---- The external SOAP client ----
@@ -931,7 +1006,7 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   // Nothing is left: no credentials, no request, no answer.
   for (const std::string& name : {Own("QktCredentials"), Own("QktRequest"), Own("QKTLoginResponse"),
                                   Own("QKTQueryResponse"), Own("QKTReviseResponse"), Own("QKTLogoutResponse"),
-                                  std::string("QKTInvokeResponse.xml"), std::string("QktSoapClientSession.txt"),
+                                  Own("QKTInvokeResponse"), std::string("QktSoapClientSession.txt"),
                                   Own("QktSoapClientSession", ".txt")})
     EXPECT_FALSE(Exists(m_ExMap.File(name))) << name;
 }

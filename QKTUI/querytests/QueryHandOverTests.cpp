@@ -199,7 +199,8 @@ TEST_F(QueryExternalTest, TheProgramGetsSevenArgumentsAndTheSecretsOnlyThroughIt
     }
     ASSERT_EQ(CATGetStartedProcessCount(), 1);
     // While it runs: its credentials folder is the user's alone; the command line holds no secret.
-    EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal."), 1);
+    // Named with this host process's id, so that a login can tell the folder of a host that ended.
+    EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal-" + std::to_string(::getpid()) + "."), 1);
     for (int i = 0; i < 50 && QueryCommandLinesOf(QKT_EXTERNAL_PROGRAM).empty(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (const std::string& line : QueryCommandLinesOf(QKT_EXTERNAL_PROGRAM)) {
@@ -209,7 +210,7 @@ TEST_F(QueryExternalTest, TheProgramGetsSevenArgumentsAndTheSecretsOnlyThroughIt
     ASSERT_TRUE(WriteTextFile(m_Records.File("go"), "go"));
     ASSERT_TRUE(QueryWaitForStartedPrograms());
     (void)std::remove(m_Records.File("go").c_str());
-    EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal."), 0);  // gone with the program
+    EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal"), 0);  // gone with the program
     const std::string record = QueryReadFile(m_Records.File("record.txt"));
     std::istringstream lines(record);
     std::vector<std::string> got;
@@ -246,7 +247,7 @@ TEST_F(QueryWinAuthExternalTest, AnEmptyPasswordReachesTheProgramEmpty) {
   ASSERT_TRUE(QueryWaitForStartedPrograms());
   const std::string record = QueryReadFile(m_Records.File("record.txt"));
   EXPECT_NE(record.find("password length: 0\n"), std::string::npos) << record;
-  EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal."), 0);
+  EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal"), 0);
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
@@ -265,7 +266,7 @@ TEST_F(QueryMissingExternalTest, AProgramThatCannotStartIsToldAndLeavesNoFile) {
   std::string error;
   ASSERT_TRUE(CATDialogDriver::Press(pDialog, "ExecuteExternalButton", &error)) << error;
   EXPECT_EQ(CATDialogDriver::GetShownBoxes().back().id.StdString(), "1105");
-  EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal."), 0);
+  EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal"), 0);
   EXPECT_EQ(CATDialogDriver::FindDialog("QKTQueryDialog"), pDialog);  // the dialog stays
 }
 

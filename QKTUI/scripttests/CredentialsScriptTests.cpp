@@ -125,14 +125,21 @@ TEST_F(CredentialsOfAKilledHost, LeaveTheirSessionIdOnlyUntilTheNextLoginAttempt
   // and the request of the call it died in is still there.
   ASSERT_EQ(ReadTextFile(Session()), "CRED-1");
   ASSERT_TRUE(CredentialFileExists(OfProcess("QktRequest")));
-  // What else a host that ended may have left (an answer it never read, credentials a program
-  // never read), and the files of a host that still runs (this test's process stands for it),
-  // which are that host's.
-  const std::vector<std::string> leftovers = {OfProcess("QKTQueryResponse"), OfProcess("QktCredentials")};
+  // What else a host that ended may have left (answers it or its caller never read, credentials
+  // a program never read, the private folder of its query dialog's program with the credentials
+  // in it), and the files of a host that still runs (this test's process stands for it), which
+  // are that host's.
   const int running = static_cast<int>(::getpid());
+  const std::string killedFolder = OfProcess("QktExternal", ".k1LLd9"), runningFolder = OfProcess("QktExternal", ".L1ve00", running);
+  for (const std::string& folder : {killedFolder, runningFolder}) ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder;
+  const std::vector<std::string> leftovers = {OfProcess("QKTQueryResponse"), OfProcess("QktCredentials"),
+                                              OfProcess("QKTInvokeResponse"), OfProcess("QKTContextCreateItemResponse"),
+                                              killedFolder + "/QktCredentials.xml"};
   const std::vector<std::string> othersFiles = {
       OfProcess("QktRequest", ".xml", running), OfProcess("QktCredentials", ".xml", running),
-      OfProcess("QKTQueryResponse", ".xml", running), OfProcess("QktSoapClientSession", ".txt", running)};
+      OfProcess("QKTQueryResponse", ".xml", running), OfProcess("QktSoapClientSession", ".txt", running),
+      OfProcess("QKTInvokeResponse", ".xml", running), OfProcess("QKTContextCreateItemResponse", ".xml", running),
+      runningFolder + "/QktCredentials.xml"};
   for (const std::string& file : leftovers) ASSERT_TRUE(WriteTextFile(file, "<left/>"));
   for (const std::string& file : othersFiles) ASSERT_TRUE(WriteTextFile(file, "<theirs/>"));
   // The next login is refused; it still takes the killed session's id off the disk.
@@ -152,6 +159,7 @@ TEST_F(CredentialsOfAKilledHost, LeaveTheirSessionIdOnlyUntilTheNextLoginAttempt
   EXPECT_FALSE(CredentialFileExists(Session())) << run.output;
   EXPECT_FALSE(CredentialFileExists(OfProcess("QktRequest"))) << run.output;
   for (const std::string& file : leftovers) EXPECT_FALSE(CredentialFileExists(file)) << file;
+  EXPECT_FALSE(CredentialFileExists(killedFolder)) << run.output;
   for (const std::string& file : othersFiles) EXPECT_EQ(ReadTextFile(file), "<theirs/>") << file;
   EXPECT_FALSE(CredentialFileExists(Credentials())) << run.output;
 }

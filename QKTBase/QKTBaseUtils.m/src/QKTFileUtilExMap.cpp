@@ -225,9 +225,25 @@ long QKTFileUtil::ProcessOfProcessFile(const char* iName) {
                          stem.compare(stem.size() - response.size(), response.size(), response) == 0 &&
                          std::all_of(stem.begin() + 3, stem.end() - response.size(),
                                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-  const bool bOurs = extension == ".xml" ? stem == "QktRequest" || stem == "QktCredentials" || bResponse
-                                         : extension == ".txt" && stem == "QktSoapClientSession";
+  const bool bOurs = extension == ".xml"   ? stem == "QktRequest" || stem == "QktCredentials" || bResponse
+                     : extension == ".txt" ? stem == "QktSoapClientSession"
+                                           : IsExternalProgramFolder(iName);
   return bOurs ? std::stol(digits) : 0;
+}
+
+bool QKTFileUtil::IsExternalProgramFolder(const char* iName) {
+  // "QktExternal-<digits>." and the six characters mkdtemp put in place of "XXXXXX".
+  const std::string name = iName ? iName : "", stem = "QktExternal-";
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.size() - dot != 7 || name.compare(0, stem.size(), stem) != 0 ||
+      dot <= stem.size() || name.find_first_not_of("0123456789", stem.size()) != dot)
+    return false;
+  return std::all_of(name.begin() + dot + 1, name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+CATUnicodeString QKTFileUtil::ContextCreateItemResponseFileName() {
+  return ProcessFileName("QKTContextCreateItemResponse", ".xml");
 }
 
 HRESULT QKTFileUtil::WriteToExMap(const CATUnicodeString& usString, const CATUnicodeString& usFileName) {

@@ -52,9 +52,10 @@ const char* const kSessionStem = "QktSoapClientSession";
 const char* const kSharedCredentialsFileName = "QktCredentials.xml";
 const char* const kSharedSessionFileName = "QktSoapClientSession.txt";
 
-// The program's files in the exchange map of host processes that have ended: their credentials
-// and session ids are as good as passwords (until the sessions time out), their requests and
-// answers are nobody's any more.
+// The files in the exchange map of host processes that have ended: the credentials and
+// session ids of their external programs are as good as passwords (until the sessions time
+// out), their requests and answers are nobody's any more, and so are the private folders of
+// their query dialogs' programs with the credentials in them.
 std::vector<std::string> ClientFilesOfEndedProcesses(const std::string& iExMapPath) {
   std::vector<std::string> names;
   DIR* pDir = ::opendir(iExMapPath.c_str());
@@ -79,6 +80,33 @@ HRESULT WriteUserOnlyFile(const CATUnicodeString& iusPath, const std::string& iT
   (void)::unlink(path.c_str());  // a missing file is the normal case
   if (CATWritePrivateFile(path.c_str(), iText.data(), iText.size()) != CATLibSuccess)
     QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(errno)));
+  QKT_RETURN_OK;
+}
+
+// Removes the private folder of the query dialog's external program of a host process that has
+// ended, with the credentials file in it (the only thing a folder only the user can enter holds).
+HRESULT RemoveExternalProgramFolder(const std::string& iFolder) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::RemoveExternalProgramFolder", 0);
+  struct stat st;
+  if (::lstat(iFolder.c_str(), &st) != 0) QKT_RETURN_OK;  // gone already
+  // Only a folder of its own is emptied, never one a link of that name leads to.
+  if (!S_ISDIR(st.st_mode)) {
+    if (::unlink(iFolder.c_str()) != 0 && errno != ENOENT)
+      QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Removing the file", iFolder.c_str(), std::strerror(errno)));
+    QKT_RETURN_OK;
+  }
+  if (DIR* pDir = ::opendir(iFolder.c_str())) {
+    std::vector<std::string> entries;
+    while (const dirent* pEntry = ::readdir(pDir))
+      if (std::strcmp(pEntry->d_name, ".") != 0 && std::strcmp(pEntry->d_name, "..") != 0)
+        entries.push_back(iFolder + "/" + pEntry->d_name);
+    (void)::closedir(pDir);  // a directory read to its end
+    for (const std::string& entry : entries)
+      if (::unlink(entry.c_str()) != 0 && errno != ENOENT)
+        QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Removing the file", entry.c_str(), std::strerror(errno)));
+  }
+  if (::rmdir(iFolder.c_str()) != 0 && errno != ENOENT)
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Removing the folder", iFolder.c_str(), std::strerror(errno)));
   QKT_RETURN_OK;
 }
 
@@ -116,7 +144,10 @@ HRESULT QKTECommunicationServicesOnComm::RemoveLeftCredentials() {
       CATError::CATCleanLastError();
       continue;
     }
-    QKT_CHECK_HR(RemoveCredentialsFile(usPath), "RemoveCredentialsFile");
+    if (QKTFileUtil::IsExternalProgramFolder(name.c_str()))
+      QKT_CHECK_HR(RemoveExternalProgramFolder(usPath.StdString()), "RemoveExternalProgramFolder");
+    else
+      QKT_CHECK_HR(RemoveCredentialsFile(usPath), "RemoveCredentialsFile");
   }
   QKT_RETURN_OK;
 }

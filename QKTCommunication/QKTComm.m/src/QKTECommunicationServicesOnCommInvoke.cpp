@@ -1,5 +1,7 @@
 // The operations that call the service's "invoke" directly: a dynamic invoke of a server method,
-// new minor objects and context create. Their answers pass through files of the exchange map.
+// new minor objects and context create. Their answers pass through files of the exchange map,
+// this host process's own (named with its process id), so that another host process of the user
+// on the exchange map neither overwrites nor removes an answer before its caller has read it.
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATIDOMNode.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-const char* const kInvokeResponse = "QKTInvokeResponse.xml";
+const char* const kInvokeResponseStem = "QKTInvokeResponse";
 
 // Writes the answer text as a file of the exchange map; its full path in *pusPath.
 HRESULT WriteResponseToExMap(const CATUnicodeString& iusText, const CATUnicodeString& iusFileName,
@@ -56,8 +58,9 @@ HRESULT QKTECommunicationServicesOnComm::DoInvoke(QKTInvokeMethodContainer* pInv
 
   QKT_CHECK_HR(QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usResponse),
                "QKTMessageUtil::AddMessagesFromPdmToInfoListDialog");
+  const CATUnicodeString usResponseName = QKTFileUtil::ProcessFileName(kInvokeResponseStem, ".xml");
   CATUnicodeString usPath;
-  QKT_CHECK_HR(WriteResponseToExMap(usResponse, kInvokeResponse, &usPath), "WriteResponseToExMap");
+  QKT_CHECK_HR(WriteResponseToExMap(usResponse, usResponseName, &usPath), "WriteResponseToExMap");
   CATIDOMDocument_var spDocument;
   QKT_CHECK_HR(QKTXmlUtil::GetDomDocument(usPath, &spDocument), "QKTXmlUtil::GetDomDocument");
 
@@ -112,7 +115,7 @@ HRESULT QKTECommunicationServicesOnComm::DoInvoke(QKTInvokeMethodContainer* pInv
     pOutArg->SetValueSet(Values);
   } else if (usType == "GenericObject" || usType == "GenericObjectList") {
     // The caller reads the result objects from the file, which therefore stays.
-    pOutArg->SetFileForResultObjects(kInvokeResponse);
+    pOutArg->SetFileForResultObjects(usResponseName);
     QKT_RETURN_OK;
   } else {
     QKT_TRACE("QKTECommunicationServicesOnComm::DoInvoke -> output type '" + usType + "' not supported !");
@@ -128,7 +131,7 @@ HRESULT QKTECommunicationServicesOnComm::DoInvoke(QKTInvokeMethodContainer* pInv
 // into that file of the exchange map.
 HRESULT QKTECommunicationServicesOnComm::InvokeAndWriteResponse(const char* iAction, const CATUnicodeString& iusRequest,
                                                                 const char* iRequestCopyName,
-                                                                const char* iResponseFileName,
+                                                                const CATUnicodeString& iusResponseFileName,
                                                                 CATUnicodeString* pusResponsePath) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::InvokeAndWriteResponse", 0);
   if (m_DebugFlag)
@@ -141,7 +144,7 @@ HRESULT QKTECommunicationServicesOnComm::InvokeAndWriteResponse(const char* iAct
   if (SoapRc != 0) return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
   QKT_CHECK_HR(QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usResponse),
                "QKTMessageUtil::AddMessagesFromPdmToInfoListDialog");
-  QKT_CHECK_HR(WriteResponseToExMap(usResponse, iResponseFileName, pusResponsePath), "WriteResponseToExMap");
+  QKT_CHECK_HR(WriteResponseToExMap(usResponse, iusResponseFileName, pusResponsePath), "WriteResponseToExMap");
   QKT_RETURN_OK;
 }
 
@@ -152,13 +155,13 @@ HRESULT QKTECommunicationServicesOnComm::CreateNewMinorObjects(const CATListValC
   CATUnicodeString usRequest;
   QKT_CHECK_HR(WriteObjectListRequest("createNewMinorObjects", iPdmObjFileNodes, "", 1, &usRequest),
                "WriteObjectListRequest");
+  const CATUnicodeString usResponseName = QKTFileUtil::ProcessFileName("QKTCreateNewMinorObjectsResponse", ".xml");
   CATUnicodeString usPath;
   HRESULT hr = InvokeAndWriteResponse("CreateNewMinorObjects", usRequest, "QKTCreateNewMinorObjectsRequest.xml",
-                                      "QKTCreateNewMinorObjectsResponse.xml", &usPath);
+                                      usResponseName, &usPath);
   if (FAILED(hr)) return hr;  // the fault's user message or the failed step, as it came
-  QKT_CHECK_HR(
-      QKTXmlUtil::GetDocumentInExchangeMap("QKTCreateNewMinorObjectsResponse.xml", pspIDOMDocumentOnResponse, NULL),
-      "QKTXmlUtil::GetDocumentInExchangeMap");
+  QKT_CHECK_HR(QKTXmlUtil::GetDocumentInExchangeMap(usResponseName, pspIDOMDocumentOnResponse, NULL),
+               "QKTXmlUtil::GetDocumentInExchangeMap");
   RemoveExMapFileUnlessDebug(usPath);
   QKT_RETURN_OK;
 }
@@ -170,10 +173,10 @@ HRESULT QKTECommunicationServicesOnComm::ContextCreateItem(const QKTINodeAttribu
   QKT_CHECK_HR(
       QKTXmlUtil::CreateRequestXml("contextCreateItem", ispINodeAttributes, iDialogObjContainer, &usRequest),
       "QKTXmlUtil::CreateRequestXml");
-  // The caller merges the answer from this file and removes it.
+  // The caller merges the answer from this process's file and removes it.
   CATUnicodeString usPath;
   HRESULT hr = InvokeAndWriteResponse("ContextCreateItem", usRequest, "QKTContextCreateItemRequest.xml",
-                                      "QKTContextCreateItemResponse.xml", &usPath);
+                                      QKTFileUtil::ContextCreateItemResponseFileName(), &usPath);
   if (FAILED(hr)) return hr;  // the fault's user message or the failed step, as it came
   QKT_RETURN_OK;
 }

@@ -27,8 +27,6 @@
 
 namespace {
 
-const char kClassAttrsContextCreateResponse[] = "QKTContextCreateItemResponse.xml";
-
 // The value containers that reading a form hands to its caller, freed at the end of the scope.
 class ClassAttrsOwnedValues {
  public:
@@ -119,10 +117,12 @@ HRESULT QKTCreateClassAttrsDialog::PerformCreate(const CATListValCATUnicodeStrin
     QKT_CHECK_HR(spICommunicationServices->ContextCreateItem(spINodeAttributes, DialogObjContainer),
                  "spICommunicationServices->ContextCreateItem");
     // X3, X4.
+    // The answer is in this host process's own file, which no other host process touches.
+    const CATUnicodeString usResponseName = QKTFileUtil::ContextCreateItemResponseFileName();
     CATListValCATBaseUnknown_var NewObjectNodes, NewRelationNodes;
     const HRESULT hrMerge = QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation(
-        kClassAttrsContextCreateResponse, FALSE, &m_spISelectedRepNode, &NewObjectNodes, &NewRelationNodes);
-    QKT_CHECK_HR_TRACE(QKTFileUtil::DeleteResponseXmlIfNecessary(kClassAttrsContextCreateResponse),
+        usResponseName, FALSE, &m_spISelectedRepNode, &NewObjectNodes, &NewRelationNodes);
+    QKT_CHECK_HR_TRACE(QKTFileUtil::DeleteResponseXmlIfNecessary(usResponseName),
                        "QKTFileUtil::DeleteResponseXmlIfNecessary");
     // The PDM made the object whatever the merge met: a failed merge is reported as itself, so
     // that nobody creates the object a second time.

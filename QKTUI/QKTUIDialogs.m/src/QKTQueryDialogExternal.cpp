@@ -8,6 +8,8 @@
 // fresh folder of the exchange map that only the user may enter (file mode 0600), and their
 // arguments carry "@" followed by that file's absolute path. The folder goes when the program
 // has ended (the host reaps it), at logout or when the process exits, whichever comes first.
+// Its name carries the host process's id ("QktExternal-<pid>.XXXXXX"): the folder of a host
+// that was killed while its program ran goes at the next login of any host on the exchange map.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
 #include "QKTFormAttrListCont.h"
 #include "QKTIPdmNode.h"
 #include "QKTIQktFrmWindow.h"
@@ -83,7 +86,7 @@ HRESULT WriteCredentialsFile(const CATUnicodeString& iusPassword, const CATUnico
     if (pCwd) exMap = std::string(pCwd) + "/" + exMap;
     std::free(pCwd);
   }
-  std::string folderTemplate = exMap + "/QktExternal.XXXXXX";
+  std::string folderTemplate = exMap + "/" + QKTFileUtil::ProcessFileName("QktExternal", ".XXXXXX").StdString();
   std::vector<char> buffer(folderTemplate.begin(), folderTemplate.end());
   buffer.push_back('\0');
   if (!::mkdtemp(buffer.data()))  // mode 0700

@@ -1206,7 +1206,7 @@ TEST_F(CadhostDemoUnwritableTest, AFullDiskIsToldWithTheSystemsReasonAndEachActi
   EXPECT_THAT(drawing.substr(0, done), ::testing::HasSubstr("W-300.CATDrawing |  |  |  |  | create | failed |"));
   EXPECT_THAT(drawing.substr(0, done),
               ::testing::HasSubstr("\"UpdateText\" cell 0,0 style 0x4080000 enabled shown \"\\nErrors:\\nWriting the file \"" +
-                                   m_folder.File("xmap") + "/QKTInvokeResponse.xml\" failed: No space left on device."));
+                                   m_folder.File("xmap") + "/QKTInvokeResponse-<process>.xml\" failed: No space left on device."));
   EXPECT_EQ(Occurrences(drawing, "No space left on device"), 3u) << drawing;  // the drawing's, the check-in's, the options'
   EXPECT_EQ(Occurrences(drawing, "W-300.CATDrawing |  |  |  |  | create | done"), 1u) << drawing;
   EXPECT_EQ(ItemsWith(m_server, "Drawing", "native_file", "W-300.CATDrawing").size(), 1u);
