@@ -743,19 +743,24 @@ class CadhostDeepStructureTest : public CadhostDemoServiceTest {
                              "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 0 0 0\"/>\n"));
     StartService(m_folder.File("deep"));
   }
+  // The session script iName under --strict: the chain expanded in a PDM window from its root
+  // (up to the limit) and its structure loaded, then iRest.
+  TSTProgramRun RunAfterLoad(const std::string& iName, const std::string& iRest) {
+    const std::string script =
+        "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+        "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+        "choose QKTQueryList Assembly\nset Assembly/item_number C-L01\nok\nselect Assembly/AttributeList \"C-L01, Level 1\"\n"
+        "press OpenInNewPdmWindowButton\ncancel\npick \"C-L01, Level 1\"\nanswer 1014 ok\n"
+        "command \"MultiExpandArasPart BOM->BOM\"\npick \"C-L01, Level 1\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n"
+        + iRest;
+    EXPECT_TRUE(WriteTextFile(m_folder.File(iName), script));
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File(iName), "--strict"}, "", Environment(kDemoPassword),
+                         m_folder.Path(), 240);
+  }
 };
 
 TEST_F(CadhostDeepStructureTest, AnAssemblyPastTheExpansionLimitIsNotToldAsDeletedInThePdm) {
-  const std::string script =
-      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
-      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
-      "choose QKTQueryList Assembly\nset Assembly/item_number C-L01\nok\nselect Assembly/AttributeList \"C-L01, Level 1\"\n"
-      "press OpenInNewPdmWindowButton\ncancel\npick \"C-L01, Level 1\"\nanswer 1014 ok\n"
-      "command \"MultiExpandArasPart BOM->BOM\"\npick \"C-L01, Level 1\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n"
-      "print infolist\nprint tree\n";
-  ASSERT_TRUE(WriteTextFile(m_folder.File("deep.qkts"), script));
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("deep.qkts"), "--strict"}, "",
-                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  const TSTProgramRun run = RunAfterLoad("deep.qkts", "print infolist\nprint tree\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, ::testing::HasSubstr("The expansion stopped at the maximum level 5."));
   // The edge's sub-assembly C-L08 is named as past the expansion limit, neither as missing from
@@ -786,18 +791,11 @@ TEST_F(CadhostDeepStructureTest, TheModelAtTheExpansionLimitIsSentWithItsUnloade
   // The edge's instance in the product window: C-L02.1/.../C-L07.1.
   std::string product;
   for (int level = 2; level <= 7; ++level) product += (level > 2 ? "/C-L0" : "C-L0") + std::to_string(level) + ".1";
-  const std::string script =
-      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
-      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
-      "choose QKTQueryList Assembly\nset Assembly/item_number C-L01\nok\nselect Assembly/AttributeList \"C-L01, Level 1\"\n"
-      "press OpenInNewPdmWindowButton\ncancel\npick \"C-L01, Level 1\"\nanswer 1014 ok\n"
-      "command \"MultiExpandArasPart BOM->BOM\"\npick \"C-L01, Level 1\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n"
-      "print infolist\nswitch-window C-L01.CATProduct\npick " + product +
-      "\nanswer Question yes\ncommand QKTGenWksCtxCheckOutCmdHdr\nproduct set-property " + product + " nomenclature \"Level 7, changed\"\nanswer Question yes\n"
-      "command QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\nclose\nprint infolist\n";
-  ASSERT_TRUE(WriteTextFile(m_folder.File("deep-update.qkts"), script));
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("deep-update.qkts"), "--strict"},
-                                          "", Environment(kDemoPassword), m_folder.Path(), 240);
+  const TSTProgramRun run = RunAfterLoad(
+      "deep-update.qkts", "print infolist\nswitch-window C-L01.CATProduct\npick " + product +
+                              "\nanswer Question yes\ncommand QKTGenWksCtxCheckOutCmdHdr\nproduct set-property " + product +
+                              " nomenclature \"Level 7, changed\"\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\n"
+                              "in QKTUpdateParamsDialog\npress UpdateButton\nclose\nprint infolist\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("\"C-L08.1\" of \"C-L07\" is left out of the update as the PDM system holds it "
                                     "(shown, in its place): the PDM window stopped expanding at its maximum expansion "
