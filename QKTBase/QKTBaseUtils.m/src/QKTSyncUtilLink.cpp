@@ -21,12 +21,14 @@
 #include "QKTInfoUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
+#include "QKTINodeRelations.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTIRepNode.h"
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTNodeRelationInfo.h"
+#include "QKTNodesToRetrieve.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
@@ -82,13 +84,23 @@ bool ExpandOffered(QKTSchema* pSchema, const CATUnicodeString& usRelationClass, 
   return false;
 }
 
+// How much of the structure below a rep node a structure load took.
+enum class StructureTaken {
+  kAll,        // the node shows a structure relation class, or the window offers no expand of it
+  kNotRead,    // the window was not asked to expand the node: the PDM's children of it are unknown
+  kPastLimit,  // the PDM's structure relations of the node were read, but the window left the node
+               // unexpanded (the expansion stopped at its maximum level above it)
+};
+
 // Whether a structure load took the structure below the rep node without its instances: the
-// node, where the load took it from, was not expanded along any structure relation class of the
-// session, though the PDM window offers to. Its CATIA instances are then not missing from the
-// PDM, only from what was loaded. Where the window offers no such expand, what the load took is
-// all the PDM's structure of the node.
-HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, unsigned char* pbUnexpanded) {
-  *pbUnexpanded = 0;
+// node, where the load took it from, shows none of the structure relation classes of the
+// session. When the PDM graph holds a structure relation of the node all the same, an expansion
+// read it and stopped at its maximum level; otherwise the node was not expanded, though the PDM
+// window offers to. Its CATIA instances are then not missing from the PDM, only from what was
+// loaded. Where the window offers no such expand, what the load took is all the PDM's structure
+// of the node.
+HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, StructureTaken* pTaken) {
+  *pTaken = StructureTaken::kAll;
   CATUnicodeString usSynchronizeContext;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetSynchronizeContext(&usSynchronizeContext), "QKTGlobVarsUtil::GetSynchronizeContext");
   if (usSynchronizeContext != usLOAD_STRUCTURE && usSynchronizeContext != usOPEN_SELECTED_BNDBOX) return S_OK;
@@ -96,6 +108,8 @@ HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, unsigned char
   QKT_CHECK_HR(QKTPdmSessionUtil::GetStructureRelationClassNames(&StructureClasses),
                "QKTPdmSessionUtil::GetStructureRelationClassNames");
   if (StructureClasses.Size() == 0) return S_OK;
+  CATListValQKTNodeRelationInfo Displayed;
+  QKT_CHECK_HR(spIRepNode->GetPdmRelationsToBeDisplayed(&Displayed), "spIRepNode->GetPdmRelationsToBeDisplayed");
   // Without the node's class or the schema the window's offer is not known: the node counts as
   // one the user could have expanded.
   CATUnicodeString usNodeClass;
@@ -103,16 +117,69 @@ HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, unsigned char
   const bool bKnown = SUCCEEDED(spIRepNode->GetPdmNodeClassName(&usNodeClass)) &&
                       SUCCEEDED(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema)) && pSchema != NULL;
   if (!bKnown) CATError::CATCleanLastError();
-  bool bOffered = !bKnown;
+  bool bOffered = !bKnown, bRead = false;
   for (int i = 1; i <= StructureClasses.Size(); ++i) {
-    unsigned char bDisplayed = 0;
-    QKT_CHECK_HR(spIRepNode->CheckPdmRelationToBeDisplayed(QKTNodeRelationInfo(StructureClasses[i], usLEFT_TO_RIGHT),
-                                                           &bDisplayed),
+    const QKTNodeRelationInfo Structure(StructureClasses[i], usLEFT_TO_RIGHT);
+    if (Displayed.Locate(Structure) != 0) return S_OK;
+    // Not shown: whether the PDM graph holds such a relation of the node all the same.
+    unsigned char bHeldNotShown = 0;
+    QKT_CHECK_HR(spIRepNode->CheckPdmRelationToBeDisplayed(Structure, &bHeldNotShown),
                  "spIRepNode->CheckPdmRelationToBeDisplayed");
-    if (bDisplayed) return S_OK;
+    bRead = bRead || bHeldNotShown;
     bOffered = bOffered || ExpandOffered(pSchema, StructureClasses[i], usNodeClass);
   }
-  *pbUnexpanded = bOffered ? 1 : 0;
+  if (bRead) *pTaken = StructureTaken::kPastLimit;
+  else if (bOffered) *pTaken = StructureTaken::kNotRead;
+  return S_OK;
+}
+
+// Whether a structure relation of the rep node's PDM object that the PDM graph holds, and that
+// the rep tree does not show below the rep node, names the instance: the PDM holds that instance
+// below the part, though the load did not take it.
+HRESULT PdmRelationNamesInstance(const QKTIRepNode_var& spIRepNode, const CATUnicodeString& usInstanceName,
+                                 unsigned char* pbNamed) {
+  *pbNamed = 0;
+  if (usInstanceName == "") return S_OK;
+  CATListValCATUnicodeString StructureClasses;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetStructureRelationClassNames(&StructureClasses),
+               "QKTPdmSessionUtil::GetStructureRelationClassNames");
+  // The PDM keys of the relations the rep tree shows below the node: those were paired already.
+  CATListValCATBaseUnknown_var Shown;
+  QKT_CHECK_HR(spIRepNode->GetDirectChildren(&Shown), "spIRepNode->GetDirectChildren");
+  std::unordered_set<std::string> ShownKeys;
+  for (int i = 1; i <= Shown.Size(); ++i) {
+    QKTIRepNode_var spIRepNodeOnChild(Shown[i]);
+    QKTIPdmNode_var spIPdmNodeOnChild;
+    if (!spIRepNodeOnChild || FAILED(spIRepNodeOnChild->GetPdmNode(&spIPdmNodeOnChild, 0, NULL)) || !spIPdmNodeOnChild) {
+      CATError::CATCleanLastError();  // a child without its PDM node shows no relation
+      continue;
+    }
+    ShownKeys.insert(spIPdmNodeOnChild->GetPdmKey().StdString());
+  }
+  QKTIPdmNode_var spIPdmNode;
+  QKT_CHECK_HR(spIRepNode->GetPdmNode(&spIPdmNode, 1, NULL), "spIRepNode->GetPdmNode");
+  QKTINodeRelations_var spRelations(spIPdmNode);
+  QKT_CHECK_VAR(spRelations);
+  CATListValCATUnicodeString Names;
+  QKT_CHECK_HR(spRelations->GetRightRelationNames(&Names, TRUE), "GetRightRelationNames");
+  for (int i = 1; i <= Names.Size(); ++i) {
+    CATListValCATBaseUnknown_var Named;
+    QKT_CHECK_HR(spRelations->GetRightNodeList(Names[i], &Named, ALL_NODES), "GetRightNodeList");
+    for (int j = 1; j <= Named.Size(); ++j) {
+      QKTIPdmRelNode_var spIPdmRelNode(Named[j]);
+      if (!spIPdmRelNode || ShownKeys.count(QKTIPdmNode_var(spIPdmRelNode)->GetPdmKey().StdString()) > 0) continue;
+      bool bStructure = false;
+      for (int k = 1; k <= StructureClasses.Size() && !bStructure; ++k) {
+        unsigned char bIsA = 0;
+        QKT_CHECK_HR(spIPdmRelNode->IsA(StructureClasses[k], &bIsA), "spIPdmRelNode->IsA");
+        bStructure = bIsA != 0;
+      }
+      if (!bStructure) continue;
+      QKT_CHECK_HR(QKTInfoUtil::CatiaInstanceNameIsUsedInRelation(QKTIPdmNode_var(spIPdmRelNode), usInstanceName, pbNamed),
+                   "QKTInfoUtil::CatiaInstanceNameIsUsedInRelation");
+      if (*pbNamed) return S_OK;
+    }
+  }
   return S_OK;
 }
 
@@ -413,25 +480,46 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
   }
   const CATUnicodeString usParentPartNumber = (*pspIProductOnParentPsnNode)->GetPartNumber();
   // Instances below a part whose structure the load did not take are not missing from the PDM:
-  // the user is told that, and how to load them.
-  unsigned char bParentUnexpanded = 0;
+  // the user is told that, and how to load them. Past the expansion limit the PDM's structure of
+  // the part was read: the instances it names keep the state the PDM holds (shown, active, in
+  // their place), so the parent's model sends them as they are; they are only left out of the
+  // update.
+  StructureTaken Taken = StructureTaken::kAll;
   if (pSurplusPsnNodes->Size() > 0)
-    QKT_CHECK_HR(StructureLeftUnexpanded(*pspIRepNodeOnParentQktNode, &bParentUnexpanded), "StructureLeftUnexpanded");
+    QKT_CHECK_HR(StructureLeftUnexpanded(*pspIRepNodeOnParentQktNode, &Taken), "StructureLeftUnexpanded");
+  const bool bParentUnexpanded = Taken == StructureTaken::kNotRead;
+  const bool bKeepState = Taken == StructureTaken::kPastLimit;
   std::unordered_map<std::string, unsigned char> DeletedByPartNumber;  // each part read once
   for (int i = 1; i <= pSurplusPsnNodes->Size(); ++i) {
     CATIProduct_var spIProduct((*pSurplusPsnNodes)[i]);
     QKT_CHECK_VAR(spIProduct);
     QKT_CHECK_HR_TRACE(g_QKTLoadManager.SetIgnoreAtUpdateInst(spIProduct, 1), "g_QKTLoadManager.SetIgnoreAtUpdateInst");
     QKT_CHECK_HR_TRACE(g_QKTLoadManager.SetIgnoreAtUpdateRef(spIProduct, 1, 0), "g_QKTLoadManager.SetIgnoreAtUpdateRef");
+    CATUnicodeString usInstanceName;
+    if ((bHideShow || bKeepState) && FAILED(spIProduct->GetPrdInstanceName(usInstanceName)))
+      CATError::CATCleanLastError();  // named without it
+    // An instance whose part the PDM deleted is told so: neither an expand nor a load brings it
+    // back.
+    unsigned char bDeleted = 0;
+    if (bHideShow || bKeepState)
+      QKT_CHECK_HR(InstancePartDeletedInPdm(spIProduct, &DeletedByPartNumber, &bDeleted), "InstancePartDeletedInPdm");
+    // Past the expansion limit, an instance that a relation the PDM answered names is held by the
+    // PDM as it is; any other is missing from the PDM like below a part the load took whole.
+    unsigned char bHeldByPdm = 0;
+    if (bKeepState && !bDeleted)
+      QKT_CHECK_HR(PdmRelationNamesInstance(*pspIRepNodeOnParentQktNode, usInstanceName, &bHeldByPdm),
+                   "PdmRelationNamesInstance");
+    if (bHeldByPdm) {
+      QKTWarning* pKept = new (std::nothrow) QKTWarning("QKTSyncUtil.InstanceKeptPastExpansionLimit_2050", "QKTUserMessages");
+      QKT_ASSERT(pKept != NULL);
+      pKept->SetNLSParameters(std::vector<CATUnicodeString>{usInstanceName, usParentPartNumber});
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+      continue;
+    }
     if (bHideShow) {
       QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(0, &spIProduct), "QKTPsnTreeUtil::SetShowFlag");
       // The user learns what is hidden and why.
-      CATUnicodeString usInstanceName;
-      if (FAILED(spIProduct->GetPrdInstanceName(usInstanceName))) CATError::CATCleanLastError();  // named without it
-      // An instance whose part the PDM deleted is told so: neither an expand nor a load brings
-      // it back.
-      unsigned char bDeleted = 0;
-      QKT_CHECK_HR(InstancePartDeletedInPdm(spIProduct, &DeletedByPartNumber, &bDeleted), "InstancePartDeletedInPdm");
       QKTWarning* pHidden = new (std::nothrow)
           QKTWarning(bDeleted            ? "QKTSyncUtil.InstanceHiddenDeletedInPdm_1917"
                      : bParentUnexpanded ? "QKTSyncUtil.InstanceHiddenNotExpanded_1800"

@@ -727,10 +727,10 @@ class CadhostLargeStructureTest : public CadhostDemoServiceTest {
 };
 
 // A structure deeper than the PDM window expands (the schema's maximum expansion level, 5): the
-// load takes the model of the assembly at the edge, whose sub-assembly the window never read.
-// That instance is hidden and left out of the update, but it is not told as deleted in the PDM,
-// which still holds it (an assembly, no item of the session's part class); a bolt of the same
-// model that the PDM no longer holds is. The load changes nothing in the PDM.
+// load takes the model of the assembly at the edge, whose sub-assembly the window never showed.
+// That instance is left out of the update as the PDM holds it, and it is not told as deleted in
+// the PDM, which still holds it (an assembly, no item of the session's part class); a bolt of the
+// same model that the PDM no longer holds is. The load changes nothing in the PDM.
 class CadhostDeepStructureTest : public CadhostDemoServiceTest {
  protected:
   void SetUp() override {
@@ -743,32 +743,71 @@ class CadhostDeepStructureTest : public CadhostDemoServiceTest {
                              "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 0 0 0\"/>\n"));
     StartService(m_folder.File("deep"));
   }
+  // The session script iName under --strict: the chain expanded in a PDM window from its root
+  // (up to the limit) and its structure loaded, then iRest.
+  TSTProgramRun RunAfterLoad(const std::string& iName, const std::string& iRest) {
+    const std::string script =
+        "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+        "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+        "choose QKTQueryList Assembly\nset Assembly/item_number C-L01\nok\nselect Assembly/AttributeList \"C-L01, Level 1\"\n"
+        "press OpenInNewPdmWindowButton\ncancel\npick \"C-L01, Level 1\"\nanswer 1014 ok\n"
+        "command \"MultiExpandArasPart BOM->BOM\"\npick \"C-L01, Level 1\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n"
+        + iRest;
+    EXPECT_TRUE(WriteTextFile(m_folder.File(iName), script));
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File(iName), "--strict"}, "", Environment(kDemoPassword),
+                         m_folder.Path(), 240);
+  }
 };
 
 TEST_F(CadhostDeepStructureTest, AnAssemblyPastTheExpansionLimitIsNotToldAsDeletedInThePdm) {
-  const std::string script =
-      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
-      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
-      "choose QKTQueryList Assembly\nset Assembly/item_number C-L01\nok\nselect Assembly/AttributeList \"C-L01, Level 1\"\n"
-      "press OpenInNewPdmWindowButton\ncancel\npick \"C-L01, Level 1\"\nanswer 1014 ok\n"
-      "command \"MultiExpandArasPart BOM->BOM\"\npick \"C-L01, Level 1\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n"
-      "print infolist\nprint tree\n";
-  ASSERT_TRUE(WriteTextFile(m_folder.File("deep.qkts"), script));
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("deep.qkts"), "--strict"}, "",
-                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  const TSTProgramRun run = RunAfterLoad("deep.qkts", "print infolist\nprint tree\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, ::testing::HasSubstr("The expansion stopped at the maximum level 5."));
-  // The edge's sub-assembly C-L08 is hidden and named, never as a part the PDM deleted; the bolt
-  // the PDM no longer holds is.
-  const std::string hidden = " is hidden and left out of the update";
-  EXPECT_THAT(run.output, ::testing::HasSubstr("\"C-L08.1\" of \"C-L07\"" + hidden + ": the PDM structure loaded"));
-  EXPECT_THAT(run.output, ::testing::HasSubstr("\"C-GONE.1\" of \"C-L07\"" + hidden + ": its part was deleted in the PDM"));
+  // The edge's sub-assembly C-L08 is named as past the expansion limit, neither as missing from
+  // the PDM structure nor as a part the PDM deleted; the bolt the PDM no longer holds is hidden
+  // as deleted.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"C-L08.1\" of \"C-L07\" is left out of the update as the PDM system "
+                                               "holds it (shown, in its place): the PDM window stopped expanding"));
+  EXPECT_THAT(run.output, Not(::testing::HasSubstr("the PDM structure loaded has no such instance")));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"C-GONE.1\" of \"C-L07\" is hidden and left out of the update: its "
+                                               "part was deleted in the PDM"));
   EXPECT_EQ(run.output.find("deleted in the PDM"), run.output.rfind("deleted in the PDM")) << run.output;
   EXPECT_THAT(run.output, ::testing::HasSubstr("C-L07.1 [C-L07] (C-L07.CATProduct)"));
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     EXPECT_NE(v.state.Item("C-L08"), nullptr);
     EXPECT_EQ(v.state.RelationsFrom("C-L07").size(), 2u);  // its bill of material line and its model
     EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
+// The model at the edge checked out, changed and updated: the sub-assembly's instance that the
+// load did not take is kept as the PDM holds it (shown, in its place) and sent so, and the user
+// is told why it was left out of the update; the bill of material keeps its line.
+TEST_F(CadhostDeepStructureTest, TheModelAtTheExpansionLimitIsSentWithItsUnloadedInstanceAsThePdmHoldsIt) {
+  const std::string kInstance =
+      "<Instance name=\"C-L08.1\" partNumber=\"C-L08\" file=\"C-L08.CATProduct\" show=\"1\" descriptionInst=\"\" "
+      "position=\"1 0 0 0 1 0 0 0 1 10 0 0\"/>";
+  ASSERT_THAT(LastFileOf(m_server, "DC-L07"), HasSubstr(kInstance));
+  // The edge's instance in the product window: C-L02.1/.../C-L07.1.
+  std::string product;
+  for (int level = 2; level <= 7; ++level) product += (level > 2 ? "/C-L0" : "C-L0") + std::to_string(level) + ".1";
+  const TSTProgramRun run = RunAfterLoad(
+      "deep-update.qkts", "print infolist\nswitch-window C-L01.CATProduct\npick " + product +
+                              "\nanswer Question yes\ncommand QKTGenWksCtxCheckOutCmdHdr\nproduct set-property " + product +
+                              " nomenclature \"Level 7, changed\"\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\n"
+                              "in QKTUpdateParamsDialog\npress UpdateButton\nclose\nprint infolist\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("\"C-L08.1\" of \"C-L07\" is left out of the update as the PDM system holds it "
+                                    "(shown, in its place): the PDM window stopped expanding at its maximum expansion "
+                                    "level above \"C-L07\""));
+  EXPECT_THAT(run.output, Not(HasSubstr("\"C-L08.1\" of \"C-L07\" is hidden")));
+  // The model the PDM stores now holds the change and the sub-assembly's instance as it was.
+  const std::string stored = LastFileOf(m_server, "DC-L07");
+  EXPECT_THAT(stored, HasSubstr("nomenclature=\"Level 7, changed\""));
+  EXPECT_THAT(stored, HasSubstr(kInstance));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_NE(v.state.Item("C-L08"), nullptr);
+    EXPECT_EQ(v.state.RelationsFrom("C-L07").size(), 2u);  // its bill of material line and its model
   });
 }
 
