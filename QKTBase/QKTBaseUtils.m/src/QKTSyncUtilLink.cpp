@@ -480,15 +480,16 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
   }
   const CATUnicodeString usParentPartNumber = (*pspIProductOnParentPsnNode)->GetPartNumber();
   // Instances below a part whose structure the load did not take are not missing from the PDM:
-  // the user is told that, and how to load them. Past the expansion limit the PDM's structure of
-  // the part was read: the instances it names keep the state the PDM holds (shown, active, in
-  // their place), so the parent's model sends them as they are; they are only left out of the
-  // update.
+  // they keep the state the PDM holds (shown, active, in their place), so the parent's model
+  // sends them as they are; they are only left out of the update, and the user is told that and
+  // how to load them. Past the expansion limit the PDM's structure of the part was read: the
+  // instances it names are kept so. Where the window was not asked to expand the part, the PDM's
+  // children of it are unknown: every instance whose part the PDM still holds is kept so.
   StructureTaken Taken = StructureTaken::kAll;
   if (pSurplusPsnNodes->Size() > 0)
     QKT_CHECK_HR(StructureLeftUnexpanded(*pspIRepNodeOnParentQktNode, &Taken), "StructureLeftUnexpanded");
   const bool bParentUnexpanded = Taken == StructureTaken::kNotRead;
-  const bool bKeepState = Taken == StructureTaken::kPastLimit;
+  const bool bKeepState = Taken != StructureTaken::kAll;
   std::unordered_map<std::string, unsigned char> DeletedByPartNumber;  // each part read once
   for (int i = 1; i <= pSurplusPsnNodes->Size(); ++i) {
     CATIProduct_var spIProduct((*pSurplusPsnNodes)[i]);
@@ -503,14 +504,18 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
     unsigned char bDeleted = 0;
     if (bHideShow || bKeepState)
       QKT_CHECK_HR(InstancePartDeletedInPdm(spIProduct, &DeletedByPartNumber, &bDeleted), "InstancePartDeletedInPdm");
-    // Past the expansion limit, an instance that a relation the PDM answered names is held by the
-    // PDM as it is; any other is missing from the PDM like below a part the load took whole.
+    // Held by the PDM as it is: below a part left unexpanded, an instance whose part the PDM still
+    // holds; past the expansion limit, one that a relation the PDM answered names (any other is
+    // missing from the PDM like below a part the load took whole).
     unsigned char bHeldByPdm = 0;
-    if (bKeepState && !bDeleted)
+    if (bKeepState && !bDeleted && bParentUnexpanded) bHeldByPdm = 1;
+    else if (bKeepState && !bDeleted)
       QKT_CHECK_HR(PdmRelationNamesInstance(*pspIRepNodeOnParentQktNode, usInstanceName, &bHeldByPdm),
                    "PdmRelationNamesInstance");
     if (bHeldByPdm) {
-      QKTWarning* pKept = new (std::nothrow) QKTWarning("QKTSyncUtil.InstanceKeptPastExpansionLimit_2050", "QKTUserMessages");
+      QKTWarning* pKept = new (std::nothrow) QKTWarning(bParentUnexpanded ? "QKTSyncUtil.InstanceKeptNotExpanded_1800"
+                                                                          : "QKTSyncUtil.InstanceKeptPastExpansionLimit_2050",
+                                                        "QKTUserMessages");
       QKT_ASSERT(pKept != NULL);
       pKept->SetNLSParameters(std::vector<CATUnicodeString>{usInstanceName, usParentPartNumber});
       QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
@@ -521,9 +526,7 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
       QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(0, &spIProduct), "QKTPsnTreeUtil::SetShowFlag");
       // The user learns what is hidden and why.
       QKTWarning* pHidden = new (std::nothrow)
-          QKTWarning(bDeleted            ? "QKTSyncUtil.InstanceHiddenDeletedInPdm_1917"
-                     : bParentUnexpanded ? "QKTSyncUtil.InstanceHiddenNotExpanded_1800"
-                                         : "QKTSyncUtil.InstanceHiddenNotInPdm_1641",
+          QKTWarning(bDeleted ? "QKTSyncUtil.InstanceHiddenDeletedInPdm_1917" : "QKTSyncUtil.InstanceHiddenNotInPdm_1641",
                      "QKTUserMessages");
       QKT_ASSERT(pHidden != NULL);
       pHidden->SetNLSParameters(std::vector<CATUnicodeString>{usInstanceName, usParentPartNumber});

@@ -132,8 +132,9 @@ const char* const kDocumentLoadTold =
     "\" is no part. This PDM session keeps a bill of material: a structure is loaded from the part that holds it, "
     "so nothing was loaded. Select its part and load that, or open the document.";
 const char* const kNotExpandedTold =
-    " is hidden and left out of the update: the structure of \"A-200\" was not expanded in the PDM window, so the "
-    "load took none of its instances. Expand the structure in the PDM window over all levels and load it again.";
+    " is left out of the update as the PDM system holds it (shown, in its place): the structure of \"A-200\" was not "
+    "expanded in the PDM window, so the load took none of its instances. Expand the structure in the PDM window over "
+    "all levels and load it again.";
 const char* const kOpenTold =
     "\" is no CATIA document and has no file of its own, so nothing was opened. Select one of its CATIA documents "
     "and open that.";

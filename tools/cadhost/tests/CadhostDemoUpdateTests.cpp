@@ -706,17 +706,52 @@ TEST_P(CadhostDemoNodeTypeTest, TheNodeTypeTheUserSetIsWhatTheUpdateCreates) {
 INSTANTIATE_TEST_SUITE_P(Scripts, CadhostDemoNodeTypeTest, ::testing::Values("nodetype.qkts", "nodetype-relogin.qkts"));
 
 TEST_F(CadhostDemoUpdateTest, AStructureLoadedInPartIsUpdatedAsFarAsItIsLoaded) {
-  // The load leaves the drive unit without changes (the tree printout shows no "dirty"), the
-  // update sends its new name and names the bolts it left out, and the bolts' relation stays.
+  // The load leaves the drive unit without changes (the tree printout shows no "dirty") and its
+  // bolts, which it did not load, as the PDM holds them (the golden tree and information list);
+  // the update sends its new name and names the bolts it left out, and the bolts' relation stays.
   const TSTProgramRun run = RunScript("partial.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"P-301.1\" of \"A-200\" is left out of the update as the PDM system "
+                                               "holds it (shown, in its place): the structure of \"A-200\" was not "
+                                               "expanded in the PDM window"));
+  std::string stored;
+  m_server.ReadState([&stored](const pdmserver::PdmStateView& v) {
     std::map<std::string, std::string> info(v.state.Item("A-200")->info.begin(), v.state.Item("A-200")->info.end());
     EXPECT_EQ(info["CatiaNomenclature"], "Drive unit, sealed");
     EXPECT_TRUE(v.transactions.empty());
+    const auto& versions = v.state.Item("D-200")->versions;
+    ASSERT_FALSE(versions.empty());
+    stored = ReadTextFile(versions.back().path);
   });
+  // The drive unit's model the PDM stores holds the new name and both bolts shown, in their place.
+  EXPECT_THAT(stored, ::testing::HasSubstr("nomenclature=\"Drive unit, sealed\""));
+  for (const char* bolt : {"name=\"P-301.1\" partNumber=\"P-301\" file=\"P-301.CATPart\" show=\"1\" "
+                           "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 -20 0 10\"",
+                           "name=\"P-301.2\" partNumber=\"P-301\" file=\"P-301.CATPart\" show=\"1\" "
+                           "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 20 0 10\""})
+    EXPECT_THAT(stored, ::testing::HasSubstr(bolt));
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}");
   EXPECT_EQ(PartHeld(m_server, "P-301").parents, std::vector<std::string>({"A-200"}));
+}
+
+// The same load after another session deleted the bolts, their line and their part: the bolts'
+// instances, which the drive unit's model still names, are hidden as deleted in the PDM, not
+// kept as the PDM holds them.
+TEST_F(CadhostDemoUpdateTest, AStructureLoadedInPartHidesTheInstancesOfAPartThePdmDeleted) {
+  const TSTProgramRun deleted = RunScript("current-delete-bolts.qkts");
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
+  ASSERT_TRUE(WriteTextFile(m_folder.File("partial-load.qkts"),
+                            tst_demo_service::TypedStatements(kScripts + "/partial.qkts",
+                                                              "switch-window \"A-100, Gearbox (logged in as demo)\"")));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("partial-load.qkts"), "--strict"},
+                                          "", Environment(kDemoPassword), m_folder.Path(), 240);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* bolt : {"P-301.1", "P-301.2"}) {
+    EXPECT_THAT(run.output, ::testing::HasSubstr("\"" + std::string(bolt) + "\" of \"A-200\" is hidden and left out of "
+                                                 "the update: its part was deleted in the PDM"));
+    EXPECT_THAT(run.output, ::testing::HasSubstr(std::string(bolt) + " [P-301] not loaded hidden\n"));
+  }
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("was not expanded in the PDM window")));
 }
 
 TEST_F(CadhostDemoUpdateTest, ACheckInWhoseAnswerIsLostSaysSoAndReadsTheDriveUnitAgain) {
