@@ -133,13 +133,11 @@ HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, StructureTake
   return S_OK;
 }
 
-// Whether a structure relation of the rep node's PDM object that the PDM graph holds, and that
-// the rep tree does not show below the rep node, names the instance: the PDM holds that instance
-// below the part, though the load did not take it.
-HRESULT PdmRelationNamesInstance(const QKTIRepNode_var& spIRepNode, const CATUnicodeString& usInstanceName,
-                                 unsigned char* pbNamed) {
-  *pbNamed = 0;
-  if (usInstanceName == "") return S_OK;
+// The structure relations of the rep node's PDM object that the PDM graph holds and the rep tree
+// does not show below the rep node: the PDM holds the instances they name below the part, though
+// the load did not take them.
+HRESULT StructureRelationsNotShown(const QKTIRepNode_var& spIRepNode, std::vector<QKTIPdmNode_var>* pRelations) {
+  pRelations->clear();
   CATListValCATUnicodeString StructureClasses;
   QKT_CHECK_HR(QKTPdmSessionUtil::GetStructureRelationClassNames(&StructureClasses),
                "QKTPdmSessionUtil::GetStructureRelationClassNames");
@@ -174,12 +172,32 @@ HRESULT PdmRelationNamesInstance(const QKTIRepNode_var& spIRepNode, const CATUni
         QKT_CHECK_HR(spIPdmRelNode->IsA(StructureClasses[k], &bIsA), "spIPdmRelNode->IsA");
         bStructure = bIsA != 0;
       }
-      if (!bStructure) continue;
-      QKT_CHECK_HR(QKTInfoUtil::CatiaInstanceNameIsUsedInRelation(QKTIPdmNode_var(spIPdmRelNode), usInstanceName, pbNamed),
-                   "QKTInfoUtil::CatiaInstanceNameIsUsedInRelation");
-      if (*pbNamed) return S_OK;
+      if (bStructure) pRelations->push_back(QKTIPdmNode_var(spIPdmRelNode));
     }
   }
+  return S_OK;
+}
+
+// Whether one of the relations names the instance.
+HRESULT RelationNamesInstance(const std::vector<QKTIPdmNode_var>& iRelations, const CATUnicodeString& usInstanceName,
+                              unsigned char* pbNamed) {
+  *pbNamed = 0;
+  if (usInstanceName == "") return S_OK;
+  for (const QKTIPdmNode_var& spIPdmNodeOnRelation : iRelations) {
+    QKT_CHECK_HR(QKTInfoUtil::CatiaInstanceNameIsUsedInRelation(spIPdmNodeOnRelation, usInstanceName, pbNamed),
+                 "QKTInfoUtil::CatiaInstanceNameIsUsedInRelation");
+    if (*pbNamed) return S_OK;
+  }
+  return S_OK;
+}
+
+// Puts a warning of the user messages with its parameters into the information list.
+HRESULT TellUser(const char* pMessageId, const std::vector<CATUnicodeString>& iParameters) {
+  QKTWarning* pWarning = new (std::nothrow) QKTWarning(pMessageId, "QKTUserMessages");
+  QKT_ASSERT(pWarning != NULL);
+  pWarning->SetNLSParameters(iParameters);
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pWarning),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   return S_OK;
 }
 
@@ -491,6 +509,10 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
   const bool bParentUnexpanded = Taken == StructureTaken::kNotRead;
   const bool bKeepState = Taken != StructureTaken::kAll;
   std::unordered_map<std::string, unsigned char> DeletedByPartNumber;  // each part read once
+  // Past the expansion limit: the relations the PDM answered that the window does not show.
+  std::vector<QKTIPdmNode_var> NotShown;
+  if (Taken == StructureTaken::kPastLimit)
+    QKT_CHECK_HR(StructureRelationsNotShown(*pspIRepNodeOnParentQktNode, &NotShown), "StructureRelationsNotShown");
   for (int i = 1; i <= pSurplusPsnNodes->Size(); ++i) {
     CATIProduct_var spIProduct((*pSurplusPsnNodes)[i]);
     QKT_CHECK_VAR(spIProduct);
@@ -510,28 +532,20 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
     unsigned char bHeldByPdm = 0;
     if (bKeepState && !bDeleted && bParentUnexpanded) bHeldByPdm = 1;
     else if (bKeepState && !bDeleted)
-      QKT_CHECK_HR(PdmRelationNamesInstance(*pspIRepNodeOnParentQktNode, usInstanceName, &bHeldByPdm),
-                   "PdmRelationNamesInstance");
+      QKT_CHECK_HR(RelationNamesInstance(NotShown, usInstanceName, &bHeldByPdm), "RelationNamesInstance");
     if (bHeldByPdm) {
-      QKTWarning* pKept = new (std::nothrow) QKTWarning(bParentUnexpanded ? "QKTSyncUtil.InstanceKeptNotExpanded_1800"
-                                                                          : "QKTSyncUtil.InstanceKeptPastExpansionLimit_2050",
-                                                        "QKTUserMessages");
-      QKT_ASSERT(pKept != NULL);
-      pKept->SetNLSParameters(std::vector<CATUnicodeString>{usInstanceName, usParentPartNumber});
-      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
-                   "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+      QKT_CHECK_HR(TellUser(bParentUnexpanded ? "QKTSyncUtil.InstanceKeptNotExpanded_1800"
+                                              : "QKTSyncUtil.InstanceKeptPastExpansionLimit_2050",
+                            {usInstanceName, usParentPartNumber}),
+                   "TellUser");
       continue;
     }
     if (bHideShow) {
       QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(0, &spIProduct), "QKTPsnTreeUtil::SetShowFlag");
       // The user learns what is hidden and why.
-      QKTWarning* pHidden = new (std::nothrow)
-          QKTWarning(bDeleted ? "QKTSyncUtil.InstanceHiddenDeletedInPdm_1917" : "QKTSyncUtil.InstanceHiddenNotInPdm_1641",
-                     "QKTUserMessages");
-      QKT_ASSERT(pHidden != NULL);
-      pHidden->SetNLSParameters(std::vector<CATUnicodeString>{usInstanceName, usParentPartNumber});
-      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pHidden),
-                   "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+      QKT_CHECK_HR(TellUser(bDeleted ? "QKTSyncUtil.InstanceHiddenDeletedInPdm_1917" : "QKTSyncUtil.InstanceHiddenNotInPdm_1641",
+                            {usInstanceName, usParentPartNumber}),
+                   "TellUser");
     }
     if (bActivate) QKT_CHECK_HR(QKTPsnTreeUtil::SetActivateFlag(0, &spIProduct), "QKTPsnTreeUtil::SetActivateFlag");
   }
@@ -570,12 +584,9 @@ HRESULT QKTSyncUtil::ProcessSurplusProdStrucQktNodes(QKTIRepNode_var* pspIRepNod
       // The other children still come in; the user learns which one did not, and why.
       const CATUnicodeString usReason = QKTSyncUtilFailureMessage(hr, "QKTSyncUtil::SynchronizeNewQktNode");
       QKT_TRACE("QKTSyncUtil::ProcessSurplusProdStrucQktNodes -> SynchronizeNewQktNode: " + usReason);
-      QKTWarning* pLeftOut = new (std::nothrow) QKTWarning("QKTSyncUtil.ChildLeftOutOfLoad_1780", "QKTUserMessages");
-      QKT_ASSERT(pLeftOut != NULL);
-      pLeftOut->SetNLSParameters(std::vector<CATUnicodeString>{QKTTraceUtil::GetNodeString(spIPdmObjNodeOnRight, 0),
-                                                               (*pspIProductOnParentPsnNode)->GetPartNumber(), usReason});
-      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pLeftOut),
-                   "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+      QKT_CHECK_HR(TellUser("QKTSyncUtil.ChildLeftOutOfLoad_1780", {QKTTraceUtil::GetNodeString(spIPdmObjNodeOnRight, 0),
+                                                                     (*pspIProductOnParentPsnNode)->GetPartNumber(), usReason}),
+                   "TellUser");
       continue;
     }
     if (NewInstanceNames.Size() > 0) {
