@@ -530,9 +530,13 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
     // holds; past the expansion limit, one that a relation the PDM answered names (any other is
     // missing from the PDM like below a part the load took whole).
     unsigned char bHeldByPdm = 0;
-    if (bKeepState && !bDeleted && bParentUnexpanded) bHeldByPdm = 1;
-    else if (bKeepState && !bDeleted)
-      QKT_CHECK_HR(RelationNamesInstance(NotShown, usInstanceName, &bHeldByPdm), "RelationNamesInstance");
+    if (bKeepState && !bDeleted) {
+      if (bParentUnexpanded) {
+        bHeldByPdm = 1;
+      } else {
+        QKT_CHECK_HR(RelationNamesInstance(NotShown, usInstanceName, &bHeldByPdm), "RelationNamesInstance");
+      }
+    }
     if (bHeldByPdm) {
       QKT_CHECK_HR(TellUser(bParentUnexpanded ? "QKTSyncUtil.InstanceKeptNotExpanded_1800"
                                               : "QKTSyncUtil.InstanceKeptPastExpansionLimit_2050",
