@@ -19,11 +19,12 @@
 // answers): what a read that does not ask once per document costs.
 //
 // `read_before_write_bench [PARTS [ALTERNATIONS]]` runs another size.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,13 +126,11 @@ class ReadBench : public StructureSessionBench {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The numbers given; options ("--benchmark_min_time=0.2", which ./run bench gives every
-  // benchmark) are the benchmark library's and do not apply here.
-  std::vector<const char*> numbers;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--", 2) != 0) numbers.push_back(argv[i]);
-  const int parts = numbers.size() > 0 ? std::atoi(numbers[0]) : 100;
-  const int alternations = numbers.size() > 1 ? std::atoi(numbers[1]) : 3;
+  // The benchmark library takes its own options out ("--benchmark_min_time=0.2", which ./run bench
+  // gives every benchmark); what is left are the numbers.
+  benchmark::Initialize(&argc, argv);
+  const int parts = argc > 1 ? std::atoi(argv[1]) : 100;
+  const int alternations = argc > 2 ? std::atoi(argv[2]) : 3;
   if (parts < 1 || alternations < 1) {
     std::fprintf(stderr, "usage: read_before_write_bench [PARTS [ALTERNATIONS]]\n");
     return 2;
