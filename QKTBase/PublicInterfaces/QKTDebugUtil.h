@@ -36,6 +36,14 @@ class QKTDebugUtil {
   // by the next OutputString (an empty one ends it alone).
   static void OutputText(const CATUnicodeString& iText);
 
+  // At level T, adds iUnits to the call profile's row of iName as if it were that many calls:
+  // the work done inside one call (the entries a walk visits) shows in the table beside the
+  // calls, so a walk repeated per entry shows as growing faster than what it walks. Costs one
+  // test of a static at the other levels.
+  static void CountWork(const char* iName, unsigned int iUnits) {
+    if (s_GlobalTraceLevel == kLevelT && iUnits > 0) AddWorkToProfile(iName, iUnits);
+  }
+
   // ---- Process state and test support ----
   // Back to the state before the first scope of the process: the level is read again by the
   // next scope; super-debug mode, the level-3 depth and the call profiler are dropped. The last
@@ -57,6 +65,8 @@ class QKTDebugUtil {
   // its own after a block of lines (iHold).
   static void WriteLine(const char* iText, bool iHold = false);
   static void FlushOutput();
+  static constexpr int kLevelT = -1;
+  static void AddWorkToProfile(const char* iName, unsigned int iUnits);
   static long long ProcessorClockMs();
   static long long PerformanceCounterMs();
   void Open();

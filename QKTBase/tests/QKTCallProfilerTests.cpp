@@ -61,6 +61,25 @@ TEST_F(ProfilerTest, CalleesAreMergedWithCallersAndNoChildTime) {
             TraceLines());
 }
 
+// Work counted inside a call shows as calls of its own row, under the call that did it, and
+// adds up over the calls; outside level T it prints nothing.
+TEST_F(ProfilerTest, WorkInsideACallIsCountedAsCallsOfItsOwnRow) {
+  StartT();
+  {
+    QKTDebugUtil a("A", 0);
+    FakeNowMs() += 10;
+    QKTDebugUtil::CountWork("entries visited", 40);
+    QKTDebugUtil::CountWork("entries visited", 2);
+    QKTDebugUtil::CountWork("entries visited", 0);
+  }
+  EXPECT_EQ((Lines{"", kHeader, kRule, "        1 |       10 |       10 | A",
+                   "       42 |        0 |        0 | entries visited", "          |          |          |  (    42) A"}),
+            TraceLines());
+  StartLevel("ON3");
+  { QKTDebugUtil::CountWork("entries visited", 40); }
+  EXPECT_EQ(Lines{}, TraceLines());
+}
+
 TEST_F(ProfilerTest, FailureLinesAreNotPrintedAtLevelT) {
   StartT();
   struct Local {

@@ -148,28 +148,43 @@ void QKTCallProfiler::End(const char* iName) {
     }
     if (depth > 0) m_OpenStack.back()->m_NoChildTime -= elapsed;
 
-    auto known = m_FinishedByName.find(pEntry->m_Name.StdString());
-    if (known != m_FinishedByName.end()) {
-      QKTCallProfileEntry* pMerged = known->second;
-      pMerged->m_Time += pEntry->m_Time;
-      pMerged->m_Total += pEntry->m_Total;
-      pMerged->m_NoChildTime += pEntry->m_NoChildTime;
-      pMerged->m_Calls += pEntry->m_Calls;
-      for (const QKTCallProfileEntry::Caller& c : pEntry->m_Callers) {
-        auto known = std::find_if(pMerged->m_Callers.begin(), pMerged->m_Callers.end(),
-                                  [&c](const QKTCallProfileEntry::Caller& k) { return k.hash == c.hash && k.name == c.name; });
-        if (known != pMerged->m_Callers.end())
-          known->count += c.count;
-        else
-          pMerged->m_Callers.push_back(c);
-      }
-    } else {
-      m_FinishedByName.emplace(pEntry->m_Name.StdString(), pEntry.get());
-      m_Finished.push_back(std::move(pEntry));
-    }
+    Merge(std::move(pEntry));
   }
 
   if (m_OpenCount == 0) PrintTable();
+}
+
+void QKTCallProfiler::Merge(std::unique_ptr<QKTCallProfileEntry> pEntry) {
+  auto known = m_FinishedByName.find(pEntry->m_Name.StdString());
+  if (known == m_FinishedByName.end()) {
+    m_FinishedByName.emplace(pEntry->m_Name.StdString(), pEntry.get());
+    m_Finished.push_back(std::move(pEntry));
+    return;
+  }
+  QKTCallProfileEntry* pMerged = known->second;
+  pMerged->m_Time += pEntry->m_Time;
+  pMerged->m_Total += pEntry->m_Total;
+  pMerged->m_NoChildTime += pEntry->m_NoChildTime;
+  pMerged->m_Calls += pEntry->m_Calls;
+  for (const QKTCallProfileEntry::Caller& c : pEntry->m_Callers) {
+    auto caller = std::find_if(pMerged->m_Callers.begin(), pMerged->m_Callers.end(),
+                               [&c](const QKTCallProfileEntry::Caller& k) { return k.hash == c.hash && k.name == c.name; });
+    if (caller != pMerged->m_Callers.end())
+      caller->count += c.count;
+    else
+      pMerged->m_Callers.push_back(c);
+  }
+}
+
+void QKTCallProfiler::AddWork(const char* iName, unsigned int iUnits) {
+  QKTCallProfiler& profiler = Get();
+  auto pEntry = std::make_unique<QKTCallProfileEntry>(iName, 0);
+  pEntry->m_Calls = static_cast<int>(iUnits);
+  if (!profiler.m_OpenStack.empty()) {
+    const QKTCallProfileEntry& caller = *profiler.m_OpenStack.back();
+    pEntry->m_Callers.push_back({caller.m_Name, static_cast<int>(iUnits), caller.m_NameHash});
+  }
+  profiler.Merge(std::move(pEntry));
 }
 
 // The table's lines are flushed together at its end.

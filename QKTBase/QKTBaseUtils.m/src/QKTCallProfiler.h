@@ -37,6 +37,9 @@ class QKTCallProfiler {
   static void StartCall(const char* iName);
   // Ends the innermost open call of iName; prints the table when no call is left open.
   static void EndCall(const char* iName);
+  // Adds iUnits calls of iName without time, called from the innermost open call; printed with
+  // the next table.
+  static void AddWork(const char* iName, unsigned int iUnits);
   // Drops the profiler with its entries; the next call creates it anew (sort code read again).
   static void Reset();
 
@@ -54,6 +57,8 @@ class QKTCallProfiler {
   static QKTCallProfiler& Get();
   void Start(const char* iName);
   void End(const char* iName);
+  // Merges a finished call (or work) into the finished entry of its name.
+  void Merge(std::unique_ptr<QKTCallProfileEntry> pEntry);
   void PrintTable();
 
   int m_SortCode;

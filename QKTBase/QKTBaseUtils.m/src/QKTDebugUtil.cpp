@@ -37,8 +37,6 @@ long long RealPerformanceCounterMs() {
 QKTDebugUtil::MillisecondClock s_pProcessorClock = &RealProcessorClockMs;
 QKTDebugUtil::MillisecondClock s_pPerformanceCounter = &RealPerformanceCounterMs;
 
-const int kLevelT = -1;
-
 // Makes the super-debug "on" header unavailable and the "off" header available (iOn), or the
 // reverse. A header that is not there is skipped.
 void SwitchSuperDebugHeaders(bool iOn) {
@@ -196,6 +194,8 @@ void QKTDebugUtil::FlushOutput() {
 long long QKTDebugUtil::ProcessorClockMs() { return s_pProcessorClock(); }
 
 long long QKTDebugUtil::PerformanceCounterMs() { return s_pPerformanceCounter(); }
+
+void QKTDebugUtil::AddWorkToProfile(const char* iName, unsigned int iUnits) { QKTCallProfiler::AddWork(iName, iUnits); }
 
 void QKTDebugUtil::ResetForTest() {
   s_bInitialized = 0;

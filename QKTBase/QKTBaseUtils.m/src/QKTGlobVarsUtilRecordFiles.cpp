@@ -53,9 +53,8 @@ HRESULT VisitNamedEntries(const CATIDOMDocument_var& spIDOMDocument, const CATUn
   unsigned int length = 0;
   hr = spIEntries->GetLength(length);
   QKT_CHECK_HR(hr, "spIEntries->GetLength");
+  QKTDebugUtil::CountWork("work: record entries visited", length);
   for (unsigned int index = 0; index < length; ++index) {
-    // A scope of its own: the call profile counts the entries a walk visits.
-    QKTDebugUtil entry("QKTGlobVarsUtil::VisitNamedEntry", 0);
     CATIDOMNode_var spIEntryNode;
     hr = spIEntries->Item(index, spIEntryNode);
     QKT_CHECK_HR(hr, "spIEntries->Item");

@@ -762,6 +762,7 @@ HRESULT QKTLoadManager::RecordKeyForPartNumberBeingLoaded(const CATUnicodeString
 bool QKTLoadManager::RootListKeys(const CATUnicodeString& iusRootPartNumber, CATListValCATUnicodeString* pKeys) {
   const uint32_t list = m_pIndex->RootListNumber(iusRootPartNumber, false);
   if (list == QKTLoadManagerKeyRefs::kNotListed) return false;
+  QKTDebugUtil::CountWork("work: session index entries visited", m_pIndex->rootLists[list].keys.size());
   for (const QKTLoadManagerKeyRefs* pRefs : m_pIndex->rootLists[list].keys) pKeys->Append(pRefs->Key());
   return true;
 }
@@ -917,6 +918,7 @@ HRESULT QKTLoadManager::GetPdmItemForFullPath(const CATUnicodeString& iusFullPat
     QKT_RETURN_FAIL;
   unsigned int hash = 0;
   hash %= CATUnicodeString(fileName.data());
+  QKTDebugUtil::CountWork("work: session index entries visited", m_pIndex->fullPaths.size());
   for (const std::unique_ptr<QKTLoadManagerFullPathInfo>& pInfo : m_pIndex->fullPaths) {
     if (!pInfo || pInfo->fileNameHash != hash) continue;
     unsigned char bSame = 0;

@@ -468,6 +468,7 @@ HRESULT QKTNodeContainer::GetAllNodes(CATListValCATBaseUnknown_var* pNodes) cons
   QKT_ASSERT(pNodes != NULL);
   pNodes->RemoveAll();
   pNodes->Vector().reserve(m_nNodes);
+  QKTDebugUtil::CountWork("work: structure nodes visited", m_nNodes);
   for (const Bucket& bucket : m_NodeLists)
     for (uint32_t i = bucket.uiFirst; i != kNone; i = (*m_pEntries)[i].uiNext) pNodes->Append((*m_pEntries)[i].pNode);
   QKT_RETURN_OK;

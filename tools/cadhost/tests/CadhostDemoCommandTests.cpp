@@ -876,7 +876,8 @@ TEST_F(CadhostLargeStructureTest, TheSessionOverAStructureOfManyParts) {
 }
 
 // The work of each step of a session over a structure, counted by the call profile the host
-// shell prints at debug level T (each operation's calls, once no call is left open), at two
+// shell prints at debug level T (each operation's calls and the entries its walks visited, once
+// no call is left open), at two
 // sizes of one shape: a step whose work grows faster than the structure shows here, whatever the
 // machine's speed.
 class CadhostStructureGrowthTest : public CadhostDemoServiceTest {
@@ -962,8 +963,9 @@ TEST_F(CadhostStructureGrowthTest, NoStepReadsARecordPerFileOrWalksPerPartInAWal
     EXPECT_LE(listReads == calls.end() ? 0 : listReads->second,
               long(assemblies * (listReadsBefore == atSmall->second.end() ? 0 : listReadsBefore->second)) + 2)
         << "reads of the child instance records";
-    // No operation is called more often than the structure grows, with room for a few calls
-    // of a step's own.
+    // No operation is called more often than the structure grows, and no walk of the record,
+    // the session index or the graph visits more entries (the profile's "work:" rows: a walk
+    // repeated per part inside one call shows there), with room for a few of a step's own.
     for (const auto& [operation, count] : calls) {
       const auto was = atSmall->second.find(operation);
       const long before = was == atSmall->second.end() ? 0 : was->second;
