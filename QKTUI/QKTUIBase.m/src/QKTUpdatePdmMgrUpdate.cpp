@@ -27,6 +27,7 @@
 #include "QKTIGlobal.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
+#include "QKTIPsnNode.h"
 #include "QKTInfoListDialog.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
@@ -582,7 +583,43 @@ HRESULT QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseU
     CATError::CATCleanLastError();  // not found: the node handed in
     unsigned char bTaken = 0;
     QKT_CHECK_HR(QKTFileUtil::TakeInPdmFileSameAsExMapFile(spIPdmNode, &bTaken), "QKTFileUtil::TakeInPdmFileSameAsExMapFile");
-    if (bTaken) ioChanges->erase(ioChanges->begin() + static_cast<std::ptrdiff_t>(p));
+    if (!bTaken) continue;
+    ioChanges->erase(ioChanges->begin() + static_cast<std::ptrdiff_t>(p));
+    if (m_TakenPdmFileKeys.Locate(spIPdmNode->GetPdmKey()) <= 0) m_TakenPdmFileKeys.Append(spIPdmNode->GetPdmKey());
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds() {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds", 0);
+  if (m_TakenPdmFileKeys.Size() == 0) QKT_RETURN_OK;
+  for (int i = m_WritablePsnNodesForUpdate.Size(); i >= 1; i--) {
+    const QKTPsnNodeForUpdate& Entry = m_WritablePsnNodesForUpdate[i];
+    QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+    if (FAILED(Entry.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)) || !spIPdmNodeOnCatiaFileNode ||
+        m_TakenPdmFileKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) <= 0) {
+      CATError::CATCleanLastError();  // no file node, or one the PDM does not hold as the exchange map's
+      continue;
+    }
+    // The exchange map's file is the PDM's now: the document is sent only when the session holds
+    // more than that file (unsaved changes, changed design tables).
+    unsigned char bDirty = 0, bDesignTablesDirty = 0;
+    CATIProduct_var spIProduct;
+    if (SUCCEEDED(Entry.GetPsnNode(&spIProduct)) && !!spIProduct) {
+      QKTIPsnNode_var spIPsnNode(spIProduct);
+      QKT_CHECK_VAR(spIPsnNode);
+      QKT_CHECK_HR(spIPsnNode->DocumentIsDirty(&bDirty, &bDesignTablesDirty), "spIPsnNode->DocumentIsDirty");
+    } else {
+      CATError::CATCleanLastError();  // a drawing: its document file decides
+      CATUnicodeString usPath;
+      QKT_CHECK_HR(Entry.GetDocumentFileInformation(&usPath, NULL), "Entry.GetDocumentFileInformation");
+      QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usPath, &bDirty, 0, 0), "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
+    }
+    if (bDirty || bDesignTablesDirty) continue;
+    QKT_TRACE("QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds -> <" + QKTTraceUtil::GetNodeString(spIPdmNodeOnCatiaFileNode, FALSE) +
+              "> the PDM holds the exchange map's file: not sent again");
+    m_WritablePsnNodesForUpdate.RemovePosition(i);
+    m_bWritableKeyIndexValid = false;
   }
   QKT_RETURN_OK;
 }
@@ -600,6 +637,7 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
     FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode));
   }
   if (!m_bNewerPdmFilesLookedFor) {
+    m_TakenPdmFileKeys.RemoveAll();
     std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
     QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes), "QKTUpdateUtil::ReadPdmChanges");
     QKT_CHECK_HR(TakeInNewerPdmFilesOfThisExMap(FileNodes, &Changes), "TakeInNewerPdmFilesOfThisExMap");
@@ -641,6 +679,8 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
       }
     }
   }
+  // What the PDM already holds of this exchange map is not sent again.
+  QKT_CHECK_HR(LeaveOutDocumentsThePdmHolds(), "LeaveOutDocumentsThePdmHolds");
   if (m_NewerPdmFileKeys.Size() == 0) QKT_RETURN_OK;
   m_bDocumentLeftOut = true;
   // From the last entry down, so that the earlier positions stay where they are. The answer of

@@ -1924,6 +1924,58 @@ TEST_F(CadhostDemoUnansweredUploadTest, AFileDataAnswerPastTheTimeOutLeavesTheUp
   });
 }
 
+// A PDM slow for longer than the add-in waits, at the upload of the drive unit's file and at the
+// read-back after it (slow-upload.qkts): the PDM stored the file, and neither answer came in
+// time (the transfer program says its answer timed out; the proxy holds the answer of the read,
+// the second request of the update that names its parameters). Once the PDM answers quickly,
+// the same update, nothing changed since, reads the PDM's file back, finds it is this exchange
+// map's own and records it: what the PDM already holds is not sent again, and the PDM keeps one
+// new version of the drive unit's file.
+TEST_F(CadhostDemoUnansweredUploadTest, AnUploadAndItsReadBackPastTheTimeOutAreNotSentAgainByTheRetry) {
+  TSTAnswerDropProxy proxy(m_server.Port(), "Versioning");
+  ASSERT_GT(proxy.Port(), 0);
+  proxy.HoldInsteadOfDropping();
+  proxy.PassFirst(1);  // the read before write of the update
+  const std::string script = m_folder.File("transceiver-script");
+  ASSERT_TRUE(WriteTextFile(script, "result=D-200|ERROR|the answer of the PDM timed out\n"));
+  std::vector<std::string> environment = EnvironmentThrough(proxy.Port());
+  for (const char* timeout : {"QKT_SOAP_CONNECT_TIMEOUT=2", "QKT_SOAP_SEND_TIMEOUT=2", "QKT_SOAP_RECV_TIMEOUT=2"})
+    environment.push_back(timeout);
+  environment.push_back("QKT_TRANSCEIVER_SCRIPT=" + script);
+  const std::pair<std::string, std::string> before = NewestVersion("D-200");
+  // Not under --strict: the first update ends in a failure, and the story goes on.
+  DemoShell shell({}, environment, m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  const std::string stop = "# the first update is over";
+  shell.Type(tst_demo_service::TypedStatements(kScripts + "/slow-upload.qkts", stop) + stop + "\n");
+  ASSERT_TRUE(shell.ReadUntil(stop + "\n")) << shell.Output();
+  const std::string first = shell.Output();
+  EXPECT_THAT(first, ::testing::HasSubstr("\"The action failed.\""));
+  EXPECT_EQ(proxy.DroppedCount(), 1) << first;
+  // The PDM stored the drive unit's file of this exchange map; the record does not know it yet.
+  const std::pair<std::string, std::string> stored = NewestVersion("D-200");
+  ASSERT_NE(stored.first, before.first);
+  EXPECT_EQ(stored.second, "demo");
+  EXPECT_NE(Recorded("A-200.CATProduct"), stored.first);
+  ASSERT_TRUE(WriteTextFile(script, ""));  // the transfer program answers again
+  std::string retry = ReadTextFile(kScripts + "/slow-upload.qkts");
+  retry = retry.substr(retry.find(stop) + stop.size());
+  shell.Type(retry);
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string told = shell.Output().substr(first.size());
+  // One new version of the drive unit's file, this exchange map's, recorded as the PDM's.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>({"", "demo"})); });
+  EXPECT_EQ(NewestVersion("D-200"), stored);
+  EXPECT_THAT(PartHeld(m_server, "A-200").file, ::testing::HasSubstr("-25 5.5 10"));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-200.CATProduct"), PartHeld(m_server, "A-200").file);
+  EXPECT_EQ(Recorded("A-200.CATProduct"), stored.first);
+  EXPECT_THAT(told, ::testing::HasSubstr("  A-200.CATProduct pdm " + stored.first + " downloaded"));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded.")));
+  EXPECT_THAT(told, ::testing::HasSubstr("\"The action was successful.\""));
+  ExpectTheFileTakenForOwn(told);
+}
+
 // Two host processes of the user "demo" on one exchange map, both logged in through the external
 // SOAP client and both with the gearbox loaded (twohosts-load.qkts): the first updates the
 // housing (twohosts-housing.qkts), then the second the drive unit (twohosts-driveunit.qkts).
