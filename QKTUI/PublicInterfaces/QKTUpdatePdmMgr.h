@@ -154,9 +154,13 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   HRESULT LeaveOutDocumentsWithNewerPdmFile();
   // Of the newer PDM files found among the changes read (positions in iFileNodes), those that
   // hold this exchange map's own bytes are an upload of it whose answer never came: each is
-  // recorded as this exchange map's copy and drops out of the changes.
+  // recorded as this exchange map's copy and drops out of the changes; its key joins
+  // m_TakenPdmFileKeys.
   HRESULT TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseUnknown_var& iFileNodes,
                                          std::vector<QKTUpdateUtil::PdmChangeFound>* ioChanges);
+  // Takes out of the writable documents those whose file the PDM was found to hold as the
+  // exchange map's own (m_TakenPdmFileKeys) and that hold nothing more than that file.
+  HRESULT LeaveOutDocumentsThePdmHolds();
   // Names in the information list each new drawing of the update (no PDM file object in the
   // session) whose file name is that of a drawing the PDM already holds, which this session did
   // not load; *obFound is 1 when there is one. The synchronization would take the PDM's drawing
@@ -172,6 +176,9 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   // The keys of the CATIA-file PDM nodes of the run whose PDM file is newer than the copy's,
   // once looked for.
   CATListValCATUnicodeString m_NewerPdmFileKeys;
+  // The keys of the CATIA-file PDM nodes of the run whose PDM file was found to be the exchange
+  // map's own: what the PDM holds already is not sent again.
+  CATListValCATUnicodeString m_TakenPdmFileKeys;
   bool m_bNewerPdmFilesLookedFor = false;
 
   CATListValQKTPsnNodeForUpdate m_WritablePsnNodesForUpdate;

@@ -114,16 +114,38 @@ class QKTUpdateUtil {
   // of the node's class and part number the PDM holds as current (another than the node: a newer
   // revision; none: the item is deleted). What is read: both, or one of them. The changes
   // found, in the order of iNodes, at most one per node (a revision before a file).
+  // While a PdmReadOnce is open, each node is read once: a node whose item or file data were
+  // read already in it is answered from what the PDM said then (the file data merged into the
+  // graph), compared again with the record of the downloads as it stands now.
   enum PdmRead { PdmReadItemsAndFiles, PdmReadItems, PdmReadFiles };
   static HRESULT ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes, std::vector<PdmChangeFound>* oChanges,
                                 PdmRead iRead = PdmReadItemsAndFiles);
-  // The parts below the product (its own instances) that the session loaded from the PDM and
-  // that the PDM no longer holds in any revision (QKTPdmGraphUtil::ReadCurrentRevision of their
-  // CATIA-file nodes, counted only): for each, its file name and the names of its instances
-  // below the product, separated by ", ". A model that names them would disagree with the PDM's
-  // bill of material.
+  // The parts below the product (its own instances) that the session loaded from the PDM: for
+  // each part once, its CATIA-file node and the names of its instances below the product,
+  // separated by ", ".
+  static HRESULT GetChildrenLoadedFromPdm(const CATIProduct_var& ispIProduct, CATListValCATBaseUnknown_var* oFileNodes,
+                                          CATListValCATUnicodeString* oInstanceNames);
+  // Of the parts below the product that the session loaded from the PDM, those that the PDM no
+  // longer holds in any revision (the item read of ReadPdmChanges, or only their count where no
+  // read of this PdmReadOnce answered it): for each, its file name and the names of its
+  // instances below the product, separated by ", ". A model that names them would disagree with
+  // the PDM's bill of material.
   static HRESULT ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProduct, CATListValCATUnicodeString* oFileNames,
                                           CATListValCATUnicodeString* oInstanceNames);
+  // One action's read before write: while one is open, ReadPdmChanges and
+  // ReadChildrenDeletedInPdm ask the PDM about each item and each file once, however many steps
+  // of the action ask (the update leaves out documents, then its synchronization checks the
+  // structures it sends). One at a time; a second one opened inside the first adds nothing.
+  class PdmReadOnce {
+   public:
+    PdmReadOnce();
+    ~PdmReadOnce();
+    PdmReadOnce(const PdmReadOnce&) = delete;
+    PdmReadOnce& operator=(const PdmReadOnce&) = delete;
+
+   private:
+    bool m_bOpened = false;
+  };
   // Who reads of a change: the check-out after it (a warning), the update that leaves the
   // document out, the synchronization whose changed structure is not sent (errors).
   enum PdmChangeReader { PdmChangeAtCheckOut, PdmChangeAtUpdate, PdmChangeAtStructure };

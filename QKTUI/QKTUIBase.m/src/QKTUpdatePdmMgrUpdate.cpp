@@ -1,6 +1,9 @@
 // The update manager's run of an update: Execute (collect, confirm, dialog or update), DoUpdate
 // (synchronize, register a drawing or update at once, report) and the simple update.
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "CATFrmLayout.h"
@@ -27,6 +30,7 @@
 #include "QKTIGlobal.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
+#include "QKTIPsnNode.h"
 #include "QKTInfoListDialog.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
@@ -282,6 +286,9 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
       if (!m_pRun) QKTThrowAssertionFailed("m_pRun != NULL", __LINE__, __FILE__);
       std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_pRun->GetSynchronization();
       if (!spSync) {
+        // The documents' read before write and the synchronization's check of the structures it
+        // sends are one read: each item and file is asked once.
+        QKTUpdateUtil::PdmReadOnce ReadOnce;
         // A new drawing named as a PDM drawing this session did not load: nothing is sent, the
         // user is told to load that drawing first (or to name this one otherwise).
         unsigned char bPdmDrawingNotLoaded = 0;
@@ -582,7 +589,43 @@ HRESULT QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseU
     CATError::CATCleanLastError();  // not found: the node handed in
     unsigned char bTaken = 0;
     QKT_CHECK_HR(QKTFileUtil::TakeInPdmFileSameAsExMapFile(spIPdmNode, &bTaken), "QKTFileUtil::TakeInPdmFileSameAsExMapFile");
-    if (bTaken) ioChanges->erase(ioChanges->begin() + static_cast<std::ptrdiff_t>(p));
+    if (!bTaken) continue;
+    ioChanges->erase(ioChanges->begin() + static_cast<std::ptrdiff_t>(p));
+    if (m_TakenPdmFileKeys.Locate(spIPdmNode->GetPdmKey()) <= 0) m_TakenPdmFileKeys.Append(spIPdmNode->GetPdmKey());
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds() {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds", 0);
+  if (m_TakenPdmFileKeys.Size() == 0) QKT_RETURN_OK;
+  for (int i = m_WritablePsnNodesForUpdate.Size(); i >= 1; i--) {
+    const QKTPsnNodeForUpdate& Entry = m_WritablePsnNodesForUpdate[i];
+    QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+    if (FAILED(Entry.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)) || !spIPdmNodeOnCatiaFileNode ||
+        m_TakenPdmFileKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) <= 0) {
+      CATError::CATCleanLastError();  // no file node, or one the PDM does not hold as the exchange map's
+      continue;
+    }
+    // The exchange map's file is the PDM's now: the document is sent only when the session holds
+    // more than that file (unsaved changes, changed design tables).
+    unsigned char bDirty = 0, bDesignTablesDirty = 0;
+    CATIProduct_var spIProduct;
+    if (SUCCEEDED(Entry.GetPsnNode(&spIProduct)) && !!spIProduct) {
+      QKTIPsnNode_var spIPsnNode(spIProduct);
+      QKT_CHECK_VAR(spIPsnNode);
+      QKT_CHECK_HR(spIPsnNode->DocumentIsDirty(&bDirty, &bDesignTablesDirty), "spIPsnNode->DocumentIsDirty");
+    } else {
+      CATError::CATCleanLastError();  // a drawing: its document file decides
+      CATUnicodeString usPath;
+      QKT_CHECK_HR(Entry.GetDocumentFileInformation(&usPath, NULL), "Entry.GetDocumentFileInformation");
+      QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usPath, &bDirty, 0, 0), "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
+    }
+    if (bDirty || bDesignTablesDirty) continue;
+    QKT_TRACE("QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds -> <" + QKTTraceUtil::GetNodeString(spIPdmNodeOnCatiaFileNode, FALSE) +
+              "> the PDM holds the exchange map's file: not sent again");
+    m_WritablePsnNodesForUpdate.RemovePosition(i);
+    m_bWritableKeyIndexValid = false;
   }
   QKT_RETURN_OK;
 }
@@ -600,47 +643,98 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
     FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode));
   }
   if (!m_bNewerPdmFilesLookedFor) {
-    std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
-    QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes), "QKTUpdateUtil::ReadPdmChanges");
-    QKT_CHECK_HR(TakeInNewerPdmFilesOfThisExMap(FileNodes, &Changes), "TakeInNewerPdmFilesOfThisExMap");
+    m_TakenPdmFileKeys.RemoveAll();
+    // One read for the documents and the parts below the products among them: each item and
+    // each file asked once (a part that is a document of the update too is one of the
+    // documents), the file data of all in one request.
+    QKTUpdateUtil::PdmReadOnce ReadOnce;
+    CATListValCATBaseUnknown_var Nodes = FileNodes;
+    std::unordered_map<std::string, int> NodeByKey;  // the position in Nodes of each key
+    for (int i = 1; i <= FileNodes.Size(); i++) {
+      QKTIPdmNode_var spIPdmNode(FileNodes[i]);
+      if (!!spIPdmNode) NodeByKey.emplace(spIPdmNode->GetPdmKey().StdString(), i);
+    }
+    std::vector<CATListValCATUnicodeString> ChildKeysOfEntry(static_cast<size_t>(FileNodes.Size()) + 1);
+    std::vector<CATListValCATUnicodeString> ChildInstancesOfEntry(static_cast<size_t>(FileNodes.Size()) + 1);
+    for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+      CATIProduct_var spIProduct;
+      if (!QKTIPdmNode_var(FileNodes[i]) || FAILED(m_WritablePsnNodesForUpdate[i].GetPsnNode(&spIProduct)) || !spIProduct) {
+        CATError::CATCleanLastError();  // a drawing, or a document new to the PDM: no parts of the PDM below it
+        continue;
+      }
+      CATListValCATBaseUnknown_var ChildNodes;
+      CATListValCATUnicodeString ChildInstances;
+      QKT_CHECK_HR(QKTUpdateUtil::GetChildrenLoadedFromPdm(spIProduct, &ChildNodes, &ChildInstances),
+                   "QKTUpdateUtil::GetChildrenLoadedFromPdm");
+      for (int c = 1; c <= ChildNodes.Size(); c++) {
+        QKTIPdmNode_var spIPdmNodeOnChild(ChildNodes[c]);
+        const CATUnicodeString usKey = spIPdmNodeOnChild->GetPdmKey();
+        ChildKeysOfEntry[static_cast<size_t>(i)].Append(usKey);
+        ChildInstancesOfEntry[static_cast<size_t>(i)].Append(ChildInstances[c]);
+        if (!NodeByKey.emplace(usKey.StdString(), Nodes.Size() + 1).second) continue;
+        Nodes.Append(ChildNodes[c]);
+      }
+    }
+    std::vector<QKTUpdateUtil::PdmChangeFound> Read;
+    QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(Nodes, &Read), "QKTUpdateUtil::ReadPdmChanges");
+    QKT_CHECK_HR(TakeInNewerPdmFilesOfThisExMap(Nodes, &Read), "TakeInNewerPdmFilesOfThisExMap");
     m_bNewerPdmFilesLookedFor = true;
     m_NewerPdmFileKeys.RemoveAll();
-    for (const QKTUpdateUtil::PdmChangeFound& Change : Changes) {
-      m_NewerPdmFileKeys.Append(QKTIPdmNode_var(FileNodes[Change.position])->GetPdmKey());
+    std::unordered_map<std::string, QKTUpdateUtil::PdmChangeFound> ChangeByKey;
+    for (const QKTUpdateUtil::PdmChangeFound& Change : Read) {
+      const CATUnicodeString usKey = QKTIPdmNode_var(Nodes[Change.position])->GetPdmKey();
+      ChangeByKey.emplace(usKey.StdString(), Change);
+      if (Change.position > FileNodes.Size()) continue;  // a part below a document
+      m_NewerPdmFileKeys.Append(usKey);
       CATError* pNotSent = QKTUpdateUtil::PdmChangeMessage(QKTUpdateUtil::PdmChangeAtUpdate, Change);
       if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
       QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
                    "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     }
     // A model that names a part the PDM deleted would disagree with the PDM's bill of material:
-    // it is not sent, and the user learns which part it is.
+    // it is not sent, and the user learns which part it is. A part whose PDM file is newer than
+    // the copy below the model is told once (the model is sent; nothing of the part's file is
+    // lost): the user loads it again to see what the model holds.
+    std::unordered_set<std::string> NewerChildTold;
     for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
       QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);
-      CATIProduct_var spIProduct;
-      if (!spIPdmNodeOnCatiaFileNode || m_NewerPdmFileKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) > 0 ||
-          FAILED(m_WritablePsnNodesForUpdate[i].GetPsnNode(&spIProduct)) || !spIProduct) {
-        CATError::CATCleanLastError();  // a drawing, or a document left out already
-        continue;
-      }
-      CATListValCATUnicodeString ChildFileNames, ChildInstances;
-      QKT_CHECK_HR(QKTUpdateUtil::ReadChildrenDeletedInPdm(spIProduct, &ChildFileNames, &ChildInstances),
-                   "QKTUpdateUtil::ReadChildrenDeletedInPdm");
-      if (ChildFileNames.Size() == 0) continue;
-      m_NewerPdmFileKeys.Append(spIPdmNodeOnCatiaFileNode->GetPdmKey());
+      const CATListValCATUnicodeString& ChildKeys = ChildKeysOfEntry[static_cast<size_t>(i)];
+      if (!spIPdmNodeOnCatiaFileNode || ChildKeys.Size() == 0 ||
+          m_NewerPdmFileKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) > 0)
+        continue;  // a drawing, a product without parts of the PDM, or a document left out already
       CATUnicodeString usPath, usFileName;
-      if (FAILED(m_WritablePsnNodesForUpdate[i].GetDocumentFileInformation(&usPath, &usFileName))) {
-        CATError::CATCleanLastError();  // named by its part number
-        usFileName = spIProduct->GetPartNumber();
+      if (FAILED(m_WritablePsnNodesForUpdate[i].GetDocumentFileInformation(&usPath, &usFileName)) || usFileName == "") {
+        CATError::CATCleanLastError();  // named by its node's text
+        usFileName = QKTTraceUtil::GetNodeString(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode), 0);
       }
-      for (int c = 1; c <= ChildFileNames.Size(); c++) {
-        QKTError* pNotSent = new (std::nothrow) QKTError("QKTUpdatePdmMgr.ChildDeletedInPdmNotSent_1916", "QKTUserMessages");
-        if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
-        pNotSent->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, ChildFileNames[c], ChildInstances[c]});
-        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
-                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      bool bLeftOut = false;
+      for (int c = 1; c <= ChildKeys.Size(); c++) {
+        auto found = ChangeByKey.find(ChildKeys[c].StdString());
+        if (found == ChangeByKey.end()) continue;
+        const QKTUpdateUtil::PdmChangeFound& Change = found->second;
+        if (Change.change == QKTUpdateUtil::PdmItemDeleted) {
+          bLeftOut = true;
+          QKTError* pNotSent = new (std::nothrow) QKTError("QKTUpdatePdmMgr.ChildDeletedInPdmNotSent_1916", "QKTUserMessages");
+          if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+          pNotSent->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, Change.fileName,
+                                                                   ChildInstancesOfEntry[static_cast<size_t>(i)][c]});
+          QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
+                       "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+        } else if (Change.change == QKTUpdateUtil::PdmNewerFile && Change.position > FileNodes.Size() &&
+                   NewerChildTold.insert(ChildKeys[c].StdString()).second) {
+          QKTWarning* pOlderCopy = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.ChildCopyOlderThanPdmFile_2081", "QKTUserMessages");
+          if (!pOlderCopy) return QKTReturnAssertionFailed("pOlderCopy != NULL", __LINE__, __FILE__);
+          pOlderCopy->SetNLSParameters(std::vector<CATUnicodeString>{
+              Change.fileName, QKTFileUtil::NewerPdmFileSavedByText(Change.savedBy), usFileName});
+          QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pOlderCopy),
+                       "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+        }
       }
+      if (bLeftOut) m_NewerPdmFileKeys.Append(spIPdmNodeOnCatiaFileNode->GetPdmKey());
     }
   }
+  // What the PDM already holds of this exchange map is not sent again.
+  QKT_CHECK_HR(LeaveOutDocumentsThePdmHolds(), "LeaveOutDocumentsThePdmHolds");
   if (m_NewerPdmFileKeys.Size() == 0) QKT_RETURN_OK;
   m_bDocumentLeftOut = true;
   // From the last entry down, so that the earlier positions stay where they are. The answer of

@@ -136,7 +136,62 @@ CATUnicodeString RevisionOf(const QKTIPdmNode_var& ispIPdmNode) {
   return usRevision;
 }
 
+// What the open read of one action holds, per key of the nodes read: what the PDM said of the
+// item (deleted; the node of a newer revision, when the read asked for it) and whether the file
+// data were read (the graph holds them as the PDM answered).
+struct ItemRead {
+  bool deleted = false;
+  bool withCurrent = false;  // the read asked for the current revision, not only for the count
+  QKTIPdmNode_var current;
+};
+struct ReadOnceState {
+  std::unordered_map<std::string, ItemRead> items;
+  std::unordered_set<std::string> files;
+};
+
+std::unique_ptr<ReadOnceState>& ReadOnceSlot() {
+  static std::unique_ptr<ReadOnceState> s_State;
+  return s_State;
+}
+
+// Whether the PDM holds the node's item in no revision (*pbDeleted), and, with pspCurrent, the
+// node of the revision it holds as current where that is another; the open read answers a node
+// it read already.
+HRESULT ReadItemOnce(const QKTIPdmNode_var& ispIPdmNode, bool* pbDeleted, QKTIPdmNode_var* pspCurrent) {
+  *pbDeleted = false;
+  if (pspCurrent) *pspCurrent = NULL_var;
+  ReadOnceState* pState = ReadOnceSlot().get();
+  const std::string key = ispIPdmNode->GetPdmKey().StdString();
+  if (pState) {
+    auto found = pState->items.find(key);
+    if (found != pState->items.end() && (found->second.withCurrent || found->second.deleted || !pspCurrent)) {
+      *pbDeleted = found->second.deleted;
+      if (pspCurrent) *pspCurrent = found->second.current;
+      return S_OK;
+    }
+  }
+  QKT_CHECK_HR(QKTPdmGraphUtil::ReadCurrentRevision(ispIPdmNode, pbDeleted, pspCurrent),
+               "QKTPdmGraphUtil::ReadCurrentRevision");
+  if (pState) {
+    ItemRead& Read = pState->items[key];
+    Read.deleted = *pbDeleted;
+    Read.withCurrent = pspCurrent != NULL;
+    if (pspCurrent) Read.current = *pspCurrent;
+  }
+  return S_OK;
+}
+
 }  // namespace
+
+QKTUpdateUtil::PdmReadOnce::PdmReadOnce() {
+  if (ReadOnceSlot()) return;  // the read of the action that opened the first one goes on
+  ReadOnceSlot().reset(new (std::nothrow) ReadOnceState());
+  m_bOpened = !!ReadOnceSlot();
+}
+
+QKTUpdateUtil::PdmReadOnce::~PdmReadOnce() {
+  if (m_bOpened) ReadOnceSlot().reset();
+}
 
 HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes, std::vector<PdmChangeFound>* oChanges,
                                       PdmRead iRead) {
@@ -152,8 +207,7 @@ HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes
     if (!spIPdmNode || !Keys.insert(spIPdmNode->GetPdmKey().StdString()).second) continue;
     bool bDeleted = false;
     QKTIPdmNode_var spIPdmNodeOnCurrent;
-    QKT_CHECK_HR(QKTPdmGraphUtil::ReadCurrentRevision(spIPdmNode, &bDeleted, &spIPdmNodeOnCurrent),
-                 "QKTPdmGraphUtil::ReadCurrentRevision");
+    QKT_CHECK_HR(ReadItemOnce(spIPdmNode, &bDeleted, &spIPdmNodeOnCurrent), "ReadItemOnce");
     if (!bDeleted && !spIPdmNodeOnCurrent) continue;
     PdmChangeFound Found;
     Found.position = i;
@@ -171,10 +225,13 @@ HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes
   CATListValCATUnicodeString RecordedNames, RecordedDates;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetDownloadedFileInformation(&RecordedNames, &RecordedDates, NULL, NULL),
                "QKTGlobVarsUtil::GetDownloadedFileInformation");
-  // The nodes to compare, each with its position, file name and the PDM date of its download.
-  CATListValCATBaseUnknown_var Asked;
+  // The nodes to compare, each with its position, file name and the PDM date of its download;
+  // those the open read has not read yet are asked.
+  ReadOnceState* pState = ReadOnceSlot().get();
+  CATListValCATBaseUnknown_var Asked, ToRead;
   std::vector<int> AskedPositions;
   CATListValCATUnicodeString AskedNames, AskedDates;
+  std::unordered_set<std::string> ToReadKeys;
   for (int i = 1; i <= iNodes.Size(); i++) {
     QKTIPdmNode_var spIPdmNode(iNodes[i]);
     if (!spIPdmNode || Told[static_cast<size_t>(i)]) continue;
@@ -191,24 +248,44 @@ HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes
     AskedPositions.push_back(i);
     AskedNames.Append(usFileName);
     AskedDates.Append(RecordedDates[Recorded]);
+    const std::string key = spIPdmNode->GetPdmKey().StdString();
+    if ((!pState || pState->files.count(key) == 0) && ToReadKeys.insert(key).second) ToRead.Append(iNodes[i]);
   }
   std::vector<PdmChangeFound> FileChanges;
   if (Asked.Size() > 0) {
     // A read of the file data: the record of the downloads is not touched (the first flag).
-    CATListValCATBaseUnknown_var Merged = Asked;
-    QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Merged, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
-                                                    CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL),
-                 "QKTPdmGraphUtil::UpdatePdmFileData");
+    CATListValCATBaseUnknown_var Merged = ToRead;
+    if (ToRead.Size() > 0)
+      QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Merged, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
+                                                      CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL),
+                   "QKTPdmGraphUtil::UpdatePdmFileData");
+    if (pState)
+      for (const std::string& key : ToReadKeys) pState->files.insert(key);
     std::unordered_map<std::string, int> MergedByKey;
     for (int m = 1; m <= Merged.Size(); m++) {
       QKTIPdmNode_var spIPdmNode(Merged[m]);
       if (!spIPdmNode) continue;
       MergedByKey.emplace(spIPdmNode->GetPdmKey().StdString(), m);
     }
+    QKTIPdmNodeCont_var spIPdmNodeCont;
+    if (ToRead.Size() < Asked.Size()) {
+      QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+      QKT_CHECK_VAR(spIPdmNodeCont);
+    }
     for (int a = 1; a <= Asked.Size(); a++) {
       QKTIPdmNode_var spIPdmNode(Asked[a]);
-      auto found = MergedByKey.find(spIPdmNode->GetPdmKey().StdString());
-      if (found != MergedByKey.end()) spIPdmNode = Merged[found->second];  // the graph's node as the PDM holds it now
+      const CATUnicodeString usKey = spIPdmNode->GetPdmKey();
+      auto found = MergedByKey.find(usKey.StdString());
+      if (found != MergedByKey.end()) {
+        spIPdmNode = Merged[found->second];  // the graph's node as the PDM holds it now
+      } else if (!!spIPdmNodeCont) {
+        // Read earlier in the open read: the graph's node of the key holds that answer.
+        QKTIPdmNode_var spIPdmNodeRead;
+        unsigned char bFound = 0;
+        if (SUCCEEDED(spIPdmNodeCont->GetPdmNodeByKey(usKey, &spIPdmNodeRead, &bFound)) && bFound && !!spIPdmNodeRead)
+          spIPdmNode = spIPdmNodeRead;
+        CATError::CATCleanLastError();  // not in the graph any more: the node handed in
+      }
       CATUnicodeString usPdmDate;
       if (FAILED(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, &usPdmDate)) || usPdmDate == "") {
         CATError::CATCleanLastError();  // the PDM gives no date: nothing to compare
@@ -245,18 +322,15 @@ HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes
   QKT_RETURN_OK;
 }
 
-HRESULT QKTUpdateUtil::ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProduct, CATListValCATUnicodeString* oFileNames,
+HRESULT QKTUpdateUtil::GetChildrenLoadedFromPdm(const CATIProduct_var& ispIProduct, CATListValCATBaseUnknown_var* oFileNodes,
                                                 CATListValCATUnicodeString* oInstanceNames) {
-  QKTDebugUtil debug("QKTUpdateUtil::ReadChildrenDeletedInPdm", 0);
-  QKT_ASSERT(oFileNames != NULL && oInstanceNames != NULL);
-  oFileNames->RemoveAll();
+  QKTDebugUtil debug("QKTUpdateUtil::GetChildrenLoadedFromPdm", 0);
+  QKT_ASSERT(oFileNodes != NULL && oInstanceNames != NULL);
+  oFileNodes->RemoveAll();
   oInstanceNames->RemoveAll();
   const CATIProduct_var spIProductOnReference = !ispIProduct ? NULL_var : ispIProduct->GetReferenceProduct();
   if (!spIProductOnReference) QKT_RETURN_OK;
   std::unique_ptr<CATListValCATBaseUnknown_var> Children(spIProductOnReference->GetChildren());
-  // Each part loaded from the PDM once, with the names of its instances.
-  CATListValCATBaseUnknown_var FileNodes;
-  CATListValCATUnicodeString Instances;
   std::unordered_map<std::string, int> ByPartNumber;
   for (int i = 1; Children && i <= Children->Size(); i++) {
     CATIProduct_var spIProductOnChild((*Children)[i]);
@@ -266,7 +340,7 @@ HRESULT QKTUpdateUtil::ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProdu
     if (FAILED(spIProductOnChild->GetPrdInstanceName(usInstanceName))) usInstanceName = "";
     auto known = ByPartNumber.find(usPartNumber.StdString());
     if (known != ByPartNumber.end()) {
-      Instances[known->second] += ", " + usInstanceName;
+      (*oInstanceNames)[known->second] += ", " + usInstanceName;
       continue;
     }
     QKTIPdmNode_var spIPdmNodeOnFile;
@@ -275,18 +349,28 @@ HRESULT QKTUpdateUtil::ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProdu
       CATError::CATCleanLastError();  // a part new to the PDM, or not known from it: nothing to read
       continue;
     }
-    FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
-    Instances.Append(usInstanceName);
-    ByPartNumber.emplace(usPartNumber.StdString(), FileNodes.Size());
+    oFileNodes->Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+    oInstanceNames->Append(usInstanceName);
+    ByPartNumber.emplace(usPartNumber.StdString(), oFileNodes->Size());
   }
   CATError::CATCleanLastError();
-  if (FileNodes.Size() == 0) QKT_RETURN_OK;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdateUtil::ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProduct, CATListValCATUnicodeString* oFileNames,
+                                                CATListValCATUnicodeString* oInstanceNames) {
+  QKTDebugUtil debug("QKTUpdateUtil::ReadChildrenDeletedInPdm", 0);
+  QKT_ASSERT(oFileNames != NULL && oInstanceNames != NULL);
+  oFileNames->RemoveAll();
+  oInstanceNames->RemoveAll();
+  CATListValCATBaseUnknown_var FileNodes;
+  CATListValCATUnicodeString Instances;
+  QKT_CHECK_HR(GetChildrenLoadedFromPdm(ispIProduct, &FileNodes, &Instances), "GetChildrenLoadedFromPdm");
   // Only whether the PDM holds the part at all: an older revision of a part stays where it is used.
   for (int i = 1; i <= FileNodes.Size(); i++) {
     QKTIPdmNode_var spIPdmNodeOnFile(FileNodes[i]);
     bool bDeleted = false;
-    QKT_CHECK_HR(QKTPdmGraphUtil::ReadCurrentRevision(spIPdmNodeOnFile, &bDeleted, NULL),
-                 "QKTPdmGraphUtil::ReadCurrentRevision");
+    QKT_CHECK_HR(ReadItemOnce(spIPdmNodeOnFile, &bDeleted, NULL), "ReadItemOnce");
     if (!bDeleted) continue;
     CATUnicodeString usFileName;
     if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFile, &usFileName)) || usFileName == "") {

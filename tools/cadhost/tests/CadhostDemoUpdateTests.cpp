@@ -1483,6 +1483,29 @@ TEST_F(CadhostDemoTwoUsersTest, AStructureChangeOfACopyOlderThanThePdmsFileIsNot
   EXPECT_EQ(NewestFilePosition("D-100", "A-200.1"), "1 0 0 0 1 0 0 0 1 0 0 150");
 }
 
+// The second user adds an instance of the drive unit to the gearbox while the PDM holds a newer
+// file of the drive unit than the copy in their exchange map (the first user's check-in): the
+// gearbox is sent, and the user is told which part's copy is older than the PDM's file. Nothing
+// is lost: the PDM keeps the first user's file of the drive unit, the exchange map its copy.
+TEST_F(CadhostDemoTwoUsersTest, AnInstanceAddedOfAPartWhoseCopyIsOlderThanThePdmsFileIsToldNamingThePart) {
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(false);
+  ASSERT_TRUE(other->Started());
+  const std::string copy = ReadTextFile(m_folder.File("xmap2") + "/A-200.CATProduct");
+  const DriveUnitCheckIn checkIn = FirstUsersDriveUnitCheckIn();
+  other->Type(Statements("stale-other-add-driveunit.qkts"));
+  other->EndInput();
+  EXPECT_EQ(other->Finish(), 0) << other->Output();
+  const std::string& told = other->Output();
+  EXPECT_THAT(told, ::testing::HasSubstr("The PDM system holds a newer file of \"A-200.CATProduct\", saved by demo, than "
+                                         "the copy that \"A-100.CATProduct\" uses in your exchange map."));
+  EXPECT_EQ(Occurrences(told, "The PDM system holds a newer file of \"A-200.CATProduct\""), 1u) << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("The file \"A-100.CATProduct\" was uploaded."));
+  EXPECT_EQ(NewestFileSavedBy("D-100"), "other");
+  EXPECT_EQ(NewestFileSavedBy("D-200"), "demo");
+  EXPECT_EQ(PartHeld(m_server, "A-200").file, checkIn.file);
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap2") + "/A-200.CATProduct"), copy);
+}
+
 // The first user on a second workstation, with an exchange map of its own: the copy loaded there
 // before the first workstation's update is older than the PDM's file as another user's copy would
 // be, and the messages say who saved the newer file.
@@ -1922,6 +1945,112 @@ TEST_F(CadhostDemoUnansweredUploadTest, AFileDataAnswerPastTheTimeOutLeavesTheUp
     for (const char* key : {"A-200", "D-200"}) EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
     EXPECT_TRUE(v.transactions.empty());
   });
+}
+
+// A PDM slow for longer than the add-in waits, at the upload of the drive unit's file and at the
+// read-back after it (slow-upload.qkts): the PDM stored the file, and neither answer came in
+// time (the transfer program says its answer timed out; the proxy holds the answer of the read,
+// the second request of the update that names its parameters). Once the PDM answers quickly,
+// the same update, nothing changed since, reads the PDM's file back, finds it is this exchange
+// map's own and records it: what the PDM already holds is not sent again, and the PDM keeps one
+// new version of the drive unit's file.
+TEST_F(CadhostDemoUnansweredUploadTest, AnUploadAndItsReadBackPastTheTimeOutAreNotSentAgainByTheRetry) {
+  TSTAnswerDropProxy proxy(m_server.Port(), "Versioning");
+  ASSERT_GT(proxy.Port(), 0);
+  proxy.HoldInsteadOfDropping();
+  proxy.PassFirst(1);  // the read before write of the update
+  const std::string script = m_folder.File("transceiver-script");
+  ASSERT_TRUE(WriteTextFile(script, "result=D-200|ERROR|the answer of the PDM timed out\n"));
+  std::vector<std::string> environment = EnvironmentThrough(proxy.Port());
+  for (const char* timeout : {"QKT_SOAP_CONNECT_TIMEOUT=2", "QKT_SOAP_SEND_TIMEOUT=2", "QKT_SOAP_RECV_TIMEOUT=2"})
+    environment.push_back(timeout);
+  environment.push_back("QKT_TRANSCEIVER_SCRIPT=" + script);
+  const std::pair<std::string, std::string> before = NewestVersion("D-200");
+  // Not under --strict: the first update ends in a failure, and the story goes on.
+  DemoShell shell({}, environment, m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  const std::string stop = "# the first update is over";
+  shell.Type(tst_demo_service::TypedStatements(kScripts + "/slow-upload.qkts", stop) + stop + "\n");
+  ASSERT_TRUE(shell.ReadUntil(stop + "\n")) << shell.Output();
+  const std::string first = shell.Output();
+  EXPECT_THAT(first, ::testing::HasSubstr("\"The action failed.\""));
+  EXPECT_EQ(proxy.DroppedCount(), 1) << first;
+  // The PDM stored the drive unit's file of this exchange map; the record does not know it yet.
+  const std::pair<std::string, std::string> stored = NewestVersion("D-200");
+  ASSERT_NE(stored.first, before.first);
+  EXPECT_EQ(stored.second, "demo");
+  EXPECT_NE(Recorded("A-200.CATProduct"), stored.first);
+  ASSERT_TRUE(WriteTextFile(script, ""));  // the transfer program answers again
+  std::string retry = ReadTextFile(kScripts + "/slow-upload.qkts");
+  retry = retry.substr(retry.find(stop) + stop.size());
+  shell.Type(retry);
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string told = shell.Output().substr(first.size());
+  // One new version of the drive unit's file, this exchange map's, recorded as the PDM's.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>({"", "demo"})); });
+  EXPECT_EQ(NewestVersion("D-200"), stored);
+  EXPECT_THAT(PartHeld(m_server, "A-200").file, ::testing::HasSubstr("-25 5.5 10"));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-200.CATProduct"), PartHeld(m_server, "A-200").file);
+  EXPECT_EQ(Recorded("A-200.CATProduct"), stored.first);
+  EXPECT_THAT(told, ::testing::HasSubstr("  A-200.CATProduct pdm " + stored.first + " downloaded"));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded.")));
+  EXPECT_THAT(told, ::testing::HasSubstr("\"The action was successful.\""));
+  ExpectTheFileTakenForOwn(told);
+}
+
+// What one request read of the PDM before an action writes, as it went over the wire: "item
+// NUMBER" for a query or a count of items by their part number, "file KEY" for each item a read
+// of the file data names (the update's file-data request "UpdateAfterFileUpload" writes); nothing
+// for any other request.
+static std::vector<std::string> ReadsOf(const std::string& iHttpRequest) {
+  const std::string text = TSTSoapRequestText(iHttpRequest);
+  std::smatch function;
+  if (!std::regex_search(text, function, std::regex("<function name=\"([^\"]*)\" information=\"([^\"]*)\"")))
+    return {};
+  std::vector<std::string> reads;
+  if (function[1] == "query") {
+    std::smatch number;
+    if (std::regex_search(text, number, std::regex("<a name=\"item_number\">([^<]*)</a>"))) reads.push_back("item " + number.str(1));
+  } else if (function[1] == "updatePdmFileData" && function[2] != "UpdateAfterFileUpload") {
+    const std::regex key("<o[^>]*><a name=\"itemtype\">[^<]*</a><a name=\"id\">([^<]*)</a>");
+    for (auto k = std::sregex_iterator(text.begin(), text.end(), key); k != std::sregex_iterator(); ++k)
+      reads.push_back("file " + k->str(1));
+  }
+  return reads;
+}
+
+// The read before write of one update in BOM mode, counted on the wire (read-once.qkts: the drive
+// unit checked out, a third bolt added): the drive unit's item, its bolt's item and the file data
+// of both, each read once, the file data in one request, though the update leaves out documents
+// and then its synchronization checks the structure it sends.
+TEST_F(CadhostDemoUpdateTest, AnUpdateReadsEachItemAndFileOnceBeforeItWrites) {
+  TSTAnswerDropProxy proxy(m_server.Port(), "(a marker no request holds)");
+  ASSERT_GT(proxy.Port(), 0);
+  DemoShell shell({"--strict"}, EnvironmentThrough(proxy.Port()), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  const std::string stop = "# the update follows";
+  shell.Type(tst_demo_service::TypedStatements(kScripts + "/read-once.qkts", stop) + stop + "\n");
+  ASSERT_TRUE(shell.ReadUntil(stop + "\n")) << shell.Output();
+  const size_t before = proxy.Requests().size();
+  std::string update = ReadTextFile(kScripts + "/read-once.qkts");
+  shell.Type(update.substr(update.find(stop) + stop.size()));
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  EXPECT_THAT(shell.Output(), ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded."));
+  const std::vector<std::string> requests = proxy.Requests();
+  std::vector<std::string> reads;
+  size_t fileDataReads = 0;
+  for (size_t r = before; r < requests.size(); ++r) {
+    const std::vector<std::string> read = ReadsOf(requests[r]);
+    if (!read.empty() && read.front().rfind("file ", 0) == 0) ++fileDataReads;
+    reads.insert(reads.end(), read.begin(), read.end());
+  }
+  std::sort(reads.begin(), reads.end());
+  EXPECT_THAT(reads, ::testing::ElementsAre("file D-200", "file D-301", "item A-200", "item P-301"));
+  EXPECT_EQ(fileDataReads, 1u);
+  // The bolt reached the PDM's bill of material.
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}{P-301.3}");
 }
 
 // Two host processes of the user "demo" on one exchange map, both logged in through the external
