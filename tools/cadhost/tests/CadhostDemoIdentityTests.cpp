@@ -78,5 +78,57 @@ TEST_F(CadhostDemoIdentityTest, ASaveAsCopyCarryingTheHousingsPartNumberIsRefuse
   EXPECT_THAT(ReadTextFile(XmapFile("P-300.CATPart")), ::testing::HasSubstr("nomenclature=\"Housing\""));
 }
 
+// The housing's description in the PDM, which the user's changed file does not hold.
+class CadhostDemoKeptFileTest : public CadhostDemoIdentityTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = CopyDemoDataset();
+    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "<v name=\"CatiaNomenclature\">Housing</v>",
+                             "<v name=\"CatiaDescriptionReference\">Cast housing</v>"));
+    StartService(dataset);
+  }
+};
+
+// A file of the exchange map changed outside the host and kept on the load's No keeps the user's
+// values: the load writes no PDM value into its document, and the update after checking the
+// housing out sends the user's description, in the item and in the file.
+TEST_F(CadhostDemoKeptFileTest, AChangedFileKeptOnTheLoadsNoKeepsTheUsersValuesAndTheUpdateSendsThem) {
+  const TSTProgramRun load = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/kept-load.qkts", "--strict"}, "",
+                                           Environment(kDemoPassword), m_folder.Path(), 240);
+  ASSERT_EQ(load.exitCode, 0) << load.output;
+  std::string housing = ReadTextFile(XmapFile("P-300.CATPart"));
+  const size_t at = housing.find("descriptionRef=\"\"");
+  ASSERT_NE(at, std::string::npos) << housing;
+  housing.replace(at, 17, "descriptionRef=\"Ribs milled\"");
+  ASSERT_TRUE(WriteTextFile(XmapFile("P-300.CATPart"), housing));
+
+  const TSTProgramRun run = RunLenientScript("kept-reload.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string& told = run.output;
+  EXPECT_THAT(told, ::testing::HasSubstr("[Message box] Files changed in the exchange map"));
+  EXPECT_THAT(told, ::testing::HasSubstr("P-300.CATPart\nOverwrite them"));
+  // The document loaded from the kept file holds the user's description, not the PDM's.
+  const size_t tree = told.find("> print tree details");
+  ASSERT_NE(tree, std::string::npos) << told;
+  const std::string printed = told.substr(tree, told.find("> switch-window", tree) - tree);
+  EXPECT_THAT(printed, ::testing::HasSubstr("Ribs milled")) << printed;
+  EXPECT_EQ(printed.find("Cast housing"), std::string::npos) << printed;
+  EXPECT_EQ(told.find("Internal error"), std::string::npos) << told;
+  // The update sent the user's value: in the housing's item and in its new file.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const pdmserver::PdmItem* item = v.state.Item("P-300");
+    ASSERT_NE(item, nullptr);
+    std::map<std::string, std::string> info(item->info.begin(), item->info.end());
+    EXPECT_EQ(info["CatiaDescriptionReference"], "Ribs milled");
+    const pdmserver::PdmItem* file = v.state.Item("D-300");
+    ASSERT_NE(file, nullptr);
+    ASSERT_FALSE(file->versions.empty());
+    EXPECT_EQ(file->versions.back().savedBy, "demo");
+    EXPECT_THAT(ReadTextFile(file->versions.back().path), ::testing::HasSubstr("descriptionRef=\"Ribs milled\""));
+  });
+  EXPECT_THAT(SavedState(), ::testing::Not(::testing::HasSubstr("Cast housing")));
+}
+
 }  // namespace cadhost_demo_identity_tests
 }  // namespace
