@@ -130,5 +130,31 @@ TEST_F(CadhostDemoKeptFileTest, AChangedFileKeptOnTheLoadsNoKeepsTheUsersValuesA
   EXPECT_THAT(SavedState(), ::testing::Not(::testing::HasSubstr("Cast housing")));
 }
 
+// The bolts moved from the drive unit to the gearbox in the PDM window: the load hides the
+// drive unit's bolts, which its bill of material no longer holds, and the drive unit's model
+// follows its bill of material: the update sends it, no longer showing the bolts, and the bolts'
+// line stays below the gearbox alone.
+TEST_F(CadhostDemoIdentityTest, AnInstanceMovedToAnotherAssemblyLeavesTheSourcesModelFollowingItsBillOfMaterial) {
+  const TSTProgramRun run = RunLenientScript("moved-bolts.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  std::string model;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const pdmserver::PdmItem* file = v.state.Item("D-200");
+    ASSERT_NE(file, nullptr);
+    ASSERT_FALSE(file->versions.empty());
+    EXPECT_EQ(file->versions.back().savedBy, "demo");
+    model = ReadTextFile(file->versions.back().path);
+    for (const std::string& key : v.state.RelationsFrom("A-200")) {
+      const pdmserver::PdmRelation* r = v.state.Relation(key);
+      ASSERT_NE(r, nullptr);
+      EXPECT_NE(r->right, "P-301") << key;
+    }
+  });
+  EXPECT_THAT(model, ::testing::HasSubstr("partNumber=\"A-200\"")) << model;
+  EXPECT_THAT(model, ::testing::Not(::testing::ContainsRegex("partNumber=\"P-301\"[^>]*show=\"1\""))) << run.output;
+}
+
 }  // namespace cadhost_demo_identity_tests
 }  // namespace
