@@ -119,11 +119,17 @@ class QKTSyncUtil {
   // reference properties nor the description and placement of the instances it holds are
   // written. A document opened in its place is another document and takes the PDM values.
   static HRESULT RememberDocumentsWithUnsavedChanges();
-  // Forgets them, when the load ends (on every way out).
+  // Forgets them, when the load ends (on every way out), and the files the user kept.
   static void ForgetDocumentsWithUnsavedChanges();
+  // Notes a file of the exchange map that the user kept over the PDM's when the load asked
+  // (changed there since it was downloaded): its document holds the user's work as a document
+  // with unsaved changes does, and HoldsRememberedUnsavedChanges answers yes for it until
+  // ForgetDocumentsWithUnsavedChanges.
+  static void RememberFileKeptByUser(const CATUnicodeString& iusFileName);
   // Whether the document that holds the product, or with bInstance the one that holds its
   // instance (the reference of its father; no for a root), is one that
-  // RememberDocumentsWithUnsavedChanges remembered. Always no outside a load.
+  // RememberDocumentsWithUnsavedChanges remembered, or whose file RememberFileKeptByUser
+  // noted. Always no outside a load.
   static HRESULT HoldsRememberedUnsavedChanges(const CATIProduct_var& spIProduct, const unsigned char& bInstance,
                                                unsigned char* pbRemembered);
 

@@ -40,6 +40,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
+#include "QKTSyncUtil.h"
 #include "QKTTraceUtil.h"
 
 namespace {
@@ -554,6 +555,7 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
   enum class Decision { Skip, Download, Keep, AskChanged, AskNotTheItems };
   std::vector<Decision> decisions(static_cast<size_t>(Nodes.Size()), Decision::Skip);
   CATListValCATUnicodeString ChangedNames, NotTheItemsLines, NotTheItemsNames, NotTheItemsReasons;
+  std::vector<CATUnicodeString> ChangedNodeNames(static_cast<size_t>(Nodes.Size()));  // per node, its changed file
   for (int i = 1; i <= Nodes.Size(); ++i) {
     Decision& decision = decisions[static_cast<size_t>(i - 1)];
     QKTIPdmObjNode_var spIPdmObjNodeOnDownloadFileObj(Nodes[i]);
@@ -669,6 +671,7 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       } else {
         decision = Decision::AskChanged;
         ChangedNames.Append(usFileName);
+        ChangedNodeNames[static_cast<size_t>(i - 1)] = usFileName;
         usReason = usReason == "" ? CATUnicodeString("modified in exchange map") : usReason + " -> modified in exchange map";
       }
     }
@@ -691,7 +694,12 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
   int notTheItems = 0;
   for (int i = 1; i <= Nodes.Size(); ++i) {
     Decision decision = decisions[static_cast<size_t>(i - 1)];
-    if (decision == Decision::AskChanged) decision = bOverwriteChanged ? Decision::Download : Decision::Keep;
+    if (decision == Decision::AskChanged) {
+      decision = bOverwriteChanged ? Decision::Download : Decision::Keep;
+      // The user's no keeps the file with the user's values: the load writes no PDM value into
+      // its document, and the file stays changed against its record, so the update offers it.
+      if (!bOverwriteChanged) QKTSyncUtil::RememberFileKeptByUser(ChangedNodeNames[static_cast<size_t>(i - 1)]);
+    }
     if (decision == Decision::AskNotTheItems) {
       ++notTheItems;
       if (bReplaceNotTheItems) {

@@ -4,8 +4,10 @@
 #include <unordered_set>
 
 #include "CATDocument.h"
+#include "CATError.h"
 #include "CATIDocId.h"
 #include "CATListOfCATUnicodeString.h"
+#include "QKTArchiveUtil.h"
 #include "QKTBaseConstants.h"
 #include "QKTCreateRelationInfo.h"
 #include "QKTDebugUtil.h"
@@ -229,6 +231,83 @@ HRESULT QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNode(QKTIPdmNode_var* p
       bEditAllowed = 0;
     }
     *pbReadOnly = bEditAllowed ? 0 : 1;
+  }
+  QKT_RETURN_OK;
+}
+
+namespace {
+
+// The product's document against the PDM item its part number leads to: the document's file name
+// and part number, and the name of the item's file when that is another file ("" when the
+// document is the item's own, the PDM does not know the part number, the item has no file yet or
+// its file is an archive).
+HRESULT DocumentAndItemsFile(const CATIProduct_var& ispIProduct, CATUnicodeString* pusDocumentFileName,
+                             CATUnicodeString* pusPartNumber, CATUnicodeString* pusItemsFileName) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::DocumentAndItemsFile", 0);
+  *pusItemsFileName = "";
+  CATIProduct_var spIProductOnReference;
+  if (FAILED(QKTPsnTreeUtil::GetReferencePsnNode(ispIProduct, &spIProductOnReference, 0, 0)) || !spIProductOnReference) {
+    CATError::CATCleanLastError();  // a reference that is not loaded has no document to compare
+    QKT_RETURN_OK;
+  }
+  *pusPartNumber = spIProductOnReference->GetPartNumber();
+  if (*pusPartNumber == "") QKT_RETURN_OK;
+  CATDocument* pDocument = NULL;
+  if (FAILED(QKTDocUtil::DvzGetDocForProduct(spIProductOnReference, *pusPartNumber, &pDocument)) || !pDocument) {
+    CATError::CATCleanLastError();  // no document of its own: nothing is saved for it
+    QKT_RETURN_OK;
+  }
+  QKTILinkToQkt_var spILinkToQkt(spIProductOnReference);
+  if (!spILinkToQkt) QKT_RETURN_OK;
+  unsigned char bFound = 0;
+  QKTIPdmNode_var spIPdmNodeOnFile;
+  QKT_CHECK_HR(spILinkToQkt->CatiaFilePdmNodeExists(&bFound, &spIPdmNodeOnFile), "spILinkToQkt->CatiaFilePdmNodeExists");
+  if (!bFound || !spIPdmNodeOnFile) QKT_RETURN_OK;
+  unsigned char bIsArchive = 0;
+  if (FAILED(QKTArchiveUtil::IsArchiveNode(spIPdmNodeOnFile, &bIsArchive))) {
+    CATError::CATCleanLastError();  // read as no archive: its file name says the rest
+    bIsArchive = 0;
+  }
+  if (bIsArchive) QKT_RETURN_OK;  // an archive's documents are files of one item together
+  CATUnicodeString usItemsFileName;
+  if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFile, &usItemsFileName)) || usItemsFileName == "") {
+    CATError::CATCleanLastError();  // the item holds no file yet: no other file is tied to it
+    QKT_RETURN_OK;
+  }
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), pusDocumentFileName),
+               "QKTFileUtil::GetFileNameFromPathString");
+  if (*pusDocumentFileName != usItemsFileName) *pusItemsFileName = usItemsFileName;
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
+HRESULT QKTPsnNodeForUpdate::GetDocumentsOfItemsOfOtherFiles(CATListValCATUnicodeString* pDocumentFileNames,
+                                                             CATListValCATUnicodeString* pPartNumbers,
+                                                             CATListValCATUnicodeString* pItemsFileNames) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetDocumentsOfItemsOfOtherFiles", 0);
+  QKT_ASSERT(pDocumentFileNames != NULL && pPartNumbers != NULL && pItemsFileNames != NULL);
+  if (!m_spIProductOnReference) QKT_RETURN_OK;  // a drawing is known by its file, not its part number
+  CATListValCATBaseUnknown_var Products;
+  Products.Append(CATBaseUnknown_var(m_spIProductOnReference));
+  QKTIPsnNode_var spIPsnNodeOnReference(m_spIProductOnReference);
+  QKT_CHECK_VAR(spIPsnNodeOnReference);
+  CATListValCATBaseUnknown_var Children;
+  QKT_CHECK_HR(spIPsnNodeOnReference->GetDirectChildren(&Children, 1, 1, QKT_BOM_TYPE_ALL, 0),
+               "spIPsnNodeOnReference->GetDirectChildren");
+  for (int i = 1; i <= Children.Size(); ++i) Products.Append(Children[i]);
+  for (int i = 1; i <= Products.Size(); ++i) {
+    CATIProduct_var spIProduct(Products[i]);
+    if (!spIProduct) continue;
+    CATUnicodeString usDocumentFileName, usPartNumber, usItemsFileName;
+    QKT_CHECK_HR(DocumentAndItemsFile(spIProduct, &usDocumentFileName, &usPartNumber, &usItemsFileName),
+                 "DocumentAndItemsFile");
+    if (usItemsFileName == "" || pDocumentFileNames->Locate(usDocumentFileName) > 0) continue;
+    QKT_TRACE("QKTPsnNodeForUpdate::GetDocumentsOfItemsOfOtherFiles -> [" + usDocumentFileName + "] carries [" +
+              usPartNumber + "], whose item holds [" + usItemsFileName + "]");
+    pDocumentFileNames->Append(usDocumentFileName);
+    pPartNumbers->Append(usPartNumber);
+    pItemsFileNames->Append(usItemsFileName);
   }
   QKT_RETURN_OK;
 }

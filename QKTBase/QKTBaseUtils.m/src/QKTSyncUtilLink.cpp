@@ -476,13 +476,19 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
   QKT_CHECK_HR(QKTGlobVarsUtil::GetActivateDeactivateEnabled(&bActivate),
                "QKTGlobVarsUtil::GetActivateDeactivateEnabled");
   // Hiding and deactivating are states of the view that the parent's document keeps: they are
-  // no edit, so a document without changes stays without them.
+  // no edit, so a document without changes stays without them; except where an instance is
+  // hidden because the PDM's bill of material no longer holds it (moved to another assembly,
+  // its line deleted): the PDM's model of the parent still shows it, so the parent's model
+  // follows its bill of material and is offered for the update. (Without the BOM part
+  // structure, an instance the loaded file structure lacks says nothing about the model.)
   CATDocument* pParentDocument = NULL;
   QKTIPsnNode_var spIPsnNodeOnParent(*pspIProductOnParentPsnNode);
   if (!spIPsnNodeOnParent || FAILED(spIPsnNodeOnParent->GetReferenceDocumentPtr(&pParentDocument, 0)))
     pParentDocument = NULL;
   CATError::CATCleanLastError();  // without its document the parent's state is left as it comes
   const bool bParentWasClean = pParentDocument && !pParentDocument->IsDirty();
+  bool bModelShowsWhatBomLacks = false;
+  const bool bBom = QKTPdmSessionUtil::UseBomPartStructure() ? true : false;
   // A document that the load kept with unsaved changes holds the user's own work: what the user
   // put there and the PDM does not know yet stays as the user left it, shown and sent by the
   // next update, never hidden behind the user's back.
@@ -545,7 +551,9 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
       continue;
     }
     if (bHideShow) {
+      const bool bWasDirty = pParentDocument && pParentDocument->IsDirty();
       QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(0, &spIProduct), "QKTPsnTreeUtil::SetShowFlag");
+      if (bBom && !bDeleted && pParentDocument && !bWasDirty && pParentDocument->IsDirty()) bModelShowsWhatBomLacks = true;
       // The user learns what is hidden and why.
       QKT_CHECK_HR(TellUser(bDeleted ? "QKTSyncUtil.InstanceHiddenDeletedInPdm_1917" : "QKTSyncUtil.InstanceHiddenNotInPdm_1641",
                             {usInstanceName, usParentPartNumber}),
@@ -553,7 +561,11 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
     }
     if (bActivate) QKT_CHECK_HR(QKTPsnTreeUtil::SetActivateFlag(0, &spIProduct), "QKTPsnTreeUtil::SetActivateFlag");
   }
-  if (bParentWasClean) pParentDocument->SetDirty(FALSE);
+  if (bModelShowsWhatBomLacks)
+    QKT_TRACE("QKTSyncUtil::ProcessSurplusMainPsnNodes -> [" + usParentPartNumber +
+              "] shows instances its bill of material lacks: its model is offered for the update");
+  else if (bParentWasClean)
+    pParentDocument->SetDirty(FALSE);
   QKT_RETURN_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "CATSession.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
+#include "QKTFileUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTILinkToQkt.h"
@@ -78,7 +79,15 @@ std::unordered_set<std::string>& RememberedDocuments() {
   static std::unordered_set<std::string> s_Identifiers;
   return s_Identifiers;
 }
-void ForgetRememberedDocuments() { RememberedDocuments().clear(); }
+// The names of the exchange-map files the user kept over the PDM's in the running load.
+std::unordered_set<std::string>& FilesKeptByUser() {
+  static std::unordered_set<std::string> s_FileNames;
+  return s_FileNames;
+}
+void ForgetRememberedDocuments() {
+  RememberedDocuments().clear();
+  FilesKeptByUser().clear();
+}
 const QKTProcessStateRegistration s_RememberedDocumentsRegistration(&ForgetRememberedDocuments);
 
 // The names of the files the running structure load could not bring; empty outside a load.
@@ -127,6 +136,11 @@ HRESULT QKTSyncUtil::RememberDocumentsWithUnsavedChanges() {
 
 void QKTSyncUtil::ForgetDocumentsWithUnsavedChanges() { ForgetRememberedDocuments(); }
 
+void QKTSyncUtil::RememberFileKeptByUser(const CATUnicodeString& iusFileName) {
+  QKT_TRACE("QKTSyncUtil::RememberFileKeptByUser -> [" + iusFileName + "] keeps the user's values");
+  FilesKeptByUser().insert(iusFileName.StdString());
+}
+
 void QKTSyncUtil::RememberFilesNotLoaded(const CATListValCATUnicodeString& iFileNames) {
   for (int i = 1; i <= iFileNames.Size(); ++i) FilesNotLoaded().insert(iFileNames[i].StdString());
 }
@@ -142,7 +156,7 @@ HRESULT QKTSyncUtil::HoldsRememberedUnsavedChanges(const CATIProduct_var& spIPro
   QKTDebugUtil debug("QKTSyncUtil::HoldsRememberedUnsavedChanges", 0);
   QKT_ASSERT(pbRemembered != NULL);
   *pbRemembered = 0;
-  if (RememberedDocuments().empty()) QKT_RETURN_OK;
+  if (RememberedDocuments().empty() && FilesKeptByUser().empty()) QKT_RETURN_OK;
   QKT_CHECK_VAR(spIProduct);
   CATIProduct_var spIProductOnHolder = spIProduct;
   if (bInstance) {
@@ -162,6 +176,12 @@ HRESULT QKTSyncUtil::HoldsRememberedUnsavedChanges(const CATIProduct_var& spIPro
   CATUnicodeString usIdentifier;
   QKT_CHECK_HR(GetDocumentIdentifier(pDocument, &usIdentifier), "GetDocumentIdentifier");
   *pbRemembered = RememberedDocuments().count(usIdentifier.StdString()) ? 1 : 0;
+  if (!*pbRemembered && !FilesKeptByUser().empty()) {
+    CATUnicodeString usFileName;
+    QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), &usFileName),
+                 "QKTFileUtil::GetFileNameFromPathString");
+    *pbRemembered = FilesKeptByUser().count(usFileName.StdString()) ? 1 : 0;
+  }
   QKT_RETURN_OK;
 }
 

@@ -130,6 +130,35 @@ HRESULT QKTUpdatePdmMgr::CollectEntries(const unsigned char& ibRemoveCgrNodes, c
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// One document is tied to one PDM item: a document that carries the part number of an item whose
+// file is another one (a save-as copy, a file put in another's place) would be saved under that
+// item's file name and its values written into that item. Each such document of the entries
+// (and of their references' children, which their models would name) goes into the information
+// list, naming both files; *pbFound says whether there was one.
+HRESULT ListDocumentsOfItemsOfOtherFiles(const std::vector<const CATListValQKTPsnNodeForUpdate*>& iLists,
+                                         unsigned char* pbFound) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::ListDocumentsOfItemsOfOtherFiles", 0);
+  *pbFound = 0;
+  CATListValCATUnicodeString DocumentFileNames, PartNumbers, ItemsFileNames;
+  for (const CATListValQKTPsnNodeForUpdate* pList : iLists)
+    for (int i = 1; i <= pList->Size(); ++i)
+      QKT_CHECK_HR((*pList)[i].GetDocumentsOfItemsOfOtherFiles(&DocumentFileNames, &PartNumbers, &ItemsFileNames),
+                   "QKTPsnNodeForUpdate::GetDocumentsOfItemsOfOtherFiles");
+  for (int i = 1; i <= DocumentFileNames.Size(); ++i) {
+    QKTError* pOther = new (std::nothrow) QKTError("QKTUpdatePdmMgr.DocumentOfAnotherFilesItem_1971", "QKTUserMessages");
+    if (!pOther) return QKTReturnAssertionFailed("pOther != NULL", __LINE__, __FILE__);
+    pOther->SetNLSParameters(std::vector<CATUnicodeString>{DocumentFileNames[i], PartNumbers[i], ItemsFileNames[i]});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pOther),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    *pbFound = 1;
+  }
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
 HRESULT QKTUpdatePdmMgr::Execute(CATBoolean bWithSubGroups) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::Execute", 0);
   CATListValCATUnicodeString WritableDocNames, ReadOnlyDocNames, IsolatedDocNames;
@@ -139,6 +168,23 @@ HRESULT QKTUpdatePdmMgr::Execute(CATBoolean bWithSubGroups) {
   if (FAILED(hr)) {
     EndRun(FALSE);
     return hr;
+  }
+
+  // A document in the place of another file's item stops the update before anything is saved
+  // or sent: neither that item nor the assembly naming the document changes.
+  unsigned char bOtherFilesItem = 0;
+  hr = ListDocumentsOfItemsOfOtherFiles({&m_WritablePsnNodesForUpdate, &m_ReadOnlyPsnNodesForUpdate,
+                                         &m_IsolatedPsnNodesForUpdate},
+                                        &bOtherFilesItem);
+  if (FAILED(hr)) {
+    EndRun(FALSE);
+    return QKTReturnFailedCall(hr, "ListDocumentsOfItemsOfOtherFiles", __LINE__, __FILE__);
+  }
+  if (bOtherFilesItem) {
+    if (FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))
+      QKT_TRACE("QKTUpdatePdmMgr::Execute -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
+    EndRun(FALSE);
+    QKT_RETURN_OK;
   }
 
   // A document that the exchange map records as downloaded from the PDM, and whose file this

@@ -1,0 +1,160 @@
+// One document is tied to one PDM item, by its file, its part number and the item together:
+// session scripts of demo-update/ against the stateful PDM service of the demo dataset, each
+// followed by what the service, its saved state and the exchange map then hold.
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_identity_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::kDemoPassword;
+using tst_demo_service::SavedBy;
+
+const std::string kScripts = QKT_DEMO_UPDATE_SCRIPTS;
+
+class CadhostDemoIdentityTest : public CadhostDemoServiceTest {
+ protected:
+  // Without --strict: a story whose update is refused goes on after it.
+  TSTProgramRun RunLenientScript(const std::string& iScript) {
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript}, "", Environment(kDemoPassword),
+                         m_folder.Path(), 240);
+  }
+  std::string XmapFile(const std::string& iName) const { return m_folder.File("xmap") + "/" + iName; }
+  std::string SavedState() const { return ReadTextFile(m_folder.File("state") + "/state.xml"); }
+};
+
+// The housing's file as a save-as leaves it under another name: the same document, its part
+// number P-300 kept.
+const char* const kHousingCopy =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Document type=\"CATPart\" format=\"1\">\n"
+    "  <Product partNumber=\"P-300\" nomenclature=\"Housing\" definition=\"\" revision=\"A\" descriptionRef=\"\"\n"
+    "           mass=\"2.4\" volume=\"0.0003\" density=\"7850\" area=\"0.05\" box=\"-60 60 -40 40 0 90\"/>\n"
+    "</Document>\n";
+
+// A save-as copy of the housing, renamed and put into the checked-out gearbox, is refused by the
+// update before anything is saved or sent: the message names both files and says what to do; the
+// housing's item keeps its name and file, the gearbox its model and bill of material, and the
+// housing's file in the exchange map is the housing's.
+TEST_F(CadhostDemoIdentityTest, ASaveAsCopyCarryingTheHousingsPartNumberIsRefusedAndNothingChanges) {
+  ASSERT_TRUE(WriteTextFile(XmapFile("Housing-ribbed.CATPart"), kHousingCopy));
+  const TSTProgramRun run = RunLenientScript("saveas-copy.qkts");
+  // The refused update opened no dialog: the story ends where it would press its button.
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("no dialog \"QKTUpdateParamsDialog\"")) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"Housing-ribbed.CATPart\" carries the part number \"P-300\" of a PDM "
+                                               "item that holds the file \"P-300.CATPart\"; one item holds one file, so "
+                                               "nothing was sent. Give the product of \"Housing-ribbed.CATPart\" a part "
+                                               "number of its own, then update again."))
+      << run.output;
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const pdmserver::PdmItem* housing = v.state.Item("P-300");
+    ASSERT_NE(housing, nullptr);
+    EXPECT_EQ(*housing->Attr("name"), "Housing");
+    std::map<std::string, std::string> info(housing->info.begin(), housing->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Housing");
+    EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""});
+    EXPECT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""});
+    EXPECT_EQ(v.state.RelationsFrom("A-100"), std::set<std::string>({"R-1", "R-2", "R-10"}));
+    EXPECT_EQ(v.state.RelationsTo("P-300"), std::set<std::string>({"R-2"}));
+  });
+  const std::string saved = SavedState();
+  EXPECT_EQ(saved.find("Housing-ribbed"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Housing, ribbed"), std::string::npos) << saved;
+  EXPECT_THAT(ReadTextFile(XmapFile("P-300.CATPart")), ::testing::HasSubstr("nomenclature=\"Housing\""));
+}
+
+// The housing's description in the PDM, which the user's changed file does not hold.
+class CadhostDemoKeptFileTest : public CadhostDemoIdentityTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = CopyDemoDataset();
+    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "<v name=\"CatiaNomenclature\">Housing</v>",
+                             "<v name=\"CatiaDescriptionReference\">Cast housing</v>"));
+    StartService(dataset);
+  }
+};
+
+// A file of the exchange map changed outside the host and kept on the load's No keeps the user's
+// values: the load writes no PDM value into its document, and the update after checking the
+// housing out sends the user's description, in the item and in the file.
+TEST_F(CadhostDemoKeptFileTest, AChangedFileKeptOnTheLoadsNoKeepsTheUsersValuesAndTheUpdateSendsThem) {
+  const TSTProgramRun load = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/kept-load.qkts", "--strict"}, "",
+                                           Environment(kDemoPassword), m_folder.Path(), 240);
+  ASSERT_EQ(load.exitCode, 0) << load.output;
+  std::string housing = ReadTextFile(XmapFile("P-300.CATPart"));
+  const size_t at = housing.find("descriptionRef=\"\"");
+  ASSERT_NE(at, std::string::npos) << housing;
+  housing.replace(at, 17, "descriptionRef=\"Ribs milled\"");
+  ASSERT_TRUE(WriteTextFile(XmapFile("P-300.CATPart"), housing));
+
+  const TSTProgramRun run = RunLenientScript("kept-reload.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string& told = run.output;
+  EXPECT_THAT(told, ::testing::HasSubstr("[Message box] Files changed in the exchange map"));
+  EXPECT_THAT(told, ::testing::HasSubstr("P-300.CATPart\nOverwrite them"));
+  // The document loaded from the kept file holds the user's description, not the PDM's.
+  const size_t tree = told.find("> print tree details");
+  ASSERT_NE(tree, std::string::npos) << told;
+  const std::string printed = told.substr(tree, told.find("> switch-window", tree) - tree);
+  EXPECT_THAT(printed, ::testing::HasSubstr("Ribs milled")) << printed;
+  EXPECT_EQ(printed.find("Cast housing"), std::string::npos) << printed;
+  EXPECT_EQ(told.find("Internal error"), std::string::npos) << told;
+  // The update sent the user's value: in the housing's item and in its new file.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const pdmserver::PdmItem* item = v.state.Item("P-300");
+    ASSERT_NE(item, nullptr);
+    std::map<std::string, std::string> info(item->info.begin(), item->info.end());
+    EXPECT_EQ(info["CatiaDescriptionReference"], "Ribs milled");
+    const pdmserver::PdmItem* file = v.state.Item("D-300");
+    ASSERT_NE(file, nullptr);
+    ASSERT_FALSE(file->versions.empty());
+    EXPECT_EQ(file->versions.back().savedBy, "demo");
+    EXPECT_THAT(ReadTextFile(file->versions.back().path), ::testing::HasSubstr("descriptionRef=\"Ribs milled\""));
+  });
+  EXPECT_THAT(SavedState(), ::testing::Not(::testing::HasSubstr("Cast housing")));
+}
+
+// The bolts moved from the drive unit to the gearbox in the PDM window: the load hides the
+// drive unit's bolts, which its bill of material no longer holds, and the drive unit's model
+// follows its bill of material: the update sends it, no longer showing the bolts, and the bolts'
+// line stays below the gearbox alone.
+TEST_F(CadhostDemoIdentityTest, AnInstanceMovedToAnotherAssemblyLeavesTheSourcesModelFollowingItsBillOfMaterial) {
+  const TSTProgramRun run = RunLenientScript("moved-bolts.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  std::string model;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const pdmserver::PdmItem* file = v.state.Item("D-200");
+    ASSERT_NE(file, nullptr);
+    ASSERT_FALSE(file->versions.empty());
+    EXPECT_EQ(file->versions.back().savedBy, "demo");
+    model = ReadTextFile(file->versions.back().path);
+    for (const std::string& key : v.state.RelationsFrom("A-200")) {
+      const pdmserver::PdmRelation* r = v.state.Relation(key);
+      ASSERT_NE(r, nullptr);
+      EXPECT_NE(r->right, "P-301") << key;
+    }
+  });
+  EXPECT_THAT(model, ::testing::HasSubstr("partNumber=\"A-200\"")) << model;
+  EXPECT_THAT(model, ::testing::Not(::testing::ContainsRegex("partNumber=\"P-301\"[^>]*show=\"1\""))) << run.output;
+}
+
+}  // namespace cadhost_demo_identity_tests
+}  // namespace
