@@ -60,9 +60,9 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   HRESULT CreateNewVersionAtUpdate(CATBoolean bCreateNewVersion);
   // The drawings and the delete of a duplicate's source, after the update succeeded.
   static HRESULT PerformPostUpdateActions();
-  // After an update that succeeded without the post-update actions: the source of a recorded
-  // duplicate-and-delete stays, and the user is told so (the PDM's answer named no new part for
-  // the duplicate).
+  // After an update that succeeded without the post-update actions: the source's open drawings
+  // were not duplicated, and the source of a recorded duplicate-and-delete stays; the user is
+  // told so (the PDM's answer named no new part for the duplicate).
   static void TellDuplicateSourceKept();
   HRESULT RegisterSingleFile(const CATUnicodeString& usDocumentType);
   // The five transfer values of an entry's document, and of a design table (file name, PDM

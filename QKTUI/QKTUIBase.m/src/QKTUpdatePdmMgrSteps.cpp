@@ -93,6 +93,23 @@ bool IsDrawingFileNode(const QKTIPdmNode_var& ispIPdmNode) {
 // A drawing's duplicate is the drawing's file name without its extension with this ending.
 const char* const kDuplicateDrawingEnding = "-DUPLICATE.CATDrawing";
 
+// The ending a model's duplicate file name has after its source's name ("-DUPLICATE",
+// "-DUPLICATE-2" ...), as the duplicate command gave it; "-DUPLICATE" when the names do not show
+// one (no file of the duplicate, or a name of another stem).
+CATUnicodeString DuplicateEndingOf(const CATUnicodeString& iusSourceFile, const CATUnicodeString& iusTargetFile) {
+  CATUnicodeString usSourceStem, usTargetStem;
+  if (iusSourceFile == "" || iusTargetFile == "" ||
+      FAILED(QKTFileUtil::GetFileNameWithoutExtension(iusSourceFile, &usSourceStem)) ||
+      FAILED(QKTFileUtil::GetFileNameWithoutExtension(iusTargetFile, &usTargetStem))) {
+    CATError::CATCleanLastError();  // no names to compare: the first ending
+    return "-DUPLICATE";
+  }
+  const int iSource = usSourceStem.GetLengthInChar(), iTarget = usTargetStem.GetLengthInChar();
+  if (iTarget <= iSource || usTargetStem.SubString(0, iSource) != usSourceStem) return "-DUPLICATE";
+  const CATUnicodeString usEnding = usTargetStem.SubString(iSource, iTarget - iSource);
+  return usEnding.SearchSubString("-DUPLICATE") == 0 ? usEnding : CATUnicodeString("-DUPLICATE");
+}
+
 // The CATIA file name the PDM gives a file node; empty when it names none.
 CATUnicodeString PdmFileNameOf(const QKTIPdmNode_var& ispIPdmNodeOnFile) {
   CATUnicodeString usFileName;
@@ -110,6 +127,11 @@ struct PointedLinks {
   // when that folder is the drawing's own (as the drawing names the files beside it), else by
   // the full path. The links are found as the update finds a drawing's documents: by file name.
   HRESULT PointAt(CATDocument* ipDrawing, const CATUnicodeString& iusFrom, const CATUnicodeString& iusTo) {
+    return Visit(ipDrawing, iusFrom, &iusTo);
+  }
+  // Only finds the links that point at a file of the name iusFrom (the targets they have).
+  HRESULT Find(CATDocument* ipDrawing, const CATUnicodeString& iusFrom) { return Visit(ipDrawing, iusFrom, NULL); }
+  HRESULT Visit(CATDocument* ipDrawing, const CATUnicodeString& iusFrom, const CATUnicodeString* ipusTo) {
     CATIExternalLinks_var spIExternalLinks(ipDrawing);
     if (!spIExternalLinks) QKT_RETURN_OK;  // a document without links shows no file
     CATListValCATBaseUnknown_var All;
@@ -124,9 +146,11 @@ struct PointedLinks {
       QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usTarget, &usName), "QKTFileUtil::GetFileNameFromPathString");
       if (usName != iusFrom) continue;
       QKT_CHECK_HR(QKTFileUtil::GetDirPathFromPathString(usTarget, &usFolder), "QKTFileUtil::GetDirPathFromPathString");
-      const CATUnicodeString usNewTarget = usFolder == usDrawingFolder ? iusTo : usFolder + "/" + iusTo;
       const CATUnicodeString usOldTarget = usFolder == usDrawingFolder ? iusFrom : usTarget;
-      QKT_CHECK_HR(spILink->SetTargetPath(usNewTarget), "CATIExternalLink::SetTargetPath");
+      if (ipusTo != NULL) {
+        const CATUnicodeString usNewTarget = usFolder == usDrawingFolder ? *ipusTo : usFolder + "/" + *ipusTo;
+        QKT_CHECK_HR(spILink->SetTargetPath(usNewTarget), "CATIExternalLink::SetTargetPath");
+      }
       Links.emplace_back(spILink, usOldTarget);
     }
     QKT_RETURN_OK;
@@ -139,17 +163,56 @@ struct PointedLinks {
   }
 };
 
+// Tells the user of each open drawing of the source (its window named after the source's
+// number, not a duplicate's drawing) that it was not duplicated with the model: the update that
+// made the duplicate gave no part for a drawing's copy to follow, and the drawing stays the
+// source's.
+void TellDrawingsNotDuplicated(const QKTIPdmNode_var& ispSource) {
+  CATUnicodeString usSource;
+  if (!ispSource || FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(ispSource, &usSource, FALSE, TRUE)) ||
+      usSource.GetLengthInChar() == 0) {
+    CATError::CATCleanLastError();  // no number: no window can be told to be the source's
+    return;
+  }
+  CATListPtrCATFrmWindow Windows;
+  if (FAILED(QKTUserInterfaceUtil::GetCurrentWindowList(&Windows, "CATDrawing"))) {
+    CATError::CATCleanLastError();  // no drawing windows to tell of
+    return;
+  }
+  for (int i = 1; i <= Windows.Size(); i++) {
+    CATFrmWindow* pFrmWindow = Windows[i];
+    if (pFrmWindow == NULL || pFrmWindow->GetBaseName().SearchSubString(usSource) != 0) continue;
+    CATFrmEditor* pFrmEditor = pFrmWindow->GetEditor();
+    CATDocument* pDocument = pFrmEditor != NULL ? pFrmEditor->GetDocument() : NULL;
+    CATUnicodeString usFileName;
+    if (pDocument == NULL || FAILED(QKTFileUtil::GetFileName(pDocument, &usFileName, NULL))) {
+      CATError::CATCleanLastError();
+      continue;
+    }
+    if (usFileName.SearchSubString("-DUPLICATE") >= 0) continue;  // a duplicate's own drawing
+    QKTWarning* pNotDuplicated =
+        new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.DrawingNotDuplicated_2062", "QKTUserMessages");
+    if (!pNotDuplicated) return;
+    pNotDuplicated->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usSource});
+    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotDuplicated),
+                       "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
+}
+
 }  // namespace
 
 void QKTUpdatePdmMgr::TellDuplicateSourceKept() {
   QKTDebugUtil debug("QKTUpdatePdmMgr::TellDuplicateSourceKept", 0);
   QKTIPdmNode_var spSourcePart, spSourceFile;
   unsigned char bDelete = FALSE;
-  if (FAILED(QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spSourcePart, &spSourceFile, NULL, &bDelete)) || !bDelete ||
+  if (FAILED(QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spSourcePart, &spSourceFile, NULL, &bDelete)) ||
       (!spSourcePart && !spSourceFile)) {
     CATError::CATCleanLastError();
     return;
   }
+  // Ended without its post-update actions, the duplicate has no copy of the source's drawings.
+  TellDrawingsNotDuplicated(!!spSourcePart ? spSourcePart : spSourceFile);
+  if (!bDelete) return;
   CATUnicodeString usSource;
   if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(!!spSourcePart ? spSourcePart : spSourceFile, &usSource, FALSE,
                                                     TRUE)) ||
@@ -218,6 +281,13 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
   CATListPtrCATFrmWindow Windows;
   if (!bDrawingRound)
     QKT_CHECK_HR(QKTUserInterfaceUtil::GetCurrentWindowList(&Windows, "CATDrawing"), "GetCurrentWindowList");
+  const CATUnicodeString usSourceFile = PdmFileNameOf(spSourceFile);
+  QKTIPdmNode_var spTargetFile;
+  if (Windows.Size() > 0 && FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usTargetNumber, &spTargetFile))) {
+    CATError::CATCleanLastError();  // no file of the duplicate: the drawing's links stay
+    spTargetFile = NULL_var;
+  }
+  const CATUnicodeString usTargetFile = PdmFileNameOf(spTargetFile);
   for (int i = 1; i <= Windows.Size(); i++) {
     CATFrmWindow* pFrmWindow = Windows[i];
     QKT_ASSERT(pFrmWindow != NULL);
@@ -235,6 +305,17 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     QKT_CHECK_HR(QKTFileUtil::GetFileName(pDocument, &usFileName, NULL), "QKTFileUtil::GetFileName");
     QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usFileName, &usNameWithoutExtension),
                  "QKTFileUtil::GetFileNameWithoutExtension");
+    // A drawing whose links name no file of the source's name shows another model (an earlier
+    // duplicate's drawing, whose window also bears the source's number): it is not the source's.
+    if (usSourceFile != "") {
+      PointedLinks Probe;
+      QKT_CHECK_HR(Probe.Find(pDocument, usSourceFile), "PointedLinks::Find");
+      if (Probe.Links.empty()) {
+        QKT_TRACE("QKTUpdatePdmMgr::PerformPostUpdateActions -> CATDrawing '" + usFileName + "' shows no '" +
+                  usSourceFile + "'");
+        continue;
+      }
+    }
     // A drawing that the PDM does not hold is no drawing of the source's there: it is left as it
     // is, and does not stop the delete.
     CATUnicodeString usInfo;
@@ -250,7 +331,10 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     // source until then. Every other end of it keeps the source, and the user is told so.
     // The duplicate's drawing shows the duplicate: its links to the source's file name the
     // duplicate's file, which the duplicate's update sent under its own name.
-    const CATUnicodeString usDuplicateDrawing = usNameWithoutExtension + kDuplicateDrawingEnding;
+    // The drawing's copy takes its model's ending ("-DUPLICATE", "-DUPLICATE-2" ...), so that a
+    // second duplicate's drawing does not ask for the name the first one's holds.
+    const CATUnicodeString usDuplicateDrawing =
+        usNameWithoutExtension + DuplicateEndingOf(usSourceFile, usTargetFile) + ".CATDrawing";
     pLayout->SetCurrentWindow(pFrmWindow);
     const CATBoolean bWasDirty = pDocument->IsDirty();
     const CATLONG64 SourceTime = QKTUpdateUtil::FileModificationTime(pDocument->StorageName());
@@ -258,13 +342,6 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     PointedLinks& Pointed = *spPointed;
     HRESULT hr = S_OK;
     const char* pCall = "PointedLinks::PointAt";
-    const CATUnicodeString usSourceFile = PdmFileNameOf(spSourceFile);
-    QKTIPdmNode_var spTargetFile;
-    if (FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usTargetNumber, &spTargetFile))) {
-      CATError::CATCleanLastError();  // no file of the duplicate: the drawing's links stay
-      spTargetFile = NULL_var;
-    }
-    const CATUnicodeString usTargetFile = PdmFileNameOf(spTargetFile);
     if (usSourceFile != "" && usTargetFile != "" && usSourceFile != usTargetFile)
       hr = Pointed.PointAt(pDocument, usSourceFile, usTargetFile);
     else

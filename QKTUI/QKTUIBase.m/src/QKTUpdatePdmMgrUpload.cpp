@@ -349,7 +349,7 @@ HRESULT QKTUpdatePdmMgr::ReadBackUploads(const std::unordered_set<std::string>& 
 }
 
 void QKTUpdatePdmMgr::ReadBackAfterLostFileData(const CATError* ipError, const std::unordered_set<std::string>& iSentKeys) {
-  if (!ipError || std::string(ipError->GetMsgId()) != "QKTMessageUtil.NoAnswerFromPdm_1299") return;
+  if (!QKTMessageUtil::HasCause(ipError, QKTMessage::kCauseAnswerLost)) return;
   // The failure of the file-data update is the one to report; what the read-back met goes to
   // the trace, and the files it could not read stay unsent for the next update.
   QKT_CHECK_HR_TRACE(ReadBackUploads(iSentKeys, true), "QKTUpdatePdmMgr::ReadBackUploads");

@@ -53,6 +53,32 @@ HRESULT ClassAttrsKnownToThePdm(const CATIProduct_var& spIProductOnRoot, unsigne
   QKT_RETURN_OK;
 }
 
+// Opens the new file in a new window, marks its document modified and, for a part or product,
+// gives its root product the base name as part number; refused when the PDM knows that product
+// already. The document opened is handed back also on failure, for the caller to remove.
+HRESULT OpenNewCatiaFileItem(int iCatiaFileClass, const CATUnicodeString& iusExMapPath,
+                             const CATUnicodeString& iusBaseName, CATDocument** opDocument) {
+  *opDocument = NULL;
+  CATIEditor_var spIEditor;
+  QKT_CHECK_HR(QKTDocUtil::OpenDocumentInNewWindow(iusExMapPath, &spIEditor, NULL, FALSE),
+               "QKTDocUtil::OpenDocumentInNewWindow");
+  QKT_CHECK_VAR(spIEditor);
+  CATFrmEditor* pFrmEditor = spIEditor->GetEditor();
+  QKT_ASSERT(pFrmEditor != NULL && pFrmEditor->GetDocument() != NULL);
+  CATDocument* pDocument = pFrmEditor->GetDocument();
+  *opDocument = pDocument;
+  pDocument->SetDirty(TRUE);
+  if (iCatiaFileClass == QKT_CATIAFILECLASS_CATDRAWING) QKT_RETURN_OK;
+  CATIProduct_var spIProductOnRoot;
+  QKT_CHECK_HR(QKTDocUtil::GetRootProductFromEditor(spIEditor, &spIProductOnRoot), "QKTDocUtil::GetRootProductFromEditor");
+  QKT_CHECK_VAR(spIProductOnRoot);
+  QKT_CHECK_HR(spIProductOnRoot->SetPartNumber(iusBaseName), "spIProductOnRoot->SetPartNumber");
+  unsigned char bExist = 0;
+  QKT_CHECK_HR(ClassAttrsKnownToThePdm(spIProductOnRoot, &bExist), "ClassAttrsKnownToThePdm");
+  if (bExist) QKT_RETURN_ERROR(QKTMessageUtil::ObjectAlreadyExistsInPdm(iusBaseName));
+  QKT_RETURN_OK;
+}
+
 }  // namespace
 
 HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
@@ -134,39 +160,29 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
     QKT_CHECK_HR_TRACE(QKTFileUtil::RenameFileInExMap(usKeptName, usFileName, TRUE), "QKTFileUtil::RenameFileInExMap");
   }
   QKT_CHECK_HR(hrCreate, bUseTemplate ? "QKTFileUtil::CopyFile" : "QKTDocUtil::CreateNewCatiaDocumentInExMap");
-  if (bTargetExists) {
-    // The new document is saved in its place: the former file, which the user chose to replace,
-    // goes. One that cannot be removed stays beside and is named at the next replace.
-    if (CATDeleteFile(usKeptPath.ConvertToChar()) != CATLibSuccess) {
-      QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> could not remove '" + usKeptName + "'");
-    }
-  }
   if (bUseTemplate) {
     CATSession* pSession = NULL;
     QKT_CHECK_HR(QKTDocUtil::GetSessionPtr(&pSession), "QKTDocUtil::GetSessionPtr");
   }
 
-  CATIEditor_var spIEditor;
-  QKT_CHECK_HR(QKTDocUtil::OpenDocumentInNewWindow(usExMapPath, &spIEditor, NULL, FALSE),
-               "QKTDocUtil::OpenDocumentInNewWindow");
-  QKT_CHECK_VAR(spIEditor);
-  CATFrmEditor* pFrmEditor = spIEditor->GetEditor();
-  QKT_ASSERT(pFrmEditor != NULL && pFrmEditor->GetDocument() != NULL);
-  CATDocument* pDocument = pFrmEditor->GetDocument();
-  pDocument->SetDirty(TRUE);
-
-  if (iCatiaFileClass != QKT_CATIAFILECLASS_CATDRAWING) {
-    CATIProduct_var spIProductOnRoot;
-    QKT_CHECK_HR(QKTDocUtil::GetRootProductFromEditor(spIEditor, &spIProductOnRoot), "QKTDocUtil::GetRootProductFromEditor");
-    QKT_CHECK_VAR(spIProductOnRoot);
-    QKT_CHECK_HR(spIProductOnRoot->SetPartNumber(usBaseName), "spIProductOnRoot->SetPartNumber");
-    unsigned char bExist = 0;
-    QKT_CHECK_HR(ClassAttrsKnownToThePdm(spIProductOnRoot, &bExist), "ClassAttrsKnownToThePdm");
-    if (bExist) {
-      if (FAILED(QKTDocUtil::RemoveDocumentFromSession(pDocument)))
-        QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> could not remove document '" + usExMapPath +
-                  "' from session");
-      QKT_RETURN_ERROR(QKTMessageUtil::ObjectAlreadyExistsInPdm(usBaseName));
+  // Until the new document is open and no PDM item answers to its number, the former file stays
+  // beside: on every way out before that, the new document leaves the session and the former file
+  // comes back in its place, so a refused create leaves the user's file as it was.
+  CATDocument* pDocument = NULL;
+  const HRESULT hrOpen = OpenNewCatiaFileItem(iCatiaFileClass, usExMapPath, usBaseName, &pDocument);
+  if (FAILED(hrOpen)) {
+    if (pDocument != NULL && FAILED(QKTDocUtil::RemoveDocumentFromSession(pDocument)))
+      QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> could not remove document '" + usExMapPath +
+                "' from session");
+    if (bTargetExists)
+      QKT_CHECK_HR_TRACE(QKTFileUtil::RenameFileInExMap(usKeptName, usFileName, TRUE), "QKTFileUtil::RenameFileInExMap");
+    QKT_CHECK_HR(hrOpen, "OpenNewCatiaFileItem");
+  }
+  if (bTargetExists) {
+    // The new document is open in its place: the former file, which the user chose to replace,
+    // goes. One that cannot be removed stays beside and is named at the next replace.
+    if (CATDeleteFile(usKeptPath.ConvertToChar()) != CATLibSuccess) {
+      QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> could not remove '" + usKeptName + "'");
     }
   }
 

@@ -342,5 +342,59 @@ TEST_F(CadhostDemoDialogsTest, AQueryWhoseClassHasMoreListViewAttributesThanColu
                                                "attributes"));
 }
 
+// A new CAD product whose file name a file of the exchange map holds: the user's own product
+// "P-301.CATProduct", beside the bolt P-301 the session loaded. The user agrees to replace that
+// file, but the new product's number is the bolt's, which the session knows, so the create is
+// refused. The user is told, the PDM gets no item, and the user's file is back as it was (nothing
+// left beside it).
+TEST_F(CadhostDemoDialogsTest, ARefusedCreateOfACatiaFileLeavesTheFileTheUserAgreedToReplace) {
+  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+  const size_t product = schema.find("<object name=\"CAD Product\"");
+  ASSERT_NE(product, std::string::npos);
+  const std::string query = "      <action name=\"Query\"/>\n";
+  const size_t actions = schema.find(query, product);
+  ASSERT_NE(actions, std::string::npos);
+  schema.insert(actions + query.size(), "      <action name=\"Create\"/>\n");
+  const std::string properties = "      <form name=\"Properties\">";
+  const size_t forms = schema.find(properties, product);
+  ASSERT_NE(forms, std::string::npos);
+  schema.insert(forms, "      <form name=\"Create\">\n        <formAttribute name=\"native_file\" "
+                       "widgetType=\"SingleLineEditor\" mode=\"update\"/>\n      </form>\n");
+  ASSERT_TRUE(WriteTextFile(m_folder.File("schema.xml"), schema));
+  size_t itemsBefore = 0, relationsBefore = 0;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    itemsBefore = v.state.ItemCount();
+    relationsBefore = v.state.RelationCount();
+  });
+  const std::string usersFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATProduct\" format=\"1\">\n"
+                                "  <Product partNumber=\"Mount\" nomenclature=\"the user's own work\"/>\n</Document>\n";
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap/P-301.CATProduct"), usersFile));
+  ASSERT_TRUE(WriteTextFile(m_folder.File("create.qkts"),
+                            "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\n"
+                            "set QKTLoginUser demo\nset QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n"
+                            "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Part\n"
+                            "set Part/item_number P-301\nok\nselect Part/AttributeList \"P-301, Bolt M8, A\"\n"
+                            "press OpenInNewPdmWindowButton\ncancel\npick \"P-301, Bolt M8, A\"\n"
+                            "command QKTPdmWksCtxLoadStructureCmdHdr\n"
+                            "command QKTGenWksCreateCmdHdr\nin QKTCreateDialog\nselect QKTCreateList \"CAD Product\"\n"
+                            "ok\nin QKTCreateClassAttrsDialog\nset native_file P-301\n"
+                            "answer Question yes\nanswer 1136 ok\nok\nprint infolist\n"));
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("create.qkts"), "--strict"}, "",
+                    WithSchema(Environment(tst_demo_service::kDemoPassword), m_folder.File("schema.xml")),
+                    m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] File exists\nThe exchange map already holds a file of this "
+                                               "name. Replace it with the new document?\n[Answer] Yes\n"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Error 1136\nThe object \"P-301\" already exists in the "
+                                               "PDM system.\n[Answer] OK\n"));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap/P-301.CATProduct")), usersFile);
+  EXPECT_FALSE(std::filesystem::exists(m_folder.File("xmap/P-301.CATProduct.replaced")));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.ItemCount(), itemsBefore);
+    EXPECT_EQ(v.state.RelationCount(), relationsBefore);
+  });
+}
+
 }  // namespace cadhost_demo_dialogs_tests
 }  // namespace

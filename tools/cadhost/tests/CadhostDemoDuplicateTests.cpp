@@ -453,6 +453,45 @@ INSTANTIATE_TEST_SUITE_P(Gearbox, CadhostDemoDrawingOfDuplicateTest,
                          ::testing::Values("drawing-open.qkts", "delete-drawing-open.qkts"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return ScriptTestName(i.param); });
 
+// The gearbox duplicated twice while its drawing is open (drawing-twice.qkts): each duplicate's
+// drawing takes its model's ending, so the second one's copy is "A-100-DUPLICATE-2.CATDrawing"
+// and not the name the first one's holds. The PDM holds both drawings, each with the file of its
+// name, related to its own duplicate's model and linking to that model's file; the exchange map
+// holds both copies and the gearbox's drawing as the PDM holds it.
+TEST_F(CadhostDemoDuplicateTest, EachDuplicatesDrawingTakesItsModelsEnding) {
+  const TSTProgramRun run = RunScript("drawing-twice.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("was not duplicated")));
+  EXPECT_THAT(run.output, Not(HasSubstr("could not be saved"))) << run.output;
+  for (const char* ending : {"-DUPLICATE", "-DUPLICATE-2"}) {
+    SCOPED_TRACE(ending);
+    const std::string modelFile = std::string("A-100") + ending + ".CATProduct";
+    const std::string drawingFile = std::string("A-100") + ending + ".CATDrawing";
+    std::string model, drawing, sent;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      const std::vector<std::string> models = v.state.Match("CAD Product", "native_file", modelFile);
+      const std::vector<std::string> drawings = v.state.Match("Drawing", "native_file", drawingFile);
+      ASSERT_EQ(models.size(), 1u);
+      ASSERT_EQ(drawings.size(), 1u);
+      model = models[0];
+      drawing = drawings[0];
+      const pdmserver::PdmItem* item = v.state.Item(drawing);
+      ASSERT_FALSE(item->versions.empty());
+      sent = ReadTextFile(item->versions.back().path);
+    });
+    ASSERT_FALSE(drawing.empty());
+    EXPECT_THAT(sent, HasSubstr("<Link kind=\"Downstream\" target=\"" + modelFile + "\"/>"));
+    EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/" + drawingFile)), Collapsed(sent));
+    EXPECT_THAT(RelationsFrom(m_server, model), ::testing::ElementsAre("CAD Drawing " + drawing));
+    // The exchange map's record holds the copy as the PDM's file.
+    EXPECT_THAT(run.output, HasSubstr("\n  " + drawingFile + " pdm "));
+  }
+  EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::ElementsAre("CAD Drawing W-100"));
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1")));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
 // Duplicate and delete of the gearbox's drawing from its own window: the duplicate's update makes
 // the new drawing, related to the gearbox's model in place of the source drawing, which goes.
 TEST_F(CadhostDemoDuplicateTest, ADrawingDuplicatedAndDeletedIsReplacedByItsDuplicate) {
@@ -514,6 +553,23 @@ TEST_P(CadhostDemoFileModeDuplicateTest, ADuplicateAndDeleteWithoutANewPartKeeps
   }
   EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::ElementsAre("CAD Drawing W-100"));
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
+// File mode: a duplicate of the gearbox's model while its drawing is open
+// (file-mode-drawing.qkts). The PDM's answer names no new part for the duplicate, so its drawing
+// is not duplicated: the user is told so, naming the drawing, and the drawing stays the
+// gearbox's, in the PDM and in the exchange map.
+TEST_F(CadhostDemoFileModeDuplicateTest, ADuplicateWhoseDrawingIsNotDuplicatedSaysSo) {
+  const TSTProgramRun run = RunScript("file-mode-drawing.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("The drawing \"A-100.CATDrawing\" was not duplicated with \"A-100\": the update of "
+                                    "the duplicate made no part for a copy of the drawing to belong to, so the drawing "
+                                    "stays the drawing of \"A-100\"."));
+  EXPECT_FALSE(std::filesystem::exists(m_folder.File("xmap") + "/A-100-DUPLICATE.CATDrawing"));
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  ASSERT_EQ(held.count("W-100"), 1u);
+  EXPECT_EQ(held.at("W-100"), m_before.at("W-100"));
+  EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::ElementsAre("CAD Drawing W-100"));
 }
 
 INSTANTIATE_TEST_SUITE_P(GearboxModel, CadhostDemoFileModeDuplicateTest,
