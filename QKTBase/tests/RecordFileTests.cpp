@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -385,6 +388,39 @@ TEST_F(RecordFileTest, TwoProcessesOnOneExchangeMapKeepEachOthersChanges) {
   EXPECT_EQ(records.dates, (std::vector<std::string>{"d1", "d2"}));
   EXPECT_EQ(records.atUpdate, (std::vector<std::string>{"t1", "t2"}));
   EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Iron", "Brass", "Steel"}));
+}
+
+// Another process rewrites the record in place, as long as it was, and puts its time back: the
+// file keeps the device, inode, size and time this process saw after its own write (as a file
+// replaced by a rename can on a file system that reuses inode numbers, written within its time
+// resolution). This process's next write still starts from what the file holds.
+TEST_F(RecordFileTest, AWriteStartsFromARewriteThatKeptInodeSizeAndTime) {
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("shaft.CATPart", "d0", "t0", "t0"), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded), S_OK);
+  const std::string path = m_xmap.File(kDownloaded);
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  std::string text = ReadTextFile(path);
+  const size_t at = text.find("shaft.CATPart");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 5, "bolts");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ASSERT_EQ(::close(fd), 0);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  ASSERT_TRUE(after.st_dev == before.st_dev && after.st_ino == before.st_ino && after.st_size == before.st_size &&
+              after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec);
+
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("gear.CATPart", "d1", "t1", "t1"), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded), S_OK);
+  Reopen();
+  const Downloaded records = DownloadedFiles();
+  EXPECT_EQ(records.names, (std::vector<std::string>{"bolts.CATPart", "gear.CATPart"}));
+  EXPECT_EQ(records.dates, (std::vector<std::string>{"d0", "d1"}));
 }
 
 // ---- The readers that turn record elements into parallel lists ----------------------------------

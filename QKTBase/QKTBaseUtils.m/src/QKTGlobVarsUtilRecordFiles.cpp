@@ -1,6 +1,7 @@
 // The record files of the exchange map, kept as DOM documents for the life of the process
 // (see QKTGlobVarsUtil.h).
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -81,6 +84,34 @@ QKTRecordFileStamp StampOf(const std::string& iPath) {
   stamp.seconds = st.st_mtim.tv_sec;
   stamp.nanoseconds = st.st_mtim.tv_nsec;
   return stamp;
+}
+
+struct EvpMdCtxFree {
+  void operator()(EVP_MD_CTX* pCtx) const { EVP_MD_CTX_free(pCtx); }
+};
+
+// The SHA-256 digest of the file's content as it stands now, "missing" when there is no file,
+// empty when it cannot be read (which compares equal to nothing kept, so the record is read).
+std::string DigestOf(const std::string& iPath) {
+  const int fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? "missing" : "";
+  std::unique_ptr<EVP_MD_CTX, EvpMdCtxFree> pCtx(EVP_MD_CTX_new());
+  bool ok = pCtx && EVP_DigestInit_ex(pCtx.get(), EVP_sha256(), NULL) == 1;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t count = ::read(fd, buffer, sizeof(buffer));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      ok = count == 0;
+      break;
+    }
+    ok = EVP_DigestUpdate(pCtx.get(), buffer, static_cast<size_t>(count)) == 1;
+  }
+  (void)::close(fd);  // read only: nothing to lose
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!ok || EVP_DigestFinal_ex(pCtx.get(), digest, &length) != 1) return "";
+  return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
 // The first entry with the tag of the key in the kept record's document (NULL_var when it holds
@@ -235,8 +266,10 @@ HRESULT ReadRecord(const CATUnicodeString& usFileName, QKTKeptRecord& ioRecord,
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
   QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usFilePath),
                "QKTFileUtil::JoinExternalFileName");
-  // Stamped before it is read: a write that comes in between is read again at the next use.
+  // Stamped and digested before it is read: a write that comes in between is read again at the
+  // next use, or at the latest under the lock of the next write.
   const QKTRecordFileStamp stamp = StampOf(usFilePath.StdString());
+  const std::string digest = DigestOf(usFilePath.StdString());
   CATIDOMDocument_var spIDOMDocument;
   HRESULT hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap(usFileName, &spIDOMDocument);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetPersistentDomDocumentFromExMap");
@@ -244,6 +277,7 @@ HRESULT ReadRecord(const CATUnicodeString& usFileName, QKTKeptRecord& ioRecord,
   ioRecord.document = spIDOMDocument;
   ioRecord.path = usFilePath.StdString();
   ioRecord.stamp = stamp;
+  ioRecord.digest = digest;
   for (const std::vector<CATUnicodeString>& Entry : iUnrecordedFiles) {
     hr = MakeChange(ioRecord, UnrecordedFileChange(Entry));
     if (FAILED(hr)) ioRecord.document = NULL_var;
@@ -326,11 +360,14 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
   RecordLock Lock;
   QKT_CHECK_HR(Lock.Take(), "RecordLock::Take");
   // Under the lock no other process writes the record: what its file holds now, with this
-  // process's changes made on it, is what goes back.
+  // process's changes made on it, is what goes back. Whether another process wrote it since it
+  // was read is told by its content, which no reused inode number or coarse time can hide.
+  QKTKeptRecord& Record = State().RecordOf(usFileName);
+  if (Record.document != NULL_var && (Record.digest.empty() || DigestOf(Record.path) != Record.digest))
+    Record.document = NULL_var;  // read again, this process's changes made on it
   CATIDOMDocument_var spIDOMDocument;
   HRESULT hr = GetPersistentDomDocument(usFileName, &spIDOMDocument);
   QKT_CHECK_HR(hr, "GetPersistentDomDocument");
-  QKTKeptRecord& Record = State().RecordOf(usFileName);
   hr = QKTXmlUtil::WriteDomNodeToExMap(spIDOMDocument, usFileName);
   if (FAILED(hr)) {
     // The record stays what its file holds: the changes that could not be written are dropped
@@ -343,6 +380,7 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
   // The record holds them now; the document is what the file holds.
   Record.changes.clear();
   Record.stamp = StampOf(Record.path);
+  Record.digest = DigestOf(Record.path);
   if (usFileName == kDownloadedFilesXml) State().s_UnrecordedDownloadedFiles.clear();
   QKT_RETURN_OK;
 }
