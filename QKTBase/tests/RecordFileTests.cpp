@@ -423,6 +423,81 @@ TEST_F(RecordFileTest, AWriteStartsFromARewriteThatKeptInodeSizeAndTime) {
   EXPECT_EQ(records.dates, (std::vector<std::string>{"d0", "d1"}));
 }
 
+// Two host processes of the user record many files on one exchange map at the same moment,
+// each writing the record after every file: afterwards the record holds every entry of both.
+// Without the lock one of them writes back a copy the other has changed meanwhile.
+TEST_F(RecordFileTest, TwoProcessesWritingAtOnceLoseNoEntry) {
+  const int kFiles = 100;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> writers;
+  for (const char* who : {"left", "right"}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      (void)::close(start[1]);
+      char byte = 0;
+      (void)!::read(start[0], &byte, 1);  // the end of the pipe starts both at once
+      QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
+      bool bDone = true;
+      for (int i = 0; i < kFiles && bDone; ++i) {
+        const std::string name = std::string(who) + "-" + std::to_string(i) + ".CATPart";
+        bDone = SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(name.c_str(), "d", "t", "t")) &&
+                SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded));
+      }
+      ::_exit(bDone ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    writers.push_back(pid);
+  }
+  (void)::close(start[0]);
+  (void)::close(start[1]);
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  Reopen();
+  std::vector<std::string> names = DownloadedFiles().names;
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> missing;
+  for (const char* who : {"left", "right"})
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string name = std::string(who) + "-" + std::to_string(i) + ".CATPart";
+      if (!std::binary_search(names.begin(), names.end(), name)) missing.push_back(name);
+    }
+  EXPECT_TRUE(missing.empty()) << missing.size() << " entries lost, the first " << missing.front();
+  EXPECT_EQ(names.size(), 2u * kFiles);
+}
+
+// The lock cannot be taken (a folder stands in the place of its file): the write fails with the
+// reason, naming the file, and writes nothing; the changes stay, in the lookups and for the
+// next write, which takes them to the file.
+TEST_F(RecordFileTest, AWriteThatCannotTakeTheLockKeepsItsChanges) {
+  const std::string lockPath = m_xmap.File("QKTRecords.lock");
+  ASSERT_EQ(::mkdir(lockPath.c_str(), 0700), 0);
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("a.CATPart", "d1", "t1", "t1"), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::AddToUsedAttrValInformation("Material", "Steel"), S_OK);
+  for (const char* record : {kDownloaded, kUsedValues}) {
+    SCOPED_TRACE(record);
+    const HRESULT hr = QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(record);
+    EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
+    EXPECT_EQ(AttachedParameter(hr, 1), lockPath);
+    EXPECT_EQ(AttachedParameter(hr, 2), std::strerror(EISDIR));
+    CATError::CATCleanLastError();
+    EXPECT_FALSE(Exists(m_xmap.File(record)));
+  }
+  EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"a.CATPart"}));
+  EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Steel"}));
+
+  ASSERT_EQ(::rmdir(lockPath.c_str()), 0);
+  ASSERT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kUsedValues), S_OK);
+  Reopen();
+  EXPECT_EQ(DownloadedFiles().dates, (std::vector<std::string>{"d1"}));
+  EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Steel"}));
+}
+
 // ---- The readers that turn record elements into parallel lists ----------------------------------
 
 class RecordReaderTest : public QKTProcessTest {

@@ -2,7 +2,6 @@
 // (see QKTGlobVarsUtil.h).
 #include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +39,9 @@ const int kMaxUsedAttrValues = 10;
 // How long a write of a record waits for another process of the user that writes the records of
 // the same exchange map (which takes a moment) before it gives up.
 const int kRecordLockSeconds = 60;
+// The file of the exchange map whose lock the writes of the records take (empty, kept; the
+// printout of the exchange map leaves it out).
+const char* const kRecordLockFileName = "QKTRecords.lock";
 // The attributes of a file's entry in the record of downloaded files, in the order of the values
 // of a change.
 const char* const kFileValueNames[3] = {"lastModificationDate", "localTimeStampAtDownload",
@@ -297,7 +299,11 @@ bool MustReadRecord(const QKTKeptRecord& iRecord) {
 }
 
 // The lock of the records of one exchange map among the host processes of the user: an
-// exclusive lock of the exchange map's folder, held while a record is read again and written.
+// exclusive lock of the lock file beside the records, held while a record is read again and
+// written. The file is opened for writing and locked with an open file description lock (a
+// record lock of the whole file), which network file systems (NFS, CIFS) carry to the server,
+// where an exclusive lock of a file opened only for reading is refused. The file holds nothing
+// and stays: removing it would let a process lock a file another has replaced.
 class RecordLock {
  public:
   RecordLock() = default;
@@ -308,21 +314,30 @@ class RecordLock {
   }
   HRESULT Take() {
     QKTDebugUtil debug("QKTGlobVarsUtil::RecordLock::Take", 0);
-    CATUnicodeString usExMapPath;
+    CATUnicodeString usExMapPath, usLockPath;
     QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
-    m_fd = ::open(usExMapPath.ConvertToChar(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, kRecordLockFileName, &usLockPath),
+                 "QKTFileUtil::JoinExternalFileName");
+    m_fd = ::open(usLockPath.ConvertToChar(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_fd < 0)
-      QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Locking the exchange map", usExMapPath, std::strerror(errno)));
+      QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Locking the records of the exchange map", usLockPath,
+                                                          std::strerror(errno)));
     // Another process holds it only while it writes a record: waited for a while, then given up
     // with the reason, never waited for without end.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRecordLockSeconds);
-    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    for (;;) {
+      struct flock whole;
+      std::memset(&whole, 0, sizeof(whole));
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      if (::fcntl(m_fd, F_OFD_SETLK, &whole) == 0) break;
       const int error = errno;
       if (error == EINTR) continue;
-      if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp)
+      const bool bHeld = error == EAGAIN || error == EACCES;
+      if (!bHeld || std::chrono::steady_clock::now() >= giveUp)
         QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError(
-            "Locking the exchange map", usExMapPath,
-            error == EWOULDBLOCK ? "another program of yours keeps it locked" : std::strerror(error)));
+            "Locking the records of the exchange map", usLockPath,
+            bHeld ? "another program of yours keeps it locked" : std::strerror(error)));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     QKT_RETURN_OK;
