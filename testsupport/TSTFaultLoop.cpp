@@ -21,6 +21,7 @@ std::vector<std::string> TSTListFolderTree(const std::string& iFolder) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(iFolder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = fs::relative(it->path(), iFolder, ec).generic_string();
+    if (it->path().filename() == "QKTRecords.lock") continue;
     if (it->is_directory(ec)) name += "/";
     entries.push_back(name);
   }

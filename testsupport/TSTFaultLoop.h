@@ -50,7 +50,8 @@ struct TSTFaultLoopResult {
 TSTFaultLoopResult TSTRunFaultLoop(const TSTFaultLoop& iLoop);
 
 // Every entry below a folder as a relative path ("/" after a folder), sorted; for the
-// leftover checks.
+// leftover checks. The lock file of an exchange map's records ("QKTRecords.lock", empty, made by
+// the first write of a record and kept for good) is no state and not listed.
 std::vector<std::string> TSTListFolderTree(const std::string& iFolder);
 
 #endif

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -385,6 +388,114 @@ TEST_F(RecordFileTest, TwoProcessesOnOneExchangeMapKeepEachOthersChanges) {
   EXPECT_EQ(records.dates, (std::vector<std::string>{"d1", "d2"}));
   EXPECT_EQ(records.atUpdate, (std::vector<std::string>{"t1", "t2"}));
   EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Iron", "Brass", "Steel"}));
+}
+
+// Another process rewrites the record in place, as long as it was, and puts its time back: the
+// file keeps the device, inode, size and time this process saw after its own write (as a file
+// replaced by a rename can on a file system that reuses inode numbers, written within its time
+// resolution). This process's next write still starts from what the file holds.
+TEST_F(RecordFileTest, AWriteStartsFromARewriteThatKeptInodeSizeAndTime) {
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("shaft.CATPart", "d0", "t0", "t0"), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded), S_OK);
+  const std::string path = m_xmap.File(kDownloaded);
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  std::string text = ReadTextFile(path);
+  const size_t at = text.find("shaft.CATPart");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 5, "bolts");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ASSERT_EQ(::close(fd), 0);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  ASSERT_TRUE(after.st_dev == before.st_dev && after.st_ino == before.st_ino && after.st_size == before.st_size &&
+              after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec);
+
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("gear.CATPart", "d1", "t1", "t1"), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded), S_OK);
+  Reopen();
+  const Downloaded records = DownloadedFiles();
+  EXPECT_EQ(records.names, (std::vector<std::string>{"bolts.CATPart", "gear.CATPart"}));
+  EXPECT_EQ(records.dates, (std::vector<std::string>{"d0", "d1"}));
+}
+
+// Two host processes of the user record many files on one exchange map at the same moment,
+// each writing the record after every file: afterwards the record holds every entry of both.
+// Without the lock one of them writes back a copy the other has changed meanwhile.
+TEST_F(RecordFileTest, TwoProcessesWritingAtOnceLoseNoEntry) {
+  const int kFiles = 100;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> writers;
+  for (const char* who : {"left", "right"}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      (void)::close(start[1]);
+      char byte = 0;
+      (void)!::read(start[0], &byte, 1);  // the end of the pipe starts both at once
+      QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
+      bool bDone = true;
+      for (int i = 0; i < kFiles && bDone; ++i) {
+        const std::string name = std::string(who) + "-" + std::to_string(i) + ".CATPart";
+        bDone = SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(name.c_str(), "d", "t", "t")) &&
+                SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded));
+      }
+      ::_exit(bDone ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    writers.push_back(pid);
+  }
+  (void)::close(start[0]);
+  (void)::close(start[1]);
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  Reopen();
+  std::vector<std::string> names = DownloadedFiles().names;
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> missing;
+  for (const char* who : {"left", "right"})
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string name = std::string(who) + "-" + std::to_string(i) + ".CATPart";
+      if (!std::binary_search(names.begin(), names.end(), name)) missing.push_back(name);
+    }
+  EXPECT_TRUE(missing.empty()) << missing.size() << " entries lost, the first " << missing.front();
+  EXPECT_EQ(names.size(), 2u * kFiles);
+}
+
+// The lock cannot be taken (a folder stands in the place of its file): the write fails with the
+// reason, naming the file, and writes nothing; the changes stay, in the lookups and for the
+// next write, which takes them to the file.
+TEST_F(RecordFileTest, AWriteThatCannotTakeTheLockKeepsItsChanges) {
+  const std::string lockPath = m_xmap.File("QKTRecords.lock");
+  ASSERT_EQ(::mkdir(lockPath.c_str(), 0700), 0);
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("a.CATPart", "d1", "t1", "t1"), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::AddToUsedAttrValInformation("Material", "Steel"), S_OK);
+  for (const char* record : {kDownloaded, kUsedValues}) {
+    SCOPED_TRACE(record);
+    const HRESULT hr = QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(record);
+    EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
+    EXPECT_EQ(AttachedParameter(hr, 1), lockPath);
+    EXPECT_EQ(AttachedParameter(hr, 2), std::strerror(EISDIR));
+    CATError::CATCleanLastError();
+    EXPECT_FALSE(Exists(m_xmap.File(record)));
+  }
+  EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"a.CATPart"}));
+  EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Steel"}));
+
+  ASSERT_EQ(::rmdir(lockPath.c_str()), 0);
+  ASSERT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kUsedValues), S_OK);
+  Reopen();
+  EXPECT_EQ(DownloadedFiles().dates, (std::vector<std::string>{"d1"}));
+  EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Steel"}));
 }
 
 // ---- The readers that turn record elements into parallel lists ----------------------------------

@@ -1,7 +1,7 @@
 // The record files of the exchange map, kept as DOM documents for the life of the process
 // (see QKTGlobVarsUtil.h).
 #include <fcntl.h>
-#include <sys/file.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,6 +39,9 @@ const int kMaxUsedAttrValues = 10;
 // How long a write of a record waits for another process of the user that writes the records of
 // the same exchange map (which takes a moment) before it gives up.
 const int kRecordLockSeconds = 60;
+// The file of the exchange map whose lock the writes of the records take (empty, kept; the
+// printout of the exchange map leaves it out).
+const char* const kRecordLockFileName = "QKTRecords.lock";
 // The attributes of a file's entry in the record of downloaded files, in the order of the values
 // of a change.
 const char* const kFileValueNames[3] = {"lastModificationDate", "localTimeStampAtDownload",
@@ -80,6 +85,34 @@ QKTRecordFileStamp StampOf(const std::string& iPath) {
   stamp.seconds = st.st_mtim.tv_sec;
   stamp.nanoseconds = st.st_mtim.tv_nsec;
   return stamp;
+}
+
+struct EvpMdCtxFree {
+  void operator()(EVP_MD_CTX* pCtx) const { EVP_MD_CTX_free(pCtx); }
+};
+
+// The SHA-256 digest of the file's content as it stands now, "missing" when there is no file,
+// empty when it cannot be read (which compares equal to nothing kept, so the record is read).
+std::string DigestOf(const std::string& iPath) {
+  const int fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? "missing" : "";
+  std::unique_ptr<EVP_MD_CTX, EvpMdCtxFree> pCtx(EVP_MD_CTX_new());
+  bool ok = pCtx && EVP_DigestInit_ex(pCtx.get(), EVP_sha256(), NULL) == 1;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t count = ::read(fd, buffer, sizeof(buffer));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      ok = count == 0;
+      break;
+    }
+    ok = EVP_DigestUpdate(pCtx.get(), buffer, static_cast<size_t>(count)) == 1;
+  }
+  (void)::close(fd);  // read only: nothing to lose
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!ok || EVP_DigestFinal_ex(pCtx.get(), digest, &length) != 1) return "";
+  return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
 // The first entry with the tag of the key in the kept record's document (NULL_var when it holds
@@ -234,8 +267,10 @@ HRESULT ReadRecord(const CATUnicodeString& usFileName, QKTKeptRecord& ioRecord,
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
   QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usFilePath),
                "QKTFileUtil::JoinExternalFileName");
-  // Stamped before it is read: a write that comes in between is read again at the next use.
+  // Stamped and digested before it is read: a write that comes in between is read again at the
+  // next use, or at the latest under the lock of the next write.
   const QKTRecordFileStamp stamp = StampOf(usFilePath.StdString());
+  const std::string digest = DigestOf(usFilePath.StdString());
   CATIDOMDocument_var spIDOMDocument;
   HRESULT hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap(usFileName, &spIDOMDocument);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetPersistentDomDocumentFromExMap");
@@ -243,6 +278,7 @@ HRESULT ReadRecord(const CATUnicodeString& usFileName, QKTKeptRecord& ioRecord,
   ioRecord.document = spIDOMDocument;
   ioRecord.path = usFilePath.StdString();
   ioRecord.stamp = stamp;
+  ioRecord.digest = digest;
   for (const std::vector<CATUnicodeString>& Entry : iUnrecordedFiles) {
     hr = MakeChange(ioRecord, UnrecordedFileChange(Entry));
     if (FAILED(hr)) ioRecord.document = NULL_var;
@@ -262,7 +298,11 @@ bool MustReadRecord(const QKTKeptRecord& iRecord) {
 }
 
 // The lock of the records of one exchange map among the host processes of the user: an
-// exclusive lock of the exchange map's folder, held while a record is read again and written.
+// exclusive lock of the lock file beside the records, held while a record is read again and
+// written. The file is opened for writing and locked with an open file description lock (a
+// record lock of the whole file), which network file systems (NFS, CIFS) carry to the server,
+// where an exclusive lock of a file opened only for reading is refused. The file holds nothing
+// and stays: removing it would let a process lock a file another has replaced.
 class RecordLock {
  public:
   RecordLock() = default;
@@ -273,21 +313,30 @@ class RecordLock {
   }
   HRESULT Take() {
     QKTDebugUtil debug("QKTGlobVarsUtil::RecordLock::Take", 0);
-    CATUnicodeString usExMapPath;
+    CATUnicodeString usExMapPath, usLockPath;
     QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
-    m_fd = ::open(usExMapPath.ConvertToChar(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, kRecordLockFileName, &usLockPath),
+                 "QKTFileUtil::JoinExternalFileName");
+    m_fd = ::open(usLockPath.ConvertToChar(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_fd < 0)
-      QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Locking the exchange map", usExMapPath, std::strerror(errno)));
+      QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Locking the records of the exchange map", usLockPath,
+                                                          std::strerror(errno)));
     // Another process holds it only while it writes a record: waited for a while, then given up
     // with the reason, never waited for without end.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRecordLockSeconds);
-    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    for (;;) {
+      struct flock whole;
+      std::memset(&whole, 0, sizeof(whole));
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      if (::fcntl(m_fd, F_OFD_SETLK, &whole) == 0) break;
       const int error = errno;
       if (error == EINTR) continue;
-      if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp)
+      const bool bHeld = error == EAGAIN || error == EACCES;
+      if (!bHeld || std::chrono::steady_clock::now() >= giveUp)
         QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError(
-            "Locking the exchange map", usExMapPath,
-            error == EWOULDBLOCK ? "another program of yours keeps it locked" : std::strerror(error)));
+            "Locking the records of the exchange map", usLockPath,
+            bHeld ? "another program of yours keeps it locked" : std::strerror(error)));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     QKT_RETURN_OK;
@@ -325,11 +374,14 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
   RecordLock Lock;
   QKT_CHECK_HR(Lock.Take(), "RecordLock::Take");
   // Under the lock no other process writes the record: what its file holds now, with this
-  // process's changes made on it, is what goes back.
+  // process's changes made on it, is what goes back. Whether another process wrote it since it
+  // was read is told by its content, which no reused inode number or coarse time can hide.
+  QKTKeptRecord& Record = State().RecordOf(usFileName);
+  if (Record.document != NULL_var && (Record.digest.empty() || DigestOf(Record.path) != Record.digest))
+    Record.document = NULL_var;  // read again, this process's changes made on it
   CATIDOMDocument_var spIDOMDocument;
   HRESULT hr = GetPersistentDomDocument(usFileName, &spIDOMDocument);
   QKT_CHECK_HR(hr, "GetPersistentDomDocument");
-  QKTKeptRecord& Record = State().RecordOf(usFileName);
   hr = QKTXmlUtil::WriteDomNodeToExMap(spIDOMDocument, usFileName);
   if (FAILED(hr)) {
     // The record stays what its file holds: the changes that could not be written are dropped
@@ -342,6 +394,7 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
   // The record holds them now; the document is what the file holds.
   Record.changes.clear();
   Record.stamp = StampOf(Record.path);
+  Record.digest = DigestOf(Record.path);
   if (usFileName == kDownloadedFilesXml) State().s_UnrecordedDownloadedFiles.clear();
   QKT_RETURN_OK;
 }

@@ -51,7 +51,10 @@ struct QKTRecordChange {
 };
 
 // The file a kept record document was read from or written to, as it stood then; another
-// stamp of the same file means another process wrote it since.
+// stamp of the same file means another process wrote it since. The same stamp does not prove
+// the contrary (a file system reuses the inode number of a file replaced by a rename, and a
+// write of the same size within its time resolution keeps size and time): it only spares a
+// lookup the read of the file, and the write under the lock compares the content.
 struct QKTRecordFileStamp {
   bool exists = false;
   unsigned long long device = 0, inode = 0, size = 0;
@@ -63,12 +66,14 @@ struct QKTRecordFileStamp {
 };
 
 // One record file of the exchange map as this process keeps it: the document (empty until first
-// used), its index, the path and stamp of the file it was read from, and the changes not written.
+// used), its index, the path, stamp and content digest of the file it was read from (the digest
+// empty when unknown), and the changes not written.
 struct QKTKeptRecord {
   CATIDOMDocument_var document;
   QKTRecordIndex index;
   std::string path;
   QKTRecordFileStamp stamp;
+  std::string digest;
   std::vector<QKTRecordChange> changes;
 };
 
