@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "PdmDataset.h"
+#include "PdmLoginThrottle.h"
 #include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
 #include "TSTCertificates.h"
@@ -257,6 +259,39 @@ class StatefulSession {
 // A users file of anna (whose password is empty), readable by its owner only.
 bool WriteAnna(const std::string& iPath) {
   return WriteTextFile(iPath, pdmserver::PdmUserLine("anna", "", 1000) + "\n") && ::chmod(iPath.c_str(), 0600) == 0;
+}
+
+// A users file of anna with the password "anna-secret", readable by its owner only.
+bool WriteAnnaWithPassword(const std::string& iPath) {
+  return WriteTextFile(iPath, pdmserver::PdmUserLine("anna", "anna-secret", 1000) + "\n") && ::chmod(iPath.c_str(), 0600) == 0;
+}
+
+// A login of anna with the password given, over a connection from the loopback address given:
+// the return text, or "fault: " and the fault string.
+std::string LoginFrom(int iPort, const std::string& iAddress, const std::string& iPassword) {
+  struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
+  soap->socket_flags = MSG_NOSIGNAL;
+  soap->connect_timeout = soap->send_timeout = soap->recv_timeout = 10;
+  soap->client_addr = iAddress.c_str();
+  const std::string url = "http://127.0.0.1:" + std::to_string(iPort) + "/ZORTA/services/VantrellService";
+  _ns1__login req;
+  req.soap_default(soap);
+  req.system = soap_strdup(soap, "Aras");
+  req.user = soap_strdup(soap, "anna");
+  req.password = soap_strdup(soap, iPassword.c_str());
+  _ns1__loginResponse resp;
+  std::string result;
+  if (soap_call___ns3__login(soap, url.c_str(), nullptr, &req, &resp) == SOAP_OK) {
+    result = resp.loginReturn ? resp.loginReturn : "(null)";
+  } else {
+    soap_set_fault(soap);
+    const char** why = soap_faultstring(soap);
+    result = std::string("fault: ") + (why && *why ? *why : "(no fault string)");
+  }
+  soap_destroy(soap);
+  soap_end(soap);
+  soap_free(soap);
+  return result;
 }
 
 TEST(PdmServerProgram, ServesItsScriptOnThePortItPrintsUntilStopped) {
@@ -513,6 +548,66 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
     EXPECT_EQ(program.Wait(), c.exitCode) << c.message;
     EXPECT_NE(program.ErrorText().find(c.message), std::string::npos) << c.message;
   }
+}
+
+// Wrong passwords of one user sent from a new loopback address at every try, by many clients at
+// once: all of them together get the name's few checks a minute, the others are refused unchecked
+// with the wait named. The user's workstation, where she logged in before the service was
+// restarted, gets in all the while; a place she never logged in from is refused meanwhile.
+TEST(PdmServerProgram, GuessesFromEveryAddressShareAFewChecksAndAKnownWorkstationGetsIn) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnnaWithPassword(folder.File("users")));
+  const std::string state = folder.File("state");
+  const std::string in = "success=\"true\"";
+  const std::string wrong = "the user name or the password is wrong";
+  const std::string busy = "this user name had too many wrong passwords";
+  {
+    Program first({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+    ASSERT_TRUE(first.Started());
+    const int port = std::atoi(first.OutputLine().c_str());
+    ASSERT_GT(port, 0) << first.ErrorText();
+    ASSERT_NE(LoginFrom(port, "127.0.0.5", "anna-secret").find(in), std::string::npos);
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.Wait(), 0);
+  }
+  EXPECT_NE(ReadTextFile(state + "/logins.xml").find("<login user=\"anna\" address=\"127.0.0.5\"/>"), std::string::npos);
+  // The next run starts from the dataset over the same folder (its state put aside), and knows
+  // where anna logged in.
+  ASSERT_EQ(std::rename((state + "/state.xml").c_str(), folder.File("state-of-run-1.xml").c_str()), 0);
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+
+  constexpr int kGuessers = 16, kGuessesEach = 20;
+  std::atomic<int> checked{0}, refused{0}, next{0};
+  std::atomic<bool> stop{false};
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::thread> guessers;
+  for (int g = 0; g < kGuessers; ++g)
+    guessers.emplace_back([&] {
+      for (int i = 0; i < kGuessesEach && !stop; ++i) {
+        const int n = next++;  // 320 addresses, one a guess
+        const std::string address = "127.0." + std::to_string(10 + n / 200) + "." + std::to_string(1 + n % 200);
+        const std::string answer = LoginFrom(port, address, "guess-" + std::to_string(n));
+        EXPECT_EQ(answer.find(in), std::string::npos) << answer;
+        if (answer.find(wrong) != std::string::npos) ++checked;
+        else if (answer.find(busy) != std::string::npos) ++refused;
+        else ADD_FAILURE() << answer;
+      }
+    });
+  // Once the guessers are refused, anna logs in from her workstation, and from a new place.
+  while (refused < 20 && next < kGuessers * kGuessesEach) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 5; ++i) EXPECT_NE(LoginFrom(port, "127.0.0.5", "anna-secret").find(in), std::string::npos) << i;
+  const std::string away = LoginFrom(port, "127.0.0.6", "anna-secret");
+  EXPECT_NE(away.find("from places it never logged in from; it is tried again from such a place only in "), std::string::npos)
+      << away;
+  for (std::thread& t : guessers) t.join();
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_LE(checked, pdmserver::PdmLoginThrottle::kGuessesPerMinute * (1 + static_cast<int>(minutes)));
+  EXPECT_EQ(checked + refused, kGuessers * kGuessesEach);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
 }
 
 }  // namespace
