@@ -385,8 +385,9 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
     c.heldAnswer = true;
     c.closeAfterAnswer = ioJob.then == PdmJob::Then::Close;
     c.outSent = 0;
-    c.outDue = std::max(now + kRefusedLoginHold, nextRefusedLogin);
-    nextRefusedLogin = c.outDue + std::chrono::microseconds(1000000 / kRefusedLoginAnswersPerSec);
+    const auto latest = now + kRefusedLoginMostWait;
+    c.outDue = std::min(std::max(now + kRefusedLoginHold, nextRefusedLogin), latest);
+    nextRefusedLogin = std::min(c.outDue + std::chrono::microseconds(1000000 / kRefusedLoginAnswersPerSec), latest);
     c.lastOutput = c.outDue;
     c.phase = PdmConnection::Phase::Waiting;
     return;
@@ -424,12 +425,15 @@ void PdmServer::Impl::Sweep() {
 }
 
 // With every connection taken and a client waiting: the idlest connection closes for it. Those
-// that only drop what a refused client sends go first, then those that have not shown a session:
-// new connections, requests whose head or body arrives (a large one's session is looked at once
-// it has grown past the size of one without); then refused logins that wait for their answers,
-// then connections kept alive between requests, then requests of a session. Among equals, the
-// one that has waited longest. False when none can give way (all are with the workers).
-bool PdmServer::Impl::GiveWay() {
+// that only drop what a refused client sends or wait for a refused login's answer go first, then
+// those that have not shown a session: new connections, requests whose head or body arrives (a
+// large one's session is looked at once it has grown past the size of one without); then
+// connections kept alive between requests, then requests of a session. Among equals, the one
+// that has waited longest. Null when none can give way (all are with the workers), or when the
+// idlest was accepted after iRead (by its number) and has not been read yet: the clients that
+// come at once past the cap are taken as far as others make room, the rest are accepted once
+// those have been read.
+PdmConnection* PdmServer::Impl::Idlest(int iRead) {
   PdmConnection* chosen = nullptr;
   int chosenRank = 0;
   Clock::time_point chosenSince;
@@ -439,8 +443,7 @@ bool PdmServer::Impl::GiveWay() {
     int rank = 1;
     Clock::time_point since = c.since;
     const bool body = c.phase == PdmConnection::Phase::Reading && c.framing.GetStage() != PdmRequestFraming::Stage::Head;
-    if (c.phase == PdmConnection::Phase::Draining) rank = 0;
-    else if (c.heldAnswer) rank = 2;
+    if (c.phase == PdmConnection::Phase::Draining || c.heldAnswer) rank = 0;
     else if (c.phase == PdmConnection::Phase::Waiting && c.served) rank = 3;
     else if (c.phase == PdmConnection::Phase::Parked || (body && c.sessionChecked)) rank = 4;
     if (body) since = c.lastInput;
@@ -450,33 +453,38 @@ bool PdmServer::Impl::GiveWay() {
       chosenSince = since;
     }
   }
-  if (!chosen) return false;
-  Drop(*chosen);
-  return true;
+  return chosen && chosen->number <= iRead ? chosen : nullptr;
 }
 
 void PdmServer::Impl::AcceptClients() {
   const auto now = Clock::now();
   if (now < acceptAgain) return;
+  const int read = accepted;  // the connections accepted before this turn have been read
   for (;;) {
-    if (live + busy >= connectionCap && live == 0) return;  // none can give way
+    PdmConnection* room = nullptr;  // the one that gives way to the next client
+    if (live + busy >= connectionCap && !(room = Idlest(read))) return;
     sockaddr_in address{};
     socklen_t length = sizeof address;
     const int fd = ::accept4(listener->master, reinterpret_cast<sockaddr*>(&address), &length,
                              SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if ((errno == EMFILE || errno == ENFILE) && GiveWay()) {
-        // The process's descriptors went elsewhere: a connection makes room, and the client is
-        // taken at once.
-        Sweep();
-        continue;
+      const int error = errno;
+      if (error == EINTR || error == ECONNABORTED) continue;
+      if (error == EMFILE || error == ENFILE) {
+        if (!room) room = Idlest(read);
+        if (room) {
+          // The process's descriptors went elsewhere: a connection makes room, and the client is
+          // taken at once.
+          Drop(*room);
+          Sweep();
+          continue;
+        }
       }
       // No client waits, or no room can be made: the next try a little later.
-      if (errno != EAGAIN && errno != EWOULDBLOCK) acceptAgain = now + std::chrono::milliseconds(50);
+      if (error != EAGAIN && error != EWOULDBLOCK) acceptAgain = now + std::chrono::milliseconds(50);
       return;
     }
-    if (live + busy >= connectionCap) (void)GiveWay();
+    if (room) Drop(*room);
     const int on = 1;
     (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // an answer goes out whole at once
     auto c = std::make_unique<PdmConnection>();

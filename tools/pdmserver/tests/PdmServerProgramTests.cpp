@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -606,6 +607,76 @@ TEST(PdmServerProgram, GuessesFromEveryAddressShareAFewChecksAndAKnownWorkstatio
   const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - started).count();
   EXPECT_LE(checked, pdmserver::PdmLoginThrottle::kGuessesPerMinute * (1 + static_cast<int>(minutes)));
   EXPECT_EQ(checked + refused, kGuessers * kGuessesEach);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// A raw login of anna with the password given, as a flood sends it.
+std::string RawLogin(const std::string& iPassword) {
+  const std::string envelope =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body>"
+      "<ns1:login><system>Aras</system><user>anna</user><password>" +
+      iPassword + "</password><languageID>en</languageID></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
+         "SOAPAction: \"\"\r\nContent-Length: " +
+         std::to_string(envelope.size()) + "\r\n\r\n" + envelope;
+}
+
+// A flood of wrong logins, each on a new connection that sends one known-wrong password and goes,
+// under a descriptor limit that leaves the service few connections. The refusals waiting for
+// their answers give way to new clients: the user's logins on new connections all get in while
+// the flood goes on. However many refusals a flood left waiting, a typo of hers afterwards is
+// answered within a second or so (here: within the client's receive time-out of 10 s).
+TEST(PdmServerProgram, AFloodOfRefusedLoginsKeepsNoNewClientOutAndATypoWaitsLittle) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnnaWithPassword(folder.File("users")));
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users")}, 192);
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  const std::string in = "success=\"true\"";
+  const std::string wrong = "the user name or the password is wrong";
+  ASSERT_NE(LoginFrom(port, "127.0.0.1", "flood").find(wrong), std::string::npos);
+  const std::string login = RawLogin("flood");
+  // Flooders as fast as they go, and one that sends a login every 0.3 ms (its refusals are
+  // read one by one).
+  auto flood = [&](int iFlooders, int iPauseUs, int iLogins, std::atomic<bool>& ioStop, std::atomic<int>& ioSent) {
+    std::vector<std::thread> flooders;
+    for (int f = 0; f < iFlooders; ++f)
+      flooders.emplace_back([&, iPauseUs, iLogins] {
+        while (!ioStop && ioSent < iLogins) {
+          TSTRawConnection connection(port);
+          if (connection.Connected() && connection.Send(login)) ++ioSent;
+          if (iPauseUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(iPauseUs));
+        }
+      });
+    return flooders;
+  };
+  {
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::vector<std::thread> flooders = flood(2, 0, INT_MAX, stop, sent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int gotIn = 0;
+    std::string missed;
+    for (int i = 0; i < 11; ++i) {
+      const std::string answer = LoginFrom(port, "127.0.0.1", "anna-secret");
+      if (answer.find(in) != std::string::npos) ++gotIn;
+      else missed = answer;
+    }
+    stop = true;
+    for (std::thread& t : flooders) t.join();
+    EXPECT_EQ(gotIn, 11) << missed;
+  }
+  {
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::vector<std::thread> flooders = flood(1, 300, 3000, stop, sent);
+    for (std::thread& t : flooders) t.join();
+  }
+  const std::string typo = LoginFrom(port, "127.0.0.1", "anna-secert");
+  EXPECT_NE(typo.find(wrong), std::string::npos) << typo;
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);
 }
