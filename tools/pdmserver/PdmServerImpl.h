@@ -125,6 +125,7 @@ struct PdmConnection {
   PdmRequestBytes request;
   std::string next;            // bytes read past the request in hand: the beginning of the next one
   bool served = false;         // a request has been answered on it: it is kept alive
+  bool servedSession = false;  // a request of a session has been answered on it
   bool sessionChecked = false;  // the request in hand has a session (stateful mode)
   bool cut = false;            // the request in hand was handed over before its end (over a limit)
   bool toldToGoOn = false;     // the request in hand was told "100 Continue"

@@ -392,8 +392,13 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
     c.phase = PdmConnection::Phase::Waiting;
     return;
   }
-  if (ioJob.then == PdmJob::Then::Close) Drop(c);
-  else NextRequest(c);
+  if (ioJob.then == PdmJob::Then::Close) {
+    Drop(c);
+    return;
+  }
+  // A request that named a session and was answered without a fault: the session is open.
+  if (!ioJob.session.empty()) c.servedSession = true;
+  NextRequest(c);
 }
 
 // The connections that close go, those for the workers go to them.
@@ -428,7 +433,8 @@ void PdmServer::Impl::Sweep() {
 // that only drop what a refused client sends or wait for a refused login's answer go first, then
 // those that have not shown a session: new connections, requests whose head or body arrives (a
 // large one's session is looked at once it has grown past the size of one without); then
-// connections kept alive between requests, then requests of a session. Among equals, the one
+// connections kept alive between requests and the next requests arriving on connections that
+// have served a session, then requests of a session. Among equals, the one
 // that has waited longest. Null when none can give way (all are with the workers), or when the
 // idlest was accepted after iRead (by its number) and has not been read yet: the clients that
 // come at once past the cap are taken as far as others make room, the rest are accepted once
@@ -444,8 +450,9 @@ PdmConnection* PdmServer::Impl::Idlest(int iRead) {
     Clock::time_point since = c.since;
     const bool body = c.phase == PdmConnection::Phase::Reading && c.framing.GetStage() != PdmRequestFraming::Stage::Head;
     if (c.phase == PdmConnection::Phase::Draining || c.heldAnswer) rank = 0;
-    else if (c.phase == PdmConnection::Phase::Waiting && c.served) rank = 3;
     else if (c.phase == PdmConnection::Phase::Parked || (body && c.sessionChecked)) rank = 4;
+    else if (c.phase == PdmConnection::Phase::Waiting && c.served) rank = 3;
+    else if (c.phase == PdmConnection::Phase::Reading && c.servedSession) rank = 3;
     if (body) since = c.lastInput;
     if (!chosen || rank < chosenRank || (rank == chosenRank && since < chosenSince)) {
       chosen = &c;

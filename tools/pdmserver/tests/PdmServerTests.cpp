@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <functional>
@@ -1039,6 +1040,48 @@ TEST_F(PdmServerTest, PastItsConnectionsNewClientsGiveWayBeforeAConnectionKeptAl
     EXPECT_NE(kept.ReadAnswer().find("&lt;answer/&gt;"), std::string::npos);
   }
   EXPECT_EQ(crowded.Received().size(), 3u);
+}
+
+// With every connection taken and anonymous clients coming all the while, each holding half a
+// request head: a client whose connection has served its session sends its next requests in
+// pieces, slowly; they arrive and are answered every one, however many clients come meanwhile.
+TEST_F(PdmServerTest, PastItsConnectionsTheNextRequestOfASessionClientStaysWhileItArrives) {
+  PdmServer crowded;
+  crowded.SetMaxConnections(16);
+  std::string error;
+  ASSERT_TRUE(crowded.Start(0, &error)) << error;
+  crowded.AddRule(Rule("query", "<answer/>"));
+  auto query = [](int iNumber) { return RawCall("query", "", SessionHeader("S-1"), "q" + std::to_string(iNumber), true); };
+  TSTRawConnection user(crowded.Port());
+  ASSERT_TRUE(user.Send(query(0)));
+  ASSERT_NE(user.ReadAnswer().find("&lt;answer/&gt;"), std::string::npos);
+  std::atomic<bool> stop{false};
+  std::thread crowd([&] {
+    std::deque<std::unique_ptr<TSTRawConnection>> held;
+    while (!stop) {
+      held.push_back(std::make_unique<TSTRawConnection>(crowded.Port()));
+      (void)held.back()->Send("POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 1");
+      if (held.size() > 64) held.pop_front();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  int answered = 0;
+  for (int i = 1; i <= 5; ++i) {
+    // In three pieces 0.6 s apart.
+    const std::string request = query(i);
+    const size_t third = request.size() / 3;
+    bool sent = user.Send(request.substr(0, third));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    sent = sent && user.Send(request.substr(third, third));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    sent = sent && user.Send(request.substr(2 * third));
+    if (!sent || user.ReadAnswer(10000).find("&lt;answer/&gt;") == std::string::npos) break;
+    ++answered;
+  }
+  stop = true;
+  crowd.join();
+  EXPECT_EQ(answered, 5);
+  EXPECT_LE(crowded.OpenConnections(), 16);
 }
 
 // One session asks for far more downloads of a large file at once than the service has workers,
