@@ -130,6 +130,7 @@ struct PdmConnection {
   bool cut = false;            // the request in hand was handed over before its end (over a limit)
   bool toldToGoOn = false;     // the request in hand was told "100 Continue"
   std::string parkedOn;        // the session it waits for (Phase::Parked)
+  Clock::time_point parkedSince;  // ... since when
   int keepAlive = 0;           // requests left on it, as the runtime counts them
   // What a worker is to do with it (Fate::ToWorker).
   int job = 0;

@@ -252,7 +252,9 @@ short PdmServer::Impl::Events(const PdmConnection& iConnection, Clock::time_poin
     case PdmConnection::Phase::Draining:
       return POLLIN;
     case PdmConnection::Phase::Parked:
-      return 0;  // nothing more is read before it is answered; a broken connection shows all the same
+      // Nothing more is read before it is answered; a client that closes its side or breaks the
+      // connection has gone.
+      return POLLRDHUP;
     default:
       break;
   }
@@ -280,7 +282,8 @@ Clock::time_point PdmServer::Impl::Deadline(const PdmConnection& iConnection) co
     case PdmConnection::Phase::Draining:
       return c.drainEnd;
     case PdmConnection::Phase::Parked:
-      return end;
+      // A request waits for its session's turn within the time-out of one request.
+      return std::min(end, c.parkedSince + std::chrono::seconds(callTimeoutSec));
   }
   return end;
 }
@@ -302,7 +305,7 @@ void PdmServer::Impl::Turn(PdmConnection& ioConnection, short iEvents) {
       if (readable) DrainFrom(c);
       break;
     case PdmConnection::Phase::Parked:
-      if (iEvents & (POLLHUP | POLLERR)) Drop(c);
+      if (iEvents & (POLLHUP | POLLERR | POLLRDHUP)) Drop(c);
       break;
     default:
       if (writable && !c.out.empty() && Clock::now() >= c.outDue) {
@@ -360,6 +363,7 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
       }
       c.phase = PdmConnection::Phase::Parked;
       c.parkedOn = std::move(ioJob.session);
+      c.parkedSince = now;
       return;
     }
     case PdmJob::Then::ReadOn: {
@@ -433,8 +437,9 @@ void PdmServer::Impl::Sweep() {
 // that only drop what a refused client sends or wait for a refused login's answer go first, then
 // those that have not shown a session: new connections, requests whose head or body arrives (a
 // large one's session is looked at once it has grown past the size of one without); then
-// connections kept alive between requests and the next requests arriving on connections that
-// have served a session, then requests of a session. Among equals, the one
+// connections kept alive between requests, the next requests arriving on connections that have
+// served a session and whole requests that wait for their session's turn, then requests of a
+// session whose body arrives. Among equals, the one
 // that has waited longest. Null when none can give way (all are with the workers), or when the
 // idlest was accepted after iRead (by its number) and has not been read yet: the clients that
 // come at once past the cap are taken as far as others make room, the rest are accepted once
@@ -450,10 +455,12 @@ PdmConnection* PdmServer::Impl::Idlest(int iRead) {
     Clock::time_point since = c.since;
     const bool body = c.phase == PdmConnection::Phase::Reading && c.framing.GetStage() != PdmRequestFraming::Stage::Head;
     if (c.phase == PdmConnection::Phase::Draining || c.heldAnswer) rank = 0;
-    else if (c.phase == PdmConnection::Phase::Parked || (body && c.sessionChecked)) rank = 4;
+    else if (body && c.sessionChecked) rank = 4;
     else if (c.phase == PdmConnection::Phase::Waiting && c.served) rank = 3;
+    else if (c.phase == PdmConnection::Phase::Parked) rank = 3;
     else if (c.phase == PdmConnection::Phase::Reading && c.servedSession) rank = 3;
     if (body) since = c.lastInput;
+    if (c.phase == PdmConnection::Phase::Parked) since = c.parkedSince;
     if (!chosen || rank < chosenRank || (rank == chosenRank && since < chosenSince)) {
       chosen = &c;
       chosenRank = rank;
@@ -565,8 +572,23 @@ void PdmServer::Impl::Loop() {
     }
     for (size_t i = 0; i < polled.size(); ++i) Turn(*polled[i], n > 0 ? fds[i + 2].revents : 0);
     now = Clock::now();
-    for (const auto& c : open)
-      if (c->fate == PdmConnection::Fate::Stays && now >= Deadline(*c)) Drop(*c);  // too slow, or idle
+    for (const auto& c : open) {
+      if (c->fate != PdmConnection::Fate::Stays || now < Deadline(*c)) continue;
+      if (c->phase == PdmConnection::Phase::Parked && c->out.empty()) {
+        // Its client is told that it was not carried out.
+        c->phase = PdmConnection::Phase::Reading;
+        c->parkedOn.clear();
+        HandTo(*c, PdmJob::Refuse,
+               "pdmserver: the request waited " + std::to_string(callTimeoutSec) +
+                   " s for its turn beside the other requests of its session, the time-out of a request; it was not "
+                   "carried out",
+               true);
+        continue;
+      }
+      Drop(*c);  // too slow, or idle
+    }
+    // The connections handed to the workers count as theirs before new clients are taken.
+    Sweep();
     if (n > 0 && (fds[1].revents & POLLIN)) AcceptClients();
     Sweep();
   }
