@@ -36,7 +36,7 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
     if (u.name == user) known = &u;
   bool knownAddress = false;
   if (known) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(knownMutex);
     auto addresses = knownAddresses.find(user);
     knownAddress = addresses != knownAddresses.end() &&
                    std::find(addresses->second.begin(), addresses->second.end(), iRequest.peer) != addresses->second.end();
@@ -57,7 +57,7 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
                        Seconds(claim.waitMs()) + ".");
       return Refused("this user name had too many wrong passwords lately from places it never logged in from; it is "
                      "tried again from such a place only in " +
-                     Seconds(claim.waitMs()) + " (from a place where it logged in before, at once).");
+                     Seconds(claim.waitMs()) + " (from a place where the user logged in before, a login is tried at once).");
   }
   // An unknown user costs as much as a wrong password, and both get the same answer. The hash
   // is computed outside the service's lock (the users never change) by the thread of the
@@ -68,6 +68,7 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   const std::string id = fits ? NewSessionId() : std::string();
   if (!fits) return Refused("the user name or the password is wrong.");
   if (id.empty()) return Refused("no session could be opened (the random source failed).");
+  NoteAddress(user, iRequest.peer);
   std::lock_guard<std::mutex> lock(mutex);
   // The sessions that expired end here as at any request, and the files of their users'
   // transactions leave the store with them.
@@ -75,7 +76,6 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   ExpireSessions();
   TidyStore(std::move(watched));
   sessions[id] = Session{user, Clock::now(), iRequest.Part("languageID").value_or("")};
-  NoteAddress(user, iRequest.peer);
   PdmRule rule;
   rule.operation = "login";
   rule.sessionId = id;
@@ -87,6 +87,7 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
 
 void PdmStatefulService::Impl::NoteAddress(const std::string& iUser, const std::string& iAddress) {
   if (iAddress.empty()) return;
+  std::lock_guard<std::mutex> lock(knownMutex);
   std::vector<std::string>& addresses = knownAddresses[iUser];
   auto at = std::find(addresses.begin(), addresses.end(), iAddress);
   if (at != addresses.end()) {

@@ -439,11 +439,10 @@ void PdmServer::Impl::Sweep() {
 // large one's session is looked at once it has grown past the size of one without); then
 // connections kept alive between requests, the next requests arriving on connections that have
 // served a session and whole requests that wait for their session's turn, then requests of a
-// session whose body arrives. Among equals, the one
-// that has waited longest. Null when none can give way (all are with the workers), or when the
-// idlest was accepted after iRead (by its number) and has not been read yet: the clients that
-// come at once past the cap are taken as far as others make room, the rest are accepted once
-// those have been read.
+// session whose body arrives. Among equals, the one that has waited longest. Null when none can
+// give way (all are with the workers), or when the idlest was accepted after iRead (by its
+// number) and has not been read yet: the clients that come at once past the cap are taken as far
+// as others make room, the rest are accepted once those have been read.
 PdmConnection* PdmServer::Impl::Idlest(int iRead) {
   PdmConnection* chosen = nullptr;
   int chosenRank = 0;
