@@ -518,6 +518,11 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
   ASSERT_EQ(::chmod(folder.File("users").c_str(), 0600), 0);
   ASSERT_TRUE(WriteTextFile(folder.File("open-users"), pdmserver::PdmUserLine("anna", "") + "\n"));
   ASSERT_EQ(::chmod(folder.File("open-users").c_str(), 0644), 0);
+  // State folders whose list of the addresses users logged in from is no such list.
+  ASSERT_EQ(::mkdir(folder.File("no-list").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("no-list/logins.xml"), "<logins><login user=\"anna\"/></logins>"));
+  ASSERT_EQ(::mkdir(folder.File("no-xml").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("no-xml/logins.xml"), "<logins><login"));
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -542,6 +547,10 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
       {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--session-timeout", "0"}, 2,
        "bad session time-out \"0\""},
       {{"--dataset", folder.File("none"), "--users", folder.File("users")}, 1, folder.File("none") + "/rules.xml: cannot be read"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("no-list")}, 1,
+       folder.File("no-list") + "/logins.xml:1: no <login> with a user and an address"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("no-xml")}, 1,
+       folder.File("no-xml") + "/logins.xml"},
   };
   for (const Case& c : cases) {
     Program program(c.args);
