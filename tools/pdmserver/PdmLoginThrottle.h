@@ -1,21 +1,20 @@
-// Which logins of the stateful PDM service have their password checked. A login is told from
-// someone guessing the password only by what it sends and where it comes from, and every client
-// of one machine comes from one address; so the throttle refuses a try unchecked only where it
-// comes from a place that is guessing at that moment, and never for what other places send:
+// Which logins of the stateful PDM service have their password checked. A client may send each
+// guess from another address, so no address it has never logged in from can be told from a
+// guesser's; what the service can tell is where a user logged in before. So:
 // - A password found wrong for a user name is remembered (as a keyed digest, for
 //   kWrongMemory): sending it again is answered "wrong" at once, unchecked. It tells the sender
 //   nothing new and costs no hash.
-// - Each user name has a budget of kGuessesPerMinute checks of passwords not known yet. Past it,
-//   a try is refused unchecked only when its address is guessing: it sent kGuessing different
-//   wrong passwords of the name within kSuspectTime, or has a check of another password of the
-//   name in hand. A try from anywhere else is checked: a user logs in whatever others send from
-//   other addresses, and whatever one wrong password (a typo of his, or another's) his own
-//   address sends again and again.
-// - A success clears what its address did wrong with the name.
+// - Each user name has kGuessesPerMinute checks a minute of passwords not known yet, shared by
+//   all the addresses the user never logged in from: past them, a try from such an address is
+//   refused unchecked, saying how long it waits, however many addresses the guesses come from.
+// - An address the user logged in from before (the caller tells; the service keeps them in its
+//   state) has kGuessesPerMinute checks a minute of its own: what is sent from anywhere else
+//   never keeps the user out there.
 // All user names that the users file does not hold are one name here (the caller passes the
 // empty name for them): a flood of made-up names gets the checks of one name, and no name sent
 // is kept. What the throttle keeps ages out and is given back; each name keeps at most
-// kMaxAddresses addresses and kMaxWrong wrong passwords, and at most kMaxNames names are kept.
+// kMaxAddresses known addresses and kMaxWrong wrong passwords, and at most kMaxNames names are
+// kept.
 #ifndef PdmLoginThrottle_h
 #define PdmLoginThrottle_h
 
@@ -31,16 +30,14 @@ namespace pdmserver {
 class PdmLoginThrottle {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr int kGuessesPerMinute = 8;                 // checks of passwords not known yet, per name
-  static constexpr std::chrono::seconds kSuspectTime{60};     // the failures that make an address guessing
-  static constexpr size_t kGuessing = 2;                      // ... and how many of them
+  static constexpr int kGuessesPerMinute = 8;                 // checks of passwords not known yet, per name and per known address
   static constexpr std::chrono::minutes kWrongMemory{15};     // a wrong password is known this long
   static constexpr size_t kMaxNames = 4096, kMaxAddresses = 64, kMaxWrong = 64;
 
   enum class Verdict {
     kCheck,       // the password is checked now; the claim's Done tells the outcome
     kKnownWrong,  // the password was found wrong for the name before
-    kBusy,        // the name's budget is used up and this address is guessing
+    kBusy,        // the checks of the name (from where the try comes) are used up for now
   };
   using Digest = std::array<unsigned char, 16>;
 
@@ -54,17 +51,17 @@ class PdmLoginThrottle {
     Claim(const Claim&) = delete;
     ~Claim();
     Verdict verdict() const { return m_verdict; }
-    long long waitMs() const { return m_waitMs; }  // kBusy: how long until this address may be checked again
+    long long waitMs() const { return m_waitMs; }  // kBusy: how long until a try from there is checked again
     void Done(bool iFits, Clock::time_point iNow);
 
    private:
     friend class PdmLoginThrottle;
-    Claim(PdmLoginThrottle* iThrottle, Verdict iVerdict, long long iWaitMs, std::string iName, std::string iAddress,
+    Claim(PdmLoginThrottle* iThrottle, Verdict iVerdict, long long iWaitMs, std::string iName, std::string iLedger,
           const Digest& iPassword);
     PdmLoginThrottle* m_throttle;  // null when there is nothing to give back
     Verdict m_verdict;
     long long m_waitMs;
-    std::string m_name, m_address;
+    std::string m_name, m_ledger;
     Digest m_password;
   };
 
@@ -72,29 +69,35 @@ class PdmLoginThrottle {
   PdmLoginThrottle(const PdmLoginThrottle&) = delete;
   PdmLoginThrottle& operator=(const PdmLoginThrottle&) = delete;
 
-  // iName: the user name when the users file holds it, else empty.
-  Claim Try(const std::string& iName, const std::string& iAddress, const std::string& iPassword, Clock::time_point iNow);
+  // iName: the user name when the users file holds it, else empty. iKnownAddress: the user
+  // logged in from iAddress before.
+  Claim Try(const std::string& iName, const std::string& iAddress, bool iKnownAddress, const std::string& iPassword,
+            Clock::time_point iNow);
 
-  // What the throttle holds now: names, addresses and wrong passwords kept over all names.
+  // What the throttle holds now: names, known addresses and wrong passwords kept over all names.
   struct Held {
     size_t names = 0, addresses = 0, wrong = 0;
   };
   Held Holding(Clock::time_point iNow);
 
  private:
-  struct Address {
-    std::deque<Clock::time_point> failed;    // the last kGuessing wrong passwords from here
-    std::map<Digest, int> checking;          // checks in hand from here, by password
+  // The checks of one place: the addresses the user never logged in from together, or one the
+  // user logged in from.
+  struct Ledger {
+    std::deque<Clock::time_point> guesses;  // the last kGuessesPerMinute checks of new passwords that failed
+    std::map<Digest, int> checking;         // checks in hand, by password
     Clock::time_point last;
   };
   struct Name {
-    std::map<std::string, Address> addresses;
+    Ledger strangers;                          // the addresses the user never logged in from
+    std::map<std::string, Ledger> known;       // by address
     std::map<Digest, Clock::time_point> wrong;  // when each was last found or sent wrong
-    std::deque<Clock::time_point> guesses;      // the last kGuessesPerMinute checks of new passwords
     Clock::time_point last;
   };
   Digest DigestOf(const std::string& iName, const std::string& iPassword) const;
-  void Finish(const std::string& iName, const std::string& iAddress, const Digest& iPassword, int iOutcome,
+  // The ledger a claim names: the empty text for the strangers' (no address is empty).
+  static Ledger* LedgerOf(Name& ioName, const std::string& iLedger);
+  void Finish(const std::string& iName, const std::string& iLedger, const Digest& iPassword, int iOutcome,
               Clock::time_point iNow);  // iOutcome: 1 fits, 0 wrong, -1 none
   static bool Forget(Name& ioName, Clock::time_point iNow);  // true when nothing is left
   void Tidy(Clock::time_point iNow);

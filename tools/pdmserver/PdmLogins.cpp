@@ -3,7 +3,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "PdmStatefulImpl.h"
 
@@ -32,18 +34,30 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   const PdmUser* known = nullptr;
   for (const PdmUser& u : users)
     if (u.name == user) known = &u;
+  bool knownAddress = false;
+  if (known) {
+    std::lock_guard<std::mutex> lock(knownMutex);
+    auto addresses = knownAddresses.find(user);
+    knownAddress = addresses != knownAddresses.end() &&
+                   std::find(addresses->second.begin(), addresses->second.end(), iRequest.peer) != addresses->second.end();
+  }
   // A try that is not checked is refused at once: it waits for nothing and holds nothing.
   // Names the users file does not hold are one name to the throttle.
-  PdmLoginThrottle::Claim claim = loginThrottle.Try(known ? user : std::string(), iRequest.peer, password, Clock::now());
+  PdmLoginThrottle::Claim claim =
+      loginThrottle.Try(known ? user : std::string(), iRequest.peer, knownAddress, password, Clock::now());
   switch (claim.verdict()) {
     case PdmLoginThrottle::Verdict::kCheck:
       break;
     case PdmLoginThrottle::Verdict::kKnownWrong:
       return Refused("the user name or the password is wrong.");
     case PdmLoginThrottle::Verdict::kBusy:
-      return Refused("this user name had too many wrong passwords lately, several of them from here; it is tried "
-                     "again from here only in " +
-                     Seconds(claim.waitMs()) + ".");
+      if (knownAddress)
+        return Refused("this user name had too many wrong passwords lately from here; it is tried again from here "
+                       "only in " +
+                       Seconds(claim.waitMs()) + ".");
+      return Refused("this user name had too many wrong passwords lately from places it never logged in from; it is "
+                     "tried again from such a place only in " +
+                     Seconds(claim.waitMs()) + " (from a place where the user logged in before, a login is tried at once).");
   }
   // An unknown user costs as much as a wrong password, and both get the same answer. The hash
   // is computed outside the service's lock (the users never change) by the thread of the
@@ -54,6 +68,7 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   const std::string id = fits ? NewSessionId() : std::string();
   if (!fits) return Refused("the user name or the password is wrong.");
   if (id.empty()) return Refused("no session could be opened (the random source failed).");
+  NoteAddress(user, iRequest.peer);
   std::lock_guard<std::mutex> lock(mutex);
   // The sessions that expired end here as at any request, and the files of their users'
   // transactions leave the store with them.
@@ -68,15 +83,80 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   return rule;
 }
 
+// ---- the addresses users logged in from ----------------------------------------------------
+
+void PdmStatefulService::Impl::NoteAddress(const std::string& iUser, const std::string& iAddress) {
+  if (iAddress.empty()) return;
+  std::lock_guard<std::mutex> lock(knownMutex);
+  std::vector<std::string>& addresses = knownAddresses[iUser];
+  auto at = std::find(addresses.begin(), addresses.end(), iAddress);
+  if (at != addresses.end()) {
+    // The newest last: the one used least lately goes first when the list is full.
+    std::rotate(at, at + 1, addresses.end());
+    return;
+  }
+  addresses.push_back(iAddress);
+  if (addresses.size() > kKnownAddressesPerUser) addresses.erase(addresses.begin());
+  if (options.stateOut.empty()) return;
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<logins>\n";
+  for (const auto& [user, list] : knownAddresses)
+    for (const std::string& address : list) {
+      text += "<login user=\"";
+      PdmEscape(text, user);
+      text += "\" address=\"";
+      PdmEscape(text, address);
+      text += "\"/>\n";
+    }
+  text += "</logins>\n";
+  // A list that cannot be saved is kept in memory for this run and saved with the next address.
+  (void)WriteSafely(options.stateOut + "/" + kLoginsFile, text);
+}
+
+bool PdmStatefulService::Impl::ReadKnownAddresses(std::string& oError) {
+  if (options.stateOut.empty()) return true;
+  const std::string path = options.stateOut + "/" + kLoginsFile;
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return true;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream read;
+  read << in.rdbuf();
+  if (!in || in.bad()) {
+    oError = path + ": cannot be read";
+    return false;
+  }
+  const std::string text = read.str();
+  PdmXmlDoc doc = PdmParseXml(text, path, oError);
+  if (!doc) return false;
+  const xmlNode* root = xmlDocGetRootElement(doc.get());
+  if (!PdmIs(root, "logins")) {
+    oError = path + ": no <logins> list of the addresses users logged in from";
+    return false;
+  }
+  for (const xmlNode* login : PdmChildren(root)) {
+    const std::string user = PdmAttr(login, "user"), address = PdmAttr(login, "address");
+    if (!PdmIs(login, "login") || user.empty() || address.empty()) {
+      oError = path + ":" + std::to_string(PdmLine(login)) + ": no <login> with a user and an address";
+      return false;
+    }
+    // A user the users file no longer holds has no addresses.
+    if (std::none_of(users.begin(), users.end(), [&](const PdmUser& u) { return u.name == user; })) continue;
+    std::vector<std::string>& addresses = knownAddresses[user];
+    if (std::find(addresses.begin(), addresses.end(), address) != addresses.end()) continue;
+    addresses.push_back(address);
+    if (addresses.size() > kKnownAddressesPerUser) addresses.erase(addresses.begin());
+  }
+  return true;
+}
+
 // ---- the throttle -------------------------------------------------------------------------
 
 PdmLoginThrottle::Claim::Claim(PdmLoginThrottle* iThrottle, Verdict iVerdict, long long iWaitMs, std::string iName,
-                               std::string iAddress, const Digest& iPassword)
+                               std::string iLedger, const Digest& iPassword)
     : m_throttle(iThrottle),
       m_verdict(iVerdict),
       m_waitMs(iWaitMs),
       m_name(std::move(iName)),
-      m_address(std::move(iAddress)),
+      m_ledger(std::move(iLedger)),
       m_password(iPassword) {}
 
 PdmLoginThrottle::Claim::Claim(Claim&& iOther) noexcept
@@ -84,19 +164,19 @@ PdmLoginThrottle::Claim::Claim(Claim&& iOther) noexcept
       m_verdict(iOther.m_verdict),
       m_waitMs(iOther.m_waitMs),
       m_name(std::move(iOther.m_name)),
-      m_address(std::move(iOther.m_address)),
+      m_ledger(std::move(iOther.m_ledger)),
       m_password(iOther.m_password) {
   iOther.m_throttle = nullptr;
 }
 
 // A check that ends without an outcome (an early return, an exception) gives its place back.
 PdmLoginThrottle::Claim::~Claim() {
-  if (m_throttle) m_throttle->Finish(m_name, m_address, m_password, -1, Clock::now());
+  if (m_throttle) m_throttle->Finish(m_name, m_ledger, m_password, -1, Clock::now());
 }
 
 void PdmLoginThrottle::Claim::Done(bool iFits, Clock::time_point iNow) {
   if (!m_throttle) return;
-  m_throttle->Finish(m_name, m_address, m_password, iFits ? 1 : 0, iNow);
+  m_throttle->Finish(m_name, m_ledger, m_password, iFits ? 1 : 0, iNow);
   m_throttle = nullptr;
 }
 
@@ -122,15 +202,23 @@ PdmLoginThrottle::Digest PdmLoginThrottle::DigestOf(const std::string& iName, co
   return digest;
 }
 
+PdmLoginThrottle::Ledger* PdmLoginThrottle::LedgerOf(Name& ioName, const std::string& iLedger) {
+  if (iLedger.empty()) return &ioName.strangers;
+  auto at = ioName.known.find(iLedger);
+  return at == ioName.known.end() ? nullptr : &at->second;
+}
+
 bool PdmLoginThrottle::Forget(Name& ioName, Clock::time_point iNow) {
   for (auto it = ioName.wrong.begin(); it != ioName.wrong.end();)
     it = iNow - it->second >= kWrongMemory ? ioName.wrong.erase(it) : std::next(it);
-  while (!ioName.guesses.empty() && iNow - ioName.guesses.front() >= std::chrono::minutes(1)) ioName.guesses.pop_front();
-  for (auto it = ioName.addresses.begin(); it != ioName.addresses.end();) {
-    const Address& a = it->second;
-    it = a.checking.empty() && iNow - a.last >= kSuspectTime ? ioName.addresses.erase(it) : std::next(it);
-  }
-  return ioName.addresses.empty() && ioName.wrong.empty() && ioName.guesses.empty();
+  auto age = [iNow](Ledger& ioLedger) {
+    while (!ioLedger.guesses.empty() && iNow - ioLedger.guesses.front() >= std::chrono::minutes(1))
+      ioLedger.guesses.pop_front();
+    return ioLedger.guesses.empty() && ioLedger.checking.empty();
+  };
+  const bool strangersDone = age(ioName.strangers);
+  for (auto it = ioName.known.begin(); it != ioName.known.end();) it = age(it->second) ? ioName.known.erase(it) : std::next(it);
+  return strangersDone && ioName.known.empty() && ioName.wrong.empty();
 }
 
 // Everything aged out leaves, looked for at most once a second.
@@ -140,7 +228,7 @@ void PdmLoginThrottle::Tidy(Clock::time_point iNow) {
   for (auto it = m_names.begin(); it != m_names.end();) it = Forget(it->second, iNow) ? m_names.erase(it) : std::next(it);
 }
 
-PdmLoginThrottle::Claim PdmLoginThrottle::Try(const std::string& iName, const std::string& iAddress,
+PdmLoginThrottle::Claim PdmLoginThrottle::Try(const std::string& iName, const std::string& iAddress, bool iKnownAddress,
                                               const std::string& iPassword, Clock::time_point iNow) {
   const Digest password = DigestOf(iName, iPassword);
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -151,11 +239,11 @@ PdmLoginThrottle::Claim PdmLoginThrottle::Try(const std::string& iName, const st
     if (m_names.size() >= kMaxNames) {
       auto oldest = m_names.end();
       for (auto it = m_names.begin(); it != m_names.end(); ++it) {
-        bool checking = false;
-        for (const auto& [address, state] : it->second.addresses) checking = checking || !state.checking.empty();
+        bool checking = !it->second.strangers.checking.empty();
+        for (const auto& [address, ledger] : it->second.known) checking = checking || !ledger.checking.empty();
         if (!checking && (oldest == m_names.end() || it->second.last < oldest->second.last)) oldest = it;
       }
-      if (oldest == m_names.end()) return Claim(nullptr, Verdict::kBusy, 1000, iName, iAddress, password);
+      if (oldest == m_names.end()) return Claim(nullptr, Verdict::kBusy, 1000, iName, std::string(), password);
       m_names.erase(oldest);
     }
     found = m_names.emplace(iName, Name()).first;
@@ -165,43 +253,31 @@ PdmLoginThrottle::Claim PdmLoginThrottle::Try(const std::string& iName, const st
   (void)Forget(name, iNow);
   if (auto wrong = name.wrong.find(password); wrong != name.wrong.end()) {
     wrong->second = iNow;
-    return Claim(nullptr, Verdict::kKnownWrong, 0, iName, iAddress, password);
+    return Claim(nullptr, Verdict::kKnownWrong, 0, iName, std::string(), password);
   }
-  auto at = name.addresses.find(iAddress);
-  std::set<Digest> inHand;  // passwords being checked
-  for (const auto& [address, state] : name.addresses)
-    for (const auto& [digest, count] : state.checking) inHand.insert(digest);
-  if (name.guesses.size() + inHand.size() >= static_cast<size_t>(kGuessesPerMinute) && at != name.addresses.end()) {
-    // The budget is used up: an address that is guessing waits.
-    const Address& a = at->second;
-    const bool failed = a.failed.size() >= kGuessing && iNow - a.failed.front() < kSuspectTime;
-    bool other = false;
-    for (const auto& [digest, count] : a.checking) other = other || digest != password;
-    if (failed || other) {
-      Clock::duration wait = name.guesses.empty() ? Clock::duration(std::chrono::seconds(1))
-                                                  : name.guesses.front() + std::chrono::minutes(1) - iNow;
-      if (failed) wait = std::min<Clock::duration>(wait, a.failed.front() + kSuspectTime - iNow);
-      const long long ms = std::max(1LL, static_cast<long long>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
-      return Claim(nullptr, Verdict::kBusy, ms, iName, iAddress, password);
-    }
+  // A known address has its own checks while the name keeps room for it; past that, it counts
+  // among the strangers.
+  std::string ledgerName;
+  if (iKnownAddress && !iAddress.empty() && (name.known.count(iAddress) || name.known.size() < kMaxAddresses)) {
+    ledgerName = iAddress;
+    name.known[iAddress];
   }
-  if (at == name.addresses.end()) {
-    if (name.addresses.size() >= kMaxAddresses) {
-      auto oldest = name.addresses.end();
-      for (auto it = name.addresses.begin(); it != name.addresses.end(); ++it)
-        if (it->second.checking.empty() && (oldest == name.addresses.end() || it->second.last < oldest->second.last))
-          oldest = it;
-      if (oldest == name.addresses.end()) return Claim(nullptr, Verdict::kBusy, 1000, iName, iAddress, password);
-      name.addresses.erase(oldest);
-    }
-    at = name.addresses.emplace(iAddress, Address()).first;
+  Ledger& ledger = *LedgerOf(name, ledgerName);
+  // The same password in hand from the same place is no further guess: sessions of one user log
+  // in side by side.
+  if (!ledger.checking.count(password) &&
+      ledger.guesses.size() + ledger.checking.size() >= static_cast<size_t>(kGuessesPerMinute)) {
+    const Clock::duration wait = ledger.guesses.empty() ? Clock::duration(std::chrono::seconds(1))
+                                                        : ledger.guesses.front() + std::chrono::minutes(1) - iNow;
+    const long long ms = std::max(1LL, static_cast<long long>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    return Claim(nullptr, Verdict::kBusy, ms, iName, ledgerName, password);
   }
-  at->second.last = iNow;
-  ++at->second.checking[password];
-  return Claim(this, Verdict::kCheck, 0, iName, iAddress, password);
+  ledger.last = iNow;
+  ++ledger.checking[password];
+  return Claim(this, Verdict::kCheck, 0, iName, ledgerName, password);
 }
 
-void PdmLoginThrottle::Finish(const std::string& iName, const std::string& iAddress, const Digest& iPassword,
+void PdmLoginThrottle::Finish(const std::string& iName, const std::string& iLedger, const Digest& iPassword,
                               int iOutcome, Clock::time_point iNow) {
   std::lock_guard<std::mutex> lock(m_mutex);
   auto name = m_names.find(iName);
@@ -210,19 +286,14 @@ void PdmLoginThrottle::Finish(const std::string& iName, const std::string& iAddr
   // A password that another check (of a login side by side) found wrong meanwhile is no
   // further guess.
   const bool guess = iOutcome == 0 && !n.wrong.count(iPassword);
-  auto at = n.addresses.find(iAddress);
-  if (at != n.addresses.end()) {
-    Address& a = at->second;
-    if (auto checking = a.checking.find(iPassword); checking != a.checking.end() && --checking->second <= 0)
-      a.checking.erase(checking);
-    a.last = iNow;
-    if (iOutcome == 1) a.failed.clear();
-    if (guess) a.failed.push_back(iNow);
-    while (a.failed.size() > kGuessing) a.failed.pop_front();
+  if (Ledger* ledger = LedgerOf(n, iLedger)) {
+    if (auto checking = ledger->checking.find(iPassword); checking != ledger->checking.end() && --checking->second <= 0)
+      ledger->checking.erase(checking);
+    ledger->last = iNow;
+    if (guess) ledger->guesses.push_back(iNow);
+    while (ledger->guesses.size() > static_cast<size_t>(kGuessesPerMinute)) ledger->guesses.pop_front();
   }
   if (iOutcome != 0) return;
-  if (guess) n.guesses.push_back(iNow);
-  while (n.guesses.size() > static_cast<size_t>(kGuessesPerMinute)) n.guesses.pop_front();
   n.wrong[iPassword] = iNow;
   if (n.wrong.size() > kMaxWrong) {
     auto oldest = n.wrong.begin();
@@ -239,7 +310,7 @@ PdmLoginThrottle::Held PdmLoginThrottle::Holding(Clock::time_point iNow) {
   Held held;
   held.names = m_names.size();
   for (const auto& [key, name] : m_names) {
-    held.addresses += name.addresses.size();
+    held.addresses += name.known.size();
     held.wrong += name.wrong.size();
   }
   return held;

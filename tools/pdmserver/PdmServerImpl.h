@@ -48,12 +48,15 @@ constexpr size_t kWithoutSessionBytes = 64 * 1024;
 constexpr auto kDrainTime = std::chrono::seconds(2);
 constexpr unsigned long long kMaxDrainBytes = 64ULL << 20;
 // A refused login is answered no sooner than this, and refused logins are answered no more often
-// than this a second all together. While one waits, it holds no worker, only its connection: a
+// than this a second all together, as long as none waits longer than kRefusedLoginMostWait. While
+// one waits, it holds no worker, only its connection, and that gives way before any other: a
 // flood of wrong logins over any number of connections costs the service a few refusals a
-// second, and the other clients' requests go on as in a quiet service. A login that opens a
-// session is answered at once.
+// second, the other clients' requests go on as in a quiet service, and a user's typo is answered
+// within the most wait however long the flood went on. A login that opens a session is answered
+// at once.
 constexpr auto kRefusedLoginHold = std::chrono::milliseconds(100);
 constexpr int kRefusedLoginAnswersPerSec = 200;
+constexpr auto kRefusedLoginMostWait = std::chrono::seconds(1);
 // Workers that parse and answer requests side by side; one more starts while requests wait
 // for a worker.
 constexpr size_t kMaxWorkers = 64;
@@ -122,10 +125,12 @@ struct PdmConnection {
   PdmRequestBytes request;
   std::string next;            // bytes read past the request in hand: the beginning of the next one
   bool served = false;         // a request has been answered on it: it is kept alive
+  bool servedSession = false;  // a request of a session has been answered on it
   bool sessionChecked = false;  // the request in hand has a session (stateful mode)
   bool cut = false;            // the request in hand was handed over before its end (over a limit)
   bool toldToGoOn = false;     // the request in hand was told "100 Continue"
   std::string parkedOn;        // the session it waits for (Phase::Parked)
+  Clock::time_point parkedSince;  // ... since when
   int keepAlive = 0;           // requests left on it, as the runtime counts them
   // What a worker is to do with it (Fate::ToWorker).
   int job = 0;
@@ -256,7 +261,7 @@ struct PdmServer::Impl {
   // The loop and its steps.
   void Loop();
   void AcceptClients();
-  bool GiveWay();
+  PdmConnection* Idlest(int iRead);
   void Turn(PdmConnection& ioConnection, short iEvents);
   void TakeBack(PdmJob& ioJob);
   void Sweep();

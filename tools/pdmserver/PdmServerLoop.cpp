@@ -252,7 +252,9 @@ short PdmServer::Impl::Events(const PdmConnection& iConnection, Clock::time_poin
     case PdmConnection::Phase::Draining:
       return POLLIN;
     case PdmConnection::Phase::Parked:
-      return 0;  // nothing more is read before it is answered; a broken connection shows all the same
+      // Nothing more is read before it is answered; a client that closes its side or breaks the
+      // connection has gone.
+      return POLLRDHUP;
     default:
       break;
   }
@@ -280,7 +282,8 @@ Clock::time_point PdmServer::Impl::Deadline(const PdmConnection& iConnection) co
     case PdmConnection::Phase::Draining:
       return c.drainEnd;
     case PdmConnection::Phase::Parked:
-      return end;
+      // A request waits for its session's turn within the time-out of one request.
+      return std::min(end, c.parkedSince + std::chrono::seconds(callTimeoutSec));
   }
   return end;
 }
@@ -302,7 +305,7 @@ void PdmServer::Impl::Turn(PdmConnection& ioConnection, short iEvents) {
       if (readable) DrainFrom(c);
       break;
     case PdmConnection::Phase::Parked:
-      if (iEvents & (POLLHUP | POLLERR)) Drop(c);
+      if (iEvents & (POLLHUP | POLLERR | POLLRDHUP)) Drop(c);
       break;
     default:
       if (writable && !c.out.empty() && Clock::now() >= c.outDue) {
@@ -360,6 +363,7 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
       }
       c.phase = PdmConnection::Phase::Parked;
       c.parkedOn = std::move(ioJob.session);
+      c.parkedSince = now;
       return;
     }
     case PdmJob::Then::ReadOn: {
@@ -385,14 +389,20 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
     c.heldAnswer = true;
     c.closeAfterAnswer = ioJob.then == PdmJob::Then::Close;
     c.outSent = 0;
-    c.outDue = std::max(now + kRefusedLoginHold, nextRefusedLogin);
-    nextRefusedLogin = c.outDue + std::chrono::microseconds(1000000 / kRefusedLoginAnswersPerSec);
+    const auto latest = now + kRefusedLoginMostWait;
+    c.outDue = std::min(std::max(now + kRefusedLoginHold, nextRefusedLogin), latest);
+    nextRefusedLogin = std::min(c.outDue + std::chrono::microseconds(1000000 / kRefusedLoginAnswersPerSec), latest);
     c.lastOutput = c.outDue;
     c.phase = PdmConnection::Phase::Waiting;
     return;
   }
-  if (ioJob.then == PdmJob::Then::Close) Drop(c);
-  else NextRequest(c);
+  if (ioJob.then == PdmJob::Then::Close) {
+    Drop(c);
+    return;
+  }
+  // A request that named a session and was answered without a fault: the session is open.
+  if (!ioJob.session.empty()) c.servedSession = true;
+  NextRequest(c);
 }
 
 // The connections that close go, those for the workers go to them.
@@ -424,12 +434,16 @@ void PdmServer::Impl::Sweep() {
 }
 
 // With every connection taken and a client waiting: the idlest connection closes for it. Those
-// that only drop what a refused client sends go first, then those that have not shown a session:
-// new connections, requests whose head or body arrives (a large one's session is looked at once
-// it has grown past the size of one without); then refused logins that wait for their answers,
-// then connections kept alive between requests, then requests of a session. Among equals, the
-// one that has waited longest. False when none can give way (all are with the workers).
-bool PdmServer::Impl::GiveWay() {
+// that only drop what a refused client sends or wait for a refused login's answer go first, then
+// those that have not shown a session: new connections, requests whose head or body arrives (a
+// large one's session is looked at once it has grown past the size of one without); then
+// connections kept alive between requests, the next requests arriving on connections that have
+// served a session and whole requests that wait for their session's turn, then requests of a
+// session whose body arrives. Among equals, the one that has waited longest. Null when none can
+// give way (all are with the workers), or when the idlest was accepted after iRead (by its
+// number) and has not been read yet: the clients that come at once past the cap are taken as far
+// as others make room, the rest are accepted once those have been read.
+PdmConnection* PdmServer::Impl::Idlest(int iRead) {
   PdmConnection* chosen = nullptr;
   int chosenRank = 0;
   Clock::time_point chosenSince;
@@ -439,44 +453,51 @@ bool PdmServer::Impl::GiveWay() {
     int rank = 1;
     Clock::time_point since = c.since;
     const bool body = c.phase == PdmConnection::Phase::Reading && c.framing.GetStage() != PdmRequestFraming::Stage::Head;
-    if (c.phase == PdmConnection::Phase::Draining) rank = 0;
-    else if (c.heldAnswer) rank = 2;
+    if (c.phase == PdmConnection::Phase::Draining || c.heldAnswer) rank = 0;
+    else if (body && c.sessionChecked) rank = 4;
     else if (c.phase == PdmConnection::Phase::Waiting && c.served) rank = 3;
-    else if (c.phase == PdmConnection::Phase::Parked || (body && c.sessionChecked)) rank = 4;
+    else if (c.phase == PdmConnection::Phase::Parked) rank = 3;
+    else if (c.phase == PdmConnection::Phase::Reading && c.servedSession) rank = 3;
     if (body) since = c.lastInput;
+    if (c.phase == PdmConnection::Phase::Parked) since = c.parkedSince;
     if (!chosen || rank < chosenRank || (rank == chosenRank && since < chosenSince)) {
       chosen = &c;
       chosenRank = rank;
       chosenSince = since;
     }
   }
-  if (!chosen) return false;
-  Drop(*chosen);
-  return true;
+  return chosen && chosen->number <= iRead ? chosen : nullptr;
 }
 
 void PdmServer::Impl::AcceptClients() {
   const auto now = Clock::now();
   if (now < acceptAgain) return;
+  const int read = accepted;  // the connections accepted before this turn have been read
   for (;;) {
-    if (live + busy >= connectionCap && live == 0) return;  // none can give way
+    PdmConnection* room = nullptr;  // the one that gives way to the next client
+    if (live + busy >= connectionCap && !(room = Idlest(read))) return;
     sockaddr_in address{};
     socklen_t length = sizeof address;
     const int fd = ::accept4(listener->master, reinterpret_cast<sockaddr*>(&address), &length,
                              SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if ((errno == EMFILE || errno == ENFILE) && GiveWay()) {
-        // The process's descriptors went elsewhere: a connection makes room, and the client is
-        // taken at once.
-        Sweep();
-        continue;
+      const int error = errno;
+      if (error == EINTR || error == ECONNABORTED) continue;
+      if (error == EMFILE || error == ENFILE) {
+        if (!room) room = Idlest(read);
+        if (room) {
+          // The process's descriptors went elsewhere: a connection makes room, and the client is
+          // taken at once.
+          Drop(*room);
+          Sweep();
+          continue;
+        }
       }
       // No client waits, or no room can be made: the next try a little later.
-      if (errno != EAGAIN && errno != EWOULDBLOCK) acceptAgain = now + std::chrono::milliseconds(50);
+      if (error != EAGAIN && error != EWOULDBLOCK) acceptAgain = now + std::chrono::milliseconds(50);
       return;
     }
-    if (live + busy >= connectionCap) (void)GiveWay();
+    if (room) Drop(*room);
     const int on = 1;
     (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // an answer goes out whole at once
     auto c = std::make_unique<PdmConnection>();
@@ -550,8 +571,23 @@ void PdmServer::Impl::Loop() {
     }
     for (size_t i = 0; i < polled.size(); ++i) Turn(*polled[i], n > 0 ? fds[i + 2].revents : 0);
     now = Clock::now();
-    for (const auto& c : open)
-      if (c->fate == PdmConnection::Fate::Stays && now >= Deadline(*c)) Drop(*c);  // too slow, or idle
+    for (const auto& c : open) {
+      if (c->fate != PdmConnection::Fate::Stays || now < Deadline(*c)) continue;
+      if (c->phase == PdmConnection::Phase::Parked && c->out.empty()) {
+        // Its client is told that it was not carried out.
+        c->phase = PdmConnection::Phase::Reading;
+        c->parkedOn.clear();
+        HandTo(*c, PdmJob::Refuse,
+               "pdmserver: the request waited " + std::to_string(callTimeoutSec) +
+                   " s for its turn beside the other requests of its session, the time-out of a request; it was not "
+                   "carried out",
+               true);
+        continue;
+      }
+      Drop(*c);  // too slow, or idle
+    }
+    // The connections handed to the workers count as theirs before new clients are taken.
+    Sweep();
     if (n > 0 && (fds[1].revents & POLLIN)) AcceptClients();
     Sweep();
   }

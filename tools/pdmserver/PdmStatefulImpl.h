@@ -82,6 +82,15 @@ struct PdmStatefulService::Impl {
   // Logins hash their passwords outside the lock above; the throttle decides which tries are
   // checked at all.
   PdmLoginThrottle loginThrottle;
+  // The addresses each user logged in from, the one used least lately first, at most
+  // kKnownAddressesPerUser; under their own lock, which a login takes without waiting for the
+  // other requests. With a state folder they are kept in its kLoginsFile (written under that
+  // lock only), which the next run over the folder reads: a user's own workstation keeps its own
+  // checks of the throttle whatever others send.
+  static constexpr size_t kKnownAddressesPerUser = 16;
+  static constexpr const char* kLoginsFile = "logins.xml";
+  std::mutex knownMutex;
+  std::map<std::string, std::vector<std::string>> knownAddresses;
 
   struct Session {
     std::string user;
@@ -189,6 +198,8 @@ struct PdmStatefulService::Impl {
 
   // ---- PdmLogins.cpp
   PdmRule Login(const PdmReceivedRequest& iRequest);  // takes the lock itself
+  void NoteAddress(const std::string& iUser, const std::string& iAddress);  // takes knownMutex
+  bool ReadKnownAddresses(std::string& oError);  // at Create
 
   // ---- PdmNumbers.cpp
   bool Taken(const std::string& iKey) const;

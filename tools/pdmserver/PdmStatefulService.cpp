@@ -250,6 +250,7 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
     d.store = pattern;
     d.ownStore = true;
   }
+  if (!d.ReadKnownAddresses(oError)) return nullptr;
   d.incoming = d.store + "/incoming";
   // What an upload of a run that was killed left half-written there belongs to no state.
   fs::remove_all(d.incoming, ec);

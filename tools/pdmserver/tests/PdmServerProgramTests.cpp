@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "PdmDataset.h"
+#include "PdmLoginThrottle.h"
 #include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
 #include "TSTCertificates.h"
@@ -259,6 +262,39 @@ bool WriteAnna(const std::string& iPath) {
   return WriteTextFile(iPath, pdmserver::PdmUserLine("anna", "", 1000) + "\n") && ::chmod(iPath.c_str(), 0600) == 0;
 }
 
+// A users file of anna with the password "anna-secret", readable by its owner only.
+bool WriteAnnaWithPassword(const std::string& iPath) {
+  return WriteTextFile(iPath, pdmserver::PdmUserLine("anna", "anna-secret", 1000) + "\n") && ::chmod(iPath.c_str(), 0600) == 0;
+}
+
+// A login of anna with the password given, over a connection from the loopback address given:
+// the return text, or "fault: " and the fault string.
+std::string LoginFrom(int iPort, const std::string& iAddress, const std::string& iPassword) {
+  struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
+  soap->socket_flags = MSG_NOSIGNAL;
+  soap->connect_timeout = soap->send_timeout = soap->recv_timeout = 10;
+  soap->client_addr = iAddress.c_str();
+  const std::string url = "http://127.0.0.1:" + std::to_string(iPort) + "/ZORTA/services/VantrellService";
+  _ns1__login req;
+  req.soap_default(soap);
+  req.system = soap_strdup(soap, "Aras");
+  req.user = soap_strdup(soap, "anna");
+  req.password = soap_strdup(soap, iPassword.c_str());
+  _ns1__loginResponse resp;
+  std::string result;
+  if (soap_call___ns3__login(soap, url.c_str(), nullptr, &req, &resp) == SOAP_OK) {
+    result = resp.loginReturn ? resp.loginReturn : "(null)";
+  } else {
+    soap_set_fault(soap);
+    const char** why = soap_faultstring(soap);
+    result = std::string("fault: ") + (why && *why ? *why : "(no fault string)");
+  }
+  soap_destroy(soap);
+  soap_end(soap);
+  soap_free(soap);
+  return result;
+}
+
 TEST(PdmServerProgram, ServesItsScriptOnThePortItPrintsUntilStopped) {
   TempFolder folder;
   ASSERT_TRUE(WriteTextFile(folder.File("answer.xml"), "<session user=\"anna\"/>"));
@@ -482,6 +518,11 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
   ASSERT_EQ(::chmod(folder.File("users").c_str(), 0600), 0);
   ASSERT_TRUE(WriteTextFile(folder.File("open-users"), pdmserver::PdmUserLine("anna", "") + "\n"));
   ASSERT_EQ(::chmod(folder.File("open-users").c_str(), 0644), 0);
+  // State folders whose list of the addresses users logged in from is no such list.
+  ASSERT_EQ(::mkdir(folder.File("no-list").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("no-list/logins.xml"), "<logins><login user=\"anna\"/></logins>"));
+  ASSERT_EQ(::mkdir(folder.File("no-xml").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("no-xml/logins.xml"), "<logins><login"));
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -506,6 +547,10 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
       {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--session-timeout", "0"}, 2,
        "bad session time-out \"0\""},
       {{"--dataset", folder.File("none"), "--users", folder.File("users")}, 1, folder.File("none") + "/rules.xml: cannot be read"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("no-list")}, 1,
+       folder.File("no-list") + "/logins.xml:1: no <login> with a user and an address"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("no-xml")}, 1,
+       folder.File("no-xml") + "/logins.xml"},
   };
   for (const Case& c : cases) {
     Program program(c.args);
@@ -513,6 +558,136 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
     EXPECT_EQ(program.Wait(), c.exitCode) << c.message;
     EXPECT_NE(program.ErrorText().find(c.message), std::string::npos) << c.message;
   }
+}
+
+// Wrong passwords of one user sent from a new loopback address at every try, by many clients at
+// once: all of them together get the name's few checks a minute, the others are refused unchecked
+// with the wait named. The user's workstation, where she logged in before the service was
+// restarted, gets in all the while; a place she never logged in from is refused meanwhile.
+TEST(PdmServerProgram, GuessesFromEveryAddressShareAFewChecksAndAKnownWorkstationGetsIn) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnnaWithPassword(folder.File("users")));
+  const std::string state = folder.File("state");
+  const std::string in = "success=\"true\"";
+  const std::string wrong = "the user name or the password is wrong";
+  const std::string busy = "this user name had too many wrong passwords";
+  {
+    Program first({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+    ASSERT_TRUE(first.Started());
+    const int port = std::atoi(first.OutputLine().c_str());
+    ASSERT_GT(port, 0) << first.ErrorText();
+    ASSERT_NE(LoginFrom(port, "127.0.0.5", "anna-secret").find(in), std::string::npos);
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.Wait(), 0);
+  }
+  EXPECT_NE(ReadTextFile(state + "/logins.xml").find("<login user=\"anna\" address=\"127.0.0.5\"/>"), std::string::npos);
+  // The next run starts from the dataset over the same folder (its state put aside), and knows
+  // where anna logged in.
+  ASSERT_EQ(std::rename((state + "/state.xml").c_str(), folder.File("state-of-run-1.xml").c_str()), 0);
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+
+  constexpr int kGuessers = 16, kGuessesEach = 20;
+  std::atomic<int> checked{0}, refused{0}, next{0};
+  std::atomic<bool> stop{false};
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::thread> guessers;
+  for (int g = 0; g < kGuessers; ++g)
+    guessers.emplace_back([&] {
+      for (int i = 0; i < kGuessesEach && !stop; ++i) {
+        const int n = next++;  // 320 addresses, one a guess
+        const std::string address = "127.0." + std::to_string(10 + n / 200) + "." + std::to_string(1 + n % 200);
+        const std::string answer = LoginFrom(port, address, "guess-" + std::to_string(n));
+        EXPECT_EQ(answer.find(in), std::string::npos) << answer;
+        if (answer.find(wrong) != std::string::npos) ++checked;
+        else if (answer.find(busy) != std::string::npos) ++refused;
+        else ADD_FAILURE() << answer;
+      }
+    });
+  // Once the guessers are refused, anna logs in from her workstation, and from a new place.
+  while (refused < 20 && next < kGuessers * kGuessesEach) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 5; ++i) EXPECT_NE(LoginFrom(port, "127.0.0.5", "anna-secret").find(in), std::string::npos) << i;
+  const std::string away = LoginFrom(port, "127.0.0.6", "anna-secret");
+  EXPECT_NE(away.find("from places it never logged in from; it is tried again from such a place only in "), std::string::npos)
+      << away;
+  for (std::thread& t : guessers) t.join();
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_LE(checked, pdmserver::PdmLoginThrottle::kGuessesPerMinute * (1 + static_cast<int>(minutes)));
+  EXPECT_EQ(checked + refused, kGuessers * kGuessesEach);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// A raw login of anna with the password given, as a flood sends it.
+std::string RawLogin(const std::string& iPassword) {
+  const std::string envelope =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body>"
+      "<ns1:login><system>Aras</system><user>anna</user><password>" +
+      iPassword + "</password><languageID>en</languageID></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
+         "SOAPAction: \"\"\r\nContent-Length: " +
+         std::to_string(envelope.size()) + "\r\n\r\n" + envelope;
+}
+
+// A flood of wrong logins, each on a new connection that sends one known-wrong password and goes,
+// under a descriptor limit that leaves the service few connections. The refusals waiting for
+// their answers give way to new clients: the user's logins on new connections all get in while
+// the flood goes on. However many refusals a flood left waiting, a typo of hers afterwards is
+// answered within a second or so (here: within the client's receive time-out of 10 s).
+TEST(PdmServerProgram, AFloodOfRefusedLoginsKeepsNoNewClientOutAndATypoWaitsLittle) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnnaWithPassword(folder.File("users")));
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users")}, 192);
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  const std::string in = "success=\"true\"";
+  const std::string wrong = "the user name or the password is wrong";
+  ASSERT_NE(LoginFrom(port, "127.0.0.1", "flood").find(wrong), std::string::npos);
+  const std::string login = RawLogin("flood");
+  // Flooders as fast as they go, and one that sends a login every 0.3 ms (its refusals are
+  // read one by one).
+  auto flood = [&](int iFlooders, int iPauseUs, int iLogins, std::atomic<bool>& ioStop, std::atomic<int>& ioSent) {
+    std::vector<std::thread> flooders;
+    for (int f = 0; f < iFlooders; ++f)
+      flooders.emplace_back([&, iPauseUs, iLogins] {
+        while (!ioStop && ioSent < iLogins) {
+          TSTRawConnection connection(port);
+          if (connection.Connected() && connection.Send(login)) ++ioSent;
+          if (iPauseUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(iPauseUs));
+        }
+      });
+    return flooders;
+  };
+  {
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::vector<std::thread> flooders = flood(2, 0, INT_MAX, stop, sent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int gotIn = 0;
+    std::string missed;
+    for (int i = 0; i < 11; ++i) {
+      const std::string answer = LoginFrom(port, "127.0.0.1", "anna-secret");
+      if (answer.find(in) != std::string::npos) ++gotIn;
+      else missed = answer;
+    }
+    stop = true;
+    for (std::thread& t : flooders) t.join();
+    EXPECT_EQ(gotIn, 11) << missed;
+  }
+  {
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::vector<std::thread> flooders = flood(1, 300, 3000, stop, sent);
+    for (std::thread& t : flooders) t.join();
+  }
+  const std::string typo = LoginFrom(port, "127.0.0.1", "anna-secert");
+  EXPECT_NE(typo.find(wrong), std::string::npos) << typo;
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
 }
 
 }  // namespace

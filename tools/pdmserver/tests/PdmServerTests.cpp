@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <functional>
@@ -1041,6 +1042,48 @@ TEST_F(PdmServerTest, PastItsConnectionsNewClientsGiveWayBeforeAConnectionKeptAl
   EXPECT_EQ(crowded.Received().size(), 3u);
 }
 
+// With every connection taken and anonymous clients coming all the while, each holding half a
+// request head: a client whose connection has served its session sends its next requests in
+// pieces, slowly; they arrive and are answered every one, however many clients come meanwhile.
+TEST_F(PdmServerTest, PastItsConnectionsTheNextRequestOfASessionClientStaysWhileItArrives) {
+  PdmServer crowded;
+  crowded.SetMaxConnections(16);
+  std::string error;
+  ASSERT_TRUE(crowded.Start(0, &error)) << error;
+  crowded.AddRule(Rule("query", "<answer/>"));
+  auto query = [](int iNumber) { return RawCall("query", "", SessionHeader("S-1"), "q" + std::to_string(iNumber), true); };
+  TSTRawConnection user(crowded.Port());
+  ASSERT_TRUE(user.Send(query(0)));
+  ASSERT_NE(user.ReadAnswer().find("&lt;answer/&gt;"), std::string::npos);
+  std::atomic<bool> stop{false};
+  std::thread crowd([&] {
+    std::deque<std::unique_ptr<TSTRawConnection>> held;
+    while (!stop) {
+      held.push_back(std::make_unique<TSTRawConnection>(crowded.Port()));
+      (void)held.back()->Send("POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 1");
+      if (held.size() > 64) held.pop_front();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  int answered = 0;
+  for (int i = 1; i <= 5; ++i) {
+    // In three pieces 0.6 s apart.
+    const std::string request = query(i);
+    const size_t third = request.size() / 3;
+    bool sent = user.Send(request.substr(0, third));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    sent = sent && user.Send(request.substr(third, third));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    sent = sent && user.Send(request.substr(2 * third));
+    if (!sent || user.ReadAnswer(10000).find("&lt;answer/&gt;") == std::string::npos) break;
+    ++answered;
+  }
+  stop = true;
+  crowd.join();
+  EXPECT_EQ(answered, 5);
+  EXPECT_LE(crowded.OpenConnections(), 16);
+}
+
 // One session asks for far more downloads of a large file at once than the service has workers,
 // and reads none of the answers. The service writes the answers of a few of them at a time; the
 // others wait, and a client beside it is answered at once, again and again.
@@ -1102,6 +1145,83 @@ TEST_F(PdmServerTest, RequestsOfASessionPastItsTurnsWaitAndAreEachAnswered) {
   std::multiset<std::string> requests;
   for (const PdmReceivedRequest& r : server.Received()) requests.insert(r.Part("request").value_or(""));
   for (int i = 0; i < kRequests; ++i) EXPECT_EQ(requests.count("busy " + std::to_string(i)), 1u) << "request " << i;
+}
+
+// A session has its most requests with the workers, each taking long, and more of them wait for
+// its turn: those whose clients close are let go at once, and the others are refused when they
+// have waited the time-out of a request, told so, without being carried out.
+TEST_F(PdmServerTest, RequestsWaitingForTheirSessionsTurnGoWithTheirClientsAndHaveADeadline) {
+  constexpr int kCallTimeoutSec = 8;
+  PdmServer limited;
+  limited.SetCallTimeout(kCallTimeoutSec);
+  std::string error;
+  ASSERT_TRUE(limited.Start(0, &error)) << error;
+  PdmRule slow = Rule("query", "<answer/>");
+  slow.contains = "busy";
+  slow.delayMs = 60000;  // ended when the service stops
+  limited.AddRule(slow);
+  limited.AddRule(Rule("query", "<other/>"));
+  std::vector<std::unique_ptr<TSTRawConnection>> busy, waiting;
+  for (int i = 0; i < 8; ++i) {
+    busy.push_back(std::make_unique<TSTRawConnection>(limited.Port()));
+    ASSERT_TRUE(busy.back()->Send(RawCall("query", "", SessionHeader("S-1"), "busy " + std::to_string(i))));
+  }
+  ASSERT_TRUE(WaitFor([&] { return limited.Received().size() >= 8; }));
+  for (int i = 0; i < 20; ++i) {
+    waiting.push_back(std::make_unique<TSTRawConnection>(limited.Port()));
+    ASSERT_TRUE(waiting.back()->Send(RawCall("query", "", SessionHeader("S-1"), "waiting " + std::to_string(i))));
+  }
+  ASSERT_TRUE(WaitFor([&] { return limited.OpenConnections() == 28; }));
+  waiting.resize(8);  // the clients of 12 go
+  // Well before the deadline of those that wait.
+  EXPECT_TRUE(WaitFor([&] { return limited.OpenConnections() <= 16; }, kCallTimeoutSec / 2)) << limited.OpenConnections();
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    const std::string answer = waiting[i]->ReadAnswer(3 * kCallTimeoutSec * 1000);
+    EXPECT_NE(answer.find("the request waited " + std::to_string(kCallTimeoutSec) +
+                          " s for its turn beside the other requests of its session"),
+              std::string::npos)
+        << i << ": " << answer;
+  }
+  EXPECT_EQ(limited.Received().size(), 8u);  // none of those that waited was carried out
+}
+
+// With every connection taken, one session's requests keep coming past its turns and wait: the
+// longest waiting of them give way to the newcomers, and a quiet client's connection kept alive
+// between its requests stays and serves each one.
+TEST_F(PdmServerTest, PastItsConnectionsRequestsWaitingForTheirTurnGiveWayBeforeAnActiveClient) {
+  PdmServer crowded;
+  crowded.SetMaxConnections(16);
+  std::string error;
+  ASSERT_TRUE(crowded.Start(0, &error)) << error;
+  PdmRule slow = Rule("query", "<answer/>");
+  slow.contains = "busy";
+  slow.delayMs = 60000;  // ended when the service stops
+  crowded.AddRule(slow);
+  crowded.AddRule(Rule("query", "<other/>"));
+  TSTRawConnection quiet(crowded.Port());
+  auto ask = [&] {
+    return quiet.Send(RawCall("query", "", SessionHeader("Q-1"), "quiet", true)) &&
+           quiet.ReadAnswer().find("&lt;other/&gt;") != std::string::npos;
+  };
+  ASSERT_TRUE(ask());
+  std::vector<std::unique_ptr<TSTRawConnection>> greedy;
+  for (int i = 0; i < 8; ++i) {
+    greedy.push_back(std::make_unique<TSTRawConnection>(crowded.Port()));
+    ASSERT_TRUE(greedy.back()->Send(RawCall("query", "", SessionHeader("S-1"), "busy " + std::to_string(i))));
+  }
+  ASSERT_TRUE(WaitFor([&] { return crowded.Received().size() >= 9; }));
+  int answered = 0;
+  for (int round = 0; round < 15; ++round) {
+    for (int i = 0; i < 4; ++i) {
+      greedy.push_back(std::make_unique<TSTRawConnection>(crowded.Port()));
+      (void)greedy.back()->Send(RawCall("query", "", SessionHeader("S-1"), "more " + std::to_string(i)));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!ask()) break;
+    ++answered;
+  }
+  EXPECT_EQ(answered, 15);
+  EXPECT_LE(crowded.OpenConnections(), 16);
 }
 
 // Requests of a session whose bodies arrive slowly, many at once: what they hold in memory stays

@@ -1744,59 +1744,71 @@ TEST(PdmStatefulService, AnExpiredSynchronizationsFileLeavesTheStoreAtTheNextLog
 
 // The throttle of the logins of one user name, on a clock of the test's. Guessers in any rhythm,
 // from the user's own address with one password again and again or from other addresses with a
-// new password each time, get a few checks a minute; the user's right password is checked at
-// every try all the while, from his address and from one never used before.
+// new password each time, however many, get a few checks a minute all together; the user's
+// right password is checked at every try all the while from the address he logged in from
+// before, and one never used before is refused during the attack, with its wait named.
 TEST(PdmStatefulService, LoginTriesOfOneNameAreCheckedAFewAMinuteAndTheUserAlwaysGetsIn) {
   using pdmserver::PdmLoginThrottle;
   using Verdict = PdmLoginThrottle::Verdict;
   using std::chrono::milliseconds;
   const PdmLoginThrottle::Clock::time_point start;
   constexpr int kBudget = PdmLoginThrottle::kGuessesPerMinute;
+  const std::string home = "10.0.0.1";  // where the user logged in before
   struct Run {
     const char* what;
-    const char* firstAddress;  // of a single guesser; more are 10.0.1.1, 10.0.1.2 ...
-    int guessers;              // addresses guessing, each a try every everyMs
+    int guessers;       // addresses guessing, each a try every everyMs; one guesser is on the user's own address
     int everyMs;
-    int burst;                 // tries each time, all in hand before any outcome
-    bool samePassword;         // the guessers send one wrong password again and again
-    int mostAMinute;           // checked guesses in any minute, all addresses together
+    int burst;          // tries each time, all in hand before any outcome
+    bool samePassword;  // the guessers send one wrong password again and again
+    int mostAMinute;    // checked guesses in any minute, all addresses together
   } runs[] = {
-      {"the user's own address, one password every 0.5 s", "10.0.0.1", 1, 500, 1, true, 1},
-      {"the user's own address, one password in bursts of 32", "10.0.0.1", 1, 3000, 32, true, 32},  // at their first
-      {"one other address, a new password every 0.2 s", "10.0.1.1", 1, 200, 1, false, kBudget + 1},
-      {"one other address, bursts of 32 new passwords every 8.5 s", "10.0.1.1", 1, 8500, 32, false, kBudget + 1},
-      {"twenty other addresses, a new password every 0.5 s", "", 20, 500, 1, false,
-       kBudget + static_cast<int>(PdmLoginThrottle::kGuessing) * 20},
+      {"the user's own address, one password every 0.5 s", 1, 500, 1, true, 1},
+      {"the user's own address, one password in bursts of 32", 1, 3000, 32, true, 32},  // at their first
+      {"two other addresses, a new password every 0.2 s", 2, 200, 1, false, kBudget},
+      {"twenty other addresses, a new password every 0.5 s", 20, 500, 1, false, kBudget},
+      {"a new address at every try, a new password every 0.01 s", 6000, 10, 1, false, kBudget},
+      {"a new address at every try, bursts of 32 new passwords every 8.5 s", 100000, 8500, 32, false, kBudget},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.what);
     PdmLoginThrottle throttle;
     std::vector<milliseconds> checked;
     int tries = 0;
+    bool attacked = false;  // the strangers' checks are used up
     for (milliseconds t{0}; t < std::chrono::minutes(10); t += milliseconds(run.everyMs)) {
       std::vector<PdmLoginThrottle::Claim> inHand;
-      for (int g = 0; g < run.guessers; ++g)
-        for (int b = 0; b < run.burst; ++b) {
-          const std::string address = run.guessers == 1 ? std::string(run.firstAddress) : "10.0.1." + std::to_string(g + 1);
-          const std::string password = run.samePassword ? "guess" : "guess-" + std::to_string(++tries);
-          PdmLoginThrottle::Claim claim = throttle.Try("x", address, password, start + t);
-          if (claim.verdict() == Verdict::kCheck) inHand.push_back(std::move(claim));
+      for (int b = 0; b < run.burst; ++b) {
+        ++tries;
+        const std::string address = run.guessers == 1 ? home : "10.1." + std::to_string(tries % run.guessers / 250) + "." +
+                                                                     std::to_string(tries % run.guessers % 250);
+        const std::string password = run.samePassword ? "guess" : "guess-" + std::to_string(tries);
+        PdmLoginThrottle::Claim claim = throttle.Try("x", address, address == home, password, start + t);
+        if (claim.verdict() == Verdict::kCheck) inHand.push_back(std::move(claim));
+        if (claim.verdict() == Verdict::kBusy) {
+          EXPECT_GT(claim.waitMs(), 0);
+          EXPECT_LE(claim.waitMs(), 60000);
+          attacked = attacked || address != home;
         }
+      }
       for (PdmLoginThrottle::Claim& claim : inHand) {
         checked.push_back(t);
         claim.Done(false, start + t);
       }
-      // Now and then the user logs in from his address and from a new one, with the right
-      // password: it is checked.
+      // Now and then the user logs in from his address with the right password: it is checked.
+      // From a new address it is checked unless the strangers' checks are used up; then it is
+      // refused with the wait named.
       if (t.count() % 7000 < run.everyMs) {
-        for (const std::string& address : {std::string("10.0.0.1"), "10.0.2." + std::to_string(t.count() / 1000)}) {
-          PdmLoginThrottle::Claim claim = throttle.Try("x", address, "secret", start + t);
-          ASSERT_EQ(claim.verdict(), Verdict::kCheck) << address << " at " << t.count() << " ms";
-          claim.Done(true, start + t);
-        }
+        PdmLoginThrottle::Claim own = throttle.Try("x", home, true, "secret", start + t);
+        ASSERT_EQ(own.verdict(), Verdict::kCheck) << "at " << t.count() << " ms";
+        own.Done(true, start + t);
+        PdmLoginThrottle::Claim away = throttle.Try("x", "10.0.2." + std::to_string(t.count() / 1000), false, "secret", start + t);
+        if (run.guessers == 1) EXPECT_EQ(away.verdict(), Verdict::kCheck) << "at " << t.count() << " ms";
+        if (away.verdict() == Verdict::kBusy) EXPECT_GT(away.waitMs(), 0);
+        if (away.verdict() == Verdict::kCheck) away.Done(true, start + t);
       }
     }
     EXPECT_FALSE(checked.empty());
+    EXPECT_EQ(attacked, run.guessers > 1);
     for (size_t i = 0; i < checked.size(); ++i) {
       size_t inMinute = 0;
       for (size_t j = i; j < checked.size() && checked[j] - checked[i] < std::chrono::minutes(1); ++j) ++inMinute;
@@ -1808,39 +1820,40 @@ TEST(PdmStatefulService, LoginTriesOfOneNameAreCheckedAFewAMinuteAndTheUserAlway
   // The user's own typo: the same wrong password again is known without a check, the right one
   // is checked at once.
   {
-    PdmLoginThrottle::Claim typo = throttle.Try("y", "10.0.0.1", "secert", start);
+    PdmLoginThrottle::Claim typo = throttle.Try("y", home, true, "secert", start);
     ASSERT_EQ(typo.verdict(), Verdict::kCheck);
     typo.Done(false, start);
   }
-  EXPECT_EQ(throttle.Try("y", "10.0.0.9", "secert", start).verdict(), Verdict::kKnownWrong);
+  EXPECT_EQ(throttle.Try("y", "10.0.0.9", false, "secert", start).verdict(), Verdict::kKnownWrong);
   {
-    PdmLoginThrottle::Claim right = throttle.Try("y", "10.0.0.1", "secret", start);
+    PdmLoginThrottle::Claim right = throttle.Try("y", home, true, "secret", start);
     ASSERT_EQ(right.verdict(), Verdict::kCheck);
     right.Done(true, start);
   }
   // Checks abandoned without an outcome give their place back: they keep neither the name nor
   // the address waiting.
   for (int i = 0; i < 3 * kBudget; ++i) {
-    PdmLoginThrottle::Claim abandoned = throttle.Try("y", "10.0.0.1", "try-" + std::to_string(i), start);
+    PdmLoginThrottle::Claim abandoned = throttle.Try("y", "10.0.3.1", false, "try-" + std::to_string(i), start);
     EXPECT_EQ(abandoned.verdict(), Verdict::kCheck) << i;
   }
-  // Sessions of one user log in from one place side by side while the budget is used up.
-  for (int i = 0; i < kBudget - 1; ++i) {
-    PdmLoginThrottle::Claim guess = throttle.Try("y", "10.0.3.1", "guess-" + std::to_string(i), start);
+  // Sessions of one user log in from his place side by side while the strangers' checks are
+  // used up.
+  for (int i = 0; i < kBudget; ++i) {
+    PdmLoginThrottle::Claim guess = throttle.Try("y", "10.0.3." + std::to_string(i), false, "guess-" + std::to_string(i), start);
     ASSERT_EQ(guess.verdict(), Verdict::kCheck) << i;
     guess.Done(false, start);
   }
-  EXPECT_EQ(throttle.Try("y", "10.0.3.1", "guess-more", start).verdict(), Verdict::kBusy);
+  EXPECT_EQ(throttle.Try("y", "10.0.4.1", false, "guess-more", start).verdict(), Verdict::kBusy);
   {
     std::vector<PdmLoginThrottle::Claim> sessions;
     for (int i = 0; i < 4; ++i) {
-      sessions.push_back(throttle.Try("y", "10.0.0.1", "secret", start));
+      sessions.push_back(throttle.Try("y", home, true, "secret", start));
       EXPECT_EQ(sessions.back().verdict(), Verdict::kCheck) << i;
     }
     for (PdmLoginThrottle::Claim& session : sessions) session.Done(true, start);
   }
-  // A busy address is told how long it waits: until its failure is a minute old.
-  const PdmLoginThrottle::Claim busy = throttle.Try("y", "10.0.3.1", "guess-more", start + milliseconds(20000));
+  // A busy place is told how long it waits: until the oldest of the checks is a minute old.
+  const PdmLoginThrottle::Claim busy = throttle.Try("y", "10.0.5.1", false, "guess-more", start + milliseconds(20000));
   EXPECT_EQ(busy.verdict(), Verdict::kBusy);
   EXPECT_EQ(busy.waitMs(), 40000);
 }
@@ -1855,7 +1868,7 @@ TEST(PdmStatefulService, TheLoginThrottleHoldsABoundedAmountAndGivesItBack) {
     const auto now = start + std::chrono::milliseconds(i);
     PdmLoginThrottle::Claim claim =
         throttle.Try(i % 2 ? "" : "u" + std::to_string(i % 10), "10." + std::to_string(i % 250) + ".0." + std::to_string(i % 7),
-                     "guess-" + std::to_string(i), now);
+                     i % 3 == 0, "guess-" + std::to_string(i), now);
     if (claim.verdict() == PdmLoginThrottle::Verdict::kCheck) claim.Done(false, now);
   }
   const PdmLoginThrottle::Held flooded = throttle.Holding(start + std::chrono::seconds(20));
@@ -1905,11 +1918,12 @@ class ClientAt : public Client {
   explicit ClientAt(const char* iAddress) { soap->client_addr = iAddress; }
 };
 
-// Logins through the service. A user logs in from 127.0.0.1, as every client of the machine does,
-// at every try while a guesser there sends a wrong password again and again and others guess from
-// other addresses with a new password each time; the guesses are checked a few at a time; a
-// burst of wrong passwords gets few checks; sessions of one user log in side by side; clients
-// that keep failing over connections kept alive keep nobody from logging in.
+// Logins through the service. A user logs in from 127.0.0.1, where she logged in before, at every
+// try while a guesser there sends a wrong password again and again and others guess from other
+// addresses with a new password each time; the guesses are checked a few at a time; from a place
+// she never logged in from she is refused meanwhile, told how long to wait; a burst of wrong
+// passwords gets few checks; sessions of one user log in side by side; clients that keep failing
+// over connections kept alive keep nobody from logging in.
 TEST(PdmStatefulService, WrongPasswordsOfOthersKeepNoUserOutAndGuessesAreCheckedAFewAtATime) {
   Service service(60);
   ASSERT_TRUE(service.ok) << service.error;
@@ -1923,6 +1937,7 @@ TEST(PdmStatefulService, WrongPasswordsOfOthersKeepNoUserOutAndGuessesAreChecked
   const std::string busy = "this user name had too many wrong passwords";
   const std::string in = "success=\"true\"";
 
+  ASSERT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos);
   std::atomic<bool> guessing{true};
   std::atomic<int> checkedGuesses{0}, busyAnswers{0}, sameGuesses{0};
   std::vector<std::thread> guessers;
@@ -1959,14 +1974,15 @@ TEST(PdmStatefulService, WrongPasswordsOfOthersKeepNoUserOutAndGuessesAreChecked
     FAIL() << "the guessers were never refused unchecked";
   }
   for (int i = 0; i < 10; ++i) EXPECT_NE(login("127.0.0.1", "alice", "alice-secret").find(in), std::string::npos) << i;
-  EXPECT_NE(login("127.0.0.9", "alice", "alice-secret").find(in), std::string::npos);
+  const std::string away = login("127.0.0.9", "alice", "alice-secret");
+  EXPECT_NE(away.find(busy + " lately from places it never logged in from; it is tried again from such a place only in "),
+            std::string::npos)
+      << away;
   stopGuessing();
-  // The guesses with new passwords had the name's budget, and past it each address had its
-  // few until it counted as guessing, for each minute it went on.
+  // The guesses with new passwords had the name's checks, for each minute it went on.
   using pdmserver::PdmLoginThrottle;
   const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_LE(checkedGuesses, (PdmLoginThrottle::kGuessesPerMinute + static_cast<int>(PdmLoginThrottle::kGuessing) * 4) *
-                                (1 + static_cast<int>(minutes)));
+  EXPECT_LE(checkedGuesses, PdmLoginThrottle::kGuessesPerMinute * (1 + static_cast<int>(minutes)));
 
   // A burst of new wrong passwords from a new address, while the name's budget is used up: the
   // first is checked, the others are refused unchecked.
