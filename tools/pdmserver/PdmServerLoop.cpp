@@ -579,8 +579,7 @@ void PdmServer::Impl::Loop() {
         c->parkedOn.clear();
         HandTo(*c, PdmJob::Refuse,
                "pdmserver: the request waited " + std::to_string(callTimeoutSec) +
-                   " s for its turn beside the other requests of its session, the time-out of a request; it was not "
-                   "carried out",
+                   " s, the time-out of a request, for its turn with the workers; it was not carried out",
                true);
         continue;
       }

@@ -1178,7 +1178,7 @@ TEST_F(PdmServerTest, RequestsWaitingForTheirSessionsTurnGoWithTheirClientsAndHa
   for (size_t i = 0; i < waiting.size(); ++i) {
     const std::string answer = waiting[i]->ReadAnswer(3 * kCallTimeoutSec * 1000);
     EXPECT_NE(answer.find("the request waited " + std::to_string(kCallTimeoutSec) +
-                          " s for its turn beside the other requests of its session"),
+                          " s, the time-out of a request, for its turn with the workers; it was not carried out"),
               std::string::npos)
         << i << ": " << answer;
   }
