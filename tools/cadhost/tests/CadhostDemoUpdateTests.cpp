@@ -1500,6 +1500,7 @@ TEST_F(CadhostDemoTwoUsersTest, AnInstanceAddedOfAPartWhoseCopyIsOlderThanThePdm
                                          "the copy that \"A-100.CATProduct\" uses in your exchange map."));
   EXPECT_EQ(Occurrences(told, "The PDM system holds a newer file of \"A-200.CATProduct\""), 1u) << told;
   EXPECT_THAT(told, ::testing::HasSubstr("The file \"A-100.CATProduct\" was uploaded."));
+  EXPECT_THAT(told, ::testing::HasSubstr("\"The action was successful, with warnings.\""));
   EXPECT_EQ(NewestFileSavedBy("D-100"), "other");
   EXPECT_EQ(NewestFileSavedBy("D-200"), "demo");
   EXPECT_EQ(PartHeld(m_server, "A-200").file, checkIn.file);
