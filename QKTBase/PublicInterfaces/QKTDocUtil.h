@@ -139,6 +139,10 @@ class QKTDocUtil {
   // The same for the session document stored under the path; a document no longer in the
   // session is fine when its file is in the exchange map (plain E_FAIL otherwise).
   static HRESULT SaveCatDocInExMap(const CATUnicodeString& usDocumentPath);
+  // Whether the file at the path holds this document: a document of the same type and, for a
+  // product-structure document, the same root part number. No for a file that cannot be read as
+  // a document, a folder, or no file.
+  static bool FileHoldsDocument(const CATUnicodeString& usPath, CATDocument* pDocument);
   // Saves the document under another file name, or in the format "cgm" or "pdf" (then named
   // after the document, the suffix and the format when no file name is given).
   static HRESULT SaveCatDocInExMapAs(CATDocument* pDocument, const CATUnicodeString& usFileName,

@@ -245,6 +245,10 @@ SaveChoice DecideDerivedSave(const CATUnicodeString& usTargetPath) {
 
 }  // namespace
 
+bool QKTDocUtil::FileHoldsDocument(const CATUnicodeString& usPath, CATDocument* pDocument) {
+  return pDocument != NULL && ::FileHoldsDocument(usPath, pDocument);
+}
+
 HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName, CATDocument* pDocument,
                                         const CATUnicodeString& usFormat, unsigned char bSaveAsNew,
                                         bool bNewFileOnly) {

@@ -238,9 +238,9 @@ HRESULT QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNode(QKTIPdmNode_var* p
 namespace {
 
 // The product's document against the PDM item its part number leads to: the document's file name
-// and part number, and the name of the item's file when that is another file ("" when the
-// document is the item's own, the PDM does not know the part number, the item has no file yet or
-// its file is an archive).
+// and part number, and the name of the item's file when another document is the item's: the
+// exchange map's file of that name holds the item ("" when the document is the item's own, the
+// PDM does not know the part number, the item has no file yet or its file is an archive).
 HRESULT DocumentAndItemsFile(const CATIProduct_var& ispIProduct, CATUnicodeString* pusDocumentFileName,
                              CATUnicodeString* pusPartNumber, CATUnicodeString* pusItemsFileName) {
   QKTDebugUtil debug("QKTPsnNodeForUpdate::DocumentAndItemsFile", 0);
@@ -276,7 +276,21 @@ HRESULT DocumentAndItemsFile(const CATIProduct_var& ispIProduct, CATUnicodeStrin
   }
   QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), pusDocumentFileName),
                "QKTFileUtil::GetFileNameFromPathString");
-  if (*pusDocumentFileName != usItemsFileName) *pusItemsFileName = usItemsFileName;
+  // The PDM's names may come from a system whose file names ignore case.
+  CATUnicodeString usDocumentName = *pusDocumentFileName, usItemsName = usItemsFileName;
+  usDocumentName.ToUpper();
+  usItemsName.ToUpper();
+  if (usDocumentName == usItemsName) QKT_RETURN_OK;
+  // Another document is the item's only while the item's file in the exchange map holds it
+  // (this document saved under a new name leaves the item's file behind, a save-as copy beside
+  // it). Without it the document is the item's, renamed: the update writes it under the
+  // item's name.
+  CATUnicodeString usItemsPath;
+  if (FAILED(QKTFileUtil::CreateExMapFilePath(usItemsFileName, &usItemsPath))) {
+    CATError::CATCleanLastError();  // a name the exchange map cannot hold: the save says why
+    QKT_RETURN_OK;
+  }
+  if (QKTDocUtil::FileHoldsDocument(usItemsPath, pDocument)) *pusItemsFileName = usItemsFileName;
   QKT_RETURN_OK;
 }
 

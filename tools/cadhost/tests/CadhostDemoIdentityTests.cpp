@@ -72,7 +72,9 @@ TEST_F(CadhostDemoIdentityTest, ASaveAsCopyCarryingTheHousingsPartNumberIsRefuse
     EXPECT_EQ(v.state.RelationsFrom("A-100"), std::set<std::string>({"R-1", "R-2", "R-10"}));
     EXPECT_EQ(v.state.RelationsTo("P-300"), std::set<std::string>({"R-2"}));
   });
+  // The PDM's saved state (written at the check-outs) holds neither the copy's file nor its name.
   const std::string saved = SavedState();
+  EXPECT_THAT(saved, ::testing::HasSubstr("<a name=\"name\">Housing</a>"));
   EXPECT_EQ(saved.find("Housing-ribbed"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Housing, ribbed"), std::string::npos) << saved;
   EXPECT_THAT(ReadTextFile(XmapFile("P-300.CATPart")), ::testing::HasSubstr("nomenclature=\"Housing\""));
@@ -127,7 +129,9 @@ TEST_F(CadhostDemoKeptFileTest, AChangedFileKeptOnTheLoadsNoKeepsTheUsersValuesA
     EXPECT_EQ(file->versions.back().savedBy, "demo");
     EXPECT_THAT(ReadTextFile(file->versions.back().path), ::testing::HasSubstr("descriptionRef=\"Ribs milled\""));
   });
-  EXPECT_THAT(SavedState(), ::testing::Not(::testing::HasSubstr("Cast housing")));
+  const std::string saved = SavedState();
+  EXPECT_THAT(saved, ::testing::HasSubstr("Ribs milled"));
+  EXPECT_EQ(saved.find("Cast housing"), std::string::npos) << saved;
 }
 
 // The bolts moved from the drive unit to the gearbox in the PDM window: the load hides the
