@@ -152,6 +152,42 @@ HRESULT QKTECommunicationServicesOnComm::RemoveLeftCredentials() {
   QKT_RETURN_OK;
 }
 
+void QKTECommunicationServicesOnComm::EndSessionsOfEndedProcesses() {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::EndSessionsOfEndedProcesses", 0);
+  CATUnicodeString usVariable, usExMapPath;
+  // Only the external client keeps sessions in files: without it, or without an exchange map,
+  // there is none to end.
+  if (FAILED(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usVariable)) || usVariable == "" ||
+      FAILED(QKTSchemaUtil::GetExMapPath(&usExMapPath)) || usExMapPath == "") {
+    CATError::CATCleanLastError();
+    return;
+  }
+  std::vector<std::string> names = ClientFilesOfEndedProcesses(usExMapPath.StdString());
+  names.push_back(kSharedSessionFileName);
+  const std::string stem = std::string(kSessionStem) + "-";
+  for (const std::string& name : names) {
+    if (name != kSharedSessionFileName && name.compare(0, stem.size(), stem) != 0) continue;
+    CATUnicodeString usPath;
+    if (FAILED(QKTFileUtil::MakePath(usExMapPath, CATUnicodeString(name.c_str()), &usPath))) {
+      CATError::CATCleanLastError();
+      continue;
+    }
+    struct stat st;
+    if (::lstat(usPath.ConvertToChar(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    CATUnicodeString usResponse, usFaultCode, usFaultString, usFaultDetail;
+    int SoapRc = -1;
+    const HRESULT hr = CallExternalSoapClient("Logout", "<request><function name=\"logout\"></function></request>",
+                                              &usResponse, &usFaultCode, &usFaultString, &usFaultDetail, &SoapRc,
+                                              CATUnicodeString(name.c_str()));
+    if (FAILED(hr) || SoapRc != 0) {
+      // The PDM ends the session when it times out; the file goes with the others all the same.
+      CATError::CATCleanLastError();
+      QKT_TRACE("QKTECommunicationServicesOnComm::EndSessionsOfEndedProcesses -> the session of " +
+                CATUnicodeString(name.c_str()) + " was not ended: " + usFaultString);
+    }
+  }
+}
+
 void QKTECommunicationServicesOnComm::RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath) {
   if (m_DebugFlag) return;
   // A file that is already gone needs no removal; any other failure only leaves a file behind.
@@ -213,7 +249,8 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
                                                                 CATUnicodeString* pusResponse,
                                                                 CATUnicodeString* pusFaultCode,
                                                                 CATUnicodeString* pusFaultString,
-                                                                CATUnicodeString* pusFaultDetail, int* pSoapRc) {
+                                                                CATUnicodeString* pusFaultDetail, int* pSoapRc,
+                                                                const CATUnicodeString& iusSessionFileName) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::CallExternalSoapClient", 0);
   QKT_ASSERT(pusResponse != NULL && pSoapRc != NULL);
   *pSoapRc = -1;
@@ -263,7 +300,8 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
         .Element("loginXml", {}, usLoginXml)
         .Element("system", {}, usPdmSystem)
         .Element("languageID", {}, usLanguageId)
-        .Element("sessionFile", {}, QKTFileUtil::ProcessFileName(kSessionStem, ".txt"))
+        .Element("sessionFile", {},
+                 iusSessionFileName != "" ? iusSessionFileName : QKTFileUtil::ProcessFileName(kSessionStem, ".txt"))
         .End("credentials");
   }
   QKT_CHECK_HR(WriteUserOnlyFile(usCredentialsPath, usCredentials.StdString()), "QKTFileUtil::WriteToExMap");

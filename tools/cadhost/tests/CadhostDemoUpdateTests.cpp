@@ -2064,5 +2064,41 @@ TEST_F(CadhostDemoTwoHostsTest, CheckOutsSentAtOnceThroughTheExternalClientEachG
   }
 }
 
+// The statements of the demo user's login, typed or in a script.
+const std::string kDemoLogin =
+    "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+    "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n";
+
+// A host on the exchange map that logs in and is then killed by its process id: its session stays
+// open in the PDM and its session file in the exchange map. The next host's login ends that
+// session (a logout with its id) before the file goes: once the next host has logged out, no
+// session of the user is open and no session file is left.
+TEST_F(CadhostDemoTwoHostsTest, TheNextLoginEndsTheSessionOfAKilledHost) {
+  auto openSessions = [this] {
+    int open = 0;
+    m_server.ReadState([&open](const pdmserver::PdmStateView& v) {
+      const auto found = v.sessionsPerUser.find("demo");
+      open = found == v.sessionsPerUser.end() ? 0 : found->second;
+    });
+    return open;
+  };
+  {
+    DemoShell killed({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+    ASSERT_TRUE(killed.Started());
+    killed.Type(kDemoLogin + "print exmap\n");
+    ASSERT_TRUE(killed.ReadUntil("  QktSoapClientSession-<process>.txt ")) << killed.Output();
+    killed.Kill();
+  }
+  ASSERT_EQ(openSessions(), 1);
+  const std::string script = m_folder.File("relogin.qkts");
+  ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\nprint exmap\n"));
+  const TSTProgramRun run = RunStrictScript(script);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(openSessions(), 0) << run.output;
+  const size_t printout = run.output.rfind("> print exmap");
+  ASSERT_NE(printout, std::string::npos) << run.output;
+  EXPECT_THAT(run.output.substr(printout), ::testing::Not(::testing::HasSubstr("QktSoapClientSession"))) << run.output;
+}
+
 }  // namespace cadhost_demo_update_tests
 }  // namespace
