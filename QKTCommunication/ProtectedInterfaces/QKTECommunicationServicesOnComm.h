@@ -148,8 +148,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // ---- External SOAP client program ----
   // Sends the request through the program that the schema's variable names: the request in
   // "QktRequest-<pid>.xml", the credentials through "QktCredentials-<pid>.xml", a named pipe
-  // for the user only that never stores them (removed after the run), the answer from "QKT" + action + "Response-<pid>.xml" of the
-  // exchange map (the files of this host process, named with its process id).
+  // for the user only that never stores them (removed after the run), the answer from "QKT" +
+  // action + "Response-<pid>.xml" of the exchange map (the files of this host process, named
+  // with its process id).
   HRESULT StartExternalSoapClientRequest(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
                                          CATIDOMDocument_var* pspIDOMDocumentOnResponse,
                                          unsigned char ibShortTimeOuts);
