@@ -147,9 +147,10 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
 
   // ---- External SOAP client program ----
   // Sends the request through the program that the schema's variable names: the request in
-  // "QktRequest-<pid>.xml", the credentials in "QktCredentials-<pid>.xml" for the user only
-  // (removed after the run), the answer from "QKT" + action + "Response-<pid>.xml" of the
-  // exchange map (the files of this host process, named with its process id).
+  // "QktRequest-<pid>.xml", the credentials through "QktCredentials-<pid>.xml", a named pipe
+  // for the user only that never stores them (removed after the run), the answer from "QKT" +
+  // action + "Response-<pid>.xml" of the exchange map (the files of this host process, named
+  // with its process id).
   HRESULT StartExternalSoapClientRequest(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
                                          CATIDOMDocument_var* pspIDOMDocumentOnResponse,
                                          unsigned char ibShortTimeOuts);
@@ -199,10 +200,17 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
 
   // One run of the external client. A local failure (files, program, an error document without
   // a fault) is a failed result; otherwise *pSoapRc is 0 with the answer's text, or -1 with the
-  // fault the program reported, as the in-process proxy gives them.
+  // fault the program reported, as the in-process proxy gives them. The program keeps the
+  // session in this process's session file, or in the one named.
   HRESULT CallExternalSoapClient(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
                                  CATUnicodeString* pusResponse, CATUnicodeString* pusFaultCode,
-                                 CATUnicodeString* pusFaultString, CATUnicodeString* pusFaultDetail, int* pSoapRc);
+                                 CATUnicodeString* pusFaultString, CATUnicodeString* pusFaultDetail, int* pSoapRc,
+                                 const CATUnicodeString& iusSessionFileName = CATUnicodeString());
+  // Logs out, through the external client, the PDM sessions that host processes of the user
+  // which ended without a logout (killed, say) left open: the session file each left names its
+  // session. Before the files of those processes are removed; a session that cannot be ended
+  // only times out in the PDM (traced).
+  void EndSessionsOfEndedProcesses();
   // The service's "invoke" for the operations that call it directly, always through the
   // in-process proxy (in a session of its own when the logins go through the external client,
   // whose contract knows no such action). Results as CallExternalSoapClient.

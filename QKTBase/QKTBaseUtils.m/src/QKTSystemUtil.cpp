@@ -58,7 +58,8 @@ HRESULT QKTSystemUtil::SystemCall(const CATUnicodeString& iCommandLine, unsigned
 
 HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, unsigned int* pExitCode,
                                   const unsigned char& iNewConsole, const int& iTimeLimitSeconds,
-                                  CATUnicodeString* opusLastErrorLine) {
+                                  CATUnicodeString* opusLastErrorLine, const CATUnicodeString& iusHandOverPipe,
+                                  const CATUnicodeString& iusHandOverText) {
   QKTDebugUtil debug("QKTSystemUtil::SystemCall", 0);
   QKT_ASSERT(pExitCode != NULL);
   if (iArguments.Size() == 0 || iArguments[1].IsNull()) {
@@ -79,6 +80,10 @@ HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, 
     request.captureKeepsEnd = true;
   }
   request.timeLimitMs = static_cast<long long>(timeLimitSeconds) * 1000LL;
+  if (iusHandOverPipe != "") {
+    request.handOverPipe = iusHandOverPipe.StdString();
+    request.handOverText = iusHandOverText.StdString();
+  }
   CATProcessResult result;
   // The outcome, a program that could not be started included, is result.status, read below.
   (void)CATRunProcess(request, &result);

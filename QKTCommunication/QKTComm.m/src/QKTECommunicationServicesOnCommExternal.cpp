@@ -9,8 +9,11 @@
 // answer "QKT" + action + "Response-<pid>.xml" (the program forms it from the request file's
 // name), the credentials "QktCredentials-<pid>.xml" and the session "QktSoapClientSession-<pid>.txt".
 // No credential is put on the command line, where every user of the machine could read it: the
-// password and the login XML are written into the credentials file, readable by the user only
-// and removed when the program has ended, and their arguments hold the marker "@" + its name.
+// password and the login XML go into the credentials file, and their arguments hold the marker
+// "@" + its name. The credentials file is a named pipe that only the user may open: the program
+// reads it as a file, the text is written into it only once the program has opened it, and it
+// is removed when the program has ended. So the password is never stored on disk, and a host
+// killed while its program runs leaves no password behind (at most an empty pipe).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,7 +65,9 @@ std::vector<std::string> ClientFilesOfEndedProcesses(const std::string& iExMapPa
   if (!pDir) return names;  // nothing can be listed, nothing is removed
   while (const dirent* pEntry = ::readdir(pDir)) {
     const long process = QKTFileUtil::ProcessOfProcessFile(pEntry->d_name);
-    if (process > 0 && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) names.push_back(pEntry->d_name);
+    // A process of another user (EPERM) is no host process of this one's.
+    if (process > 0 && ::kill(static_cast<pid_t>(process), 0) != 0 && (errno == ESRCH || errno == EPERM))
+      names.push_back(pEntry->d_name);
   }
   (void)::closedir(pDir);  // a directory read to its end
   return names;
@@ -71,14 +76,14 @@ std::vector<std::string> ClientFilesOfEndedProcesses(const std::string& iExMapPa
 // The external client's exit code for a request that went out whole and got no answer.
 const unsigned int kExternalSoapClientAnswerLost = 4;
 
-// Writes the text into a new file that only the user may read (0600 from its creation on, so
-// no other user ever sees the content). A file left by an earlier run is replaced.
-HRESULT WriteUserOnlyFile(const CATUnicodeString& iusPath, const std::string& iText) {
-  QKTDebugUtil debug("QKTECommunicationServicesOnComm::WriteUserOnlyFile", 0);
+// Makes the named pipe through which the program reads its credentials, which only the user
+// may open (0600 from its creation on). A leftover of an earlier run is replaced.
+HRESULT MakeUserOnlyPipe(const CATUnicodeString& iusPath) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::MakeUserOnlyPipe", 0);
   const std::string path = iusPath.StdString();
-  // A leftover of an earlier run (removed normally) would make the exclusive create fail.
+  // A leftover of an earlier run (removed normally) would make the create fail.
   (void)::unlink(path.c_str());  // a missing file is the normal case
-  if (CATWritePrivateFile(path.c_str(), iText.data(), iText.size()) != CATLibSuccess)
+  if (::mkfifo(path.c_str(), 0600) != 0)
     QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(errno)));
   QKT_RETURN_OK;
 }
@@ -114,6 +119,13 @@ HRESULT RemoveExternalProgramFolder(const std::string& iFolder) {
 
 HRESULT QKTECommunicationServicesOnComm::RemoveCredentialsFile(const CATUnicodeString& iusPath) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::RemoveCredentialsFile", 0);
+  // A program still waiting at the pipe (its host ended before it handed the credentials over)
+  // reads an empty file and ends with its reason, rather than waiting for good.
+  struct stat st;
+  if (::lstat(iusPath.ConvertToChar(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    const int fd = ::open(iusPath.ConvertToChar(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) (void)::close(fd);  // nothing written: only the end of the pipe
+  }
   if (::unlink(iusPath.ConvertToChar()) != 0 && errno != ENOENT)
     QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Removing the file", iusPath, std::strerror(errno)));
   QKT_RETURN_OK;
@@ -150,6 +162,42 @@ HRESULT QKTECommunicationServicesOnComm::RemoveLeftCredentials() {
       QKT_CHECK_HR(RemoveCredentialsFile(usPath), "RemoveCredentialsFile");
   }
   QKT_RETURN_OK;
+}
+
+void QKTECommunicationServicesOnComm::EndSessionsOfEndedProcesses() {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::EndSessionsOfEndedProcesses", 0);
+  CATUnicodeString usVariable, usExMapPath;
+  // Only the external client keeps sessions in files: without it, or without an exchange map,
+  // there is none to end.
+  if (FAILED(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usVariable)) || usVariable == "" ||
+      FAILED(QKTSchemaUtil::GetExMapPath(&usExMapPath)) || usExMapPath == "") {
+    CATError::CATCleanLastError();
+    return;
+  }
+  std::vector<std::string> names = ClientFilesOfEndedProcesses(usExMapPath.StdString());
+  names.push_back(kSharedSessionFileName);
+  const std::string stem = std::string(kSessionStem) + "-";
+  for (const std::string& name : names) {
+    if (name != kSharedSessionFileName && name.compare(0, stem.size(), stem) != 0) continue;
+    CATUnicodeString usPath;
+    if (FAILED(QKTFileUtil::MakePath(usExMapPath, CATUnicodeString(name.c_str()), &usPath))) {
+      CATError::CATCleanLastError();
+      continue;
+    }
+    struct stat st;
+    if (::lstat(usPath.ConvertToChar(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    CATUnicodeString usResponse, usFaultCode, usFaultString, usFaultDetail;
+    int SoapRc = -1;
+    const HRESULT hr = CallExternalSoapClient("Logout", "<request><function name=\"logout\"></function></request>",
+                                              &usResponse, &usFaultCode, &usFaultString, &usFaultDetail, &SoapRc,
+                                              CATUnicodeString(name.c_str()));
+    if (FAILED(hr) || SoapRc != 0) {
+      // The PDM ends the session when it times out; the file goes with the others all the same.
+      CATError::CATCleanLastError();
+      QKT_TRACE("QKTECommunicationServicesOnComm::EndSessionsOfEndedProcesses -> the session of " +
+                CATUnicodeString(name.c_str()) + " was not ended: " + usFaultString);
+    }
+  }
 }
 
 void QKTECommunicationServicesOnComm::RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath) {
@@ -213,7 +261,8 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
                                                                 CATUnicodeString* pusResponse,
                                                                 CATUnicodeString* pusFaultCode,
                                                                 CATUnicodeString* pusFaultString,
-                                                                CATUnicodeString* pusFaultDetail, int* pSoapRc) {
+                                                                CATUnicodeString* pusFaultDetail, int* pSoapRc,
+                                                                const CATUnicodeString& iusSessionFileName) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::CallExternalSoapClient", 0);
   QKT_ASSERT(pusResponse != NULL && pSoapRc != NULL);
   *pSoapRc = -1;
@@ -263,10 +312,11 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
         .Element("loginXml", {}, usLoginXml)
         .Element("system", {}, usPdmSystem)
         .Element("languageID", {}, usLanguageId)
-        .Element("sessionFile", {}, QKTFileUtil::ProcessFileName(kSessionStem, ".txt"))
+        .Element("sessionFile", {},
+                 iusSessionFileName != "" ? iusSessionFileName : QKTFileUtil::ProcessFileName(kSessionStem, ".txt"))
         .End("credentials");
   }
-  QKT_CHECK_HR(WriteUserOnlyFile(usCredentialsPath, usCredentials.StdString()), "QKTFileUtil::WriteToExMap");
+  QKT_CHECK_HR(MakeUserOnlyPipe(usCredentialsPath), "MakeUserOnlyPipe");
 
   CATListValCATUnicodeString Arguments;
   Arguments.Append(usProgram);
@@ -286,9 +336,10 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
             "' / '" + (bConsole ? "true" : "false") + "'");
   unsigned int ExitCode = 0;
   CATUnicodeString usLastErrorLine;  // the program's reason when it can leave no document
-  const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole, 0, &usLastErrorLine);
-  // The program removes the credentials as soon as it has read them; what a program that never
-  // read them left goes now, whatever the outcome.
+  const HRESULT hrRun =
+      QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole, 0, &usLastErrorLine, usCredentialsPath, usCredentials);
+  // The program removes the credentials as soon as it has read them; the pipe of a program that
+  // never read them goes now, whatever the outcome.
   const HRESULT hrRemove = RemoveCredentialsFile(usCredentialsPath);
   if (FAILED(hrRemove)) {
     // The password stays on disk until the user removes the file: the information list names

@@ -62,6 +62,8 @@ HRESULT QKTECommunicationServicesOnComm::Login() {
   HRESULT hr = S_OK;
   // The exchange: a failure of any step empties the stored login information.
   [&]() {
+    // The sessions of host processes that ended without a logout end before their files go.
+    EndSessionsOfEndedProcesses();
     // The password of an earlier session must not stay on disk: a file left that cannot be
     // removed stops the login with its reason.
     hr = RemoveLeftCredentials();

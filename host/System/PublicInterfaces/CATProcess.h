@@ -37,6 +37,13 @@ struct CATProcessRequest {
   // this many bytes (the system's file-size limit); a write past it fails, and the program is
   // ended by SIGXFSZ unless it handles that signal.
   long long fileSizeLimitBytes = -1;
+  // When not empty: a named pipe the caller made (readable by the user only) and the text the
+  // program reads from it as from a file. The text goes into the pipe once the program has
+  // opened it for reading, and the pipe is closed behind it, so that the program reads the text
+  // whole and then its end. Nothing of it is ever stored on disk: a text no program opened ends
+  // with the run, or with this process.
+  std::string handOverPipe;
+  std::string handOverText;
 };
 
 enum CATProcessStatus {

@@ -106,6 +106,77 @@ void Drain(Capture* ioCapture) {
   }
 }
 
+// Writes to a pipe without the SIGPIPE that a pipe whose reader has gone raises: the signal is
+// held back on this thread for the write, and taken away when the write raised it.
+ssize_t WriteWithoutBrokenPipeSignal(int iFd, const char* iBytes, size_t iSize) {
+  sigset_t brokenPipe, before, pending;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &brokenPipe, &before);
+  sigemptyset(&pending);
+  sigpending(&pending);
+  const bool bPendingBefore = sigismember(&pending, SIGPIPE) == 1;
+  const ssize_t written = ::write(iFd, iBytes, iSize);
+  const int error = errno;
+  if (written < 0 && error == EPIPE && !bPendingBefore) {
+    const struct timespec now = {0, 0};
+    (void)sigtimedwait(&brokenPipe, nullptr, &now);  // the signal this write raised, taken away
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return written;
+}
+
+// The hand-over of a text through a named pipe to the program (CATProcessRequest::handOverPipe).
+class HandOver {
+ public:
+  HandOver(const std::string& iPipe, const std::string& iText) : m_pipe(iPipe), m_text(iText), m_done(iPipe.empty()) {}
+  bool Done() const { return m_done; }
+  // One step, never waiting: opens the pipe once the program has opened it for reading (until
+  // then the open fails with ENXIO), writes what the pipe takes, closes it when all is written.
+  // A pipe that is gone or a reader that went away ends the hand-over: the program reads what
+  // it got, and tells.
+  void Step() {
+    if (m_done) return;
+    if (m_fd.Get() < 0) {
+      const int fd = ::open(m_pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) {
+        if (errno != ENXIO && errno != EINTR) m_done = true;
+        return;
+      }
+      m_fd.Reset(fd);
+    }
+    while (m_written < m_text.size()) {
+      const ssize_t n = WriteWithoutBrokenPipeSignal(m_fd.Get(), m_text.data() + m_written, m_text.size() - m_written);
+      if (n > 0) {
+        m_written += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;  // the pipe is full: the rest when the program has read
+      break;
+    }
+    m_fd.Close();
+    m_done = true;
+  }
+  // What to wait for: the pipe taking more, when it is open.
+  int WaitFd() const { return m_fd.Get(); }
+  // How long to wait before the pipe is tried again while the program has not opened it: the
+  // program waits for it in its open, so soon, less often the longer it takes.
+  int RetryMs() {
+    const int retryMs = m_retryMs;
+    m_retryMs = std::min(m_retryMs * 2, 16);
+    return retryMs;
+  }
+
+ private:
+  std::string m_pipe, m_text;
+  Fd m_fd;
+  size_t m_written = 0;
+  int m_retryMs = 1;
+  bool m_done;
+};
+
 int OpenPidFd(pid_t iPid) {
 #ifdef SYS_pidfd_open
   return static_cast<int>(::syscall(SYS_pidfd_open, iPid, 0));
@@ -286,6 +357,7 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
   }
 
   Fd pidFd(OpenPidFd(pid));
+  HandOver handOver(iRequest.handOverPipe, iRequest.handOverText);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   int sleepMs = 1;
   int wstatus = 0;
@@ -314,15 +386,18 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
                        " ms and was killed";
       return E_FAIL;
     }
-    pollfd fds[3];
+    handOver.Step();
+    pollfd fds[4];
     nfds_t n = 0;
     if (pidFd.Get() >= 0) fds[n++] = {pidFd.Get(), POLLIN, 0};
     if (out.read.Get() >= 0) fds[n++] = {out.read.Get(), POLLIN, 0};
     if (err.read.Get() >= 0) fds[n++] = {err.read.Get(), POLLIN, 0};
+    if (handOver.WaitFd() >= 0) fds[n++] = {handOver.WaitFd(), POLLOUT, 0};
     // Without a process descriptor the end of the program is noticed by polling, more slowly
     // the longer it runs.
     long long waitMs = pidFd.Get() >= 0 ? 1000 : sleepMs;
     if (pidFd.Get() < 0) sleepMs = std::min(sleepMs * 2, 50);
+    if (!handOver.Done() && handOver.WaitFd() < 0) waitMs = std::min<long long>(waitMs, handOver.RetryMs());
     waitMs = std::min<long long>(waitMs, remaining);
     ::poll(fds, n, static_cast<int>(waitMs));
     Drain(&out);

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -222,6 +223,54 @@ TEST(ProcessTest, AFileSizeLimitBoundsEveryFileTheProgramWrites) {
   EXPECT_EQ(CATRunProcess(req, &res), E_FAIL);
   EXPECT_EQ(res.status, CATProcessNotStarted);
   EXPECT_NE(res.error.find("program not found"), std::string::npos) << res.error;
+}
+
+// A text handed over through a named pipe: the program reads it whole from the pipe as from a
+// file, however long (more than a pipe holds at once); a program that never opens the pipe, or
+// reads only a part and goes, ends its run as usual (no wait for the pipe, no broken-pipe signal
+// for this process); a pipe that is gone ends the hand-over. Nothing of the text is ever in a
+// file.
+TEST(ProcessTest, ATextHandedOverThroughANamedPipeIsReadWholeAndNeverStored) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const std::string pipe = folder.File("handed.xml");
+  std::string longText;
+  for (int i = 0; longText.size() < 200000; ++i) longText += "line " + std::to_string(i) + "\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string text;
+    std::string output;  // what the program writes
+    bool makePipe;
+  } cases[] = {
+      {"read whole", {"cat", pipe}, "<credentials><password>p&lt;</password></credentials>",
+       "<credentials><password>p&lt;</password></credentials>", true},
+      {"longer than the pipe holds", {"cat", pipe}, longText, longText, true},
+      {"never opened", {"sh", "-c", "echo ran"}, "secret", "ran\n", true},
+      {"read in part", {"sh", "-c", "head -c 3 \"$0\"; echo", pipe}, longText, "lin\n", true},
+      {"no pipe", {"sh", "-c", "echo ran"}, "secret", "ran\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)::unlink(pipe.c_str());  // from the case before, when it left it
+    if (c.makePipe) ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    CATProcessRequest req;
+    req.arguments = c.arguments;
+    req.captureOutput = true;
+    req.captureLimitBytes = 1 << 20;
+    req.timeLimitMs = 60000;
+    req.handOverPipe = pipe;
+    req.handOverText = c.text;
+    CATProcessResult res;
+    EXPECT_EQ(CATRunProcess(req, &res), S_OK) << res.error;
+    EXPECT_EQ(res.status, CATProcessExited);
+    EXPECT_EQ(res.exitCode, 0) << res.stderrText;
+    EXPECT_TRUE(res.stdoutText == c.output) << res.stdoutText.substr(0, 100);
+    struct stat st;
+    if (::lstat(pipe.c_str(), &st) == 0) {
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
+  }
 }
 
 // A secret this process was given through its environment reaches no program it starts, by

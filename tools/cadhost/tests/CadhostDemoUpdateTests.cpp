@@ -2194,5 +2194,98 @@ TEST_F(CadhostDemoTwoHostsTest, CheckOutsSentAtOnceThroughTheExternalClientEachG
   }
 }
 
+// The statements of the demo user's login, typed or in a script.
+const std::string kDemoLogin =
+    "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+    "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n";
+
+// A host on the exchange map that logs in and is then killed by its process id: its session stays
+// open in the PDM and its session file in the exchange map. The next host's login ends that
+// session (a logout with its id) before the file goes: once the next host has logged out, no
+// session of the user is open and no session file is left.
+TEST_F(CadhostDemoTwoHostsTest, TheNextLoginEndsTheSessionOfAKilledHost) {
+  auto openSessions = [this] {
+    int open = 0;
+    m_server.ReadState([&open](const pdmserver::PdmStateView& v) {
+      const auto found = v.sessionsPerUser.find("demo");
+      open = found == v.sessionsPerUser.end() ? 0 : found->second;
+    });
+    return open;
+  };
+  {
+    DemoShell killed({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+    ASSERT_TRUE(killed.Started());
+    killed.Type(kDemoLogin + "print exmap\n");
+    ASSERT_TRUE(killed.ReadUntil("  QktSoapClientSession-<process>.txt ")) << killed.Output();
+    killed.Kill();
+  }
+  ASSERT_EQ(openSessions(), 1);
+  const std::string script = m_folder.File("relogin.qkts");
+  ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\nprint exmap\n"));
+  const TSTProgramRun run = RunStrictScript(script);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(openSessions(), 0) << run.output;
+  const size_t printout = run.output.rfind("> print exmap");
+  ASSERT_NE(printout, std::string::npos) << run.output;
+  EXPECT_THAT(run.output.substr(printout), ::testing::Not(::testing::HasSubstr("QktSoapClientSession"))) << run.output;
+}
+
+// A host killed by its process id while its external client has not read the credentials yet (a
+// wrapper holds the client of the query before it runs): nothing the host leaves in the exchange
+// map holds the password, and the next login removes what the killed host's client had.
+TEST_F(CadhostDemoTwoHostsTest, AHostKilledBeforeItsClientReadTheCredentialsLeavesNoPasswordOnDisk) {
+  const std::string held = m_folder.File("client-held"), abandon = m_folder.File("client-abandon");
+  const std::string wrapper = m_folder.File("held-client.sh");
+  ASSERT_TRUE(WriteTextFile(wrapper, "#!/bin/sh\ncase \"$1\" in Query)\n  : > \"" + held + "\"\n  i=0\n"
+                                     "  while [ ! -e \"" + abandon + "\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                     "  exit 9\nesac\nexec \"" + TSTStoryProgram("soapclient") + "\" \"$@\"\n"));
+  ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+  // However the test ends, the held wrapper ends too, running no client.
+  struct LetGo {
+    std::string file;
+    ~LetGo() { (void)WriteTextFile(file, ""); }
+  } letGo{abandon};
+  std::vector<std::string> heldEnvironment = Environment(kDemoPassword);
+  for (std::string& entry : heldEnvironment)
+    if (entry.rfind("QKT_SOAP_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_SOAP_CLIENT_CALL_PATH=" + wrapper;
+  {
+    DemoShell killed({"--strict"}, heldEnvironment, m_folder.Path());
+    ASSERT_TRUE(killed.Started());
+    killed.Type(kDemoLogin + "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\n"
+                             "set Assembly/item_number A-100\nok\n");
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (::access(held.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(::access(held.c_str(), F_OK), 0) << killed.Output();
+    killed.Kill();
+  }
+  // The password's end, as the credentials would hold it whatever the escaping of its start.
+  const std::string passwordEnd = "\xC3\xBC-demo";
+  ASSERT_NE(std::string(kDemoPassword).find(passwordEnd), std::string::npos);
+  auto leftCredentials = [this, &passwordEnd](std::vector<std::string>* oWithPassword) {
+    std::vector<std::string> credentials;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::recursive_directory_iterator(m_folder.File("xmap"))) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("QktCredentials", 0) == 0) credentials.push_back(name);
+      if (entry.is_regular_file() && ReadTextFile(entry.path().string()).find(passwordEnd) != std::string::npos)
+        oWithPassword->push_back(entry.path().string());
+    }
+    return credentials;
+  };
+  std::vector<std::string> withPassword;
+  (void)leftCredentials(&withPassword);
+  EXPECT_TRUE(withPassword.empty()) << withPassword.front();
+
+  // The next host's login removes the killed host's credentials.
+  const std::string script = m_folder.File("relogin.qkts");
+  ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n"));
+  const TSTProgramRun run = RunStrictScript(script);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  withPassword.clear();
+  EXPECT_TRUE(leftCredentials(&withPassword).empty()) << run.output;
+  EXPECT_TRUE(withPassword.empty()) << withPassword.front();
+}
+
 }  // namespace cadhost_demo_update_tests
 }  // namespace
