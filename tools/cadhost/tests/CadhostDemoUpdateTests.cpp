@@ -81,6 +81,69 @@ TEST_F(CadhostDemoUpdateTest, AMovedBoltReachesTheRelationItsInstanceSharesWithT
   });
 }
 
+// The demo's PDM whose bolts' line holds its placements in inches (the drive unit's file places
+// the bolts at -12.7 and 12.7 mm), with the users "demo" and "other".
+class CadhostDemoInchLineTest : public CadhostDemoUpdateTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    const std::string dataset = CopyDemoDataset();
+    std::string relations = ReadTextFile(dataset + "/relations.xml");
+    const std::string line = "<v name=\"CatiaMatrixIndices\">{1}{2}</v><v name=\"CatiaUnit\">1.0</v>";
+    const std::string x = "<v name=\"CatiaMatrix41\">{-20}{20}</v>", z = "<v name=\"CatiaMatrix43\">{10}{10}</v>";
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{line, "<v name=\"CatiaMatrixIndices\">{1}{2}</v>"
+                                                                            "<v name=\"CatiaUnit\">25.4</v>"},
+                                   {x, "<v name=\"CatiaMatrix41\">{-0.5}{0.5}</v>"},
+                                   {z, "<v name=\"CatiaMatrix43\">{0}{0}</v>"}}) {
+      const size_t at = relations.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      relations.replace(at, from.size(), to);
+    }
+    ASSERT_TRUE(WriteTextFile(dataset + "/relations.xml", relations));
+    std::string unit = ReadTextFile(dataset + "/files/D-200/1");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"1 -20 0 10\"", "1 -12.7 0 0\""}, {"1 20 0 10\"", "1 12.7 0 0\""}}) {
+      const size_t at = unit.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      unit.replace(at, from.size(), to);
+    }
+    ASSERT_TRUE(WriteTextFile(dataset + "/files/D-200/1", unit));
+    StartService(dataset);
+  }
+};
+
+// The second bolt of a line held in inches is moved to x = 25.4 mm and sent (in millimetres, as
+// the add-in writes every placement): the line keeps one unit for both bolts, so another user's
+// load puts the moved bolt at 25.4 mm and leaves the other at -12.7 mm.
+TEST_F(CadhostDemoInchLineTest, AMovedInstanceOfALineInInchesIsStoredInTheLinesOneUnit) {
+  const TSTProgramRun run = RunScript("move-inch.qkts");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The action was successful."));
+  // Both bolts' translations are read in the one unit the line holds.
+  const double unit = std::stod(RelationInfo(m_server, "R-3", "CatiaUnit"));
+  const std::string x = RelationInfo(m_server, "R-3", "CatiaMatrix41");
+  const size_t mid = x.find("}{");
+  ASSERT_TRUE(x.size() > 4 && x.front() == '{' && x.back() == '}' && mid != std::string::npos) << x;
+  EXPECT_NEAR(std::stod(x.substr(1, mid - 1)) * unit, -12.7, 1e-9) << x << " unit " << unit;
+  EXPECT_NEAR(std::stod(x.substr(mid + 2, x.size() - mid - 3)) * unit, 25.4, 1e-9) << x << " unit " << unit;
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix43"), "{0}{0}");
+  // The state the service saved holds the same line.
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaMatrix41\">" + x + "</v>"));
+  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaUnit\">" + RelationInfo(m_server, "R-3", "CatiaUnit") + "</v>"));
+  // Another user's load into an exchange map of its own places the bolts where they were left.
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& variable : environment)
+    if (variable.rfind("QKT_XMAP=", 0) == 0) variable = "QKT_XMAP=" + m_folder.File("xmap2");
+  std::filesystem::create_directories(m_folder.File("xmap2"));
+  const TSTProgramRun load = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/load-inch.qkts", "--strict"}, "",
+                                           environment, m_folder.Path(), 240);
+  ASSERT_EQ(load.exitCode, 0) << load.output;
+  EXPECT_THAT(load.output, ::testing::HasSubstr("P-301.1 [P-301] (P-301.CATPart)\n      nomenclature \"Bolt M8\"\n"
+                                                "      revision \"A\"\n      position 1 0 0 0 1 0 0 0 1 -12.7 0 0\n"));
+  EXPECT_THAT(load.output, ::testing::HasSubstr("P-301.2 [P-301] (P-301.CATPart)\n      nomenclature \"Bolt M8\"\n"
+                                                "      revision \"A\"\n      position 1 0 0 0 1 0 0 0 1 25.4 0 0\n"));
+}
+
 // The demo's PDM with a relation of several instances whose placements lack the fourth column.
 class CadhostDemoPartialPlacementTest : public CadhostDemoUpdateTest {
  protected:
