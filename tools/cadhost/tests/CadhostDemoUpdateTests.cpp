@@ -1640,6 +1640,39 @@ TEST_F(CadhostDemoReadBeforeWriteTest, ACheckOutOfAnOldRevisionNamesTheNewOneAnd
   }
 }
 
+// Another user revised the housing while "other" had the gearbox loaded. The load of revision B
+// asks whether to take it instead of revision A; on Yes, with the gearbox window open, A stays and
+// the user is told to close the documents that use it. Once the user has closed the windows of
+// the gearbox and its drawing, the same load in the same session brings revision B, and sends
+// nothing to the PDM.
+TEST_F(CadhostDemoReadBeforeWriteTest, RevisionBIsLoadedInTheSameSessionOnceTheWindowUsingAIsClosed) {
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(true);
+  ASSERT_TRUE(other->Started());
+  const TSTProgramRun revise = RunScript("current-revise.qkts");
+  ASSERT_EQ(revise.exitCode, 0) << revise.output;
+  const std::string told = TypeAndFinish(*other, "current-revised-load.qkts");
+  const std::string asked = "Another version of this file is already loaded in CATIA:\nP-300, Housing, A\nLoad\n"
+                            "P-300, Housing, B (The object is checked out by demo.)\ninstead?\n[Answer] Yes";
+  const size_t first = told.find(asked);
+  ASSERT_NE(first, std::string::npos) << told;
+  EXPECT_NE(told.find(asked, first + 1), std::string::npos) << told;  // asked again after the close
+  // Told once, while the gearbox used revision A.
+  const std::string stays = "[Message box] Information 1552\nThe version loaded in CATIA stays:";
+  const size_t once = told.find(stays);
+  ASSERT_NE(once, std::string::npos) << told;
+  EXPECT_EQ(told.find(stays, once + 1), std::string::npos) << told;
+  EXPECT_LT(once, told.find("> close-window \"A-100.CATDrawing (A-100, Gearbox)\"")) << told;
+  // Revision B is the housing's document now, its file recorded as B's.
+  EXPECT_THAT(told, ::testing::HasSubstr("> print infolist\ninfolist: none\n"));
+  EXPECT_THAT(told, ::testing::ContainsRegex("P-300 \\(P-300\\.CATPart\\)( dirty)?\n  nomenclature \"Housing\"\n  revision \"B\"\n"));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(ReadTextFile(m_folder.File("xmap2") + "/P-300.CATPart"),
+              ReadTextFile(v.state.Item("D-300-B")->versions.back().path));
+  });
+  // Nothing went to the PDM: revision A as it was, B as the revise left it.
+  ExpectHousingRevisionAUnchanged();
+}
+
 // The same user checked the housing out on one workstation and revised it on another: the update
 // on the first reads the current revision before it sends and tells that revision B exists; the
 // file and the name of revision A stay as they were.
