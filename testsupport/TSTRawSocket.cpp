@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -410,6 +412,85 @@ void TSTDimeDownloadAnswer(size_t iSize, std::string* oHead, std::string* oRest)
   *oRest = data;
 }
 
+namespace {
+
+// The head of an HTTP message in lower case, and where its body begins; npos when the head is
+// not whole yet.
+size_t BodyStart(const std::string& iMessage, std::string* oHead) {
+  const size_t headEnd = iMessage.find("\r\n\r\n");
+  if (headEnd == std::string::npos) return std::string::npos;
+  *oHead = iMessage.substr(0, headEnd);
+  for (char& c : *oHead) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return headEnd + 4;
+}
+
+// The body of a whole HTTP message, its chunks joined; false when it is not whole yet.
+bool HttpBody(const std::string& iMessage, std::string* oBody) {
+  std::string head;
+  size_t at = BodyStart(iMessage, &head);
+  if (at == std::string::npos) return false;
+  oBody->clear();
+  if (head.find("transfer-encoding: chunked") != std::string::npos) {
+    for (;;) {
+      const size_t lineEnd = iMessage.find("\r\n", at);
+      if (lineEnd == std::string::npos) return false;
+      const size_t size = std::strtoul(iMessage.substr(at, lineEnd - at).c_str(), nullptr, 16);
+      if (size == 0) return iMessage.find("\r\n", lineEnd + 2) != std::string::npos;
+      if (iMessage.size() < lineEnd + 2 + size + 2) return false;
+      oBody->append(iMessage, lineEnd + 2, size);
+      at = lineEnd + 2 + size + 2;
+    }
+  }
+  const size_t length = head.find("content-length:");
+  if (length == std::string::npos) return false;
+  const size_t size = std::strtoul(head.c_str() + length + 15, nullptr, 10);
+  if (iMessage.size() < at + size) return false;
+  *oBody = iMessage.substr(at, size);
+  return true;
+}
+
+size_t Padded(size_t iSize) { return (iSize + 3) & ~size_t(3); }
+
+}  // namespace
+
+bool TSTHttpAnswerComplete(const std::string& iAnswer) {
+  std::string body;
+  return HttpBody(iAnswer, &body);
+}
+
+std::string TSTReshapedDimeAnswer(const std::string& iAnswer, long iAnnounced, bool iWithLength) {
+  std::string head, body;
+  const size_t start = BodyStart(iAnswer, &head);
+  if (start == std::string::npos || !HttpBody(iAnswer, &body)) return iAnswer;
+  // The records: a head of 12 bytes (options, id and type lengths, data length), then each of
+  // those fields padded to 4 bytes.
+  size_t at = 0;
+  for (int record = 0; at + 12 <= body.size(); ++record) {
+    auto field16 = [&](size_t i) { return (static_cast<unsigned char>(body[at + i]) << 8) | static_cast<unsigned char>(body[at + i + 1]); };
+    size_t data = 0;
+    for (size_t i = 8; i < 12; ++i) data = (data << 8) | static_cast<unsigned char>(body[at + i]);
+    if (record == 1) {
+      const size_t announced = static_cast<size_t>(static_cast<long>(data) + iAnnounced);
+      for (size_t i = 0; i < 4; ++i) body[at + 8 + i] = static_cast<char>((announced >> (8 * (3 - i))) & 0xFF);
+      break;
+    }
+    at += 12 + Padded(field16(2)) + Padded(field16(4)) + Padded(field16(6)) + Padded(data);
+  }
+  // The head without its framing, then the framing asked for.
+  std::string kept;
+  std::istringstream lines(iAnswer.substr(0, start - 2));  // each line with its CR
+  for (std::string line; std::getline(lines, line);) {
+    std::string lower = line;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.rfind("transfer-encoding:", 0) == 0 || lower.rfind("content-length:", 0) == 0) continue;
+    kept += line + "\n";
+  }
+  if (iWithLength) return kept + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx", body.size());
+  return kept + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + body + "\r\n0\r\n\r\n";
+}
+
 std::string TSTSoapRequestText(const std::string& iHttpRequest) {
   const size_t headEnd = iHttpRequest.find("\r\n\r\n");
   if (headEnd == std::string::npos) return std::string();
@@ -492,6 +573,7 @@ void TSTAnswerDropProxy::Serve(int iClient) {
   size_t kept = 0;          // the index + 1 of the request in hand in m_requests; 0: none yet
   char buffer[16384];
   bool serverOpen = true;   // a held answer's service may close its end: the client's stays open
+  std::string answer;       // the service's answer to be reshaped, while it arrives
   while (server >= 0 && !m_stop) {
     pollfd q[2] = {{iClient, POLLIN, 0}, {serverOpen ? server : -1, POLLIN, 0}};
     if (::poll(q, 2, 50) <= 0) continue;
@@ -524,6 +606,19 @@ void TSTAnswerDropProxy::Serve(int iClient) {
       if (n <= 0 && held) serverOpen = false;
       if (n <= 0 && !held) break;
       if (held) continue;
+      if (dropping && m_reshape) {
+        // The whole answer first, then its reshaped form; the connection goes on as before.
+        answer.append(buffer, static_cast<size_t>(n));
+        if (!TSTHttpAnswerComplete(answer)) continue;
+        ++m_dropped;
+        const std::string reshaped = TSTReshapedDimeAnswer(answer, m_announced, m_withLength);
+        answer.clear();
+        dropping = false;
+        request.clear();
+        kept = 0;
+        if (!SendAll(iClient, reshaped.data(), reshaped.size())) break;
+        continue;
+      }
       if (dropping) {
         ++m_dropped;
         if (!m_hold) break;

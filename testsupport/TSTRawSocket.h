@@ -148,6 +148,14 @@ class TSTAnswerDropProxy {
   // stays open and gets nothing, until the client ends or the proxy goes (the client waits, as
   // for a service that carried the request out and never answered). Dropped() tells when one is.
   void HoldInsteadOfDropping() { m_hold = true; }
+  // From now on the answers of the markers are passed on reshaped instead of dropped, each once
+  // the service's whole answer is in: TSTReshapedDimeAnswer with iAnnounced and iWithLength.
+  // Dropped() tells when one is.
+  void ReshapeInsteadOfDropping(long iAnnounced, bool iWithLength) {
+    m_reshape = true;
+    m_announced = iAnnounced;
+    m_withLength = iWithLength;
+  }
   // The first iCount requests that hold the first marker are passed on with their answers, as
   // any other; the one after them is the first whose answer is dropped (held). Call before the
   // clients connect.
@@ -168,6 +176,9 @@ class TSTAnswerDropProxy {
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_dropped{0};
   std::atomic<bool> m_hold{false};
+  std::atomic<bool> m_reshape{false};
+  std::atomic<long> m_announced{0};
+  std::atomic<bool> m_withLength{false};
   std::atomic<int> m_passes{0};  // requests holding the first marker still to pass on
   mutable std::mutex m_mutex;  // the connection threads, the requests and the next marker
   size_t m_nextMarker = 0;     // the marker looked for now; all are used up at m_markers.size()
@@ -180,6 +191,16 @@ class TSTAnswerDropProxy {
 // the request text it carries, its escapes undone ("&lt;" as "<", and so on), so that a test
 // reads the request the client wrote. Empty when it holds no body.
 std::string TSTSoapRequestText(const std::string& iHttpRequest);
+
+// Whether the text holds a whole HTTP answer: its head and the body its length gives, or the
+// last chunk of a chunked body.
+bool TSTHttpAnswerComplete(const std::string& iAnswer);
+
+// A whole HTTP answer whose body is a DIME message, reshaped: its second record (the attachment)
+// announces iAnnounced bytes more than it carries (fewer when negative); the bytes sent stay as
+// they were. The body goes out with its length in the head (iWithLength) or as one chunk.
+// The answer as it was when it holds no such record.
+std::string TSTReshapedDimeAnswer(const std::string& iAnswer, long iAnnounced, bool iWithLength);
 
 // A download answer of the PDM service's binding with a DIME attachment of iSize bytes, split
 // into the HTTP head and its first bytes (iHead) and the rest (iRest), for TSTTrickleServer.

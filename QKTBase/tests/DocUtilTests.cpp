@@ -330,29 +330,42 @@ TEST_F(DocUtilTest, WindowsAndEditorsLeadToTheirDocuments) {
 }
 
 // A document the host shows holds the host's one lock; taking it out of the session gives that
-// lock back first.
+// lock back first. A document loaded below a product holds none: it leaves the session unless a
+// document shown in a window (the assembly, through its sub-assembly) still uses it.
 TEST_F(DocUtilTest, RemovalUnlocksAndRelocksWhenTheHostRefuses) {
+  enum class Nut { InWindow, Alone, BelowShownAssembly, BelowClosedAssembly };
   struct Row {
     const char* what;
-    bool shown;
+    Nut nut;
     bool otherHolder;  // someone else holds a lock as well
     bool removed;
     int locksKept;
   };
   const Row rows[] = {
-      {"shown in a window: removed", true, false, true, 0},
-      {"loaded in no window: nothing to unlock, kept", false, false, false, 0},
-      {"shown and held by someone else: refused, the lock taken again", true, true, false, 2},
+      {"shown in a window: removed", Nut::InWindow, false, true, 0},
+      {"loaded in no window and used by no document: nothing to unlock, removed", Nut::Alone, false, true, 0},
+      {"below the assembly shown in a window: kept", Nut::BelowShownAssembly, false, false, 0},
+      {"below an assembly whose window was closed: removed", Nut::BelowClosedAssembly, false, true, 0},
+      {"shown and held by someone else: refused, the lock taken again", Nut::InWindow, true, false, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     CATDocument* pNut = nullptr;
-    if (row.shown) {
+    if (row.nut == Nut::InWindow) {
       CATIEditor_var spEditor = OpenInWindow("Nut.CATPart");
       ASSERT_TRUE(!!spEditor);
       pNut = spEditor->GetEditor()->GetDocument();
-    } else {
+    } else if (row.nut == Nut::Alone) {
       pNut = Open("Nut.CATPart");
+    } else {
+      CATIEditor_var spAsm = OpenInWindow("Asm.CATProduct");
+      ASSERT_TRUE(!!spAsm);
+      if (row.nut == Nut::BelowClosedAssembly) {
+        CATFrmWindow* pWindow = nullptr;
+        ASSERT_EQ(QKTDocUtil::GetFirstWindowPtrOfEditor(spAsm->GetEditor(), &pWindow), S_OK);
+        pWindow->DeleteWindow();
+      }
+      pNut = GetPtrSession()->FindByDisplayName("Nut.CATPart");
     }
     ASSERT_NE(pNut, nullptr);
     if (row.otherHolder) {
@@ -362,12 +375,12 @@ TEST_F(DocUtilTest, RemovalUnlocksAndRelocksWhenTheHostRefuses) {
     if (row.removed) {
       EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
       EXPECT_EQ(GetPtrSession()->FindByDisplayName("Nut.CATPart"), nullptr);
-      continue;
+    } else {
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.DocumentNotRemovedFromSession_1281"));
+      EXPECT_NE(AttachedMessage(hr).find("Nut.CATPart"), std::string::npos) << AttachedMessage(hr);
+      EXPECT_EQ(GetPtrSession()->FindByDisplayName("Nut.CATPart"), pNut);
+      EXPECT_EQ(pNut->GetLockCount(), row.locksKept);
     }
-    EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.DocumentNotRemovedFromSession_1281"));
-    EXPECT_NE(AttachedMessage(hr).find("Nut.CATPart"), std::string::npos) << AttachedMessage(hr);
-    EXPECT_EQ(GetPtrSession()->FindByDisplayName("Nut.CATPart"), pNut);
-    EXPECT_EQ(pNut->GetLockCount(), row.locksKept);
     (void)Delete_Session("test");  // the next row starts with an empty session
     CATFrmLayout::DeleteLayout();
   }

@@ -218,8 +218,8 @@ TEST_F(ExMapTest, FilesThatAreNotTheItemsDocumentsAreNamedWithTheirReasonsAndKep
 
 // A document of the file in the session: one row per case, with whether the host shows it in a
 // window (a shown document holds the host's one lock, which the decision may release; a
-// document loaded in no window, as a product's reference, holds none and is taken out only for a
-// newer file of the PDM's), whether
+// document loaded in no window holds none, and is taken out like a shown one when no shown
+// document uses it, for a newer file of the PDM's even when one does), whether
 // it is changed in the session and whether the PDM has a newer file. A changed document whose
 // PDM file is newer than its copy is let go only on the user's yes (one question); an unchanged
 // one is let go for the newer file without a question.
@@ -242,7 +242,8 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
       {"shown, same file: let go and kept", true, false, false, false, false, false, false, "true", 0},
       {"in no window, newer in the PDM: taken out though it holds no lock, and downloaded", false, false, false, true,
        true, false, false, "<missing>", 0},
-      {"in no window, same file: the host keeps it", false, false, false, false, false, true, false, "<missing>", 0},
+      {"in no window, used by no shown document, same file: let go and kept", false, false, false, false, false, false,
+       false, "true", 0},
       {"in no window, changed there, given up: taken out though it holds no lock, and downloaded", false, false, true,
        true, true, false, false, "<missing>", CATDlgNfyAnswerYes},
       {"shown, changed in the session, newer in the PDM, kept: not dropped", true, false, true, true, false, true, true,

@@ -49,6 +49,9 @@ struct State {
   bool lastReceiveFull = false;  // the last receive of the exchange filled the whole buffer
   bool peerClosed = false;       // a receive found the connection closed by the other side
   bool contextTransport = false;  // the context's own hooks carry every byte (KeepToContextTransport)
+  unsigned long long rawReceived = 0;  // bytes of the exchange received, the HTTP head included
+  unsigned long long headLength = 0;   // where the answer's HTTP head ends; 0 until it has
+  int headEndMatched = 0;              // how much of the empty line ending the head the bytes matched
 
   std::string caFile;  // the runtime keeps a pointer to this text
   std::string problem;
@@ -168,6 +171,20 @@ std::string FollowMarkup(State* st, const char* iBytes, size_t iLength) {
   return std::string();
 }
 
+// Counts what arrived and finds where the HTTP head ends (its first empty line): the bytes after
+// it are the body, whatever the runtime does with them.
+void NoteReceived(State* st, const char* iBytes, size_t iLength) {
+  static const char kHeadEnd[] = "\r\n\r\n";
+  for (size_t i = 0; st->headLength == 0 && i < iLength; ++i) {
+    if (iBytes[i] == kHeadEnd[st->headEndMatched])
+      ++st->headEndMatched;
+    else
+      st->headEndMatched = iBytes[i] == '\r' ? 1 : 0;
+    if (st->headEndMatched == 4) st->headLength = st->rawReceived + i + 1;
+  }
+  st->rawReceived += iLength;
+}
+
 size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
   State* st = StateOf(ipSoap);
   if (!st || !st->frecv) return 0;
@@ -206,6 +223,7 @@ size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
     if (st->active) ipSoap->recv_timeout = st->recvTimeout;
   }
   st->lastReceiveFull = n == iLength;
+  NoteReceived(st, oBuffer, n);
   if (n == 0) {
     st->inputEnded = true;
     // The deadline is noted as the reason when it was the reason; otherwise the connection may
@@ -377,6 +395,9 @@ void Begin(soap* ipSoap, int iSeconds) {
   st->answerAwaited = false;
   st->lastReceiveFull = false;
   st->peerClosed = false;
+  st->rawReceived = 0;
+  st->headLength = 0;
+  st->headEndMatched = 0;
   st->problem.clear();
   ipSoap->recv_maxlength = st->limits.maxMessageBytes;
 }
@@ -413,6 +434,40 @@ bool InputEnded(soap* ipSoap) {
 bool PeerClosed(soap* ipSoap) {
   State* st = StateOf(ipSoap);
   return st && st->peerClosed && st->problem.empty();
+}
+
+bool AnswerEndsWithItsMessage(soap* ipSoap, std::string* oWhy) {
+  State* st = StateOf(ipSoap);
+  // What the runtime holds and did not read: the rest of its buffer and, of a chunked body, the
+  // rest of the current chunk.
+  unsigned long long left = ipSoap->bufidx < ipSoap->buflen ? ipSoap->buflen - ipSoap->bufidx : 0;
+  if ((ipSoap->mode & SOAP_IO) == SOAP_IO_CHUNK) {
+    left += ipSoap->chunksize;
+    // The body goes on to its last chunk: bytes of a further chunk are left over too. A broken
+    // answer is known by its first such bytes; the rest is not waited for.
+    if (left == 0 && static_cast<int>(ipSoap->ahead) != EOF) {
+      ipSoap->bufidx = ipSoap->buflen;
+      if (soap_recv(ipSoap) == SOAP_OK) {
+        left = ipSoap->buflen - ipSoap->bufidx;
+        ipSoap->bufidx = ipSoap->buflen;
+      } else if (st && st->inputEnded) {
+        // The deadline, when it was what ended the wait, is the reason.
+        if (oWhy)
+          *oWhy = st->problem.empty() ? "the answer of the PDM service broke off after its last record, before its end"
+                                      : st->problem;
+        return false;
+      }
+    }
+  } else if (ipSoap->length > 0 && st && st->headLength > 0 && st->rawReceived >= st->headLength + left) {
+    // A body of a given length: what has not arrived yet is left over too.
+    const unsigned long long consumed = st->rawReceived - st->headLength - left;
+    if (ipSoap->length > consumed + left) left = ipSoap->length - consumed;
+  }
+  if (left == 0) return true;
+  if (oWhy)
+    *oWhy = "the answer of the PDM service goes on for " + std::to_string(left) + (left == 1 ? " byte" : " bytes") +
+            " after the end of its last record: the file did not arrive as announced";
+  return false;
 }
 
 void KeepToContextTransport(soap* ipSoap) {

@@ -69,6 +69,13 @@ bool InputEnded(soap* ipSoap);
 // The other side closed the connection while the exchange waited for its bytes: what ended
 // the exchange was neither a wait that ran out nor a limit.
 bool PeerClosed(soap* ipSoap);
+// Called when the runtime closes the last record of a DIME answer (the attachment's close
+// callback of the record with the message-end flag): whether the HTTP body (its length given, or
+// chunked) ends where that record ends. Bytes left after it (an attachment that announces fewer
+// bytes than the answer carries), or a chunked body that breaks off before its last chunk, make
+// a broken answer: false, with the reason in words. Of a chunked body the next bytes are read to
+// see its end; nothing else is waited for.
+bool AnswerEndsWithItsMessage(soap* ipSoap, std::string* oWhy);
 // The exchange has sent its request and waited for the answer (a client's call, once the
 // request is out): a call that fails after that may have been carried out by the other side.
 bool AnswerAwaited(soap* ipSoap);

@@ -1,6 +1,8 @@
 // The bill of material of the stateful PDM service: the instances of the part-to-part relations,
 // their names, placements and quantities, as sub-part synchronizations and file-data updates
 // change them.
+#include <charconv>
+
 #include "PdmStatefulImpl.h"
 
 namespace pdmserver {
@@ -12,11 +14,65 @@ namespace {
 // The attribute of a part-to-part relation that counts the instances it holds.
 const char* const kQuantity = "quantity";
 
+// The number a text holds, blanks around it allowed; false when it holds anything else.
+bool ReadNumber(const std::string& iText, double& oValue) {
+  const size_t first = iText.find_first_not_of(' '), last = iText.find_last_not_of(' ');
+  if (first == std::string::npos) return false;
+  const char* end = iText.data() + last + 1;
+  const auto [stop, ec] = std::from_chars(iText.data() + first, end, oValue);
+  return ec == std::errc() && stop == end;
+}
+
+// The factor a "CatiaUnit" text puts on the translations of a placement: its number when it
+// reads as one other than 0; 1 (millimetres) for no unit, an empty one or one that is no number.
+double UnitFactor(const std::string* iUnit) {
+  double factor = 0;
+  return iUnit && ReadNumber(*iUnit, factor) && factor != 0 ? factor : 1.0;
+}
+
+std::string NumberText(double iValue) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, iValue);
+  return ec == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+// A relation of several instances holds one unit for the placements of all of them. Instances
+// that come in another unit (the add-in writes placements in millimetres) bring the relation
+// into theirs first: the translations it holds are rescaled to it and it takes that unit, so
+// that every placement of the line is read in the line's one unit. Without a unit sent nothing
+// changes. False (with the reason) for a translation held that is no number.
+bool IntoUnitSent(const std::string& iRelation, PdmPairsSetter& ioInfo, const PdmPairs& iSent, std::string& oWhy) {
+  const std::string* sent = Find(iSent, "CatiaUnit");
+  if (!sent) return true;
+  const double from = UnitFactor(ioInfo.Find("CatiaUnit")), to = UnitFactor(sent);
+  if (from != to) {
+    for (const char* name : {"CatiaMatrix41", "CatiaMatrix42", "CatiaMatrix43"}) {
+      const std::string* held = ioInfo.Find(name);
+      if (!held) continue;
+      std::vector<std::string> items = SplitList(*held);
+      for (std::string& item : items) {
+        double value = 0;
+        if (item.find_first_not_of(' ') == std::string::npos) continue;  // an instance without a placement
+        if (!ReadNumber(item, value)) {
+          oWhy = "the entry \"" + std::string(name) + "\" of the relation \"" + iRelation + "\" holds \"" + item +
+                 "\", which is no number, and cannot be brought into the unit " + *sent;
+          return false;
+        }
+        item = NumberText(value * from / to);
+      }
+      ioInfo.Set(name, JoinList(items));
+    }
+  }
+  ioInfo.Set("CatiaUnit", *sent);
+  return true;
+}
+
 }  // namespace
 
 // The placement a relation element of the PDM update carries: a single-quantity relation
 // takes its 16 matrix entries and its unit as they come; a multi-quantity relation takes, for
-// each instance the request lists by matrix index, that instance's item of each matrix list.
+// each instance the request lists by matrix index, that instance's item of each matrix list,
+// after the placements it holds are brought into the unit the request's are written in.
 // False (with the reason) when the request does not fit the relation.
 bool PdmStatefulService::Impl::PlacementUpdate(const PdmRelation& iRelation, xmlNode* iElement, PdmPairs& oInfo,
                                                std::string& oWhy) {
@@ -45,6 +101,7 @@ bool PdmStatefulService::Impl::PlacementUpdate(const PdmRelation& iRelation, xml
     return false;
   }
   const std::vector<std::string> sent = SplitList(*indices), have = SplitList(*stored);
+  if (!IntoUnitSent(iRelation.key, info, props, oWhy)) return false;
   for (const auto& [name, value] : matrix) {
     const std::vector<std::string> items = SplitList(value);
     const std::string* old = info.Find(name);
@@ -183,6 +240,7 @@ bool PdmStatefulService::Impl::AddInstances(PdmRelation& ioRelation, const PdmPa
   long long highest = 0;
   for (const std::string& index : indices) highest = std::max(highest, std::atoll(index.c_str()));
   PdmPairsSetter info(ioRelation.info);
+  if (!IntoUnitSent(ioRelation.key, info, iNew, oWhy)) return false;
   for (const auto& [name, value] : PdmPairs(ioRelation.info)) {
     if (!PerInstance(value) || name == "CatiaInstanceNames" || name == "CatiaMatrixIndices") continue;
     const std::string* given = Find(iNew, name);

@@ -3,6 +3,8 @@
 #include "QKTDocUtil.h"
 
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
@@ -14,6 +16,7 @@
 #include "CATIEditor.h"
 #include "CATILinkableObject.h"
 #include "CATIPersistent.h"
+#include "CATIPointedSymbols.h"
 #include "CATIProduct.h"
 #include "CATIPrtContainer.h"
 #include "CATISpecObject.h"
@@ -42,6 +45,51 @@ const CATUnicodeString usQKTDOC("QKTDoc");
 CATDocument* DocumentOf(const CATBaseUnknown_var& spObject) {
   CATILinkableObject_var spILinkableObject(spObject);
   return !!spILinkableObject ? spILinkableObject->GetDocument() : NULL;
+}
+
+// Whether a document the user has open still uses the document: one shown in a window of the
+// layout other than it, or one such a document reaches through the files it points to
+// (instances, representations, links), points to its file. A document whose windows the user
+// has closed uses nothing any more, even while the session still holds it.
+bool UsedByAnOpenDocument(CATDocument* pDocument) {
+  CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+  if (pLayout == NULL) return false;
+  CATUnicodeString usFileName;
+  if (FAILED(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), &usFileName))) {
+    CATError::CATCleanLastError();  // a document of no file name is pointed to by none
+    return false;
+  }
+  std::vector<CATDocument*> Pending;
+  const CATListPtrCATFrmWindow Windows = pLayout->GetWindowList();
+  for (int i = 1; i <= Windows.Size(); ++i) {
+    CATFrmEditor* pEditor = Windows[i] != NULL ? Windows[i]->GetEditor() : NULL;
+    CATDocument* pShown = pEditor != NULL ? pEditor->GetDocument() : NULL;
+    if (pShown != NULL && pShown != pDocument) Pending.push_back(pShown);
+  }
+  std::set<CATDocument*> Seen;
+  while (!Pending.empty()) {
+    CATDocument* pUser = Pending.back();
+    Pending.pop_back();
+    if (!Seen.insert(pUser).second) continue;
+    CATListValCATUnicodeString PointedFiles;
+    CATIPointedSymbols_var spIPointedSymbols(pUser);
+    if (!spIPointedSymbols || FAILED(spIPointedSymbols->ListPointedFiles(PointedFiles))) {
+      CATError::CATCleanLastError();  // a document whose links cannot be read points to nothing known
+      continue;
+    }
+    for (int i = 1; i <= PointedFiles.Size(); ++i) {
+      if (PointedFiles[i] == usFileName) {
+        QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> [" + pDocument->StorageName() + "] is used by [" +
+                  pUser->StorageName() + "]");
+        return true;
+      }
+      CATDocument* pPointed = NULL;
+      if (SUCCEEDED(CATDocumentServices::GetDocumentInSession(PointedFiles[i], pPointed)) && pPointed != NULL &&
+          pPointed != pDocument)
+        Pending.push_back(pPointed);
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -328,19 +376,27 @@ HRESULT QKTDocUtil::RemoveDocumentFromSession(CATDocument* pDocument) {
   QKT_ASSERT(pDocument != NULL);
   QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> trying to remove [" + pDocument->DisplayName() +
             "] from session");
-  QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> trying to unlock document");
-  if (FAILED(CATUnLockDocument(*pDocument))) {
-    QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> did not unlock document");
+  // A document another open document still uses (an instance of an open product) stays.
+  if (UsedByAnOpenDocument(pDocument))
     QKT_RETURN_ERROR(QKTMessageUtil::DocumentNotRemovedFromSessionError(pDocument->DisplayName()));
+  // A document shown in a window holds a lock, which goes first; one loaded below a product
+  // holds none and has none to give up. A lock given up is put back when the removal fails.
+  const bool bLocked = pDocument->GetLockCount() > 0;
+  if (bLocked) {
+    QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> trying to unlock document");
+    if (FAILED(CATUnLockDocument(*pDocument))) {
+      QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> did not unlock document");
+      QKT_RETURN_ERROR(QKTMessageUtil::DocumentNotRemovedFromSessionError(pDocument->DisplayName()));
+    }
+    QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> unlocked document");
   }
-  QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> unlocked document");
   QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> trying to remove document");
   if (SUCCEEDED(CATDocumentServices::Remove(*pDocument, 1))) {
     QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> removed document");
     QKT_RETURN_OK;
   }
-  QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> did not remove document -> locking document again");
-  if (FAILED(CATLockDocument(*pDocument))) QKT_TRACE("::CATLockDocument !");
+  QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> did not remove document");
+  if (bLocked && FAILED(CATLockDocument(*pDocument))) QKT_TRACE("::CATLockDocument !");
   QKT_RETURN_ERROR(QKTMessageUtil::DocumentNotRemovedFromSessionError(pDocument->DisplayName()));
 }
 

@@ -810,7 +810,15 @@ struct QKTSoapComm::Transfer {
     return true;
   }
 
-  static void WriteClose(struct soap*, void* pHandle) {
+  static void WriteClose(struct soap* pSoap, void* pHandle) {
+    // The last record closing whole is not the end of the answer: an answer that goes on after
+    // it, or breaks off before its end, did not bring the file as announced. (A record that broke
+    // off is closed too, its failure already noted by the runtime.)
+    Transfer* t = static_cast<Transfer*>(pSoap->user);
+    std::string why;
+    if (t && pSoap->error == SOAP_OK && (pSoap->dime.flags & SOAP_DIME_ME) &&
+        !QKTSoapGuard::AnswerEndsWithItsMessage(pSoap, &why))
+      t->Fail(pSoap, why, 0);
     if (pHandle == &g_DiscardedAttachment) return;
     static_cast<Transfer*>(pHandle)->complete = true;
   }

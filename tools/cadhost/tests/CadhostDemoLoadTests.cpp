@@ -25,6 +25,7 @@
 #include "QKTTestSupport.h"
 #include "TSTBuildPaths.h"
 #include "TSTDemoService.h"
+#include "TSTRawSocket.h"
 
 namespace {
 namespace cadhost_demo_load_tests {
@@ -319,6 +320,100 @@ TEST_F(CadhostDemoFileModeOpenTest, ACopyTheBrokenDownloadWroteOverIsRecordedAsT
   EXPECT_THAT(retry.output, HasSubstr("> print infolist\ninfolist: none\n"));
   ExpectThePdmsHousingOpenedAndNothingSent();
 }
+
+// A download answer that does not end where its attachment says: the attachment's record
+// announces fewer bytes than the answer carries (bytes left over after it) or more (the body ends
+// inside it), the answer framed with its length or chunked, received by the add-in itself or by
+// the client file transceiver.
+struct ReshapedDownloadCase {
+  const char* name;
+  long announced;  // bytes the record announces beyond those it carries
+  bool withLength;
+  bool transceiver;
+};
+
+void PrintTo(const ReshapedDownloadCase& iCase, std::ostream* os) { *os << iCase.name; }
+
+class CadhostDemoReshapedDownloadTest : public CadhostDemoFileModeOpenTest,
+                                        public ::testing::WithParamInterface<ReshapedDownloadCase> {};
+
+// The exchange map holds an older copy of the housing's CATIA document, recorded with an older
+// date; the Open command's download of the PDM's newer file comes reshaped by the proxy. The
+// broken answer keeps nothing of it: the old copy and its record stay, the user is told the
+// file's name, and the second Open in the same session downloads the whole file and records it.
+TEST_P(CadhostDemoReshapedDownloadTest, ADownloadNotEndingWhereAnnouncedKeepsTheOldCopyAndTheRetryBringsTheFile) {
+  const ReshapedDownloadCase& c = GetParam();
+  const std::string xmap = m_folder.File("xmap"), copy = xmap + "/P-300.CATPart";
+  const std::string pdmFile = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1");
+  const std::string oldCopy = pdmFile.substr(0, pdmFile.size() / 2) + "\n";
+  ASSERT_TRUE(WriteTextFile(copy, oldCopy));
+  const timeval copyTime[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimes(copy.c_str(), copyTime), 0);
+  const std::string oldRecord = "<file name=\"P-300.CATPart\" lastModificationDate=\"2025-06-01T00:00:00.001\"";
+  ASSERT_TRUE(WriteTextFile(xmap + "/QKTDownloadedFiles.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>" + oldRecord +
+                                                                  " localTimeStampAtDownload=\"1000000000\" "
+                                                                  "localTimeStampAtLastPdmUpdate=\"1000000000\"/></root>\n"));
+  // Every attempt of the first Open gets the reshaped answer: the add-in's own download tries a
+  // broken one again (five times in all), the transceiver's run once.
+  const int attempts = c.transceiver ? 1 : 5;
+  TSTAnswerDropProxy proxy(m_server.Port(), std::vector<std::string>(attempts, ":download>"));
+  ASSERT_GT(proxy.Port(), 0);
+  proxy.ReshapeInsteadOfDropping(c.announced, c.withLength);
+  std::vector<std::string> environment = EnvironmentThrough(proxy.Port());
+  if (c.transceiver) {
+    // The transceiver is pointed at the file service the PDM's session names (the service's own
+    // port): a wrapper gives it the proxy's address in its place (argument 6).
+    const std::string wrapper = m_folder.File("transceiver-through-proxy.sh");
+    ASSERT_TRUE(WriteTextFile(wrapper, "#!/bin/sh\nd=\"$1\" a1=\"$2\" a2=\"$3\" a3=\"$4\" a4=\"$5\" a5=\"$6\"\nshift 7\n"
+                                       "exec \"" + TSTStoryProgram("transceiver") + "\" \"$d\" \"$a1\" \"$a2\" \"$a3\" "
+                                       "\"$a4\" \"$a5\" http://127.0.0.1:" + std::to_string(proxy.Port()) +
+                                       "/QKTConnector \"$@\"\n"));
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    for (std::string& entry : environment)
+      if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_FILE_CLIENT_CALL_PATH=" + wrapper;
+    environment.push_back("QKT_USE_CFT=YES_SINGLE");
+  }
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/open-reshaped-download.qkts"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(proxy.DroppedCount(), attempts) << run.output;  // the first Open's downloads came reshaped
+  // The second Open downloads once more.
+  int downloads = 0;
+  for (const std::string& request : proxy.Requests()) downloads += request.find(":download>") != std::string::npos;
+  EXPECT_EQ(downloads, attempts + 1);
+  // The first Open: the user reads which file did not come, and the exchange map keeps the old
+  // copy and its record (the first printout of the exchange map).
+  const size_t second = run.output.find("> command QKTPdmWksCtxOpenCmdHdr", run.output.find("> command QKTPdmWksCtxOpenCmdHdr") + 1);
+  ASSERT_NE(second, std::string::npos) << run.output;
+  const std::string first = run.output.substr(0, second), retry = run.output.substr(second);
+  // The add-in's own download tells in a message box, the transceiver's in the information list.
+  EXPECT_THAT(first, ::testing::ContainsRegex("could not be downloaded:\n *P-300\\.CATPart \\(")) << first;
+  if (c.announced < 0) EXPECT_THAT(first, HasSubstr("the file did not arrive as announced")) << first;
+  EXPECT_THAT(first, Not(HasSubstr("The action was successful"))) << first;
+  EXPECT_THAT(first, HasSubstr("records\n  P-300.CATPart pdm 2025-06-01T00:00:00.001 ")) << first;
+  EXPECT_THAT(first, HasSubstr("P-300.CATPart " + std::to_string(oldCopy.size()) + "\n")) << first;
+  // The second Open downloads the whole file, records it and says nothing.
+  EXPECT_THAT(retry, HasSubstr("> print infolist\ninfolist: none\n")) << retry;
+  EXPECT_THAT(retry, HasSubstr("records\n  P-300.CATPart pdm 2026-01-01T00:00:00.001 ")) << retry;
+  EXPECT_EQ(ReadTextFile(copy), pdmFile);
+  EXPECT_THAT(ReadTextFile(xmap + "/QKTDownloadedFiles.xml"),
+              HasSubstr("<file name=\"P-300.CATPart\" lastModificationDate=\"2026-01-01T00:00:00.001\""));
+  // No temporary file of a download stays behind.
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(xmap))
+    EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << entry.path();
+  ExpectNothingLockedOrOpen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CadhostDemoReshapedDownloadTest,
+    ::testing::Values(ReshapedDownloadCase{"LongerChunked", -37, false, false},
+                      ReshapedDownloadCase{"LongerWithLength", -37, true, false},
+                      ReshapedDownloadCase{"ShorterChunked", 37, false, false},
+                      ReshapedDownloadCase{"LongerByFiveWithLength", -5, true, false},
+                      ReshapedDownloadCase{"LongerChunkedThroughTheTransceiver", -37, false, true},
+                      ReshapedDownloadCase{"LongerWithLengthThroughTheTransceiver", -37, true, true},
+                      ReshapedDownloadCase{"ShorterChunkedThroughTheTransceiver", 37, false, true}),
+    [](const ::testing::TestParamInfo<ReshapedDownloadCase>& i) { return std::string(i.param.name); });
 
 // The command that brings the housing's CATIA document from the first user's PDM window (the Open
 // command, or the structure load), whether the user changed the open document (unsaved) before

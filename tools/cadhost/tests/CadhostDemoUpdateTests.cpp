@@ -81,6 +81,69 @@ TEST_F(CadhostDemoUpdateTest, AMovedBoltReachesTheRelationItsInstanceSharesWithT
   });
 }
 
+// The demo's PDM whose bolts' line holds its placements in inches (the drive unit's file places
+// the bolts at -12.7 and 12.7 mm), with the users "demo" and "other".
+class CadhostDemoInchLineTest : public CadhostDemoUpdateTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    const std::string dataset = CopyDemoDataset();
+    std::string relations = ReadTextFile(dataset + "/relations.xml");
+    const std::string line = "<v name=\"CatiaMatrixIndices\">{1}{2}</v><v name=\"CatiaUnit\">1.0</v>";
+    const std::string x = "<v name=\"CatiaMatrix41\">{-20}{20}</v>", z = "<v name=\"CatiaMatrix43\">{10}{10}</v>";
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{line, "<v name=\"CatiaMatrixIndices\">{1}{2}</v>"
+                                                                            "<v name=\"CatiaUnit\">25.4</v>"},
+                                   {x, "<v name=\"CatiaMatrix41\">{-0.5}{0.5}</v>"},
+                                   {z, "<v name=\"CatiaMatrix43\">{0}{0}</v>"}}) {
+      const size_t at = relations.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      relations.replace(at, from.size(), to);
+    }
+    ASSERT_TRUE(WriteTextFile(dataset + "/relations.xml", relations));
+    std::string unit = ReadTextFile(dataset + "/files/D-200/1");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"1 -20 0 10\"", "1 -12.7 0 0\""}, {"1 20 0 10\"", "1 12.7 0 0\""}}) {
+      const size_t at = unit.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      unit.replace(at, from.size(), to);
+    }
+    ASSERT_TRUE(WriteTextFile(dataset + "/files/D-200/1", unit));
+    StartService(dataset);
+  }
+};
+
+// The second bolt of a line held in inches is moved to x = 25.4 mm and sent (in millimetres, as
+// the add-in writes every placement): the line keeps one unit for both bolts, so another user's
+// load puts the moved bolt at 25.4 mm and leaves the other at -12.7 mm.
+TEST_F(CadhostDemoInchLineTest, AMovedInstanceOfALineInInchesIsStoredInTheLinesOneUnit) {
+  const TSTProgramRun run = RunScript("move-inch.qkts");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The action was successful."));
+  // Both bolts' translations are read in the one unit the line holds.
+  const double unit = std::stod(RelationInfo(m_server, "R-3", "CatiaUnit"));
+  const std::string x = RelationInfo(m_server, "R-3", "CatiaMatrix41");
+  const size_t mid = x.find("}{");
+  ASSERT_TRUE(x.size() > 4 && x.front() == '{' && x.back() == '}' && mid != std::string::npos) << x;
+  EXPECT_NEAR(std::stod(x.substr(1, mid - 1)) * unit, -12.7, 1e-9) << x << " unit " << unit;
+  EXPECT_NEAR(std::stod(x.substr(mid + 2, x.size() - mid - 3)) * unit, 25.4, 1e-9) << x << " unit " << unit;
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix43"), "{0}{0}");
+  // The state the service saved holds the same line.
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaMatrix41\">" + x + "</v>"));
+  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaUnit\">" + RelationInfo(m_server, "R-3", "CatiaUnit") + "</v>"));
+  // Another user's load into an exchange map of its own places the bolts where they were left.
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& variable : environment)
+    if (variable.rfind("QKT_XMAP=", 0) == 0) variable = "QKT_XMAP=" + m_folder.File("xmap2");
+  std::filesystem::create_directories(m_folder.File("xmap2"));
+  const TSTProgramRun load = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/load-inch.qkts", "--strict"}, "",
+                                           environment, m_folder.Path(), 240);
+  ASSERT_EQ(load.exitCode, 0) << load.output;
+  EXPECT_THAT(load.output, ::testing::HasSubstr("P-301.1 [P-301] (P-301.CATPart)\n      nomenclature \"Bolt M8\"\n"
+                                                "      revision \"A\"\n      position 1 0 0 0 1 0 0 0 1 -12.7 0 0\n"));
+  EXPECT_THAT(load.output, ::testing::HasSubstr("P-301.2 [P-301] (P-301.CATPart)\n      nomenclature \"Bolt M8\"\n"
+                                                "      revision \"A\"\n      position 1 0 0 0 1 0 0 0 1 25.4 0 0\n"));
+}
+
 // The demo's PDM with a relation of several instances whose placements lack the fourth column.
 class CadhostDemoPartialPlacementTest : public CadhostDemoUpdateTest {
  protected:
@@ -1599,6 +1662,39 @@ TEST_F(CadhostDemoReadBeforeWriteTest, ACheckOutOfAnOldRevisionNamesTheNewOneAnd
     // Nothing was checked out, and nothing of the renamed housing reached the PDM.
     ExpectHousingRevisionAUnchanged();
   }
+}
+
+// Another user revised the housing while "other" had the gearbox loaded. The load of revision B
+// asks whether to take it instead of revision A; on Yes, with the gearbox window open, A stays and
+// the user is told to close the documents that use it. Once the user has closed the windows of
+// the gearbox and its drawing, the same load in the same session brings revision B, and sends
+// nothing to the PDM.
+TEST_F(CadhostDemoReadBeforeWriteTest, RevisionBIsLoadedInTheSameSessionOnceTheWindowUsingAIsClosed) {
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(true);
+  ASSERT_TRUE(other->Started());
+  const TSTProgramRun revise = RunScript("current-revise.qkts");
+  ASSERT_EQ(revise.exitCode, 0) << revise.output;
+  const std::string told = TypeAndFinish(*other, "current-revised-load.qkts");
+  const std::string asked = "Another version of this file is already loaded in CATIA:\nP-300, Housing, A\nLoad\n"
+                            "P-300, Housing, B (The object is checked out by demo.)\ninstead?\n[Answer] Yes";
+  const size_t first = told.find(asked);
+  ASSERT_NE(first, std::string::npos) << told;
+  EXPECT_NE(told.find(asked, first + 1), std::string::npos) << told;  // asked again after the close
+  // Told once, while the gearbox used revision A.
+  const std::string stays = "[Message box] Information 1552\nThe version loaded in CATIA stays:";
+  const size_t once = told.find(stays);
+  ASSERT_NE(once, std::string::npos) << told;
+  EXPECT_EQ(told.find(stays, once + 1), std::string::npos) << told;
+  EXPECT_LT(once, told.find("> close-window \"A-100.CATDrawing (A-100, Gearbox)\"")) << told;
+  // Revision B is the housing's document now, its file recorded as B's.
+  EXPECT_THAT(told, ::testing::HasSubstr("> print infolist\ninfolist: none\n"));
+  EXPECT_THAT(told, ::testing::ContainsRegex("P-300 \\(P-300\\.CATPart\\)( dirty)?\n  nomenclature \"Housing\"\n  revision \"B\"\n"));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(ReadTextFile(m_folder.File("xmap2") + "/P-300.CATPart"),
+              ReadTextFile(v.state.Item("D-300-B")->versions.back().path));
+  });
+  // Nothing went to the PDM: revision A as it was, B as the revise left it.
+  ExpectHousingRevisionAUnchanged();
 }
 
 // The same user checked the housing out on one workstation and revised it on another: the update

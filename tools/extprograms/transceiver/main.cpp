@@ -244,6 +244,16 @@ class Client {
     };
     m_soap->fdimewriteclose = [](struct soap* s, void* h) {
       Stream* st = static_cast<Stream*>(s->user);
+      if (!st) return;
+      // The last record closing whole is not the end of the answer: an answer that goes on after
+      // it, or breaks off before its end, did not bring the file as announced. (A record that
+      // broke off is closed too, its failure already noted by the runtime.)
+      std::string broken;
+      if (s->error == SOAP_OK && (s->dime.flags & SOAP_DIME_ME) &&
+          !QKTSoapGuard::AnswerEndsWithItsMessage(s, &broken)) {
+        st->failed = true;
+        if (st->problem.empty()) st->problem = broken;
+      }
       if (h == st) st->complete = true;
     };
     m_soap->fdimereadopen = [](struct soap* s, void* h, const char*, const char*, const char*) -> void* {

@@ -1166,6 +1166,55 @@ std::vector<Sequence> Sequences() {
          }},
         {"alice", "unchanged", "", ""}}},
 
+      // A relation of several holds one unit for all its placements: a placement update or new
+      // instances in another unit (the add-in's millimetres) bring the whole line into that unit.
+      {"sub-parts: a line in inches takes placements and instances in millimetres",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{1}{2}") + A("CatiaMatrix43", "{0.5}{}") +
+                                            "</catiaMatrix><catiaProperties>" + A("CatiaUnit", "25.4") +
+                                            A("CatiaInstanceNames", "{Q-2.1}{Q-2.2}") + A("CatiaMatrixIndices", "{-1}{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "<v name=\"CatiaUnit\">25.4</v>"},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-3") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{1}{2}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaUnit", "25.4") + A("CatiaInstanceNames", "{Q-3.1}{Q-3.2}") +
+                                            A("CatiaMatrixIndices", "{-1}{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "<v name=\"CatiaUnit\">25.4</v>"},
+        // The second instance of Q-2's line moved to 10 mm.
+        {"alice", "invoke",
+         Request("updatePdmFileData", "<r>" + A("id", "REL-1") + "<catiaMatrix>" + A("CatiaMatrix41", "{10}") +
+                                          "</catiaMatrix><catiaProperties>" + A("CatiaUnit", "1.0") +
+                                          A("CatiaMatrixIndices", "{2}") + "</catiaProperties></r>"),
+         "<v name=\"CatiaMatrix41\">{25.4}{10}</v>", "", [](const PdmStateView& v) {
+           const pdmserver::PdmRelation* r = v.state.Relation("REL-1");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> info(r->info.begin(), r->info.end());
+           EXPECT_EQ(info["CatiaUnit"], "1.0");
+           EXPECT_EQ(info["CatiaMatrix43"], "{12.7}{}");  // rescaled; an instance without a translation keeps none
+         }},
+        // A third instance of Q-3 at 7 mm, then its first instance moved to 1 mm.
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-3") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{7}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaUnit", "1.0") + A("CatiaInstanceNames", "{Q-3.3}") +
+                                            A("CatiaMatrixIndices", "{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "<v name=\"CatiaMatrix41\">{25.4}{50.8}{7}</v>", "", [](const PdmStateView& v) {
+           const pdmserver::PdmRelation* r = v.state.Relation("REL-2");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> info(r->info.begin(), r->info.end());
+           EXPECT_EQ(info["CatiaUnit"], "1.0");
+         }},
+        {"alice", "invoke",
+         Request("updatePdmFileData", "<r>" + A("id", "REL-2") + "<catiaMatrix>" + A("CatiaMatrix41", "{1}") +
+                                          "</catiaMatrix><catiaProperties>" + A("CatiaUnit", "1.0") +
+                                          A("CatiaMatrixIndices", "{1}") + "</catiaProperties></r>"),
+         "<v name=\"CatiaMatrix41\">{1}{50.8}{7}</v>"}}},
+
       // The first instances of a relation of several below a part make it; it takes a later added
       // instance of its child (its name, the next matrix index, its placement) and loses a deleted
       // one, its quantity counting what it holds; it goes with its last instance. A relation of one
