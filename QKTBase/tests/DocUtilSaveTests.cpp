@@ -2,7 +2,7 @@
 // the decision between Save, SaveAs and refusing, with the questions asked and the files that
 // changed on disk; saving under other names and formats; new documents; the extension of the
 // file a document is saved to.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -164,6 +164,15 @@ TEST_F(DocSaveTest, SaveDecisionTable) {
       EXPECT_EQ(pDoc->StorageName().StdString(), X("A.CATPart"));
       EXPECT_FALSE(pDoc->IsDirty());
       EXPECT_TRUE(CouldNotBeSaved().empty());
+    } else if (row.answer == CATDlgNfyAnswerNo) {
+      // The user's own choice: told as such, not listed as a document that could not be saved.
+      EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
+      EXPECT_TRUE(CouldNotBeSaved().empty());
+      EXPECT_THAT(TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog"),
+                  ::testing::ElementsAre("\"A.CATPart\" was not saved, as you chose: its file \"" + X("A.CATPart") +
+                                         "\" was changed on disk, and you kept that file rather than save the document "
+                                         "over it. The document's own changes are still open in this session, unsaved, "
+                                         "and nothing that needed them saved was done."));
     } else {
       EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
       EXPECT_EQ(CouldNotBeSaved(), std::vector<std::string>{"A.CATPart"});

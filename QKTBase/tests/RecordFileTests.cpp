@@ -129,7 +129,8 @@ TEST_F(RecordFileTest, KeepsTheTenNewestValuesNewestFirst) {
        {"12", "11", "10", "9", "8", "7", "6", "5", "4", "3"}},
       {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "3"}, {"3", "10", "9", "8", "7", "6", "5", "4", "2", "1"}},
       {{"x", "", "y"}, {"y", "@@@", "x"}},
-      {{"a|b"}, {"a", "b"}},
+      // A value holding the record's separator would come back as two: it is not kept.
+      {{"x", "a|b"}, {"x"}},
   };
   int attributeIndex = 0;
   for (const AddCase& c : cases) {

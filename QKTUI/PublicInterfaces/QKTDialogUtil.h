@@ -88,10 +88,13 @@ class QKTDialogUtil {
   // Dates in the date format of the login language.
   static HRESULT GetDateFormatLengthAndDisplay(const int* piValuesCount, QKTSchemaDateFormat* pSchemaDateFormat,
                                                int& oiTotalLength, CATUnicodeString& ousDisplay);
+  // A refusal of the calendar check names the field (iusField) and the date as typed.
   static HRESULT CheckDate(const int* piValuesCount, QKTSchemaDateFormat* pSchemaDateFormat,
                            const CATUnicodeString& iusDate, const int* piTotalLength,
-                           const CATUnicodeString& iusSeparator, unsigned char* pbValid);
-  static HRESULT ValidateDate(const int* piYear, const int* piMonth, const int* piDay, unsigned char* pbValid);
+                           const CATUnicodeString& iusSeparator, unsigned char* pbValid,
+                           const CATUnicodeString& iusField);
+  static HRESULT ValidateDate(const int* piYear, const int* piMonth, const int* piDay, unsigned char* pbValid,
+                              const CATUnicodeString& iusField, const CATUnicodeString& iusDate);
 
   // Writers: record into widget.
   static HRESULT SetSingleLineEditorAttrValue(QKTDialogElementContainer* pDialogElementContainer);

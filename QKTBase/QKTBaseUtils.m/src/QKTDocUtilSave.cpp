@@ -22,6 +22,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -47,6 +49,7 @@
 #include "QKTIPsnNode.h"
 #include "QKTMessageUtil.h"
 #include "QKTPromptUtil.h"
+#include "QKTWarning.h"
 #include "QKTXmlUtil.h"
 
 namespace {
@@ -129,7 +132,8 @@ bool FileIsADocument(const CATUnicodeString& usPath) {
 }
 
 // kSaveAsNewFile: the target has no file yet, and none may be replaced when it is written.
-enum class SaveChoice { kSave, kSaveAs, kSaveAsNewFile, kRefuse };
+// kKeptByUser: the user chose to keep the document's file, changed on disk, over the document.
+enum class SaveChoice { kSave, kSaveAs, kSaveAsNewFile, kRefuse, kKeptByUser };
 
 // Why a save to a file that is not the document's own was refused, as the user reads it after
 // "Saving the document ... failed:".
@@ -148,7 +152,7 @@ SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPa
         CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteFileChangedOnDiskTitle", NULL, 0, ""),
         CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteFileChangedOnDiskMessage", NULL, 0, ""),
         usTargetPath);
-    return bOverwrite ? SaveChoice::kSave : SaveChoice::kRefuse;
+    return bOverwrite ? SaveChoice::kSave : SaveChoice::kKeptByUser;
   }
   CATSession* pSession = GetPtrSession();
   CATDocument* pOther = pSession != NULL ? pSession->FindByStorageName(usTargetPath) : NULL;
@@ -277,7 +281,7 @@ HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName
     SaveErrno = errno;
   } else if (choice == SaveChoice::kSaveAsNewFile) {
     hrSave = SaveAsNewFileNoReplace(*pDocument, usExMapFilePath, bSaveAsNew, &SaveErrno, &usRefusal);
-  } else if (choice != SaveChoice::kRefuse) {
+  } else if (choice != SaveChoice::kRefuse && choice != SaveChoice::kKeptByUser) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
       errno = 0;
       hrSave = bSaveAsNew ? CATDocumentServices::SaveAsNew(*pDocument, usExMapFilePath, FALSE)
@@ -291,7 +295,7 @@ HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName
     // message gives it (or the host gave no message), else the host's message. A save refused
     // for a file that is another document's tells that; one the user refused needs no reason.
     CATUnicodeString usReason = usRefusal;
-    if (choice != SaveChoice::kRefuse && usRefusal == "") {
+    if (choice != SaveChoice::kRefuse && choice != SaveChoice::kKeptByUser && usRefusal == "") {
       const CATUnicodeString usSystemReason = SaveErrno != 0 ? CATUnicodeString(std::strerror(SaveErrno)) : "";
       const CATError* pHostError = CATError::CATGetLastError(hrSave);
       const CATUnicodeString usHostMessage = pHostError != NULL ? pHostError->GetNLSMessage() : "";
@@ -301,6 +305,17 @@ HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName
         usReason = usHostMessage;
     }
     CATError::CATCleanLastError();  // the information list tells the user; the failure is plain
+    if (choice == SaveChoice::kKeptByUser) {
+      // The user chose to keep the file changed on disk: no failure to report to an
+      // administrator, only what the user's choice left undone.
+      CATError* pKept = new (std::nothrow) QKTWarning("QKTDocUtil.SaveDeclinedFileChangedOnDisk_2061", "QKTUserMessages");
+      if (pKept) {
+        pKept->SetNLSParameters(std::vector<CATUnicodeString>{usSaveAsFileName, usExMapFilePath});
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      }
+      QKT_RETURN_FAIL;
+    }
     QKTIGlobal_var spIGlobal;
     QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
     QKT_CHECK_HR(spIGlobal->AddDocumentCouldNotBeSavedInfo(usSaveAsFileName),

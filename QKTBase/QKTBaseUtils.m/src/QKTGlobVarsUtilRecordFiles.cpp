@@ -523,6 +523,13 @@ HRESULT QKTGlobVarsUtil::AddToUsedAttrValInformation(const CATUnicodeString& usA
                                                      const CATUnicodeString& usAttrValue) {
   QKTDebugUtil debug("QKTGlobVarsUtil::AddToUsedAttrValInformation", 0);
   QKT_ASSERT(usAttrName != "");
+  // The record keeps an attribute's values in one text, separated by "|": a value holding one
+  // would come back as two values that nobody used. Such a value is not kept.
+  if (usAttrValue.SearchSubString("|") >= 0) {
+    QKT_TRACE("QKTGlobVarsUtil::AddToUsedAttrValInformation -> '" + usAttrValue + "' of '" + usAttrName +
+              "' holds the record's separator -> not kept");
+    QKT_RETURN_OK;
+  }
   // Kept as the value used, not as the list it makes: made again on a record that another
   // process changed, it goes to the front of that process's values.
   QKTRecordChange change;

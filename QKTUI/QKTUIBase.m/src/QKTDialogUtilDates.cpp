@@ -1,5 +1,7 @@
 // Dates of a form: the display form of a schema date format, the split of a typed date into
 // its parts and the calendar check.
+#include <vector>
+
 #include "CATError.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogUtil.h"
@@ -31,9 +33,10 @@ int LengthOf(QKTSchemaDateValue* pValue) {
   return iLength;
 }
 
-// Shows a message of the dates at once, in place.
-void ShowDateMessage(CATError* pMessage) {
+// Shows a message of the dates at once, in place, naming the field and the date as typed.
+void ShowDateMessage(CATError* pMessage, const CATUnicodeString& iusField, const CATUnicodeString& iusDate) {
   if (pMessage == NULL) return;
+  pMessage->SetNLSParameters(std::vector<CATUnicodeString>{iusField, iusDate});
   // The box is the whole report; its answer changes nothing.
   (void)QKTPromptUtil::PromptQktMessage(pMessage);
   pMessage->Release();
@@ -77,7 +80,8 @@ HRESULT QKTDialogUtil::GetDateFormatLengthAndDisplay(const int* piValuesCount, Q
 
 HRESULT QKTDialogUtil::CheckDate(const int* piValuesCount, QKTSchemaDateFormat* pSchemaDateFormat,
                                  const CATUnicodeString& iusDate, const int* piTotalLength,
-                                 const CATUnicodeString& iusSeparator, unsigned char* pbValid) {
+                                 const CATUnicodeString& iusSeparator, unsigned char* pbValid,
+                                 const CATUnicodeString& iusField) {
   QKTDebugUtil debug("QKTDialogUtil::CheckDate", 0);
   QKT_ASSERT(pSchemaDateFormat);
   QKT_ASSERT(piValuesCount && piTotalLength && pbValid);
@@ -113,23 +117,24 @@ HRESULT QKTDialogUtil::CheckDate(const int* piValuesCount, QKTSchemaDateFormat* 
       QKT_RETURN_FAIL;
     }
   }
-  return ValidateDate(&iYear, &iMonth, &iDay, pbValid);
+  return ValidateDate(&iYear, &iMonth, &iDay, pbValid, iusField, iusDate);
 }
 
-HRESULT QKTDialogUtil::ValidateDate(const int* piYear, const int* piMonth, const int* piDay, unsigned char* pbValid) {
+HRESULT QKTDialogUtil::ValidateDate(const int* piYear, const int* piMonth, const int* piDay, unsigned char* pbValid,
+                                    const CATUnicodeString& iusField, const CATUnicodeString& iusDate) {
   QKTDebugUtil debug("QKTDialogUtil::ValidateDate", 0);
   QKT_ASSERT(piYear && piMonth && piDay && pbValid);
   if (*piMonth < 1 || *piMonth > 12) {
     QKT_TRACE("ERROR - no valid month");
-    ShowDateMessage(QKTMessageUtil::MonthNotValid());
+    ShowDateMessage(QKTMessageUtil::MonthNotValid(), iusField, iusDate);
     *pbValid = 0;
   } else if (*piYear < 1) {
     QKT_TRACE("ERROR - no valid year");
-    ShowDateMessage(QKTMessageUtil::YearNotValid());
+    ShowDateMessage(QKTMessageUtil::YearNotValid(), iusField, iusDate);
     *pbValid = 0;
   } else if (*piDay < 1 || *piDay > DaysInMonth(*piYear, *piMonth)) {
     QKT_TRACE("ERROR - no valid day");
-    ShowDateMessage(QKTMessageUtil::DayNotValid());
+    ShowDateMessage(QKTMessageUtil::DayNotValid(), iusField, iusDate);
     *pbValid = 0;
   }
   return S_OK;

@@ -346,10 +346,15 @@ HRESULT QKTDialogUtil::GetDateEditorAttrValue(QKTDialogElementContainer* pDialog
   QKT_CHECK_HR(GetDateFormatLengthAndDisplay(&iCount, pSchemaDateFormat, iTotalLength, usDisplay),
                "GetDateFormatLengthAndDisplay");
   bool bFits = usText.GetLengthInChar() == iTotalLength && usText.SearchSubString(usSeparator) >= 0;
+  // A refusal names the field and the date as typed beside the form the date is written in.
+  CATUnicodeString usField = pDialogElementContainer->GetDisplayName().Strip(CATUnicodeString::CATStripModeBoth);
+  if (usField == "") usField = pDialogElementContainer->GetName();  // a field shown without a name
   if (bFits) bFits = SUCCEEDED(CheckDate(&iCount, pSchemaDateFormat, usText, &iTotalLength, usSeparator,
-                                         pbRequiredAttrsFilled));
+                                         pbRequiredAttrsFilled, usField));
   if (!bFits) {
-    ShowNow(QKTMessageUtil::WrongDateFormat(usDisplay));
+    CATError* pWrong = QKTMessageUtil::WrongDateFormat(usDisplay);
+    if (pWrong) pWrong->SetNLSParameters(std::vector<CATUnicodeString>{usDisplay, usField, usText});
+    ShowNow(pWrong);
     *pbRequiredAttrsFilled = 0;
     return S_OK;
   }

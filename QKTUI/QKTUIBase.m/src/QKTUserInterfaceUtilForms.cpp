@@ -131,7 +131,8 @@ HRESULT AttributeValuesCheck(QKTFormAttrListCont* pFormAttrListCont, unsigned ch
                                         ") > AllowedLength (" + usAllowed + ") !";
         QKTDebugUtil::OutputString(usLine);
       }
-      ShowUserMessage(QKTMessageUtil::AttributeValueTooLong(pDialogElement->GetDisplayName(), usValue, AllowedLength));
+      ShowUserMessage(QKTMessageUtil::AttributeValueTooLong(
+          pDialogElement->GetDisplayName().Strip(CATUnicodeString::CATStripModeTrailing), usValue, AllowedLength));
       *pbPassedAllChecks = FALSE;
       QKT_RETURN_OK;
     }

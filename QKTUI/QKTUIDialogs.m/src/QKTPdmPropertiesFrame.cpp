@@ -357,6 +357,16 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
     QKT_RETURN_FAIL;
   }
   if (!bModified) QKT_RETURN_OK;
+  // The values are held to their fields' limits as a create or a register holds them (a value
+  // longer than its field allows, a control character, a file name no client can store): the
+  // check's box is the whole report, nothing is sent and the form keeps the user's values.
+  unsigned char bPassed = TRUE;
+  QKT_CHECK_HR(QKTUserInterfaceUtil::CheckAttributeValues(m_pFormAttrListCont, &bPassed),
+               "QKTUserInterfaceUtil::CheckAttributeValues");
+  if (!bPassed) {
+    m_bRefused = TRUE;
+    QKT_RETURN_FAIL;
+  }
 
   QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");
   CATListValCATUnicodeString Unheld;

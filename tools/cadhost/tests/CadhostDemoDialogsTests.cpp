@@ -3,6 +3,7 @@
 // service then holds.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,166 @@ class CadhostDemoDatesTest : public CadhostDemoUpdateItemTest {
     StartService(dataset);
   }
 };
+
+// What the user is told where a value is refused or a choice leaves something undone, each in
+// the real dialogs and runs of one session against the demo: the situation (the statements, and
+// what changes on disk between them) and what the user reads. The schema is the update-item one
+// with a name of at most 16 characters in that form and a parts' query field whose list offers
+// the recently used values.
+class CadhostDemoToldTest : public CadhostDemoUpdateItemTest {};
+
+TEST_F(CadhostDemoToldTest, EachSituationTellsWhatHappened) {
+  std::vector<std::string> environment = UpdateItemFormEnvironment();
+  environment.erase(std::remove(environment.begin(), environment.end(), "QKT_DEBUG=ON"), environment.end());
+  const std::string schema = m_folder.File("schema.xml");
+  std::string text = ReadTextFile(schema);
+  const std::string name = "<formAttribute name=\"name\" widgetType=\"SingleLineEditor\" mode=\"update\" required=\"true\"/>";
+  const size_t updateItem = text.find("<form name=\"UpdateItem\">");
+  ASSERT_NE(updateItem, std::string::npos);
+  const size_t nameField = text.find(name, updateItem);
+  ASSERT_NE(nameField, std::string::npos);
+  text.replace(nameField, name.size(),
+               "<formAttribute name=\"name\" widgetType=\"SingleLineEditor\" mode=\"update\" required=\"true\" "
+               "allowedLength=\"16\"/>");
+  const size_t part = text.find("<object name=\"Part\"");
+  ASSERT_NE(part, std::string::npos);
+  const std::string query = "<form name=\"Query\">\n";
+  const size_t partQuery = text.find(query, part);
+  ASSERT_NE(partQuery, std::string::npos);
+  text.insert(partQuery + query.size(),
+              "        <formAttribute name=\"material\" widgetType=\"ComboBox\" mode=\"update\" entryAllowed=\"true\"/>\n");
+  const size_t definitions = text.find("    <attribute name=\"item_number\"");
+  ASSERT_NE(definitions, std::string::npos);
+  text.insert(definitions, "    <attribute name=\"material\" displayName=\"Material\" dataSource=\"Materials\"/>\n");
+  const size_t sources = text.find("    <dataSource name=\"MakeBuy\"");
+  ASSERT_NE(sources, std::string::npos);
+  text.insert(sources, "    <dataSource name=\"Materials\" type=\"ValueList\" additionalValues=\"RecentlyUsedValues\"/>\n");
+  ASSERT_TRUE(WriteTextFile(schema, text));
+
+  const std::string login =
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n";
+  const std::string housingItem =
+      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Part\nset Part/item_number P-300\nok\n"
+      "select Part/AttributeList \"P-300, Housing, A\"\npress OpenInNewPdmWindowButton\ncancel\n"
+      "pick \"P-300, Housing, A\"\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\n"
+      "pick \"P-300, Housing, A\"\ncommand QKTGenWksCtxUpdateItemCmdHdr\nin QKTPdmPropertiesDialog\n";
+  const std::string gearboxLoaded =
+      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\nset Assembly/item_number A-100\n"
+      "ok\nselect Assembly/AttributeList \"A-100, Gearbox\"\npress OpenInNewPdmWindowButton\ncancel\n"
+      "pick \"A-100, Gearbox\"\ncommand \"MultiExpandArasPart BOM->BOM\"\npick \"A-100, Gearbox\"\n"
+      "command QKTPdmWksCtxLoadStructureCmdHdr\n";
+  const std::string xmap = m_folder.File("xmap");
+  const std::string demo = std::string(QKT_DEMO_FOLDER) + "/dataset";
+  struct Row {
+    const char* situation;
+    std::string dataset;
+    std::string before;                  // statements up to the pause
+    std::function<void()> between;       // what changes outside the session at the pause
+    std::string after;                   // statements after it
+    std::vector<std::string> told;       // what the user reads
+    std::vector<std::string> notTold;    // what the user must not read
+    // What the PDM and the exchange map then hold, given what the user read.
+    std::function<void(const pdmserver::PdmServer&, const std::string&)> check;
+    bool strict = true;  // false: the story goes on after a failure it shows
+  };
+  const std::vector<Row> rows = {
+      {"the update-item dialog: a name longer than its field allows", demo,
+       housingItem, nullptr,
+       "set name \"Housing, cast and ribbed\"\nanswer 1140 ok\nok\ncancel\n",
+       {"[Message box] Error 1140\nThe value of the attribute \"Name\" is too long: \"Housing, cast and ribbed\". At "
+        "most 16 characters are allowed.\n[Answer] OK\n"},
+       {},
+       [](const pdmserver::PdmServer& iPdm, const std::string&) {
+         EXPECT_EQ(ItemHeld(iPdm, "P-300", "name").value, "Housing");
+       }},
+      {"the update-item dialog: a date of another form", demo,
+       housingItem, nullptr,
+       "set due_date 1.3.2027\nanswer 1045 ok\nok\ncancel\n",
+       {"The date \"1.3.2027\" in \"due_date\" is not valid: write it as YYYY-MM-DD."},
+       {"The date format"},
+       [](const pdmserver::PdmServer& iPdm, const std::string&) {
+         EXPECT_EQ(ItemHeld(iPdm, "P-300", "due_date").value, "(none)");
+       }},
+      {"the update-item dialog: a day its month does not have", demo,
+       housingItem, nullptr,
+       "set due_date 2027-02-30\nanswer 1048 ok\nok\ncancel\n",
+       {"The day of the date \"2027-02-30\" in \"due_date\" is not valid for its month."},
+       {},
+       [](const pdmserver::PdmServer& iPdm, const std::string&) {
+         EXPECT_EQ(ItemHeld(iPdm, "P-300", "due_date").value, "(none)");
+       }},
+      {"the update: the user keeps a file changed on disk", demo,
+       gearboxLoaded + "switch-window \"A-100, Gearbox (logged in as demo)\"\n"
+                       "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\n"
+                       "command QKTPdmWksCtxCheckOutCmdHdr\nswitch-window A-100.CATProduct\n"
+                       "product set-property A-200.1 nomenclature \"Drive unit, sealed\"\n",
+       [xmap] {
+         std::string model = ReadTextFile(xmap + "/A-200.CATProduct");
+         model += "\n<!-- changed by another program -->\n";
+         ASSERT_TRUE(WriteTextFile(xmap + "/A-200.CATProduct", model));
+       },
+       "command QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\nanswer Question no\npress UpdateButton\n"
+       "print dialog\nclose\nprint infolist\n",
+       {"\"A-200.CATProduct\" was not saved, as you chose: its file \"" + xmap +
+        "/A-200.CATProduct\" was changed on disk, and you kept that file rather than save the document over it."},
+       {"could not be saved", "contact your administrator"},
+       [xmap](const pdmserver::PdmServer& iPdm, const std::string&) {
+         EXPECT_THAT(ReadTextFile(xmap + "/A-200.CATProduct"), ::testing::HasSubstr("changed by another program"));
+         iPdm.ReadState([](const pdmserver::PdmStateView& v) {
+           EXPECT_EQ(tst_demo_service::SavedBy(v, "D-200"), std::vector<std::string>{""});
+         });
+       },
+       false},
+      {"the query dialog: a value holding the recently used values' separator", demo,
+       "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Part\nset Part/material Steel\n"
+       "answer PdmResponse ok\nok\nset Part/material \"Steel|Brass\"\nanswer PdmResponse ok\nok\n",
+       nullptr, "print dialog\ncancel\n",
+       {},
+       {"\"Brass\""},
+       [xmap](const pdmserver::PdmServer&, const std::string& iTold) {
+         EXPECT_THAT(iTold, ::testing::HasSubstr("\"Steel\""));
+         const std::string record = ReadTextFile(xmap + "/QKTUsedAttrVals.xml");
+         EXPECT_THAT(record, ::testing::HasSubstr("recentlyUsedValues=\"Steel\""));
+         EXPECT_THAT(record, ::testing::Not(::testing::HasSubstr("Brass")));
+       }},
+  };
+  // Each situation against a PDM of its own, as its dataset holds it.
+  m_server.Stop();
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.situation);
+    std::filesystem::remove_all(xmap);
+    std::filesystem::create_directories(xmap);
+    const std::string state = m_folder.File("state-" + std::to_string(++n));
+    std::filesystem::create_directories(state);
+    pdmserver::PdmStatefulOptions options;
+    options.dataset = row.dataset;
+    options.users = m_folder.File("users");
+    options.stateOut = state;
+    pdmserver::PdmServer pdm;
+    std::string error;
+    ASSERT_TRUE(pdm.UseDataset(options, &error)) << error;
+    ASSERT_TRUE(pdm.Start(0, &error)) << error;
+    for (std::string& variable : environment)
+      if (variable.rfind("QKT_SOAP_TARGET_URL=", 0) == 0)
+        variable = "QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(pdm.Port()) + "/QKTConnector";
+    tst_demo_service::DemoShell shell(row.strict ? std::vector<std::string>{"--strict"} : std::vector<std::string>{},
+                                      environment, m_folder.Path());
+    ASSERT_TRUE(shell.Started());
+    shell.Type(login + row.before + "# paused\n");
+    ASSERT_TRUE(shell.ReadUntil("> # paused")) << shell.Output();
+    if (row.between) row.between();
+    shell.Type(row.after);
+    shell.EndInput();
+    EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+    const std::string told = shell.Output().substr(shell.Output().find("> # paused"));
+    for (const std::string& text : row.told) EXPECT_THAT(told, ::testing::HasSubstr(text)) << shell.Output();
+    for (const std::string& text : row.notTold) EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr(text)));
+    if (row.check) row.check(pdm, told);
+    pdm.Stop();
+  }
+}
 
 // A due date typed in German is kept in the PDM's one form and read in English in the English
 // form: the German user's dialog shows what was typed, the English user's the English form.
