@@ -146,6 +146,23 @@ class Program {
   int m_err = -1;
 };
 
+// Sends the login and ends the context: the return text, or "fault: " and the fault string.
+std::string CallLogin(struct soap* soap, const std::string& url, _ns1__login& req) {
+  _ns1__loginResponse resp;
+  std::string result;
+  if (soap_call___ns3__login(soap, url.c_str(), nullptr, &req, &resp) == SOAP_OK) {
+    result = resp.loginReturn ? resp.loginReturn : "(null)";
+  } else {
+    soap_set_fault(soap);
+    const char** why = soap_faultstring(soap);
+    result = std::string("fault: ") + (why && *why ? *why : "(no fault string)");
+  }
+  soap_destroy(soap);
+  soap_end(soap);
+  soap_free(soap);
+  return result;
+}
+
 // A login over HTTP, or over HTTPS trusting the CA file when one is given.
 std::string Login(int iPort, const std::string& iCaFile = "") {
   struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
@@ -159,19 +176,7 @@ std::string Login(int iPort, const std::string& iCaFile = "") {
   _ns1__login req;
   req.soap_default(soap);
   req.user = soap_strdup(soap, "anna");
-  _ns1__loginResponse resp;
-  std::string result;
-  if (soap_call___ns3__login(soap, url.c_str(), nullptr, &req, &resp) == SOAP_OK)
-    result = resp.loginReturn ? resp.loginReturn : "(null)";
-  else {
-    soap_set_fault(soap);
-    const char** why = soap_faultstring(soap);
-    result = std::string("fault: ") + (why && *why ? *why : "(no fault string)");
-  }
-  soap_destroy(soap);
-  soap_end(soap);
-  soap_free(soap);
-  return result;
+  return CallLogin(soap, url, req);
 }
 
 // A session of the stateful program: a login, then requests through "invoke" and uploads with
@@ -280,19 +285,7 @@ std::string LoginFrom(int iPort, const std::string& iAddress, const std::string&
   req.system = soap_strdup(soap, "Aras");
   req.user = soap_strdup(soap, "anna");
   req.password = soap_strdup(soap, iPassword.c_str());
-  _ns1__loginResponse resp;
-  std::string result;
-  if (soap_call___ns3__login(soap, url.c_str(), nullptr, &req, &resp) == SOAP_OK) {
-    result = resp.loginReturn ? resp.loginReturn : "(null)";
-  } else {
-    soap_set_fault(soap);
-    const char** why = soap_faultstring(soap);
-    result = std::string("fault: ") + (why && *why ? *why : "(no fault string)");
-  }
-  soap_destroy(soap);
-  soap_end(soap);
-  soap_free(soap);
-  return result;
+  return CallLogin(soap, url, req);
 }
 
 TEST(PdmServerProgram, ServesItsScriptOnThePortItPrintsUntilStopped) {
