@@ -48,6 +48,7 @@
 #include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
+#include "TSTChangeGate.h"
 #include "TSTCommGlobal.h"
 #include "TSTInterfaceStubs.h"
 
@@ -173,6 +174,9 @@ std::string Between(const std::string& iText, const std::string& iOpen, const st
 
 class CommOperationsTest : public QKTProcessTest {
  protected:
+  // The requests themselves are tested here, change requests too: the change gate, which reads
+  // before it lets them go, has tests of its own.
+  QKTChangeGateTestAccess::HeldOpen m_GateHeldOpen;
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,12 @@
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
+#include "PdmScript.h"
 #include "PdmServer.h"
+#include "PdmStatefulService.h"
 #include "QKTAttributeValuesContainer.h"
 #include "QKTCatiaProperties.h"
+#include "QKTChangeGate.h"
 #include "QKTCommSessionData.h"
 #include "QKTCommUtil.h"
 #include "QKTDialogAttributeList.h"
@@ -34,6 +38,7 @@
 #include "QKTProcessTest.h"
 #include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
+#include "TSTChangeGate.h"
 #include "TSTCommGlobal.h"
 
 namespace {
@@ -104,6 +109,9 @@ struct Operation {
 
 class CommRequestWireTest : public QKTProcessTest {
  protected:
+  // The requests themselves are tested here, change requests too: the change gate, which reads
+  // before it lets them go, has tests of its own.
+  QKTChangeGateTestAccess::HeldOpen m_GateHeldOpen;
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
@@ -490,6 +498,109 @@ TEST_F(CommRequestWireTest, ItemCreationCarriesTheProductsProperties) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].Part("request").value_or(""), ReadTextFile(CreateGolden("createItem-product")));
   EXPECT_EQ(S_OK, CATDocumentServices::Remove(*pDoc));
+}
+
+// What the change gate's read found, for the sends through the gate below.
+struct GateRead {
+  std::vector<std::string> items, named;
+  bool bChanged = false;
+};
+GateRead& LastGateRead() {
+  static GateRead s_Read;
+  return s_Read;
+}
+HRESULT RecordGateRead(QKTChangeGate::Action, const CATListValCATBaseUnknown_var& iItems,
+                       const CATListValCATBaseUnknown_var& iNamed, bool* obChanged) {
+  LastGateRead().items = Keys(iItems);
+  LastGateRead().named = Keys(iNamed);
+  *obChanged = LastGateRead().bChanged;
+  return S_OK;
+}
+
+// Every request the PDM service may change its state for either passes the change gate or is
+// read before it is written in its own action (the gate names which); a request of the gate's
+// sent past it fails before anything goes out, and one sent through it goes out only when the
+// gate's read found none of its items changed. The read is of the items the request changes (a
+// relation: its left object) and of those it only names.
+TEST_F(CommRequestWireTest, ChangeRequestsGoOutOnlyThroughTheChangeGate) {
+  std::set<std::string> gated, elsewhere;
+  for (const char* const* f = QKTChangeGate::GatedFunctions(); *f; ++f) gated.insert(*f);
+  for (const char* const* f = QKTChangeGate::FunctionsReadElsewhere(); *f; ++f) elsewhere.insert(*f);
+  for (const std::string& function : pdmserver::PdmChangingFunctions())
+    EXPECT_TRUE(gated.count(function) + elsewhere.count(function) == 1) << function;
+  for (const std::string& function : gated) EXPECT_EQ(pdmserver::PdmChangingFunctions().count(function), 1u) << function;
+
+  // Through the external client program, which sends every action.
+  Start(true);
+  PdmRule any;
+  for (const char* operation : {"invoke", "updateItem"}) {
+    any.operation = operation;
+    any.returnText = Answer("x", "");
+    m_Server.AddRule(any);
+  }
+  QKTDialogObjContainer Changed;
+  ASSERT_EQ(S_OK, Changed.AddStringAttribute("name", "Washer"));
+  CATListValCATBaseUnknown_var Objects, Mixed;
+  Objects.Append(m_spPart);
+  Mixed.Append(m_spRel);
+  Mixed.Append(m_spDoc);
+  CATIDOMDocument_var spResponse;
+  struct Row {
+    const char* function;
+    QKTChangeGate::Action action;
+    CATListValCATBaseUnknown_var nodes, named;
+    std::function<HRESULT()> call;
+    std::vector<std::string> items, namedItems;  // as the gate reads them
+  };
+  CATListValCATBaseUnknown_var Doc;
+  Doc.Append(m_spDoc);
+  const std::vector<Row> rows = {
+      {"updateItem", QKTChangeGate::ChangeAttributes, Objects, {}, [&] { return m_spComm->UpdateItem(m_spPart, Changed, &spResponse); }, {"P-1"}, {}},
+      {"revise", QKTChangeGate::Revise, Objects, {}, [&] { return m_spComm->Revise(Objects, &spResponse); }, {"P-1"}, {}},
+      {"delete", QKTChangeGate::Delete, Mixed, {}, [&] { return m_spComm->Delete(Mixed, &spResponse); }, {"P-1", "D-1"}, {}},
+      {"delete", QKTChangeGate::Delete, Doc, {}, [&] { return m_spComm->Delete(m_spDoc, &spResponse); }, {"D-1"}, {}},
+      {"createRelation", QKTChangeGate::AddRelation, Objects, Doc,
+       [&] { return m_spComm->CreateRelation("PartDoc", m_spPart, m_spDoc, QKTDialogAttributeList(), &spResponse); },
+       {"P-1"}, {"D-1"}},
+      {"promote", QKTChangeGate::Promote, Objects, {}, [&] { return m_spComm->Promote(Objects, &spResponse); }, {"P-1"}, {}},
+      {"delNewestFileOfBusObj", QKTChangeGate::DeleteNewestFile, Objects, {},
+       [&] { return m_spComm->DeleteNewestFileOfBusinessObject(Objects, &spResponse); }, {"P-1"}, {}},
+  };
+  std::set<std::string> covered;
+  const QKTChangeGate::Reader previous = QKTChangeGate::SetReader(&RecordGateRead);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.function);
+    covered.insert(row.function);
+    // Past the gate: refused before anything is written to the service.
+    m_GateHeldOpen.Close();
+    const HRESULT hrPast = row.call();
+    EXPECT_TRUE(FAILED(hrPast));
+    EXPECT_EQ(AttachedMessageId(hrPast), kPreconditionMessageId) << AttachedMessage(hrPast);
+    EXPECT_EQ(AttachedParameter(hrPast), "QKTChangeGate::IsOpen()");
+    EXPECT_TRUE(m_Server.Received().empty());
+    // Through the gate, whose read found a change: nothing goes either.
+    LastGateRead() = GateRead();
+    LastGateRead().bChanged = true;
+    bool bSent = true;
+    EXPECT_EQ(S_OK, QKTChangeGate::Send(row.action, row.nodes, row.call, &bSent, row.named.Size() ? &row.named : nullptr));
+    EXPECT_FALSE(bSent);
+    EXPECT_EQ(LastGateRead().items, row.items);
+    EXPECT_EQ(LastGateRead().named, row.namedItems);
+    EXPECT_TRUE(m_Server.Received().empty());
+    // Through the gate, whose read found nothing changed: the request goes, once, and the gate
+    // is closed again after it.
+    LastGateRead().bChanged = false;
+    const HRESULT hrSent = QKTChangeGate::Send(row.action, row.nodes, row.call, &bSent, row.named.Size() ? &row.named : nullptr);
+    EXPECT_EQ(hrSent, S_OK) << AttachedMessage(hrSent);
+    EXPECT_TRUE(bSent);
+    EXPECT_FALSE(QKTChangeGate::IsOpen());
+    const auto received = m_Server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(pdmserver::FunctionNameOf(received[0].Part("request").value_or("")), row.function);
+    m_Server.ClearReceived();
+  }
+  QKTChangeGate::SetReader(previous);
+  EXPECT_EQ(covered, gated);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
 #include "TSTCertificates.h"
+#include "TSTChangeGate.h"
 #include "TSTCommGlobal.h"
 #include "TSTInterfaceStubs.h"
 
@@ -39,6 +40,9 @@ using pdmserver::PdmRule;
 
 class CommTest : public QKTProcessTest {
  protected:
+  // The requests themselves are tested here, change requests too: the change gate, which reads
+  // before it lets them go, has tests of its own.
+  QKTChangeGateTestAccess::HeldOpen m_GateHeldOpen;
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;

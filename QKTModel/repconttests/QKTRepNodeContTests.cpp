@@ -38,6 +38,7 @@
 #include "QKTRepChildRelationsToUpdate.h"
 #include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
+#include "TSTChangeGate.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
 #include "TSTInterfaceStubs.h"
@@ -880,10 +881,14 @@ TEST_F(RepContTest, ARelationCreatedBetweenRepNodesShowsBelowTheLeftOne) {
   pComm->Release();
   TSTERelCommServices::s_Calls.clear();
   TSTERelCommServices::s_Response = Resp(R("R9", "BOM", "A", "P3"));
+  // The change gate reads the left object, whose structure changes, and the right one it names.
+  QKTChangeGateTestAccess::NothingChanged gateRead;
 
   const HRESULT hr = QKTRepTreeUtil::CreateRelationAndUpdateRep("BOM", Rep(spCont, "A"), Rep(spCont, "B/R3/P3"), NULL,
                                                                 QKTDialogAttributeList());
   ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(std::vector<std::string>{"A"}, QKTChangeGateTestAccess::NothingChanged::Items());
+  EXPECT_EQ(std::vector<std::string>{"P3"}, QKTChangeGateTestAccess::NothingChanged::Named());
   EXPECT_EQ(std::vector<std::string>{"BOM A>P3"}, TSTERelCommServices::s_Calls);
   EXPECT_EQ(std::string(kAssemblyTree) + "  r R9\n    o P3\n" + "o B\n  r R3\n    o P3\n", Tree(spCont));
 

@@ -6,15 +6,17 @@ namespace pdmserver {
 
 using namespace stateful;
 
-// Whether a function may change the state (the others only read it).
-bool PdmStatefulService::Impl::MayChange(const std::string& f) {
+const std::set<std::string>& PdmChangingFunctions() {
   static const std::set<std::string> kChanging = {
       "checkOut",   "checkOut2",         "checkIn",          "promote",         "revise",
       "delNewestFileOfBusObj",           "upload",           "createItem",      "createItemDP",
       "contextCreateItem",               "uploadAndRegister", "updateItem",     "createRelation",
       "delete",     "updatePdmFileData", "synchronizeSubParts", "synchronizeSubPart", "synchronizePart"};
-  return kChanging.count(f) > 0;
+  return kChanging;
 }
+
+// Whether a function may change the state (the others only read it).
+bool PdmStatefulService::Impl::MayChange(const std::string& f) { return PdmChangingFunctions().count(f) > 0; }
 
 bool PdmStatefulService::Impl::Dispatch(Call& c) {
   const std::string& f = c.function;

@@ -71,6 +71,9 @@ class PdmStatefulService {
   std::unique_ptr<Impl> m;
 };
 
+// The functions whose requests may change the PDM's state; every other function only reads it.
+const std::set<std::string>& PdmChangingFunctions();
+
 }  // namespace pdmserver
 
 #endif

@@ -17,6 +17,7 @@
 #include "QKTECommunicationServicesOnComm.h"
 #include "QKTEnvVarUtil.h"
 #include "QKTError.h"
+#include "QKTChangeGate.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
@@ -124,6 +125,9 @@ HRESULT QKTECommunicationServicesOnComm::StartSoapRequest(const CATUnicodeString
                                                           QKTIPsnNode_var* pspPsnNodeForSync) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::StartSoapRequest", 0);
   QKT_ASSERT(pspIDOMDocumentOnResponse != NULL);
+  // A request that changes loaded items goes out only through the change gate, which read the
+  // items as the PDM holds them now: one sent past it is a defect of its command, and nothing goes.
+  if (QKTChangeGate::IsGatedRequest(iusRequestXml)) QKT_ASSERT(QKTChangeGate::IsOpen());
   CATUnicodeString usExtClientVar;
   QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usExtClientVar),
                "QKTSchemaUtil::GetExtSoapClientCallPathEnvVar");

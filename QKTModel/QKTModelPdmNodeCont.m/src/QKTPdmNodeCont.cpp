@@ -3,10 +3,14 @@
 // node and creating a relation on the server.
 #include "QKTEPdmNodeContOnPdmNodeCont.h"
 
+#include <new>
+
 #include "CATIDOMDocument.h"
 #include "CATListOfCATUnicodeString.h"
+#include "QKTChangeGate.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTICommunicationServices.h"
 #include "QKTINodeAttributes.h"
@@ -366,9 +370,27 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::CreateRelationInPdmGraph(const CATUnicodeS
   QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
   QKT_CHECK_VAR(spICommunicationServicesOnComm);
   CATIDOMDocument_var spIDOMDocumentOnResponse;
-  QKT_CHECK_HR(spICommunicationServicesOnComm->CreateRelation(iusRelationClass, ispIPdmObjNodeOnLeft, ispIPdmObjNodeOnRight,
-                                                              iRelationAttributes, &spIDOMDocumentOnResponse),
+  // Through the change gate: the structure of a parent that changed in the PDM since it was loaded
+  // gets no new relation, nor is a child used that the PDM deleted or of which it holds a newer
+  // revision; the information list says why, and the paste fails with nothing made.
+  CATListValCATBaseUnknown_var Items, Named;
+  Items.Append(CATBaseUnknown_var(ispIPdmObjNodeOnLeft));
+  Named.Append(CATBaseUnknown_var(ispIPdmObjNodeOnRight));
+  bool bSent = false;
+  QKT_CHECK_HR(QKTChangeGate::Send(
+                   QKTChangeGate::AddRelation, Items,
+                   [&]() {
+                     return spICommunicationServicesOnComm->CreateRelation(iusRelationClass, ispIPdmObjNodeOnLeft,
+                                                                           ispIPdmObjNodeOnRight, iRelationAttributes,
+                                                                           &spIDOMDocumentOnResponse);
+                   },
+                   &bSent, &Named),
                "spICommunicationServicesOnComm->CreateRelation");
+  if (!bSent) {
+    QKTError* pNotSent = new (std::nothrow) QKTError("QKTChangeGate.NotSent_2076", "QKTUserMessages");
+    if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+    QKT_RETURN_ERROR(pNotSent);
+  }
   CATListValCATBaseUnknown_var Objs, Rels;
   QKT_CHECK_HR(UpdatePdmGraph(spIDOMDocumentOnResponse, &Objs, &Rels), "UpdatePdmGraph");
   CATUnicodeString usObjs, usRels;

@@ -2,6 +2,7 @@
 // container, and for an object the relation nodes attached to it), and, on request, from the
 // PDM through a "delete" request.
 #include "CATIDOMDocument.h"
+#include "QKTChangeGate.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTEPdmNodeContOnPdmNodeCont.h"
@@ -67,8 +68,20 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::RemoveNodeFromPdmSystem(QKTIPdmNode_var* p
   QKTICommunicationServices_var spICommunicationServicesOnComm;
   QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
   QKT_CHECK_VAR(spICommunicationServicesOnComm);
-  QKT_CHECK_HR(spICommunicationServicesOnComm->Delete(CATBaseUnknown_var(spINodeAttributes), pspIDOMDocumentOnResponse),
+  // Through the change gate: an item changed in the PDM since it was loaded is not deleted (the
+  // information list says why), and the removal fails.
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(CATBaseUnknown_var(*pspIPdmNode));
+  bool bSent = false;
+  QKT_CHECK_HR(QKTChangeGate::Send(
+                   QKTChangeGate::Delete, Nodes,
+                   [&]() {
+                     return spICommunicationServicesOnComm->Delete(CATBaseUnknown_var(spINodeAttributes),
+                                                                   pspIDOMDocumentOnResponse);
+                   },
+                   &bSent),
                "spICommunicationServicesOnComm->Delete");
+  if (!bSent) QKT_RETURN_FAIL;
   QKT_RETURN_OK;
 }
 

@@ -16,6 +16,7 @@
 #include "CATIDOMNodeList.h"
 #include "CATIDOMElement.h"
 #include "QKTBaseConstants.h"
+#include "QKTChangeGate.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
@@ -300,7 +301,15 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
   QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
   QKT_CHECK_VAR(spICommunicationServices);
   CATIDOMDocument_var spResponse;
-  const HRESULT hrDelete = spICommunicationServices->Delete(iNodes, &spResponse);
+  // Through the change gate: nothing is deleted of an item that changed in the PDM since it was
+  // loaded (a relation: its parent's); the information list says why, and nothing is gone.
+  bool bSent = false;
+  const HRESULT hrDelete = QKTChangeGate::Send(
+      QKTChangeGate::Delete, iNodes, [&]() { return spICommunicationServices->Delete(iNodes, &spResponse); }, &bSent);
+  if (SUCCEEDED(hrDelete) && !bSent) {
+    if (opNumberGone) *opNumberGone = 0;
+    QKT_RETURN_OK;
+  }
   CATError* pLost = NULL;  // the error of a lost answer, handed back once the graph shows what the PDM holds
   CATListValCATUnicodeString GoneAfterLostAnswer;
   if (FAILED(hrDelete)) {

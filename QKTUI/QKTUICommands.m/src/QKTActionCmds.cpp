@@ -11,6 +11,7 @@
 #include "CATError.h"
 #include "CATIDOMDocument.h"
 #include "CATIProduct.h"
+#include "QKTChangeGate.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTError.h"
@@ -405,7 +406,19 @@ HRESULT QKTListActionCmd::Execute() {
   std::vector<CATUnicodeString> Before;
   for (int i = 1; m_Kind.changedInfo && i <= FilteredObjects.Size(); i++)
     Before.push_back(ChangedInfoOf(QKTIPdmNode_var(FilteredObjects[i])));
-  const HRESULT hrOperation = (pICommunicationServices->*(m_Kind.operation))(FilteredObjects, &spResponse);
+  const auto Operation = [&]() { return (pICommunicationServices->*(m_Kind.operation))(FilteredObjects, &spResponse); };
+  HRESULT hrOperation = S_OK;
+  if (&m_Kind == &kPromote || &m_Kind == &kDelNewest) {
+    // Through the change gate: a target changed in the PDM since it was loaded (another revision
+    // current, deleted, its state or lock changed) stops the command before anything is sent;
+    // the information list says which.
+    bool bSent = false;
+    hrOperation = QKTChangeGate::Send(&m_Kind == &kPromote ? QKTChangeGate::Promote : QKTChangeGate::DeleteNewestFile,
+                                      FilteredObjects, Operation, &bSent);
+    if (SUCCEEDED(hrOperation) && !bSent) return EndCommand();
+  } else {
+    hrOperation = Operation();
+  }
   if (FAILED(hrOperation)) {
     // A lost answer leaves the nodes as the PDM may have changed them: they are read again
     // before the windows show them, and the user learns which the PDM changed, so that the

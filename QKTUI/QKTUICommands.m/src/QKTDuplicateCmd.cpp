@@ -33,6 +33,7 @@
 #include "CATIProduct.h"
 #include "QKTActionCmds.h"
 #include "QKTBaseConstants.h"
+#include "QKTChangeGate.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
@@ -133,7 +134,12 @@ bool DeleteMadeItemsFromPdm(const CATListValCATBaseUnknown_var& iNodes) {
   QKTIPdmNodeCont_var spIPdmNodeCont;
   HRESULT hr = QKTCommUtil::GetCommComponent(&spICommunicationServices);
   if (SUCCEEDED(hr) && !spICommunicationServices) hr = E_FAIL;
-  if (SUCCEEDED(hr)) hr = spICommunicationServices->Delete(iNodes, &spResponse);
+  // Through the change gate, as every delete: items changed in the PDM since are kept.
+  bool bSent = false;
+  if (SUCCEEDED(hr))
+    hr = QKTChangeGate::Send(
+        QKTChangeGate::Delete, iNodes, [&]() { return spICommunicationServices->Delete(iNodes, &spResponse); }, &bSent);
+  if (SUCCEEDED(hr) && !bSent) hr = E_FAIL;
   if (SUCCEEDED(hr)) hr = QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont);
   if (SUCCEEDED(hr) && !spIPdmNodeCont) hr = E_FAIL;
   if (SUCCEEDED(hr)) hr = spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL);

@@ -7,6 +7,7 @@
 #include "CATMsgCatalog.h"
 #include "CATIDOMDocument.h"
 #include "QKTActionCmds.h"
+#include "QKTChangeGate.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
@@ -67,7 +68,14 @@ HRESULT QKTReviseCmd::Execute() {
   CATListValCATBaseUnknown_var OldRevision;
   OldRevision.Append(spIPdmNodeOnOldRev);
   CATIDOMDocument_var spResponse;
-  QKT_CHECK_HR(spICommunicationServices->Revise(OldRevision, &spResponse), "m_spICommunicationServices->Revise");
+  // Through the change gate: a revision that is no longer current, deleted or changed in the PDM
+  // since it was loaded is not revised; the information list says why.
+  bool bSent = false;
+  QKT_CHECK_HR(QKTChangeGate::Send(
+                   QKTChangeGate::Revise, OldRevision,
+                   [&]() { return spICommunicationServices->Revise(OldRevision, &spResponse); }, &bSent),
+               "m_spICommunicationServices->Revise");
+  if (!bSent) return EndCommand();
 
   // A server error stops the command quietly: the communication already put the messages into
   // the information list, which the command frame shows.

@@ -8,6 +8,7 @@
 #include "CATMsgCatalog.h"
 #include "QKTAttributeValuesContainer.h"
 #include "QKTCacheModeUtil.h"
+#include "QKTChangeGate.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogElementContainer.h"
@@ -395,7 +396,20 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
   QKT_CHECK_VAR(spICommunicationServicesOnComm);
   CATIDOMDocument_var spResponse;
-  const HRESULT hr = spICommunicationServicesOnComm->UpdateItem(spINodeAttributes, Request, &spResponse);
+  // Through the change gate: nothing goes into an item that changed in the PDM since it was
+  // loaded (another revision current, deleted, released, locked by another user); the
+  // information list says why and the dialog stays with the user's values.
+  CATListValCATBaseUnknown_var Items;
+  Items.Append(CATBaseUnknown_var(m_spIPdmNode));
+  bool bSent = false;
+  const HRESULT hr = QKTChangeGate::Send(
+      QKTChangeGate::ChangeAttributes, Items,
+      [&]() { return spICommunicationServicesOnComm->UpdateItem(spINodeAttributes, Request, &spResponse); }, &bSent);
+  if (SUCCEEDED(hr) && !bSent) {
+    m_bRefused = TRUE;
+    QKT_CHECK_HR(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL), "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
+    QKT_RETURN_FAIL;
+  }
   if (FAILED(hr)) {
     CATError* pError = CATError::CATGetLastError(hr);
     if (QKTMessageUtil::IsSessionTimeout(pError)) {

@@ -625,11 +625,12 @@ std::string TypedStatements(const std::string& iScript) {
 
 // The demo user queried the drive unit with its bolt and the gearbox; another user then took the
 // bolt out of the drive unit and checked the gearbox out. What the demo user does over the
-// windows of that query is refused with the PDM's reason, creates nothing and changes nothing:
-// the delete of the relation already gone, the paste of the bolt onto the gearbox, its promote,
-// the delete of its newest file and its delete. The check-in of the gearbox, which the query
-// showed checked in, tells who holds it now (as the PDM holds it), sends nothing and shows the
-// gearbox held. An expand of the drive unit shows it without the bolt.
+// windows of that query is refused, creates nothing and changes nothing: the paste of the bolt
+// onto the gearbox before anything is sent, as the gearbox was checked out since the query (which
+// the window shows from then on); with the PDM's reason the delete of the relation already gone,
+// the gearbox's promote, the delete of its newest file and its delete. The check-in of the
+// gearbox tells who holds it now (as the PDM holds it) and sends nothing. An expand of the drive
+// unit shows it without the bolt.
 TEST_F(CadhostDemoCommandTest, ActionsOverAQueryThatAnotherUserChangedSinceAreRefusedWithTheirReason) {
   std::vector<std::string> environment = Environment(kDemoPassword);
   DemoShell demo({}, environment, m_folder.Path());
@@ -651,7 +652,12 @@ TEST_F(CadhostDemoCommandTest, ActionsOverAQueryThatAnotherUserChangedSinceAreRe
   for (size_t at = told.find("PDM error: \"A-100\" is checked out by other."); at != std::string::npos;
        at = told.find("PDM error: \"A-100\" is checked out by other.", at + 1))
     ++refusals;
-  EXPECT_EQ(refusals, 4u) << told;
+  EXPECT_EQ(refusals, 3u) << told;
+  EXPECT_THAT(told, HasSubstr("> paste \"A-100, Gearbox\"\n> print window\nwindow \"A-100, Gearbox (logged in as demo)\" "
+                              "document \"3.QKTDoc\" current visible background 0.90 0.93 0.96\nA-100, Gearbox (The object "
+                              "is checked out by other.) *\n> print infolist\ninfolist: shown\n  Errors:\n  \"A-100, "
+                              "Gearbox\" was not changed (new relation): other checked it out in the PDM system after "
+                              "your session loaded it, so nothing was sent.\n"));
   EXPECT_THAT(told, HasSubstr("> command QKTPdmWksCtxCheckInCmdHdr\n> print infolist\ninfolist: shown\n  Warnings:\n"
                               "  \"A-100, Gearbox (The object is checked out by other.)\" was not checked in: it is "
                               "checked out by other, not to you.\n"));

@@ -1,0 +1,58 @@
+// The one gate of the requests that change items the session loaded from the PDM: the changed
+// attributes of an item, a revise, a delete, a new relation. Before such a request goes out, the
+// gate reads what the PDM holds now of exactly the items it changes, and sends it only when none
+// of them changed since the session loaded it (another revision of it is current, it was deleted,
+// its lifecycle state or its lock changed); otherwise the user is told of each such item and
+// nothing is sent. The communication component sends these requests only while the gate holds
+// them open, so a command that sends one past the gate fails with an internal error.
+#ifndef QKTChangeGate_h
+#define QKTChangeGate_h
+
+#include <functional>
+
+#include "CATBaseUnknown.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATUnicodeString.h"
+
+class QKTChangeGate {
+ public:
+  // What the request does to its items (named in what the user is told).
+  enum Action { ChangeAttributes, Revise, Delete, AddRelation, Promote, DeleteNewestFile };
+
+  // The read: for the items (PDM object nodes, each once), tells the user (information list) of
+  // each that changed in the PDM since the session loaded it; *obChanged when one did. The named
+  // items are those the request only names (the child of a new relation): of them, only another
+  // current revision or a delete counts. The part of the UI library that owns the read before
+  // write registers it; unregistered, the gate fails with an internal error naming it and sends
+  // nothing. Returns the previous one.
+  typedef HRESULT (*Reader)(Action iAction, const CATListValCATBaseUnknown_var& iItems,
+                            const CATListValCATBaseUnknown_var& iNamed, bool* obChanged);
+  static Reader SetReader(Reader iReader);
+
+  // Reads the items the request nodes stand for (an object: itself; a relation: its left object,
+  // whose structure it is part of) and the items it names only (ipNamed, when given) and, when
+  // none changed, runs iSend, which issues the request, with the gate open. *obSent is false when
+  // the read refused (the user was told) and nothing went out; a failed read sends nothing either
+  // and fails.
+  static HRESULT Send(Action iAction, const CATListValCATBaseUnknown_var& iNodes, const std::function<HRESULT()>& iSend,
+                      bool* obSent, const CATListValCATBaseUnknown_var* ipNamed = NULL);
+
+  // The request functions that go only through the gate (the function a request names), and
+  // whether a request names one of them.
+  static const char* const* GatedFunctions();
+  static bool IsGatedRequest(const CATUnicodeString& iusRequestXml);
+  // The other request functions that change the PDM, each read before it is written elsewhere:
+  // the check-out reads the current revisions of its targets; the update reads the current
+  // revisions and files of what it sends (check-in, upload, file data, synchronization); a create
+  // makes a new item, of which the session loaded nothing.
+  static const char* const* FunctionsReadElsewhere();
+  // Whether a request sent now goes through the gate.
+  static bool IsOpen();
+
+ private:
+  // The tests of the requests' own form hold the gate open without a read.
+  friend class QKTChangeGateTestAccess;
+  static void HoldOpen(bool ibOpen);
+};
+
+#endif

@@ -1,0 +1,155 @@
+// The read of the change gate: what the PDM holds now of the items a change request is about to
+// change, against what the session loaded of them. The revisions come from the one read before
+// write (QKTUpdateUtil::ReadPdmChanges), whose read of an item still current merges the item as
+// the PDM holds it now into the graph; its lifecycle state and its lock are compared from there.
+#include <new>
+#include <vector>
+
+#include "CATMsgCatalog.h"
+#include "QKTChangeGate.h"
+#include "QKTDebugUtil.h"
+#include "QKTError.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTTraceUtil.h"
+#include "QKTUpdateUtil.h"
+
+namespace {
+namespace change_gate_reader {
+
+// A "QktInfo" entry of the node as the PDM wrote it at its last read; whether the node has it.
+bool InfoOf(const QKTIPdmNode_var& ispIPdmNode, const char* iName, CATUnicodeString* ousValue) {
+  unsigned char bFound = 0;
+  if (FAILED(ispIPdmNode->GetQktInfoAttr(iName, ousValue, 0, &bFound, 1)) || !bFound) {
+    CATError::CATCleanLastError();  // the node says nothing of it
+    *ousValue = "";
+    return false;
+  }
+  return true;
+}
+
+// What the session loaded of an item: its lifecycle state and who holds its lock.
+struct Loaded {
+  bool bState = false, bHolder = false;
+  CATUnicodeString state, holder;
+};
+
+const char* ActionKey(QKTChangeGate::Action iAction) {
+  switch (iAction) {
+    case QKTChangeGate::ChangeAttributes: return "QKTChangeGate.Action.ChangeAttributes";
+    case QKTChangeGate::Revise: return "QKTChangeGate.Action.Revise";
+    case QKTChangeGate::Delete: return "QKTChangeGate.Action.Delete";
+    case QKTChangeGate::AddRelation: return "QKTChangeGate.Action.AddRelation";
+    case QKTChangeGate::Promote: return "QKTChangeGate.Action.Promote";
+    case QKTChangeGate::DeleteNewestFile: return "QKTChangeGate.Action.DeleteNewestFile";
+  }
+  return "QKTChangeGate.Action.ChangeAttributes";
+}
+
+// The item's text for the user: its description, else its node text.
+CATUnicodeString TextOf(const QKTIPdmNode_var& ispIPdmNode) {
+  CATUnicodeString usText;
+  if (FAILED(ispIPdmNode->GetDescriptionString(&usText)) || usText == "") {
+    CATError::CATCleanLastError();  // named by its node text
+    usText = QKTTraceUtil::GetNodeString(CATBaseUnknown_var(ispIPdmNode), 0);
+  }
+  return usText;
+}
+
+HRESULT Tell(const char* iMessageId, const std::vector<CATUnicodeString>& iParams) {
+  QKTError* pRefused = new (std::nothrow) QKTError(iMessageId, "QKTUserMessages");
+  if (!pRefused) return QKTReturnAssertionFailed("pRefused != NULL", __LINE__, __FILE__);
+  pRefused->SetNLSParameters(iParams);
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pRefused),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  QKT_RETURN_OK;
+}
+
+HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseUnknown_var& iItems,
+                         const CATListValCATBaseUnknown_var& iNamed, bool* obChanged) {
+  QKTDebugUtil debug("QKTChangeGateReader::ReadChangedItems", 0);
+  QKT_ASSERT(obChanged != NULL);
+  *obChanged = false;
+  const CATUnicodeString usAction = CATMsgCatalog::BuildMessage("QKTUserMessages", ActionKey(iAction), NULL, 0, "");
+  // What the session loaded, before the read merges what the PDM holds now.
+  // The items changed first, then those only named: one read for all of them.
+  CATListValCATBaseUnknown_var All = iItems;
+  All.Append(iNamed);
+  std::vector<Loaded> Before(static_cast<size_t>(All.Size()) + 1);
+  std::vector<CATUnicodeString> Texts(static_cast<size_t>(All.Size()) + 1);
+  for (int i = 1; i <= All.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(All[i]);
+    QKT_CHECK_VAR(spIPdmNode);
+    Loaded& loaded = Before[static_cast<size_t>(i)];
+    loaded.bState = InfoOf(spIPdmNode, "QktLifecycleState", &loaded.state);
+    loaded.bHolder = InfoOf(spIPdmNode, "QktIsCheckedOutBy", &loaded.holder);
+    Texts[static_cast<size_t>(i)] = TextOf(spIPdmNode);
+  }
+  std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(All, &Changes, QKTUpdateUtil::PdmReadItems),
+               "QKTUpdateUtil::ReadPdmChanges");
+  std::vector<bool> Told(static_cast<size_t>(All.Size()) + 1, false);
+  for (const QKTUpdateUtil::PdmChangeFound& Change : Changes) {
+    const CATUnicodeString& usText = Texts[static_cast<size_t>(Change.position)];
+    // An item the request only names is not changed by it, but would be used as it was loaded.
+    const bool bNamed = Change.position > iItems.Size();
+    if (Change.change == QKTUpdateUtil::PdmNewerRevision)
+      QKT_CHECK_HR(Tell(bNamed ? "QKTChangeGate.NamedNewerRevision_2077" : "QKTChangeGate.NewerRevision_2071",
+                        {usText, usAction, Change.revision, Change.ownRevision}),
+                   "Tell");
+    else
+      QKT_CHECK_HR(Tell(bNamed ? "QKTChangeGate.NamedDeleted_2078" : "QKTChangeGate.Deleted_2072", {usText, usAction}),
+                   "Tell");
+    Told[static_cast<size_t>(Change.position)] = true;
+    *obChanged = true;
+  }
+  // The items changed that are still current: their state and lock as the read merged them into
+  // the graph.
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATUnicodeString usUser;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL),
+               "QKTPdmSessionUtil::GetSessionLoginInformation");
+  for (int i = 1; i <= iItems.Size(); i++) {
+    if (Told[static_cast<size_t>(i)]) continue;
+    QKTIPdmNode_var spIPdmNode(iItems[i]);
+    unsigned char bFound = 0;
+    QKTIPdmNode_var spIPdmNodeNow;
+    if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(spIPdmNode->GetPdmKey(), &spIPdmNodeNow, &bFound)) || !bFound ||
+        !spIPdmNodeNow) {
+      CATError::CATCleanLastError();  // not in the graph: the read found nothing new of it
+      continue;
+    }
+    const Loaded& loaded = Before[static_cast<size_t>(i)];
+    const CATUnicodeString& usText = Texts[static_cast<size_t>(i)];
+    CATUnicodeString usState, usHolder;
+    const bool bState = InfoOf(spIPdmNodeNow, "QktLifecycleState", &usState);
+    const bool bHolder = InfoOf(spIPdmNodeNow, "QktIsCheckedOutBy", &usHolder);
+    if (loaded.bState && bState && usState != loaded.state) {
+      QKT_CHECK_HR(Tell("QKTChangeGate.StateChanged_2073", {usText, usAction, usState, loaded.state}), "Tell");
+      *obChanged = true;
+      continue;
+    }
+    if (!loaded.bHolder || !bHolder || usHolder == loaded.holder) continue;
+    // Another user took the lock, or the user's own lock went (checked in elsewhere); a lock the
+    // user took since is no change that stands in the way.
+    if (usHolder != "" && usHolder != usUser) {
+      QKT_CHECK_HR(Tell("QKTChangeGate.CheckedOutByOther_2074", {usText, usAction, usHolder}), "Tell");
+      *obChanged = true;
+    } else if (usHolder == "" && loaded.holder == usUser) {
+      QKT_CHECK_HR(Tell("QKTChangeGate.NoLongerYours_2075", {usText, usAction}), "Tell");
+      *obChanged = true;
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+// Registration only: the gate in the base library reads through this.
+const QKTChangeGate::Reader s_PreviousReader = QKTChangeGate::SetReader(&ReadChangedItems);
+
+}  // namespace change_gate_reader
+}  // namespace
