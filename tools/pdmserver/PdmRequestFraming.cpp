@@ -219,7 +219,67 @@ size_t PdmRequestFraming::TakeChunked(const char* iBytes, size_t iLength) {
   return i;
 }
 
+size_t PdmRequestBudget::TakeMemory(const std::string& iOwner, size_t iWanted) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Held& held = m_held[iOwner];
+  const unsigned long long left = std::min(maxMemory > m_memory ? maxMemory - m_memory : 0,
+                                           MemoryShare() > held.memory ? MemoryShare() - held.memory : 0);
+  const size_t take = static_cast<size_t>(std::min<unsigned long long>(iWanted, left));
+  m_memory += take;
+  held.memory += take;
+  if (held.memory == 0 && held.files == 0) m_held.erase(iOwner);
+  return take;
+}
+
+bool PdmRequestBudget::TakeFile(const std::string& iOwner, std::string* oWhy) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Held& held = m_held[iOwner];
+  if (m_files >= maxFiles) {
+    *oWhy = std::to_string(maxFiles) + " requests are being received into files already";
+  } else if (held.files >= FileShare()) {
+    *oWhy = std::to_string(held.files) + " requests of " + (iOwner.empty() ? "its client" : iOwner) +
+            " are being received into files already, one user's share of the " + std::to_string(maxFiles);
+  } else {
+    ++m_files;
+    ++held.files;
+    return true;
+  }
+  if (held.memory == 0 && held.files == 0) m_held.erase(iOwner);
+  return false;
+}
+
+void PdmRequestBudget::Give(const std::string& iOwner, unsigned long long iMemory, int iFiles) {
+  if (iMemory == 0 && iFiles == 0) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_memory -= iMemory;
+  m_files -= iFiles;
+  auto held = m_held.find(iOwner);
+  if (held == m_held.end()) return;
+  held->second.memory -= iMemory;
+  held->second.files -= iFiles;
+  if (held->second.memory == 0 && held->second.files == 0) m_held.erase(held);
+}
+
+void PdmRequestBudget::Move(const std::string& iFrom, const std::string& iTo, unsigned long long iMemory, int iFiles) {
+  if (iFrom == iTo || (iMemory == 0 && iFiles == 0)) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto from = m_held.find(iFrom);
+  if (from != m_held.end()) {
+    from->second.memory -= iMemory;
+    from->second.files -= iFiles;
+    if (from->second.memory == 0 && from->second.files == 0) m_held.erase(from);
+  }
+  Held& to = m_held[iTo];
+  to.memory += iMemory;
+  to.files += iFiles;
+}
+
 PdmRequestBytes::~PdmRequestBytes() { Clear(); }
+
+void PdmRequestBytes::OwnedBy(const std::string& iOwner) {
+  if (m_budget) m_budget->Move(m_owner, iOwner, m_budgeted, m_file >= 0 ? 1 : 0);
+  m_owner = iOwner;
+}
 
 // Room in memory for iInMemory bytes in all; false when the mapping cannot be made (the bytes then
 // go to the file).
@@ -243,17 +303,10 @@ bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oW
     const size_t fits = std::min(iLength, kInMemoryBytes - m_inMemory);
     const size_t own = std::min(fits, m_inMemory < kOwnBytes ? kOwnBytes - m_inMemory : 0);
     size_t more = fits - own;
-    if (more > 0 && m_budget) {
-      unsigned long long used = m_budget->memory.load();
-      size_t take = 0;
-      do {
-        take = static_cast<size_t>(std::min<unsigned long long>(more, used < m_budget->maxMemory ? m_budget->maxMemory - used : 0));
-      } while (!m_budget->memory.compare_exchange_weak(used, used + take));
-      more = take;
-    }
+    if (more > 0 && m_budget) more = m_budget->TakeMemory(m_owner, more);
     size_t inMemory = own + more;
     if (!Grow(m_inMemory + inMemory)) {
-      if (m_budget) m_budget->memory -= more;
+      if (m_budget) m_budget->Give(m_owner, more, 0);
       more = 0;
       inMemory = own;
     }
@@ -269,11 +322,7 @@ bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oW
     if (iLength == 0) return true;
   }
   if (m_file < 0) {
-    if (m_budget && m_budget->files.fetch_add(1) >= m_budget->maxFiles) {
-      m_budget->files -= 1;
-      *oWhy = std::to_string(m_budget->maxFiles) + " requests are being received into files already";
-      return false;
-    }
+    if (m_budget && !m_budget->TakeFile(m_owner, oWhy)) return false;
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = !m_folder.empty() ? m_folder : (tmp && *tmp ? tmp : "/tmp");
     // A file without a name, or one whose name goes at once: nothing stays on the disk.
@@ -285,7 +334,7 @@ bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oW
     }
     if (m_file < 0) {
       *oWhy = "no file for its bytes can be made in \"" + folder + "\": " + std::strerror(errno);
-      if (m_budget) m_budget->files -= 1;
+      if (m_budget) m_budget->Give(m_owner, 0, 1);
       return false;
     }
   }
@@ -333,13 +382,11 @@ void PdmRequestBytes::Clear() {
   std::string().swap(m_memory);
   if (m_mapped) (void)::munmap(m_mapped, kInMemoryBytes);
   m_mapped = nullptr;
-  if (m_budget) m_budget->memory -= m_budgeted;
+  if (m_budget) m_budget->Give(m_owner, m_budgeted, m_file >= 0 ? 1 : 0);
+  m_owner = m_firstOwner;
   m_budgeted = 0;
   m_inMemory = 0;
-  if (m_file >= 0) {
-    ::close(m_file);
-    if (m_budget) m_budget->files -= 1;
-  }
+  if (m_file >= 0) ::close(m_file);
   m_file = -1;
   m_size = 0;
   m_readAt = 0;

@@ -6,8 +6,10 @@
 #ifndef PdmRequestFraming_h
 #define PdmRequestFraming_h
 
-#include <atomic>
+#include <algorithm>
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace pdmserver {
@@ -65,13 +67,34 @@ class PdmRequestFraming {
 
 // What the requests in progress of one service hold all together: memory for their bytes (a
 // request's first kOwnBytes always, more only while the total stays within maxMemory), and files
-// for the bytes past that (at most maxFiles at once). Shared by the loop, which fills requests,
-// and the workers, which empty them.
+// for the bytes past that (at most maxFiles at once). Each is shared out: the requests of one user
+// (of one address, for requests without a session) hold at most a quarter of the memory and of the
+// files (a file at least), so that no user, however many requests it sends, takes the room of the
+// others. Shared by the loop, which fills requests, and the workers, which empty them.
 struct PdmRequestBudget {
   unsigned long long maxMemory = 64ULL << 20;
   int maxFiles = 16;
-  std::atomic<unsigned long long> memory{0};
-  std::atomic<int> files{0};
+  static constexpr int kShares = 4;
+
+  unsigned long long MemoryShare() const { return maxMemory / kShares; }
+  int FileShare() const { return std::max(1, maxFiles / kShares); }
+  // Takes up to iWanted bytes of memory for iOwner; what it took.
+  size_t TakeMemory(const std::string& iOwner, size_t iWanted);
+  // Takes a file for iOwner; false with the reason when none is left to it.
+  bool TakeFile(const std::string& iOwner, std::string* oWhy);
+  void Give(const std::string& iOwner, unsigned long long iMemory, int iFiles);
+  // What iFrom holds of a request goes over to iTo (the request turned out to be of a user).
+  void Move(const std::string& iFrom, const std::string& iTo, unsigned long long iMemory, int iFiles);
+
+ private:
+  struct Held {
+    unsigned long long memory = 0;
+    int files = 0;
+  };
+  std::mutex m_mutex;
+  unsigned long long m_memory = 0;         // under m_mutex, all together
+  int m_files = 0;                         // under m_mutex, all together
+  std::map<std::string, Held> m_held;      // under m_mutex, by owner
 };
 
 // The bytes of one request: the first ones in memory, the rest in a file that has no name (it goes
@@ -91,10 +114,14 @@ class PdmRequestBytes {
 
   // Where a file for the bytes past the memory is made (the system's temporary folder unless set),
   // and the budget the memory and the file are taken from (none: 1 MiB in memory, a file always).
-  void SpoolIn(const std::string& iFolder, PdmRequestBudget* iBudget = nullptr) {
+  // What the request holds of the budget is its owner's: iOwner's until OwnedBy names another
+  // (the user whose session the request turned out to be of), and iOwner's again after Clear.
+  void SpoolIn(const std::string& iFolder, PdmRequestBudget* iBudget = nullptr, const std::string& iOwner = std::string()) {
     m_folder = iFolder;
     m_budget = iBudget;
+    m_firstOwner = m_owner = iOwner;
   }
+  void OwnedBy(const std::string& iOwner);
   // False with the reason when the bytes cannot be kept (no file can be made, a full disk, the
   // budget's files all taken).
   bool Append(const char* iBytes, size_t iLength, std::string* oWhy);
@@ -117,6 +144,7 @@ class PdmRequestBytes {
 
   std::string m_folder;
   PdmRequestBudget* m_budget = nullptr;
+  std::string m_firstOwner, m_owner;
   std::string m_memory;        // up to kOwnBytes
   char* m_mapped = nullptr;    // kInMemoryBytes mapped once the request outgrows kOwnBytes
   size_t m_inMemory = 0;       // of the bytes, those in memory

@@ -309,6 +309,12 @@ void PdmServer::AddRule(PdmRule iRule) {
   m_impl->script.Add(std::move(iRule));
 }
 
+void PdmServer::KeepReceived(bool iKeep) {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->keepReceived = iKeep;
+  if (!iKeep) std::vector<PdmReceivedRequest>().swap(m_impl->received);
+}
+
 std::vector<PdmReceivedRequest> PdmServer::Received() const {
   std::lock_guard<std::mutex> lock(m_impl->mutex);
   return m_impl->received;

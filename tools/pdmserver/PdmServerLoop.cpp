@@ -352,7 +352,7 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
         // Its session's requests may all have come back meanwhile, with none of them to wake it.
         std::lock_guard<std::mutex> lock(mutex);
         auto turns = sessionJobs.find(ioJob.session);
-        turnFree = turns == sessionJobs.end() || turns->second < kMaxJobsPerSession;
+        turnFree = turns == sessionJobs.end() || turns->second < kMaxJobsPerUser;
       }
       if (turnFree) {
         HandTo(c, PdmJob::Serve);
@@ -490,7 +490,7 @@ void PdmServer::Impl::AcceptClients() {
     c->since = now;
     c->lastInput = now;
     c->keepAlive = listener->max_keep_alive + 1;
-    c->request.SpoolIn(spoolFolder, &budget);
+    c->request.SpoolIn(spoolFolder, &budget, "address " + c->host);
     if (listener->ctx) {
       c->ssl = SSL_new(listener->ctx);
       if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {

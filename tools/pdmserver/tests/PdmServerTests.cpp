@@ -1105,11 +1105,12 @@ TEST_F(PdmServerTest, RequestsOfASessionPastItsTurnsWaitAndAreEachAnswered) {
 }
 
 // Requests of a session whose bodies arrive slowly, many at once: what they hold in memory stays
-// within the budget (and each one's first 64 KiB), the rest goes to files; when their clients go,
-// the memory goes back to the system and the files and connections close.
+// within their user's share of the budget (and each one's first 64 KiB), the rest goes to files;
+// when their clients go, the memory goes back to the system and the files and connections close.
 TEST(PdmServerBudget, RequestsInProgressHoldTheirBudgetOfMemoryAndGiveItBack) {
   StatefulService service;
-  ASSERT_TRUE(service.Start([](PdmServer& s) { s.SetRequestBudget(4u << 20, 48); })) << service.error;
+  // A user's share: 4 MiB of memory, 40 files.
+  ASSERT_TRUE(service.Start([](PdmServer& s) { s.SetRequestBudget(16u << 20, 160); })) << service.error;
   const std::string session = service.Login();
   ASSERT_FALSE(session.empty());
   const std::string request = RawQuery("", SessionHeader(session), std::string(4u << 20, 'r'));
@@ -1128,8 +1129,8 @@ TEST(PdmServerBudget, RequestsInProgressHoldTheirBudgetOfMemoryAndGiveItBack) {
     ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() >= descriptorsBefore + 3 * kRequests - 6; }))
         << OpenDescriptors() - descriptorsBefore;
     EXPECT_LE(OpenDescriptors(), descriptorsBefore + 3 * kRequests);
-    // Held whole in memory, their 60 MB would show; the budget and the requests' own parts are
-    // 6.5 MB.
+    // Held whole in memory, their 60 MB would show; the user's share of the budget and the
+    // requests' own parts are 6.5 MB.
     EXPECT_LT(ResidentKb() - before, 16 * 1024) << "kB more while they arrive";
   }
   ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() <= descriptorsBefore; })) << OpenDescriptors() - descriptorsBefore;
@@ -1165,7 +1166,7 @@ unsigned long long SpooledBytes(const std::string& iFolder) {
 
 // An upload takes the room of one copy on the disk: what of the request has been read goes back
 // while its attachment is written. Uploads in progress past memory are bounded: one more than
-// the budget's files is refused with the reason, and those in progress go on.
+// a client's share of the budget's files is refused with the reason, and those in progress go on.
 TEST(PdmServerBudget, AnUploadTakesTheRoomOfOneCopyAndUploadsInProgressAreBounded) {
   TempFolder folder;
   const std::string uploads = folder.File("uploads");
@@ -1198,7 +1199,7 @@ TEST(PdmServerBudget, AnUploadTakesTheRoomOfOneCopyAndUploadsInProgressAreBounde
   }
   PdmServer server;
   server.SetUploadFolder(uploads);
-  server.SetRequestBudget(1u << 20, 2);
+  server.SetRequestBudget(4u << 20, 8);  // a client's share: 1 MiB, 2 files
   std::string error;
   ASSERT_TRUE(server.Start(0, &error)) << error;
   PdmRule stored;
@@ -1219,7 +1220,9 @@ TEST(PdmServerBudget, AnUploadTakesTheRoomOfOneCopyAndUploadsInProgressAreBounde
   TSTRawConnection third(server.Port());
   ASSERT_TRUE(third.Send(firstHalf));
   const std::string refused = third.ReadToEnd(20000);
-  EXPECT_NE(refused.find("2 requests are being received into files already"), std::string::npos) << refused.substr(0, 600);
+  EXPECT_NE(refused.find("2 requests of address 127.0.0.1 are being received into files already, one user's share of the 8"),
+            std::string::npos)
+      << refused.substr(0, 600);
   for (auto& c : inProgress) {
     ASSERT_TRUE(c->Send(upload.substr(firstHalf.size())));
     EXPECT_NE(c->ReadToEnd(20000).find("&lt;stored/&gt;"), std::string::npos);
