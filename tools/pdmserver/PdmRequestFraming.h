@@ -11,8 +11,16 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <openssl/evp.h>
 
 namespace pdmserver {
+
+// Where the content of a body lies among bytes taken: (offset, length) pairs, the chunk lines of a
+// chunked body left out.
+using PdmBodySpans = std::vector<std::pair<size_t, size_t>>;
 
 class PdmRequestFraming {
  public:
@@ -27,7 +35,8 @@ class PdmRequestFraming {
 
   // Follows the next bytes of the connection and returns how many of them belong to this
   // request; the others begin the next one. Takes nothing once the request is whole or refused.
-  size_t Take(const char* iBytes, size_t iLength);
+  // With oBody, where the body's content lies among the bytes taken.
+  size_t Take(const char* iBytes, size_t iLength, PdmBodySpans* oBody = nullptr);
   // For the next request of the connection.
   void Reset();
 
@@ -39,13 +48,15 @@ class PdmRequestFraming {
   bool ExpectsContinue() const { return m_expectsContinue; }
   // The body is a DIME or MIME message: files may follow the SOAP message.
   bool HasAttachments() const { return m_attachments; }
+  // The body is a DIME message.
+  bool IsDime() const { return m_dime; }
   // The bytes of the body taken so far (chunk lines included).
   unsigned long long BodyBytes() const { return m_bodyBytes; }
 
  private:
   enum class Chunk { Size, Extension, Data, DataEnd, Trailer };
   size_t TakeHead(const char* iBytes, size_t iLength);
-  size_t TakeChunked(const char* iBytes, size_t iLength);
+  size_t TakeChunked(const char* iBytes, size_t iLength, size_t iOffset, PdmBodySpans* oBody);
   void ReadHead();
   void Refuse(std::string iWhy);
 
@@ -55,6 +66,7 @@ class PdmRequestFraming {
   std::string m_head;
   bool m_expectsContinue = false;
   bool m_attachments = false;
+  bool m_dime = false;
   bool m_chunked = false;
   unsigned long long m_bodyLength = 0;  // with a length ahead
   unsigned long long m_bodyBytes = 0;
@@ -63,6 +75,26 @@ class PdmRequestFraming {
   bool m_sizeDigits = false;
   size_t m_lineBytes = 0;     // of the chunk line or trailer line in hand
   size_t m_trailerBytes = 0;  // of all trailer lines
+};
+
+// Follows the records of a DIME message as its content arrives, and finds the data of its first
+// attachment: the records after those of the SOAP message, up to the last chunk of that
+// attachment. A message that is no DIME message is followed no further.
+class PdmDimeScanner {
+ public:
+  // Adds to oData the spans of iBytes (iLength bytes at iOffset of the bytes taken) that are the
+  // first attachment's data, in order.
+  void Scan(const char* iBytes, size_t iLength, size_t iOffset, PdmBodySpans& oData);
+
+ private:
+  enum class Part { Header, Fields, Data, Padding, Done };
+  Part m_part = Part::Header;
+  unsigned char m_header[12] = {};
+  size_t m_headerBytes = 0;
+  unsigned long long m_left = 0;     // of the part in hand
+  unsigned long long m_dataLength = 0;  // of the record in hand
+  unsigned long long m_padding = 0;     // after its data
+  int m_message = 0;                 // of the record in hand: 0 the SOAP message, 1 the first attachment
 };
 
 // What the requests in progress of one service hold all together: memory for their bytes (a
@@ -123,13 +155,37 @@ class PdmRequestBytes {
   }
   void OwnedBy(const std::string& iOwner);
   // False with the reason when the bytes cannot be kept (no file can be made, a full disk, the
-  // budget's files all taken).
-  bool Append(const char* iBytes, size_t iLength, std::string* oWhy);
+  // budget's files all taken). With iBody, the bytes are those of a DIME message whose content
+  // lies there among them: the data of its first attachment go to a file of their own once a
+  // folder for it is set.
+  bool Append(const char* iBytes, size_t iLength, std::string* oWhy, const PdmBodySpans* iBody = nullptr);
+  // From now on, the data of the first attachment go to a file without a name in iFolder (none:
+  // they stay with the other bytes), which the upload's sink names once the attachment is whole:
+  // an upload is written to the disk once, as it arrives.
+  void StreamAttachmentInto(const std::string& iFolder) {
+    m_attachmentFolder = iFolder;
+    m_attachmentFolderSet = true;
+  }
+  bool StreamsAttachment() const { return m_attachmentFolderSet; }
+  // The file of the first attachment's data, and the attachment's offset from which its data went
+  // there (those before it are among the other bytes); -1 when there is none.
+  int AttachmentFile(unsigned long long* oFrom) const {
+    *oFrom = m_attachmentFrom;
+    return m_attachmentFile;
+  }
+  // The SHA-256 digest (lower-case hex) of the first attachment's data, taken as they arrived;
+  // false when they were not iSize bytes (the parse found another attachment than the scan), or
+  // none was taken.
+  bool AttachmentDigest(unsigned long long iSize, std::string* oSha256);
   unsigned long long Size() const { return m_size; }
 
   // Reading from the beginning: Read hands out the next bytes, 0 at the end (or when the file
   // cannot be read).
-  void Rewind() { m_readAt = 0; }
+  void Rewind() {
+    m_readAt = 0;
+    m_readStored = 0;
+    m_nextPiece = 0;
+  }
   size_t Read(char* oBuffer, size_t iLength);
   // From now on, what has been read of the file goes back to the disk: the bytes are read once
   // (no Rewind follows), and an upload takes the room of one copy while it is written elsewhere.
@@ -140,6 +196,9 @@ class PdmRequestBytes {
 
  private:
   bool Grow(size_t iInMemory);
+  bool Store(const char* iBytes, size_t iLength, std::string* oWhy);
+  bool Divert(const char* iBytes, size_t iLength, std::string* oWhy);
+  size_t ReadStored(char* oBuffer, size_t iLength);
   const char* Memory() const { return m_mapped ? m_mapped : m_memory.data(); }
 
   std::string m_folder;
@@ -150,8 +209,25 @@ class PdmRequestBytes {
   size_t m_inMemory = 0;       // of the bytes, those in memory
   size_t m_budgeted = 0;       // of those, the ones taken from the budget
   int m_file = -1;
-  unsigned long long m_size = 0;
+  unsigned long long m_size = 0;      // all bytes, the attachment's in its file included
+  unsigned long long m_stored = 0;    // in memory and in m_file
   unsigned long long m_readAt = 0;
+  unsigned long long m_readStored = 0;
+  // The data of the first attachment in a file of their own: where each piece lies among the
+  // request's bytes, and in the file.
+  struct Piece {
+    unsigned long long at, length, offset;
+  };
+  PdmDimeScanner m_dime;
+  bool m_attachmentFolderSet = false;
+  std::string m_attachmentFolder;
+  bool m_attachmentRefused = false;  // no file could be had: the data stay with the other bytes
+  int m_attachmentFile = -1;
+  unsigned long long m_attachmentSeen = 0;  // data of the first attachment so far
+  unsigned long long m_attachmentFrom = 0;  // of those, the ones before the file
+  std::vector<Piece> m_pieces;
+  size_t m_nextPiece = 0;  // while reading
+  EVP_MD_CTX* m_digest = nullptr;  // of the first attachment's data, while it may go to a file
   bool m_giveBack = false;
   unsigned long long m_givenBack = 0;  // bytes of the file whose room is given back
 };

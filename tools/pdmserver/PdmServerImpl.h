@@ -252,6 +252,11 @@ struct PdmServer::Impl {
     const uint64_t one = 1;
     if (wakeFd >= 0) (void)!::write(wakeFd, &one, sizeof one);
   }
+  // Where an upload's attachment is written as it arrives: the upload folder (empty: none).
+  std::string AttachmentFolder() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return uploadFolder;
+  }
   // Starts one more worker, under the mutex; false when none can be started.
   bool AddWorker();
 

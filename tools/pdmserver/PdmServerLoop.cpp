@@ -73,9 +73,12 @@ bool PdmServer::Impl::Feed(PdmConnection& ioConnection, const char* iBytes, size
       c.phase = PdmConnection::Phase::Reading;
       c.since = Clock::now();
     }
-    const size_t taken = c.framing.Take(iBytes, iLength);
+    PdmBodySpans body;
+    const size_t taken = c.framing.Take(iBytes, iLength, &body);
+    if (c.framing.IsDime() && !c.request.StreamsAttachment() && (!stateful || c.sessionChecked))
+      c.request.StreamAttachmentInto(AttachmentFolder());
     std::string why;
-    if (!c.request.Append(iBytes, taken, &why)) {
+    if (!c.request.Append(iBytes, taken, &why, c.framing.IsDime() ? &body : nullptr)) {
       HandTo(c, PdmJob::Refuse, "pdmserver: the request cannot be taken: " + why, true);
       return false;
     }

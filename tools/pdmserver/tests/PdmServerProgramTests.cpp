@@ -110,6 +110,14 @@ class Program {
       if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     return -1;
   }
+  // The bytes it has written so far, to files and connections ("wchar" of its I/O counters);
+  // -1 when they cannot be read.
+  long long WrittenBytes() const {
+    std::ifstream io("/proc/" + std::to_string(m_pid) + "/io");
+    for (std::string line; std::getline(io, line);)
+      if (line.rfind("wchar:", 0) == 0) return std::stoll(line.substr(6));
+    return -1;
+  }
   // The files it holds open that have no name (those its requests are received into).
   int UnnamedFiles() const {
     int count = 0;
@@ -635,6 +643,33 @@ TEST(PdmServerProgram, OneUsersSlowRequestsTakeItsShareOfTheRequestFiles) {
     EXPECT_TRUE(ReadTextFile(state + "/files/442d323030/" + std::to_string(i)) == file) << "upload " << i;
   }
   slowOnes.clear();
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// An upload of 24 MiB is written to the disk once, as it arrives: the service writes little more
+// than the file, and the store holds it whole.
+TEST(PdmServerProgram, AnUploadIsWrittenToTheDiskOnce) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteUsers(folder.File("users"), {"anna"}));
+  const std::string state = folder.File("state");
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  StatefulSession anna(port);
+  EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+  EXPECT_NE(anna.Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  std::string file(24u << 20, 'a');  // no NUL: the session's upload sends a text
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>('a' + ((i * 131) >> 7) % 26);
+  const long long before = program.WrittenBytes();
+  ASSERT_GE(before, 0);
+  const std::string answer = anna.Upload("D-200", file);
+  const long long written = program.WrittenBytes() - before;
+  EXPECT_NE(answer.find("<function name=\"upload\">"), std::string::npos) << answer.substr(0, 300);
+  EXPECT_TRUE(ReadTextFile(state + "/files/442d323030/1") == file);
+  // Received into a file of its own first and copied to the store after, it would be twice.
+  EXPECT_LT(written, static_cast<long long>(file.size()) * 5 / 4) << "bytes written for an upload of " << file.size();
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);
 }

@@ -1156,7 +1156,8 @@ unsigned long long SpooledBytes(const std::string& iFolder) {
       const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
       struct stat st;
       if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(iFolder + "/", 0) == 0 &&
-          std::string(target, static_cast<size_t>(n)).find("(deleted)") != std::string::npos && ::stat(link.c_str(), &st) == 0)
+          std::string(target, static_cast<size_t>(n)).find("(deleted)") != std::string::npos && ::stat(link.c_str(), &st) == 0 &&
+          st.st_nlink == 0)
         bytes += static_cast<unsigned long long>(st.st_blocks) * 512;
     }
     ::closedir(fds);
