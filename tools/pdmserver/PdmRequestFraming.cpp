@@ -406,10 +406,14 @@ bool PdmRequestBytes::Divert(const char* iBytes, size_t iLength, std::string* oW
     }
   }
   m_attachmentSeen += iLength;
-  if (m_attachmentFile < 0) return Store(iBytes, iLength, oWhy);
-  // At the attachment's own offset: those before m_attachmentFrom are the sink's to write.
+  const bool joins = !m_pieces.empty() && m_pieces.back().at + m_pieces.back().length == m_size;
+  if (m_attachmentFile >= 0 && m_attachmentUntil == kNoEnd && !joins && m_pieces.size() >= kMostPieces)
+    m_attachmentUntil = m_attachmentSeen - iLength;  // a body of many small chunks: the rest as the other bytes
+  if (m_attachmentFile < 0 || m_attachmentUntil != kNoEnd) return Store(iBytes, iLength, oWhy);
+  // At the attachment's own offset: those outside m_attachmentFrom ... m_attachmentUntil are the
+  // sink's to write.
   const unsigned long long offset = m_attachmentSeen - iLength;
-  if (!m_pieces.empty() && m_pieces.back().at + m_pieces.back().length == m_size)
+  if (joins)
     m_pieces.back().length += iLength;
   else
     m_pieces.push_back(Piece{m_size, iLength, offset});
@@ -568,6 +572,7 @@ void PdmRequestBytes::Clear() {
   m_attachmentRefused = false;
   m_attachmentSeen = 0;
   m_attachmentFrom = 0;
+  m_attachmentUntil = kNoEnd;
   std::vector<Piece>().swap(m_pieces);
   m_nextPiece = 0;
   m_size = 0;

@@ -167,10 +167,11 @@ class PdmRequestBytes {
     m_attachmentFolderSet = true;
   }
   bool StreamsAttachment() const { return m_attachmentFolderSet; }
-  // The file of the first attachment's data, and the attachment's offset from which its data went
-  // there (those before it are among the other bytes); -1 when there is none.
-  int AttachmentFile(unsigned long long* oFrom) const {
+  // The file of the first attachment's data, and the attachment's offsets from which and up to
+  // which its data went there (the others are among the other bytes); -1 when there is none.
+  int AttachmentFile(unsigned long long* oFrom, unsigned long long* oUntil) const {
     *oFrom = m_attachmentFrom;
+    *oUntil = m_attachmentUntil;
     return m_attachmentFile;
   }
   // The SHA-256 digest (lower-case hex) of the first attachment's data, taken as they arrived;
@@ -225,6 +226,11 @@ class PdmRequestBytes {
   int m_attachmentFile = -1;
   unsigned long long m_attachmentSeen = 0;  // data of the first attachment so far
   unsigned long long m_attachmentFrom = 0;  // of those, the ones before the file
+  // Where the file ends: a body in as many small chunks as kMostPieces says where the data lie no
+  // further than that, so that what a request holds in memory stays bounded.
+  static constexpr unsigned long long kNoEnd = ~0ULL;
+  static constexpr size_t kMostPieces = 1 << 16;
+  unsigned long long m_attachmentUntil = kNoEnd;
   std::vector<Piece> m_pieces;
   size_t m_nextPiece = 0;  // while reading
   EVP_MD_CTX* m_digest = nullptr;  // of the first attachment's data, while it may go to a file

@@ -128,9 +128,10 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     auto sink = std::make_unique<UploadSink>(file, ownFile);
     sink->options = optionText;
     // The first attachment of a request may have been written to its file as it arrived.
-    unsigned long long from = 0;
-    const int written = worker.connection && worker.sinks.empty() ? worker.connection->request.AttachmentFile(&from) : -1;
-    if (written >= 0 && !file.empty()) sink->WrittenAlready(written, from, &worker.connection->request);
+    unsigned long long from = 0, until = 0;
+    const int written =
+        worker.connection && worker.sinks.empty() ? worker.connection->request.AttachmentFile(&from, &until) : -1;
+    if (written >= 0 && !file.empty()) sink->WrittenAlready(written, from, until, &worker.connection->request);
     if (!sink->Open()) {
       s->error = SOAP_EOF;
       return nullptr;

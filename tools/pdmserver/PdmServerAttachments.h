@@ -112,13 +112,13 @@ class UploadSink {
   UploadSink(const UploadSink&) = delete;
   UploadSink& operator=(const UploadSink&) = delete;
 
-  // The loop wrote the attachment's bytes from iFrom on into iFd, a file without a name, as they
-  // arrived: the sink writes only those before iFrom there, and gives the file its name once the
-  // attachment is whole. The upload is written once.
-  // iRequest took the attachment's digest as it arrived.
-  void WrittenAlready(int iFd, unsigned long long iFrom, PdmRequestBytes* iRequest) {
+  // The loop wrote the attachment's bytes from iFrom up to iUntil into iFd, a file without a name,
+  // as they arrived, and took their digest (iRequest): the sink writes only the others there, and
+  // gives the file its name once the attachment is whole. The upload is written once.
+  void WrittenAlready(int iFd, unsigned long long iFrom, unsigned long long iUntil, PdmRequestBytes* iRequest) {
     m_written = iFd;
     m_from = iFrom;
+    m_until = iUntil;
     m_request = iRequest;
   }
 
@@ -142,9 +142,15 @@ class UploadSink {
     if (m_file.empty() && m_size <= PdmReceivedRequest::kKeptUploadBytes) m_kept.append(iBytes, iLength);
     else if (!m_kept.empty()) std::string().swap(m_kept);
     if (m_written >= 0) {
-      for (size_t done = 0; at + done < m_from && done < iLength;) {
-        const size_t n = static_cast<size_t>(std::min<unsigned long long>(iLength - done, m_from - at - done));
-        const ssize_t w = ::pwrite(m_written, iBytes + done, n, static_cast<off_t>(at + done));
+      for (size_t done = 0; done < iLength;) {
+        const unsigned long long here = at + done;
+        size_t n = iLength - done;
+        if (here >= m_from && here < m_until) {  // written already
+          done += static_cast<size_t>(std::min<unsigned long long>(n, m_until - here));
+          continue;
+        }
+        if (here < m_from) n = static_cast<size_t>(std::min<unsigned long long>(n, m_from - here));
+        const ssize_t w = ::pwrite(m_written, iBytes + done, n, static_cast<off_t>(here));
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return false;
         done += static_cast<size_t>(w);
@@ -218,7 +224,7 @@ class UploadSink {
   std::unique_ptr<char[]> m_buffer;  // the stream's buffer; outlives the stream
   std::FILE* m_out = nullptr;
   int m_written = -1;  // the file the loop wrote, not the sink's own
-  unsigned long long m_from = 0;
+  unsigned long long m_from = 0, m_until = 0;
   PdmRequestBytes* m_request = nullptr;
   size_t m_size = 0;
   std::string m_kept;

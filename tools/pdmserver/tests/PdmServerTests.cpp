@@ -1234,6 +1234,42 @@ TEST(PdmServerBudget, AnUploadTakesTheRoomOfOneCopyAndUploadsInProgressAreBounde
     EXPECT_TRUE(r.data && r.data->sha256 == pdmserver::FileSha256(r.data->file) && r.data->size == file.size());
 }
 
+// An upload whose body comes in chunks of 16 bytes, more of them than the service follows one by
+// one in its file: it is stored whole all the same, with the digest of its bytes.
+TEST(PdmServerBudget, AnUploadInManySmallChunksIsStoredWhole) {
+  TempFolder folder;
+  PdmServer server;
+  server.SetUploadFolder(folder.Path());
+  std::string error;
+  ASSERT_TRUE(server.Start(0, &error)) << error;
+  PdmRule stored;
+  stored.operation = "upload";
+  stored.returnText = "<stored/>";
+  server.AddRule(stored);
+  const std::string file = TestBytes(1300000);
+  ASSERT_TRUE(WriteTextFile(folder.File("sent"), file));
+  const std::string whole = RawUpload("", file);
+  const size_t head = whole.find("\r\n\r\n") + 4;
+  std::string request = whole.substr(0, head);
+  request.replace(request.find("Content-Length: "), request.find("\r\n", request.find("Content-Length: ")) -
+                                                         request.find("Content-Length: "),
+                  "Transfer-Encoding: chunked");
+  for (size_t at = head; at < whole.size(); at += 16) {
+    const std::string chunk = whole.substr(at, 16);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    request += size + chunk + "\r\n";
+  }
+  request += "0\r\n\r\n";
+  EXPECT_NE(TSTRawExchange(server.Port(), request, 60000).find("&lt;stored/&gt;"), std::string::npos);
+  const std::vector<PdmReceivedRequest> received = server.Received();
+  ASSERT_EQ(received.size(), 1u);
+  ASSERT_TRUE(received[0].data.has_value());
+  EXPECT_EQ(received[0].data->size, file.size());
+  EXPECT_EQ(received[0].data->sha256, pdmserver::FileSha256(folder.File("sent")));
+  EXPECT_TRUE(ReadTextFile(received[0].data->file) == file);
+}
+
 class PdmServerLimitsTest : public QKTHostTest {};
 
 TEST_F(PdmServerLimitsTest, RequestsOverALimitAreRefusedAtOnceWithTheLimitNamed) {
