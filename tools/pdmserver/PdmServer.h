@@ -106,7 +106,8 @@ class PdmServer {
   // What the requests in progress hold all together while they arrive: memory (64 MiB unless
   // set; each request its first 64 KiB in any case and at most 1 MiB), and files for their bytes
   // past it (16 at once unless set; a request that needs one more is refused, its client told
-  // why). Call before Start.
+  // why). The requests of one user (of one address, without a session) hold at most a quarter of
+  // each. Call before Start.
   void SetRequestBudget(unsigned long long iMemoryBytes, int iFiles);
   // The connections the service holds open now (accepted, and not closed yet).
   int OpenConnections() const;
