@@ -426,6 +426,14 @@ bool PdmRequestBytes::Divert(const char* iBytes, size_t iLength, std::string* oW
     }
     written += static_cast<size_t>(n);
   }
+  // The disk starts on each whole mebibyte while the rest arrives: the sync that ends the upload
+  // has little left to wait for.
+  const unsigned long long end = (offset + iLength) & ~static_cast<unsigned long long>(kInMemoryBytes - 1);
+  if (end > m_attachmentSynced) {
+    (void)::sync_file_range(m_attachmentFile, static_cast<off_t>(m_attachmentSynced), static_cast<off_t>(end - m_attachmentSynced),
+                            SYNC_FILE_RANGE_WRITE);  // a hint: the sink's sync is what counts
+    m_attachmentSynced = end;
+  }
   m_size += iLength;
   return true;
 }
@@ -573,6 +581,7 @@ void PdmRequestBytes::Clear() {
   m_attachmentSeen = 0;
   m_attachmentFrom = 0;
   m_attachmentUntil = kNoEnd;
+  m_attachmentSynced = 0;
   std::vector<Piece>().swap(m_pieces);
   m_nextPiece = 0;
   m_size = 0;

@@ -231,6 +231,7 @@ class PdmRequestBytes {
   static constexpr unsigned long long kNoEnd = ~0ULL;
   static constexpr size_t kMostPieces = 1 << 16;
   unsigned long long m_attachmentUntil = kNoEnd;
+  unsigned long long m_attachmentSynced = 0;  // of the file, what the disk was told to take
   std::vector<Piece> m_pieces;
   size_t m_nextPiece = 0;  // while reading
   EVP_MD_CTX* m_digest = nullptr;  // of the first attachment's data, while it may go to a file
