@@ -61,6 +61,8 @@ class Client {
     soap_end(soap);
     return ok;
   }
+  // The session of the last login that opened one.
+  const std::string& Session() const { return m_session; }
   // Whether the last login got an answer (a refusal is one).
   bool Answered() const { return m_answered; }
   // The answer of one call through the query, multiExpand or invoke operation; empty on a fault.

@@ -28,6 +28,11 @@
 // Unread answers: a user's query of the scripted service, its median time while one session
 // holds 70 downloads of a 16 MiB file whose answers it does not read (more than the service
 // has workers), over its median time without them (goal <= 2).
+//
+// Many sessions: a user's query of the stateful service, its median time while another user
+// holds 9 sessions with 8 downloads each of a 16 MiB file whose answers it does not read (72:
+// more than the service has workers), over its median time without them (goal <= 2, as for
+// the unread answers of one session).
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -62,6 +67,9 @@ constexpr int kSmall = 1000;
 constexpr int kLarge = 16000;
 constexpr int kAlternations = 7;
 constexpr int kUnreadDownloads = 70;
+constexpr int kGreedySessions = 9;
+constexpr int kDownloadsPerSession = 8;
+constexpr size_t kLargeFile = 16u << 20;
 
 using pdmbench::A;
 using pdmbench::Number;
@@ -73,20 +81,59 @@ class Client : public pdmbench::Client {
   explicit Client(std::string iUrl) : pdmbench::Client(std::move(iUrl), SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE, 120) {}
 };
 
-// Parts "P-000000" ... (the parents of the expands) and the child "C-1".
+// Parts "P-000000" ... (the parents of the expands), the child "C-1" and the document "F-1" with
+// a file of kLargeFile bytes.
 bool MakeDataset(const std::string& iFolder) {
   std::string items = "<?xml version=\"1.0\"?>\n<items>\n";
   for (int i = 0; i < kParts; ++i)
     items += "<o>" + A("id", "P-" + Number(i)) + A("itemtype", "Part") + A("item_number", "B-" + Number(i)) +
              A("revision", "A") + A("state", "In Work") + "</o>\n";
   items += "<o>" + A("id", "C-1") + A("itemtype", "Part") + A("item_number", "C-1") + A("revision", "A") +
+           A("state", "In Work") + "</o>\n";
+  items += "<o>" + A("id", "F-1") + A("itemtype", "Document") + A("item_number", "F-1") + A("revision", "A") +
            A("state", "In Work") + "</o>\n</items>\n";
   const std::string rules =
       "<rules><names key=\"id\" class=\"itemtype\" relation=\"relationtype\" left=\"source_relationship\" "
       "right=\"related_relationship\" partNumber=\"item_number\"/><structure relation=\"Part BOM\"/></rules>\n";
   return ::mkdir(iFolder.c_str(), 0700) == 0 && WriteTextFile(iFolder + "/items.xml", items) &&
          WriteTextFile(iFolder + "/relations.xml", "<relations/>\n") && WriteTextFile(iFolder + "/rules.xml", rules) &&
-         WriteTextFile(iFolder + "/session.xml", "<o>" + A("UseBomPartStructure", "true") + "</o>\n");
+         WriteTextFile(iFolder + "/session.xml", "<o>" + A("UseBomPartStructure", "true") + "</o>\n") &&
+         ::mkdir((iFolder + "/files").c_str(), 0700) == 0 && ::mkdir((iFolder + "/files/F-1").c_str(), 0700) == 0 &&
+         WriteTextFile(iFolder + "/files/F-1/1", std::string(kLargeFile, 'x'));
+}
+
+// The HTTP request of a download in a session, as a client sends it; the request text is escaped.
+std::string DownloadRequest(const std::string& iSession, const std::string& iRequest) {
+  std::string escaped;
+  for (char c : iRequest) {
+    if (c == '<') escaped += "&lt;";
+    else if (c == '>') escaped += "&gt;";
+    else if (c == '&') escaped += "&amp;";
+    else escaped += c;
+  }
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Header><ns4:sessionID xmlns:ns4=\"http://xml.apache.org/axis/session\">" +
+      iSession + "</ns4:sessionID></SOAP-ENV:Header><SOAP-ENV:Body><ns1:download><system>S</system><request>" + escaped +
+      "</request></ns1:download></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
+         "Content-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
+}
+
+// Connections to the service on iPort that each send their request and read no answer; false
+// when one could not be sent. The caller closes oFds.
+bool SendUnread(int iPort, const std::string& iRequest, int iCount, std::vector<int>& oFds) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(iPort));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int i = 0; i < iCount; ++i) {
+    const int fd = loopback::Connect(address);
+    if (fd < 0) return false;
+    oFds.push_back(fd);
+    if (!loopback::SendAll(fd, iRequest.data(), iRequest.size())) return false;
+  }
+  return true;
 }
 
 
@@ -242,7 +289,7 @@ struct UnreadResult {
 UnreadResult MeasureUnreadAnswers(const std::string& iFolder) {
   UnreadResult result;
   const std::string file = iFolder + "/large.bin";
-  if (!WriteTextFile(file, std::string(16u << 20, 'x'))) return result;
+  if (!WriteTextFile(file, std::string(kLargeFile, 'x'))) return result;
   pdmserver::PdmServer server;
   std::string error;
   if (!server.Start(0, &error)) return result;
@@ -263,27 +310,39 @@ UnreadResult MeasureUnreadAnswers(const std::string& iFolder) {
     std::printf("the query failed in the quiet service\n");
     return result;
   }
-  const std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-      "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Header><ns4:sessionID xmlns:ns4=\"http://xml.apache.org/axis/session\">greedy"
-      "</ns4:sessionID></SOAP-ENV:Header><SOAP-ENV:Body><ns1:download><system>S</system><request>R</request></ns1:download>"
-      "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-  const std::string request = "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
-                              "Content-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(server.Port()));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::vector<int> greedy;
-  bool sent = true;
-  for (int i = 0; i < kUnreadDownloads && sent; ++i) {
-    const int fd = loopback::Connect(address);
-    sent = fd >= 0 && loopback::SendAll(fd, request.data(), request.size());
-    if (fd >= 0) greedy.push_back(fd);
-  }
+  const bool sent = SendUnread(server.Port(), DownloadRequest("greedy", "R"), kUnreadDownloads, greedy);
   const bool queriesOk = TimeQueries(user, 3, busy);
   for (int fd : greedy) ::close(fd);
   if (!sent) std::printf("the downloads could not be sent\n");
+  result.ok = sent && queriesOk;
+  result.quiet = Median(quiet);
+  result.busy = Median(busy);
+  return result;
+}
+
+// Another user's sessions, each with downloads whose answers it does not read, beside the
+// user's queries.
+UnreadResult MeasureManySessions(const std::string& iUrl, int iPort) {
+  UnreadResult result;
+  Client user(iUrl);
+  if (!user.Login("bench-secret")) return result;
+  std::vector<double> quiet, busy;
+  if (!TimeQueries(user, 1, quiet)) {
+    std::printf("the query failed in the quiet service\n");
+    return result;
+  }
+  std::vector<int> greedy;
+  bool sent = true;
+  for (int s = 0; s < kGreedySessions && sent; ++s) {
+    pdmbench::Client other(iUrl, SOAP_C_UTFSTRING, 120);
+    sent = other.Login("greedy-secret", "greedy") &&
+           SendUnread(iPort, DownloadRequest(other.Session(), Request("download", "<o>" + A("id", "F-1") + "</o>")),
+                      kDownloadsPerSession, greedy);
+  }
+  const bool queriesOk = TimeQueries(user, 3, busy);
+  for (int fd : greedy) ::close(fd);
+  if (!sent) std::printf("the downloads of the other user could not be sent\n");
   result.ok = sent && queriesOk;
   result.quiet = Median(quiet);
   result.busy = Median(busy);
@@ -360,7 +419,8 @@ int main() {
   const std::string dataset = folder.File("dataset");
   // The users file as the program writes it: the default count of hash iterations.
   if (!folder.Ok() || !MakeDataset(dataset) ||
-      !WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("bench", "bench-secret") + "\n") ||
+      !WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("bench", "bench-secret") + "\n" +
+                                               pdmserver::PdmUserLine("greedy", "greedy-secret") + "\n") ||
       ::chmod(folder.File("users").c_str(), 0600) != 0) {
     std::printf("no folder for the dataset\n");
     return 1;
@@ -389,6 +449,15 @@ int main() {
     std::printf("the login failed\n");
     return 1;
   }
+
+  const UnreadResult sessions = MeasureManySessions(server.Endpoint(), server.Port());
+  if (!sessions.ok) {
+    std::printf("a query failed beside the other user's sessions\n");
+    return 1;
+  }
+  std::printf("count query: %.3f ms alone, %.3f ms beside %d downloads in %d sessions of another user whose answers "
+              "are not read\n",
+              sessions.quiet * 1e3, sessions.busy * 1e3, kGreedySessions * kDownloadsPerSession, kGreedySessions);
 
   const FloodResult flood = MeasureFlood(server.Endpoint(), "mallory");
   if (!flood.ok) {
@@ -440,6 +509,7 @@ int main() {
   Target("pdmservice_query_beside_failed_logins", logins.busy / logins.quiet, 2);
   Target("pdmservice_query_beside_login_flood", flood.ratios, 1.5);
   Target("pdmservice_query_beside_unread_downloads", unread.busy / unread.quiet, 2);
+  Target("pdmservice_query_beside_other_users_sessions", sessions.busy / sessions.quiet, 2);
   Target("pdmservice_query_beside_new_name_flood", newNames.ratios, 1.5);
   Target("pdmservice_login_beside_new_name_flood", newNames.logins, 1.5);
   Target("pdmservice_attributes_scaling",

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "PdmDataset.h"
+
 namespace pdmserver {
 
 namespace {
@@ -63,14 +65,16 @@ void PdmRequestFraming::Refuse(std::string iWhy) {
   m_why = std::move(iWhy);
 }
 
-size_t PdmRequestFraming::Take(const char* iBytes, size_t iLength) {
+size_t PdmRequestFraming::Take(const char* iBytes, size_t iLength, PdmBodySpans* oBody) {
+  if (oBody) oBody->clear();
   size_t taken = 0;
   if (m_stage == Stage::Head) taken = TakeHead(iBytes, iLength);
   if (m_stage != Stage::Body || taken == iLength) return taken;
   const char* rest = iBytes + taken;
   const size_t restLength = iLength - taken;
-  if (m_chunked) return taken + TakeChunked(rest, restLength);
+  if (m_chunked) return taken + TakeChunked(rest, restLength, taken, oBody);
   const size_t body = static_cast<size_t>(std::min<unsigned long long>(restLength, m_bodyLength - m_bodyBytes));
+  if (oBody && body > 0) oBody->emplace_back(taken, body);
   m_bodyBytes += body;
   if (m_bodyBytes == m_bodyLength) m_stage = Stage::Whole;
   return taken + body;
@@ -131,7 +135,8 @@ void PdmRequestFraming::ReadHead() {
       m_expectsContinue = Lower(value) == "100-continue";
     } else if (name == "content-type") {
       const std::string type = Lower(value);
-      m_attachments = type.rfind("application/dime", 0) == 0 || type.rfind("multipart/", 0) == 0;
+      m_dime = type.rfind("application/dime", 0) == 0;
+      m_attachments = m_dime || type.rfind("multipart/", 0) == 0;
     }
   }
   m_head.clear();
@@ -152,13 +157,14 @@ void PdmRequestFraming::ReadHead() {
   m_stage = m_bodyLength > 0 ? Stage::Body : Stage::Whole;
 }
 
-size_t PdmRequestFraming::TakeChunked(const char* iBytes, size_t iLength) {
+size_t PdmRequestFraming::TakeChunked(const char* iBytes, size_t iLength, size_t iOffset, PdmBodySpans* oBody) {
   size_t i = 0;
   while (i < iLength && m_stage == Stage::Body) {
     const char c = iBytes[i];
     switch (m_chunk) {
       case Chunk::Data: {
         const size_t data = static_cast<size_t>(std::min<unsigned long long>(iLength - i, m_chunkLeft));
+        if (oBody && data > 0) oBody->emplace_back(iOffset + i, data);
         m_chunkLeft -= data;
         i += data;
         if (m_chunkLeft == 0) m_chunk = Chunk::DataEnd;
@@ -219,7 +225,218 @@ size_t PdmRequestFraming::TakeChunked(const char* iBytes, size_t iLength) {
   return i;
 }
 
+void PdmDimeScanner::Scan(const char* iBytes, size_t iLength, size_t iOffset, PdmBodySpans& oData) {
+  size_t i = 0;
+  while (i < iLength && m_part != Part::Done) {
+    switch (m_part) {
+      case Part::Header: {
+        const size_t n = std::min(iLength - i, sizeof m_header - m_headerBytes);
+        std::memcpy(m_header + m_headerBytes, iBytes + i, n);
+        m_headerBytes += n;
+        i += n;
+        if (m_headerBytes < sizeof m_header) break;
+        m_headerBytes = 0;
+        if ((m_header[0] >> 3) != 1) {  // no DIME record of version 1
+          m_part = Part::Done;
+          break;
+        }
+        const auto two = [this](int at) { return static_cast<unsigned long long>((m_header[at] << 8) | m_header[at + 1]); };
+        const auto padded = [](unsigned long long n) { return (n + 3) & ~3ULL; };
+        const unsigned long long data = (static_cast<unsigned long long>(m_header[8]) << 24) | (m_header[9] << 16) |
+                                        (m_header[10] << 8) | m_header[11];
+        // The options, the id and the type, each padded to four bytes, then the data, padded.
+        m_left = padded(two(2)) + padded(two(4)) + padded(two(6));
+        m_dataLength = data;
+        m_padding = padded(data) - data;
+        m_part = Part::Fields;
+        break;
+      }
+      case Part::Fields: {
+        const size_t n = static_cast<size_t>(std::min<unsigned long long>(iLength - i, m_left));
+        i += n;
+        m_left -= n;
+        if (m_left == 0) {
+          m_left = m_dataLength;
+          m_part = Part::Data;
+        }
+        break;
+      }
+      case Part::Data: {
+        const size_t n = static_cast<size_t>(std::min<unsigned long long>(iLength - i, m_left));
+        if (n > 0 && m_message == 1) oData.emplace_back(iOffset + i, n);
+        i += n;
+        m_left -= n;
+        if (m_left == 0) {
+          m_left = m_padding;
+          m_part = Part::Padding;
+        }
+        break;
+      }
+      case Part::Padding: {
+        const size_t n = static_cast<size_t>(std::min<unsigned long long>(iLength - i, m_left));
+        i += n;
+        m_left -= n;
+        break;
+      }
+      case Part::Done:
+        break;
+    }
+    if (m_part == Part::Padding && m_left == 0) {
+      // The record is through: a record without the chunk flag ends its message (the last record
+      // of all ends the scan).
+      const bool chunked = (m_header[0] & 0x01) != 0;
+      const bool last = (m_header[0] & 0x02) != 0;
+      if (!chunked) ++m_message;
+      m_part = last || m_message > 1 ? Part::Done : Part::Header;
+    }
+  }
+}
+
+size_t PdmRequestBudget::TakeMemory(const std::string& iOwner, size_t iWanted) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Held& held = m_held[iOwner];
+  const unsigned long long left = std::min(maxMemory > m_memory ? maxMemory - m_memory : 0,
+                                           MemoryShare() > held.memory ? MemoryShare() - held.memory : 0);
+  const size_t take = static_cast<size_t>(std::min<unsigned long long>(iWanted, left));
+  m_memory += take;
+  held.memory += take;
+  if (held.memory == 0 && held.files == 0) m_held.erase(iOwner);
+  return take;
+}
+
+bool PdmRequestBudget::TakeFile(const std::string& iOwner, std::string* oWhy) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Held& held = m_held[iOwner];
+  if (m_files >= maxFiles) {
+    *oWhy = std::to_string(maxFiles) + " requests are being received into files already";
+  } else if (held.files >= FileShare()) {
+    *oWhy = std::to_string(held.files) + " requests of " + (iOwner.empty() ? "its client" : iOwner) +
+            " are being received into files already, one user's share of the " + std::to_string(maxFiles);
+  } else {
+    ++m_files;
+    ++held.files;
+    return true;
+  }
+  if (held.memory == 0 && held.files == 0) m_held.erase(iOwner);
+  return false;
+}
+
+void PdmRequestBudget::Give(const std::string& iOwner, unsigned long long iMemory, int iFiles) {
+  if (iMemory == 0 && iFiles == 0) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_memory -= iMemory;
+  m_files -= iFiles;
+  auto held = m_held.find(iOwner);
+  if (held == m_held.end()) return;
+  held->second.memory -= iMemory;
+  held->second.files -= iFiles;
+  if (held->second.memory == 0 && held->second.files == 0) m_held.erase(held);
+}
+
+void PdmRequestBudget::Move(const std::string& iFrom, const std::string& iTo, unsigned long long iMemory, int iFiles) {
+  if (iFrom == iTo || (iMemory == 0 && iFiles == 0)) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto from = m_held.find(iFrom);
+  if (from != m_held.end()) {
+    from->second.memory -= iMemory;
+    from->second.files -= iFiles;
+    if (from->second.memory == 0 && from->second.files == 0) m_held.erase(from);
+  }
+  Held& to = m_held[iTo];
+  to.memory += iMemory;
+  to.files += iFiles;
+}
+
 PdmRequestBytes::~PdmRequestBytes() { Clear(); }
+
+void PdmRequestBytes::OwnedBy(const std::string& iOwner) {
+  if (m_budget) m_budget->Move(m_owner, iOwner, m_budgeted, (m_file >= 0 ? 1 : 0) + (m_attachmentFile >= 0 ? 1 : 0));
+  m_owner = iOwner;
+}
+
+bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oWhy, const PdmBodySpans* iBody) {
+  if (!iBody) return Store(iBytes, iLength, oWhy);
+  PdmBodySpans data;
+  for (const auto& [offset, length] : *iBody) m_dime.Scan(iBytes + offset, length, offset, data);
+  // The digest is taken while the data pass by, unless they go to no file of their own: the
+  // sink of an upload written as it arrived reads nothing more of it.
+  if (!data.empty() && m_attachmentSeen == 0 && !m_digest && !(m_attachmentFolderSet && m_attachmentFolder.empty())) {
+    m_digest = EVP_MD_CTX_new();
+    if (m_digest && EVP_DigestInit_ex(m_digest, EVP_sha256(), nullptr) != 1) {
+      EVP_MD_CTX_free(m_digest);
+      m_digest = nullptr;
+    }
+  }
+  if (m_digest)
+    for (const auto& [offset, length] : data) EVP_DigestUpdate(m_digest, iBytes + offset, length);
+  size_t at = 0;
+  for (const auto& [offset, length] : data) {
+    if (!Store(iBytes + at, offset - at, oWhy) || !Divert(iBytes + offset, length, oWhy)) return false;
+    at = offset + length;
+  }
+  return Store(iBytes + at, iLength - at, oWhy);
+}
+
+bool PdmRequestBytes::AttachmentDigest(unsigned long long iSize, std::string* oSha256) {
+  if (!m_digest || iSize != m_attachmentSeen) return false;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  const bool ok = EVP_DigestFinal_ex(m_digest, digest, &length) == 1;
+  EVP_MD_CTX_free(m_digest);
+  m_digest = nullptr;
+  if (!ok) return false;
+  *oSha256 = PdmHex(digest, length);
+  return true;
+}
+
+// Data of the first attachment: to its file once there may be one, else with the other bytes.
+bool PdmRequestBytes::Divert(const char* iBytes, size_t iLength, std::string* oWhy) {
+  if (m_attachmentFile < 0 && !m_attachmentRefused && !m_attachmentFolder.empty()) {
+    std::string why;
+    if (m_budget && !m_budget->TakeFile(m_owner, &why)) {
+      m_attachmentRefused = true;
+    } else {
+      m_attachmentFile = ::open(m_attachmentFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+      if (m_attachmentFile < 0) {
+        // Without a file that can be named later, the data stay with the other bytes.
+        m_attachmentRefused = true;
+        if (m_budget) m_budget->Give(m_owner, 0, 1);
+      }
+      m_attachmentFrom = m_attachmentSeen;
+    }
+  }
+  m_attachmentSeen += iLength;
+  const bool joins = !m_pieces.empty() && m_pieces.back().at + m_pieces.back().length == m_size;
+  if (m_attachmentFile >= 0 && m_attachmentUntil == kNoEnd && !joins && m_pieces.size() >= kMostPieces)
+    m_attachmentUntil = m_attachmentSeen - iLength;  // a body of many small chunks: the rest as the other bytes
+  if (m_attachmentFile < 0 || m_attachmentUntil != kNoEnd) return Store(iBytes, iLength, oWhy);
+  // At the attachment's own offset: those outside m_attachmentFrom ... m_attachmentUntil are the
+  // sink's to write.
+  const unsigned long long offset = m_attachmentSeen - iLength;
+  if (joins)
+    m_pieces.back().length += iLength;
+  else
+    m_pieces.push_back(Piece{m_size, iLength, offset});
+  for (size_t written = 0; written < iLength;) {
+    const ssize_t n = ::pwrite(m_attachmentFile, iBytes + written, iLength - written, static_cast<off_t>(offset + written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *oWhy = std::string("its attachment cannot be kept: ") + std::strerror(n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    written += static_cast<size_t>(n);
+  }
+  // The disk starts on each whole mebibyte while the rest arrives: the sync that ends the upload
+  // has little left to wait for.
+  const unsigned long long end = (offset + iLength) & ~static_cast<unsigned long long>(kInMemoryBytes - 1);
+  if (end > m_attachmentSynced) {
+    (void)::sync_file_range(m_attachmentFile, static_cast<off_t>(m_attachmentSynced), static_cast<off_t>(end - m_attachmentSynced),
+                            SYNC_FILE_RANGE_WRITE);  // a hint: the sink's sync is what counts
+    m_attachmentSynced = end;
+  }
+  m_size += iLength;
+  return true;
+}
 
 // Room in memory for iInMemory bytes in all; false when the mapping cannot be made (the bytes then
 // go to the file).
@@ -235,7 +452,7 @@ bool PdmRequestBytes::Grow(size_t iInMemory) {
   return true;
 }
 
-bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oWhy) {
+bool PdmRequestBytes::Store(const char* iBytes, size_t iLength, std::string* oWhy) {
   if (iLength == 0) return true;
   if (m_file < 0) {
     // The bytes go to memory while they may: the request's own part, then what the budget has
@@ -243,17 +460,10 @@ bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oW
     const size_t fits = std::min(iLength, kInMemoryBytes - m_inMemory);
     const size_t own = std::min(fits, m_inMemory < kOwnBytes ? kOwnBytes - m_inMemory : 0);
     size_t more = fits - own;
-    if (more > 0 && m_budget) {
-      unsigned long long used = m_budget->memory.load();
-      size_t take = 0;
-      do {
-        take = static_cast<size_t>(std::min<unsigned long long>(more, used < m_budget->maxMemory ? m_budget->maxMemory - used : 0));
-      } while (!m_budget->memory.compare_exchange_weak(used, used + take));
-      more = take;
-    }
+    if (more > 0 && m_budget) more = m_budget->TakeMemory(m_owner, more);
     size_t inMemory = own + more;
     if (!Grow(m_inMemory + inMemory)) {
-      if (m_budget) m_budget->memory -= more;
+      if (m_budget) m_budget->Give(m_owner, more, 0);
       more = 0;
       inMemory = own;
     }
@@ -263,17 +473,14 @@ bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oW
       m_inMemory += inMemory;
       m_budgeted += more;
       m_size += inMemory;
+      m_stored += inMemory;
       iBytes += inMemory;
       iLength -= inMemory;
     }
     if (iLength == 0) return true;
   }
   if (m_file < 0) {
-    if (m_budget && m_budget->files.fetch_add(1) >= m_budget->maxFiles) {
-      m_budget->files -= 1;
-      *oWhy = std::to_string(m_budget->maxFiles) + " requests are being received into files already";
-      return false;
-    }
+    if (m_budget && !m_budget->TakeFile(m_owner, oWhy)) return false;
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = !m_folder.empty() ? m_folder : (tmp && *tmp ? tmp : "/tmp");
     // A file without a name, or one whose name goes at once: nothing stays on the disk.
@@ -285,18 +492,19 @@ bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oW
     }
     if (m_file < 0) {
       *oWhy = "no file for its bytes can be made in \"" + folder + "\": " + std::strerror(errno);
-      if (m_budget) m_budget->files -= 1;
+      if (m_budget) m_budget->Give(m_owner, 0, 1);
       return false;
     }
   }
   while (iLength > 0) {
-    const ssize_t n = ::pwrite(m_file, iBytes, iLength, static_cast<off_t>(m_size - m_inMemory));
+    const ssize_t n = ::pwrite(m_file, iBytes, iLength, static_cast<off_t>(m_stored - m_inMemory));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       *oWhy = std::string("its bytes cannot be kept: ") + std::strerror(n < 0 ? errno : ENOSPC);
       return false;
     }
     m_size += static_cast<unsigned long long>(n);
+    m_stored += static_cast<unsigned long long>(n);
     iBytes += n;
     iLength -= static_cast<size_t>(n);
   }
@@ -304,23 +512,45 @@ bool PdmRequestBytes::Append(const char* iBytes, size_t iLength, std::string* oW
 }
 
 size_t PdmRequestBytes::Read(char* oBuffer, size_t iLength) {
-  if (m_readAt < m_inMemory) {
-    const size_t n = std::min(iLength, m_inMemory - static_cast<size_t>(m_readAt));
-    std::memcpy(oBuffer, Memory() + m_readAt, n);
-    m_readAt += n;
+  if (m_nextPiece < m_pieces.size() && m_readAt >= m_pieces[m_nextPiece].at) {
+    // Data of the attachment, from its file.
+    const Piece& piece = m_pieces[m_nextPiece];
+    const unsigned long long into = m_readAt - piece.at;
+    const size_t wanted = static_cast<size_t>(std::min<unsigned long long>(iLength, piece.length - into));
+    ssize_t n;
+    do {
+      n = ::pread(m_attachmentFile, oBuffer, wanted, static_cast<off_t>(piece.offset + into));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return 0;
+    m_readAt += static_cast<unsigned long long>(n);
+    if (m_readAt == piece.at + piece.length) ++m_nextPiece;
+    return static_cast<size_t>(n);
+  }
+  if (m_nextPiece < m_pieces.size())
+    iLength = static_cast<size_t>(std::min<unsigned long long>(iLength, m_pieces[m_nextPiece].at - m_readAt));
+  const size_t n = ReadStored(oBuffer, iLength);
+  m_readAt += n;
+  return n;
+}
+
+size_t PdmRequestBytes::ReadStored(char* oBuffer, size_t iLength) {
+  if (m_readStored < m_inMemory) {
+    const size_t n = std::min(iLength, m_inMemory - static_cast<size_t>(m_readStored));
+    std::memcpy(oBuffer, Memory() + m_readStored, n);
+    m_readStored += n;
     return n;
   }
-  if (m_file < 0 || m_readAt >= m_size) return 0;
-  const size_t wanted = static_cast<size_t>(std::min<unsigned long long>(iLength, m_size - m_readAt));
+  if (m_file < 0 || m_readStored >= m_stored) return 0;
+  const size_t wanted = static_cast<size_t>(std::min<unsigned long long>(iLength, m_stored - m_readStored));
   ssize_t n;
   do {
-    n = ::pread(m_file, oBuffer, wanted, static_cast<off_t>(m_readAt - m_inMemory));
+    n = ::pread(m_file, oBuffer, wanted, static_cast<off_t>(m_readStored - m_inMemory));
   } while (n < 0 && errno == EINTR);
   if (n <= 0) return 0;
-  m_readAt += static_cast<unsigned long long>(n);
+  m_readStored += static_cast<unsigned long long>(n);
   if (m_giveBack) {
     // In whole pieces of a mebibyte: the file keeps its length, the room read goes back.
-    const unsigned long long read = (m_readAt - m_inMemory) & ~static_cast<unsigned long long>(kInMemoryBytes - 1);
+    const unsigned long long read = (m_readStored - m_inMemory) & ~static_cast<unsigned long long>(kInMemoryBytes - 1);
     if (read > m_givenBack &&
         ::fallocate(m_file, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(m_givenBack),
                     static_cast<off_t>(read - m_givenBack)) == 0)
@@ -333,15 +563,30 @@ void PdmRequestBytes::Clear() {
   std::string().swap(m_memory);
   if (m_mapped) (void)::munmap(m_mapped, kInMemoryBytes);
   m_mapped = nullptr;
-  if (m_budget) m_budget->memory -= m_budgeted;
+  if (m_budget) m_budget->Give(m_owner, m_budgeted, (m_file >= 0 ? 1 : 0) + (m_attachmentFile >= 0 ? 1 : 0));
+  m_owner = m_firstOwner;
   m_budgeted = 0;
   m_inMemory = 0;
-  if (m_file >= 0) {
-    ::close(m_file);
-    if (m_budget) m_budget->files -= 1;
-  }
+  if (m_file >= 0) ::close(m_file);
   m_file = -1;
+  // An attachment's file that its sink did not name goes with its descriptor.
+  if (m_attachmentFile >= 0) ::close(m_attachmentFile);
+  m_attachmentFile = -1;
+  m_dime = PdmDimeScanner();
+  EVP_MD_CTX_free(m_digest);
+  m_digest = nullptr;
+  m_attachmentFolderSet = false;
+  m_attachmentFolder.clear();
+  m_attachmentRefused = false;
+  m_attachmentSeen = 0;
+  m_attachmentFrom = 0;
+  m_attachmentUntil = kNoEnd;
+  m_attachmentSynced = 0;
+  std::vector<Piece>().swap(m_pieces);
+  m_nextPiece = 0;
   m_size = 0;
+  m_stored = 0;
+  m_readStored = 0;
   m_readAt = 0;
   m_giveBack = false;
   m_givenBack = 0;

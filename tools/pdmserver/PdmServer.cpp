@@ -127,6 +127,11 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     }
     auto sink = std::make_unique<UploadSink>(file, ownFile);
     sink->options = optionText;
+    // The first attachment of a request may have been written to its file as it arrived.
+    unsigned long long from = 0, until = 0;
+    const int written =
+        worker.connection && worker.sinks.empty() ? worker.connection->request.AttachmentFile(&from, &until) : -1;
+    if (written >= 0 && !file.empty()) sink->WrittenAlready(written, from, until, &worker.connection->request);
     if (!sink->Open()) {
       s->error = SOAP_EOF;
       return nullptr;
@@ -307,6 +312,12 @@ void PdmServer::SetScript(PdmScript iScript) {
 void PdmServer::AddRule(PdmRule iRule) {
   std::lock_guard<std::mutex> lock(m_impl->mutex);
   m_impl->script.Add(std::move(iRule));
+}
+
+void PdmServer::KeepReceived(bool iKeep) {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->keepReceived = iKeep;
+  if (!iKeep) std::vector<PdmReceivedRequest>().swap(m_impl->received);
 }
 
 std::vector<PdmReceivedRequest> PdmServer::Received() const {

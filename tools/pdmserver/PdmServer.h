@@ -1,5 +1,6 @@
 // The loopback PDM service in scripted mode: a SOAP service of the PDM web service's binding
-// on 127.0.0.1 that answers from a script (PdmScript.h) and records every request it got.
+// on 127.0.0.1 that answers from a script (PdmScript.h) and records every request it got
+// (unless told to keep none).
 // All of its methods may be called from any thread.
 //
 // One thread holds the connections and reads each request whole before a worker thread parses
@@ -105,7 +106,8 @@ class PdmServer {
   // What the requests in progress hold all together while they arrive: memory (64 MiB unless
   // set; each request its first 64 KiB in any case and at most 1 MiB), and files for their bytes
   // past it (16 at once unless set; a request that needs one more is refused, its client told
-  // why). Call before Start.
+  // why). The requests of one user (of one address, without a session) hold at most a quarter of
+  // each. Call before Start.
   void SetRequestBudget(unsigned long long iMemoryBytes, int iFiles);
   // The connections the service holds open now (accepted, and not closed yet).
   int OpenConnections() const;
@@ -118,6 +120,9 @@ class PdmServer {
   // empty (the default): uploads are only counted and digested.
   void SetUploadFolder(const std::string& iFolder);
 
+  // The requests received so far, each as it came (none in the stateful mode). Off, none is
+  // kept: a service whose record nobody reads does not grow with each request it serves.
+  void KeepReceived(bool iKeep);
   std::vector<PdmReceivedRequest> Received() const;
   void ClearReceived();
 

@@ -5,8 +5,11 @@
 
 #include <openssl/evp.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "PdmRequestFraming.h"
 #include "PdmServer.h"
 #include "soapH.h"
 
@@ -108,9 +112,19 @@ class UploadSink {
   UploadSink(const UploadSink&) = delete;
   UploadSink& operator=(const UploadSink&) = delete;
 
+  // The loop wrote the attachment's bytes from iFrom up to iUntil into iFd, a file without a name,
+  // as they arrived, and took their digest (iRequest): the sink writes only the others there, and
+  // gives the file its name once the attachment is whole. The upload is written once.
+  void WrittenAlready(int iFd, unsigned long long iFrom, unsigned long long iUntil, PdmRequestBytes* iRequest) {
+    m_written = iFd;
+    m_from = iFrom;
+    m_until = iUntil;
+    m_request = iRequest;
+  }
+
   bool Open() {
     if (!m_digest) return false;
-    if (m_file.empty()) return true;
+    if (m_file.empty() || m_written >= 0) return true;
     m_out = std::fopen(m_file.c_str(), "wb");
     // The runtime hands a few kilobytes at a time: the file is written in large blocks, from a
     // buffer of the stream's own (without one, the C library keeps its small default size).
@@ -121,14 +135,66 @@ class UploadSink {
     return m_out != nullptr;
   }
   bool Write(const char* iBytes, size_t iLength) {
+    const size_t at = m_size;
     m_size += iLength;
-    EVP_DigestUpdate(m_digest, iBytes, iLength);
+    if (m_written < 0) EVP_DigestUpdate(m_digest, iBytes, iLength);
     // With a file the bytes are there; without one a small upload is kept for the tests.
     if (m_file.empty() && m_size <= PdmReceivedRequest::kKeptUploadBytes) m_kept.append(iBytes, iLength);
     else if (!m_kept.empty()) std::string().swap(m_kept);
+    if (m_written >= 0) {
+      for (size_t done = 0; done < iLength;) {
+        const unsigned long long here = at + done;
+        size_t n = iLength - done;
+        if (here >= m_from && here < m_until) {  // written already
+          done += static_cast<size_t>(std::min<unsigned long long>(n, m_until - here));
+          continue;
+        }
+        if (here < m_from) n = static_cast<size_t>(std::min<unsigned long long>(n, m_from - here));
+        const ssize_t w = ::pwrite(m_written, iBytes + done, n, static_cast<off_t>(here));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
+      }
+      return true;
+    }
     return !m_out || std::fwrite(iBytes, 1, iLength, m_out) == iLength;
   }
   void Close() {
+    if (m_written >= 0) {
+      // Kept as a vault keeps a file: on the disk before it has its name, and that before the
+      // answer goes out. A file that cannot be named is missing, and the upload is not taken.
+      (void)::fsync(m_written);  // a failed sync loses no byte received
+      // Named beside its target first, then renamed over it: a file of that name is replaced
+      // only by a whole one.
+      const std::string self = "/proc/self/fd/" + std::to_string(m_written);
+      std::string named;
+      for (int i = 0; named.empty() && i < 100; ++i) {
+        const std::string name = m_file + ".arriving-" + std::to_string(i);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) named = name;
+        else if (errno != EEXIST) break;
+      }
+      if (named.empty() || ::rename(named.c_str(), m_file.c_str()) != 0) {
+        if (!named.empty()) (void)::unlink(named.c_str());
+        m_file.clear();
+      }
+      // The digest the request took as the bytes arrived; else that of the file's bytes.
+      if (!m_request || !m_request->AttachmentDigest(m_size, &m_sha256)) {
+        std::unique_ptr<char[]> buffer(new (std::nothrow) char[kFileBuffer]);
+        for (off_t at = 0; buffer;) {
+          const ssize_t n = ::pread(m_written, buffer.get(), kFileBuffer, at);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;
+          EVP_DigestUpdate(m_digest, buffer.get(), static_cast<size_t>(n));
+          at += n;
+        }
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(m_digest, digest, &length);
+        m_sha256 = PdmHex(digest, length);
+      }
+      m_written = -1;
+      return;
+    }
     if (m_out) {
       // Kept as a vault keeps a file: on the disk before the answer goes out.
       if (std::fflush(m_out) == 0) (void)::fsync(::fileno(m_out));  // a failed sync loses no byte received
@@ -157,6 +223,9 @@ class UploadSink {
   EVP_MD_CTX* m_digest;
   std::unique_ptr<char[]> m_buffer;  // the stream's buffer; outlives the stream
   std::FILE* m_out = nullptr;
+  int m_written = -1;  // the file the loop wrote, not the sink's own
+  unsigned long long m_from = 0, m_until = 0;
+  PdmRequestBytes* m_request = nullptr;
   size_t m_size = 0;
   std::string m_kept;
   std::string m_sha256;

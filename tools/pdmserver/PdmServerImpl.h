@@ -60,10 +60,11 @@ constexpr auto kRefusedLoginMostWait = std::chrono::seconds(1);
 // Workers that parse and answer requests side by side; one more starts while requests wait
 // for a worker.
 constexpr size_t kMaxWorkers = 64;
-// The requests of one session that the workers serve at once: a worker writes its answer and
-// waits for a client that takes it slowly, or not at all. Further requests of the session wait,
-// whole and unread, until one of these is through; the workers stay free for other clients.
-constexpr int kMaxJobsPerSession = 8;
+// The requests of one user, all its sessions together, that the workers serve at once: a worker
+// writes its answer and waits for a client that takes it slowly, or not at all. Further requests
+// of the user wait, whole and unread, until one of these is through; the workers stay free for
+// the other users, however many sessions one user opens.
+constexpr int kMaxJobsPerUser = 8;
 // Connections held open at once, unless configured; past them, the idlest gives way to a new
 // client.
 constexpr int kDefaultMaxConnections = 1024;
@@ -202,7 +203,8 @@ struct PdmServer::Impl {
   std::condition_variable stopped;  // the service stops (ends the scripted delays)
   bool stopping = false;
   PdmScript script;
-  std::vector<PdmReceivedRequest> received;
+  std::vector<PdmReceivedRequest> received;      // under the mutex, while keepReceived
+  bool keepReceived = true;                      // under the mutex
   std::string tlsCertificateFile, tlsKeyFile;    // HTTPS when set
   std::unique_ptr<PdmStatefulService> stateful;  // the stateful mode, when set before Start
   int callTimeoutSec = kDefaultCallTimeoutSec;   // set before Start
@@ -211,7 +213,7 @@ struct PdmServer::Impl {
   int maxConnections = kDefaultMaxConnections;   // set before Start
   int connectionCap = kDefaultMaxConnections;    // by Start: maxConnections within the descriptors left
   PdmRequestBudget budget;                       // its limits set before Start
-  std::map<std::string, int> sessionJobs;        // under the mutex: requests of a session with the workers
+  std::map<std::string, int> sessionJobs;        // under the mutex: requests of a user (TakeSessionTurn) with the workers
   unsigned long long maxMessageBytes = 0;        // read by Start
   int (*postHeader)(struct soap*, const char*, const char*) = nullptr;  // the runtime's writer of header lines
   int HeadSeconds() const { return std::min(headTimeoutSec, callTimeoutSec); }
@@ -254,6 +256,11 @@ struct PdmServer::Impl {
   void Wake() {
     const uint64_t one = 1;
     if (wakeFd >= 0) (void)!::write(wakeFd, &one, sizeof one);
+  }
+  // Where an upload's attachment is written as it arrives: the upload folder (empty: none).
+  std::string AttachmentFolder() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return uploadFolder;
   }
   // Starts one more worker, under the mutex; false when none can be started.
   bool AddWorker();

@@ -73,9 +73,12 @@ bool PdmServer::Impl::Feed(PdmConnection& ioConnection, const char* iBytes, size
       c.phase = PdmConnection::Phase::Reading;
       c.since = Clock::now();
     }
-    const size_t taken = c.framing.Take(iBytes, iLength);
+    PdmBodySpans body;
+    const size_t taken = c.framing.Take(iBytes, iLength, &body);
+    if (c.framing.IsDime() && !c.request.StreamsAttachment() && (!stateful || c.sessionChecked))
+      c.request.StreamAttachmentInto(AttachmentFolder());
     std::string why;
-    if (!c.request.Append(iBytes, taken, &why)) {
+    if (!c.request.Append(iBytes, taken, &why, c.framing.IsDime() ? &body : nullptr)) {
       HandTo(c, PdmJob::Refuse, "pdmserver: the request cannot be taken: " + why, true);
       return false;
     }
@@ -355,7 +358,7 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
         // Its session's requests may all have come back meanwhile, with none of them to wake it.
         std::lock_guard<std::mutex> lock(mutex);
         auto turns = sessionJobs.find(ioJob.session);
-        turnFree = turns == sessionJobs.end() || turns->second < kMaxJobsPerSession;
+        turnFree = turns == sessionJobs.end() || turns->second < kMaxJobsPerUser;
       }
       if (turnFree) {
         HandTo(c, PdmJob::Serve);
@@ -511,7 +514,7 @@ void PdmServer::Impl::AcceptClients() {
     c->since = now;
     c->lastInput = now;
     c->keepAlive = listener->max_keep_alive + 1;
-    c->request.SpoolIn(spoolFolder, &budget);
+    c->request.SpoolIn(spoolFolder, &budget, "address " + c->host);
     if (listener->ctx) {
       c->ssl = SSL_new(listener->ctx);
       if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {

@@ -168,15 +168,22 @@ PdmJob::Then PdmWorker::Serve(PdmConnection& ioConnection) {
   return keep ? PdmJob::Then::Next : PdmJob::Then::Close;
 }
 
-// Takes a turn with the workers for the session the request's header names; false when the
-// session has its most requests with them already. A request without a session takes none.
+// Takes a turn with the workers for the user whose session the request's header names, all the
+// user's sessions together; false when the user has its most requests with them already. In the
+// scripted mode, whose sessions have no users, and for a session that is not open, the turn is
+// the session's, or the address's. A request without a session takes none.
 bool PdmWorker::TakeSessionTurn() {
   const char* id = soap->header ? soap->header->ns4__sessionID : nullptr;
   if (!id || !*id) return true;
+  std::string whose = std::string("session ") + id;
+  if (impl->stateful) {
+    const std::string user = impl->stateful->UserOf(id);
+    whose = user.empty() ? std::string("address ") + soap->host : "user " + user;
+  }
   std::lock_guard<std::mutex> lock(impl->mutex);
-  int& jobs = impl->sessionJobs[id];
-  session = id;
-  if (jobs >= kMaxJobsPerSession) {
+  int& jobs = impl->sessionJobs[whose];
+  session = whose;
+  if (jobs >= kMaxJobsPerUser) {
     parked = true;
     return false;
   }
@@ -184,17 +191,20 @@ bool PdmWorker::TakeSessionTurn() {
   return true;
 }
 
-// Whether the envelope of the request that has arrived so far names an open session.
+// Whether the envelope of the request that has arrived so far names an open session; what the
+// request holds of the budget is then its user's.
 bool PdmWorker::RequestHasSession() {
   BeginMessage();
   soap->keep_alive = 0;
-  bool has = false;
+  std::string user;
   if (!soap_begin_recv(soap) && !soap_envelope_begin_in(soap) && !soap_recv_header(soap)) {
     const char* session = soap->header ? soap->header->ns4__sessionID : nullptr;
-    has = session && *session && impl->stateful && impl->stateful->HasSession(session);
+    if (session && *session && impl->stateful) user = impl->stateful->UserOf(session);
   }
   EndRequest();
-  return has;
+  if (user.empty()) return false;
+  connection->request.OwnedBy("user " + user);
+  return true;
 }
 
 // A fault for a request that is not parsed; the connection ends with it.
@@ -344,7 +354,7 @@ int PdmServer::Impl::Answer(PdmWorker& ioWorker, const char* iOperation, std::in
     if (request.operation == "login" && !rule.sessionId) ioWorker.holdAnswer = true;
   } else {
     std::lock_guard<std::mutex> lock(mutex);
-    received.push_back(std::move(request));
+    if (keepReceived) received.push_back(std::move(request));
     if (const PdmRule* found = script.Find(iOperation, function, texts)) {
       rule = *found;
       scripted = true;

@@ -290,6 +290,15 @@ bool PdmStatefulService::HasSession(const std::string& iSessionId) const {
          Clock::now() - session->second.last <= std::chrono::duration<double>(m->options.sessionTimeoutSec);
 }
 
+std::string PdmStatefulService::UserOf(const std::string& iSessionId) const {
+  std::lock_guard<std::mutex> lock(m->mutex);
+  auto session = m->sessions.find(iSessionId);
+  if (session == m->sessions.end() ||
+      Clock::now() - session->second.last > std::chrono::duration<double>(m->options.sessionTimeoutSec))
+    return std::string();
+  return session->second.user;
+}
+
 void PdmStatefulService::ServeAt(const std::string& iProtocol, const std::string& iHost, int iPort) {
   std::lock_guard<std::mutex> lock(m->mutex);
   std::string error;

@@ -56,6 +56,9 @@ class PdmStatefulService {
   const std::string& IncomingFolder() const;
   // Whether a session of that id is open: only a request of one may stream an upload to disk.
   bool HasSession(const std::string& iSessionId) const;
+  // The user of an open session of that id; empty when none is open. The service shares its
+  // workers and its room for requests per user, whatever the number of the user's sessions.
+  std::string UserOf(const std::string& iSessionId) const;
   // The address the service listens on: where the session information names the file
   // service's target (protocol, host, port), it names this one in place of what the dataset
   // wrote, so that a client reaches the files of a service whose port was chosen at its start.

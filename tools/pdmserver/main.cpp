@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pdmserver: %s\n", error.c_str());
     return 1;
   }
+  // Nothing reads the record of the requests in this program.
+  server.KeepReceived(false);
   server.SetScript(std::move(script));
   server.SetUploadFolder(uploadFolder);
   if (!tlsCertificateFile.empty()) server.UseTls(tlsCertificateFile, tlsKeyFile);

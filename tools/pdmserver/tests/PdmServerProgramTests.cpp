@@ -1,4 +1,5 @@
 // The pdmserver program: port on standard output, script file, stop on SIGTERM and SIGINT.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -16,7 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <atomic>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,6 +106,32 @@ class Program {
     return -1;
   }
   void Signal(int iSignal) { ::kill(m_pid, iSignal); }
+  // Its resident memory (kB); -1 when it cannot be read.
+  long ResidentKb() const {
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+  }
+  // The bytes it has written so far, to files and connections ("wchar" of its I/O counters);
+  // -1 when they cannot be read.
+  long long WrittenBytes() const {
+    std::ifstream io("/proc/" + std::to_string(m_pid) + "/io");
+    for (std::string line; std::getline(io, line);)
+      if (line.rfind("wchar:", 0) == 0) return std::stoll(line.substr(6));
+    return -1;
+  }
+  // The files it holds open that have no name (those its requests are received into).
+  int UnnamedFiles() const {
+    int count = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      const std::string target = std::filesystem::read_symlink(it->path(), ec).string();
+      count += target.size() > 10 && target.compare(target.size() - 10, 10, " (deleted)") == 0;
+    }
+    return count;
+  }
   // The descriptors it holds open now.
   int OpenDescriptors() const {
     int count = 0;
@@ -234,6 +263,7 @@ class StatefulSession {
     soap_clr_omode(m_soap, SOAP_ENC_DIME);
     return Finish(rc, out.uploadReturn);
   }
+  const std::string& Id() const { return m_id; }
 
  private:
   static std::string Request(const std::string& iFunction, const std::string& iKey) {
@@ -286,6 +316,29 @@ std::string LoginFrom(int iPort, const std::string& iAddress, const std::string&
   req.user = soap_strdup(soap, "anna");
   req.password = soap_strdup(soap, iPassword.c_str());
   return CallLogin(soap, url, req);
+}
+
+// A users file of these users, each with an empty password, readable by its owner only.
+bool WriteUsers(const std::string& iPath, const std::vector<std::string>& iNames) {
+  std::string lines;
+  for (const std::string& name : iNames) lines += pdmserver::PdmUserLine(name, "", 1000) + "\n";
+  return WriteTextFile(iPath, lines) && ::chmod(iPath.c_str(), 0600) == 0;
+}
+
+// The HTTP request of an operation whose request text names one item, in a session, as a client
+// writes it that closes its connection after the answer; with iFiller, the request text is that
+// much longer (a large request).
+std::string RawRequest(const std::string& iOperation, const std::string& iSession, const std::string& iKey,
+                       size_t iFiller = 0) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Header><ns4:sessionID xmlns:ns4=\"http://xml.apache.org/axis/session\">" +
+      iSession + "</ns4:sessionID></SOAP-ENV:Header><SOAP-ENV:Body><ns1:" + iOperation +
+      "><system>Aras</system><request>&lt;request&gt;&lt;function name=\"" + iOperation +
+      "\"&gt;&lt;o&gt;&lt;a name=\"id\"&gt;" + iKey + "&lt;/a&gt;&lt;/o&gt;&lt;/function&gt;&lt;/request&gt;" +
+      std::string(iFiller, ' ') + "</request></ns1:" + iOperation + "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
+         "Connection: close\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
 }
 
 TEST(PdmServerProgram, ServesItsScriptOnThePortItPrintsUntilStopped) {
@@ -497,6 +550,155 @@ TEST(PdmServerProgram, AChangeWhoseStateCannotBeSavedIsRefusedAndNotKept) {
   EXPECT_NE(lines["P-300"].find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos) << lines["P-300"];
   EXPECT_NE(lines["D-200"].find("<file path="), std::string::npos) << lines["D-200"];
   EXPECT_EQ(lines["D-200"].find(state + "/files/"), std::string::npos) << lines["D-200"];
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// The program serves 6 requests of 10 MiB from its script: what they took goes back once they
+// are answered (the program reads no record of them, so it keeps none).
+TEST(PdmServerProgram, ServedRequestsLeaveNothingBehindInTheScriptedProgram) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteTextFile(folder.File("script"), "[query]\nreturn = <answer/>\n"));
+  Program program({"--script", folder.File("script")});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  const std::string large = RawRequest("query", "S-1", "A-100", 10u << 20);
+  EXPECT_NE(TSTRawExchange(port, large, 30000).find("&lt;answer/&gt;"), std::string::npos);
+  const long before = program.ResidentKb();
+  ASSERT_GT(before, 0);
+  for (int i = 0; i < 6; ++i) {
+    const std::string answer = TSTRawExchange(port, large, 30000);
+    ASSERT_NE(answer.find("&lt;answer/&gt;"), std::string::npos) << "request " << i << ": " << answer.substr(0, 300);
+  }
+  // Kept, the 6 requests are 63 MB. The program hands freed memory back at most once a
+  // second, so the bound is waited for. A program built with AddressSanitizer (as this test
+  // program then is) keeps freed memory a while whatever it gives back: its memory tells nothing.
+  if (dlsym(RTLD_DEFAULT, "__asan_init") != nullptr) GTEST_SKIP() << "the program's allocator keeps freed memory";
+  long after = program.ResidentKb();
+  for (int i = 0; i < 100 && after - before >= 32 * 1024; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    after = program.ResidentKb();
+  }
+  EXPECT_LT(after - before, 32 * 1024) << "kB more after the requests";
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// One user opens 9 sessions and asks in each for 8 downloads of a 16 MiB file whose answers it
+// does not read: more than the service has workers. The workers serve a few of that user's
+// requests at a time, whatever its sessions; another user logs in and is answered, query after
+// query, while the downloads are held.
+TEST(PdmServerProgram, OneUsersSessionsTogetherHoldAFewWorkers) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteUsers(folder.File("users"), {"anna", "bob"}));
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("state")});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  {
+    StatefulSession anna(port);
+    EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+    EXPECT_NE(anna.Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+    ASSERT_NE(anna.Upload("D-200", std::string(16u << 20, 'f')).find("<function name=\"upload\">"), std::string::npos);
+  }
+  constexpr int kSessions = 9, kDownloads = 8;
+  std::vector<std::string> sessions;
+  for (int s = 0; s < kSessions; ++s) {
+    StatefulSession bob(port);
+    ASSERT_NE(bob.Login("bob").find("success=\"true\""), std::string::npos) << "session " << s;
+    sessions.push_back(bob.Id());
+  }
+  std::vector<std::unique_ptr<TSTRawConnection>> unread;
+  for (const std::string& session : sessions)
+    for (int d = 0; d < kDownloads; ++d) {
+      unread.push_back(std::make_unique<TSTRawConnection>(port, 4096));
+      ASSERT_TRUE(unread.back()->Send(RawRequest("download", session, "D-200")));
+    }
+  // A worker that writes an answer nobody reads gives up after 10 s; anna's calls wait 5 s at
+  // most, so each is answered beside the held downloads, or fails.
+  StatefulSession anna(port);
+  EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+  for (int i = 0; i < 3; ++i) {
+    const std::string answer = anna.Invoke("query", "A-100");
+    EXPECT_NE(answer.find("<a name=\"id\">A-100</a>"), std::string::npos) << "query " << i << ": " << answer.substr(0, 300);
+  }
+  unread.clear();
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// One user sends 16 requests of 2 MiB whose bodies stop past their first 1.06 MiB: each needs
+// a file for its bytes past the memory, and 16 are what the service has. The user gets its share
+// of them and is refused the others with the reason; another user's uploads of 2 MiB are then
+// each taken and stored.
+TEST(PdmServerProgram, OneUsersSlowRequestsTakeItsShareOfTheRequestFiles) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteUsers(folder.File("users"), {"anna", "bob"}));
+  const std::string state = folder.File("state");
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  StatefulSession bob(port);
+  ASSERT_NE(bob.Login("bob").find("success=\"true\""), std::string::npos);
+  const std::string slow = RawRequest("query", bob.Id(), "A-100", 2u << 20).substr(0, 1110000);
+  constexpr int kSlow = 16;
+  std::vector<std::unique_ptr<TSTRawConnection>> slowOnes;
+  for (int i = 0; i < kSlow; ++i) {
+    slowOnes.push_back(std::make_unique<TSTRawConnection>(port));
+    ASSERT_TRUE(slowOnes.back()->Send(slow));
+  }
+  // Each has its file, or has been refused.
+  std::vector<std::string> refusals(kSlow);
+  int refused = 0;
+  for (int i = 0; i < 600 && program.UnnamedFiles() + refused < kSlow; ++i)
+    for (int c = 0; c < kSlow; ++c)
+      if (refusals[c].empty() && !(refusals[c] = slowOnes[c]->ReadAnswer(50)).empty()) ++refused;
+  EXPECT_EQ(refused, kSlow - 4);
+  for (const std::string& refusal : refusals)
+    if (!refusal.empty())
+      EXPECT_NE(refusal.find("4 requests of user bob are being received into files already, one user's share of the 16"),
+                std::string::npos)
+          << refusal.substr(0, 600);
+
+  StatefulSession anna(port);
+  EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+  EXPECT_NE(anna.Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  for (int i = 1; i <= 4; ++i) {
+    const std::string file(2u << 20, static_cast<char>('0' + i));
+    const std::string answer = anna.Upload("D-200", file);
+    EXPECT_NE(answer.find("<function name=\"upload\">"), std::string::npos) << "upload " << i << ": " << answer.substr(0, 300);
+    EXPECT_TRUE(ReadTextFile(state + "/files/442d323030/" + std::to_string(i)) == file) << "upload " << i;
+  }
+  slowOnes.clear();
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// An upload of 24 MiB is written to the disk once, as it arrives: the service writes little more
+// than the file, and the store holds it whole.
+TEST(PdmServerProgram, AnUploadIsWrittenToTheDiskOnce) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteUsers(folder.File("users"), {"anna"}));
+  const std::string state = folder.File("state");
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  StatefulSession anna(port);
+  EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+  EXPECT_NE(anna.Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  std::string file(24u << 20, 'a');  // no NUL: the session's upload sends a text
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>('a' + ((i * 131) >> 7) % 26);
+  const long long before = program.WrittenBytes();
+  ASSERT_GE(before, 0);
+  const std::string answer = anna.Upload("D-200", file);
+  const long long written = program.WrittenBytes() - before;
+  EXPECT_NE(answer.find("<function name=\"upload\">"), std::string::npos) << answer.substr(0, 300);
+  EXPECT_TRUE(ReadTextFile(state + "/files/442d323030/1") == file);
+  // Received into a file of its own first and copied to the store after, it would be twice.
+  EXPECT_LT(written, static_cast<long long>(file.size()) * 5 / 4) << "bytes written for an upload of " << file.size();
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);
 }

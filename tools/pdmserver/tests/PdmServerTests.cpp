@@ -1225,11 +1225,12 @@ TEST_F(PdmServerTest, PastItsConnectionsRequestsWaitingForTheirTurnGiveWayBefore
 }
 
 // Requests of a session whose bodies arrive slowly, many at once: what they hold in memory stays
-// within the budget (and each one's first 64 KiB), the rest goes to files; when their clients go,
-// the memory goes back to the system and the files and connections close.
+// within their user's share of the budget (and each one's first 64 KiB), the rest goes to files;
+// when their clients go, the memory goes back to the system and the files and connections close.
 TEST(PdmServerBudget, RequestsInProgressHoldTheirBudgetOfMemoryAndGiveItBack) {
   StatefulService service;
-  ASSERT_TRUE(service.Start([](PdmServer& s) { s.SetRequestBudget(4u << 20, 48); })) << service.error;
+  // A user's share: 4 MiB of memory, 40 files.
+  ASSERT_TRUE(service.Start([](PdmServer& s) { s.SetRequestBudget(16u << 20, 160); })) << service.error;
   const std::string session = service.Login();
   ASSERT_FALSE(session.empty());
   const std::string request = RawQuery("", SessionHeader(session), std::string(4u << 20, 'r'));
@@ -1248,8 +1249,8 @@ TEST(PdmServerBudget, RequestsInProgressHoldTheirBudgetOfMemoryAndGiveItBack) {
     ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() >= descriptorsBefore + 3 * kRequests - 6; }))
         << OpenDescriptors() - descriptorsBefore;
     EXPECT_LE(OpenDescriptors(), descriptorsBefore + 3 * kRequests);
-    // Held whole in memory, their 60 MB would show; the budget and the requests' own parts are
-    // 6.5 MB.
+    // Held whole in memory, their 60 MB would show; the user's share of the budget and the
+    // requests' own parts are 6.5 MB.
     EXPECT_LT(ResidentKb() - before, 16 * 1024) << "kB more while they arrive";
   }
   ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() <= descriptorsBefore; })) << OpenDescriptors() - descriptorsBefore;
@@ -1275,7 +1276,8 @@ unsigned long long SpooledBytes(const std::string& iFolder) {
       const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
       struct stat st;
       if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(iFolder + "/", 0) == 0 &&
-          std::string(target, static_cast<size_t>(n)).find("(deleted)") != std::string::npos && ::stat(link.c_str(), &st) == 0)
+          std::string(target, static_cast<size_t>(n)).find("(deleted)") != std::string::npos && ::stat(link.c_str(), &st) == 0 &&
+          st.st_nlink == 0)
         bytes += static_cast<unsigned long long>(st.st_blocks) * 512;
     }
     ::closedir(fds);
@@ -1285,7 +1287,7 @@ unsigned long long SpooledBytes(const std::string& iFolder) {
 
 // An upload takes the room of one copy on the disk: what of the request has been read goes back
 // while its attachment is written. Uploads in progress past memory are bounded: one more than
-// the budget's files is refused with the reason, and those in progress go on.
+// a client's share of the budget's files is refused with the reason, and those in progress go on.
 TEST(PdmServerBudget, AnUploadTakesTheRoomOfOneCopyAndUploadsInProgressAreBounded) {
   TempFolder folder;
   const std::string uploads = folder.File("uploads");
@@ -1318,7 +1320,7 @@ TEST(PdmServerBudget, AnUploadTakesTheRoomOfOneCopyAndUploadsInProgressAreBounde
   }
   PdmServer server;
   server.SetUploadFolder(uploads);
-  server.SetRequestBudget(1u << 20, 2);
+  server.SetRequestBudget(4u << 20, 8);  // a client's share: 1 MiB, 2 files
   std::string error;
   ASSERT_TRUE(server.Start(0, &error)) << error;
   PdmRule stored;
@@ -1339,7 +1341,9 @@ TEST(PdmServerBudget, AnUploadTakesTheRoomOfOneCopyAndUploadsInProgressAreBounde
   TSTRawConnection third(server.Port());
   ASSERT_TRUE(third.Send(firstHalf));
   const std::string refused = third.ReadToEnd(20000);
-  EXPECT_NE(refused.find("2 requests are being received into files already"), std::string::npos) << refused.substr(0, 600);
+  EXPECT_NE(refused.find("2 requests of address 127.0.0.1 are being received into files already, one user's share of the 8"),
+            std::string::npos)
+      << refused.substr(0, 600);
   for (auto& c : inProgress) {
     ASSERT_TRUE(c->Send(upload.substr(firstHalf.size())));
     EXPECT_NE(c->ReadToEnd(20000).find("&lt;stored/&gt;"), std::string::npos);
@@ -1348,6 +1352,42 @@ TEST(PdmServerBudget, AnUploadTakesTheRoomOfOneCopyAndUploadsInProgressAreBounde
   ASSERT_EQ(received.size(), 2u);
   for (const PdmReceivedRequest& r : received)
     EXPECT_TRUE(r.data && r.data->sha256 == pdmserver::FileSha256(r.data->file) && r.data->size == file.size());
+}
+
+// An upload whose body comes in chunks of 16 bytes, more of them than the service follows one by
+// one in its file: it is stored whole all the same, with the digest of its bytes.
+TEST(PdmServerBudget, AnUploadInManySmallChunksIsStoredWhole) {
+  TempFolder folder;
+  PdmServer server;
+  server.SetUploadFolder(folder.Path());
+  std::string error;
+  ASSERT_TRUE(server.Start(0, &error)) << error;
+  PdmRule stored;
+  stored.operation = "upload";
+  stored.returnText = "<stored/>";
+  server.AddRule(stored);
+  const std::string file = TestBytes(1300000);
+  ASSERT_TRUE(WriteTextFile(folder.File("sent"), file));
+  const std::string whole = RawUpload("", file);
+  const size_t head = whole.find("\r\n\r\n") + 4;
+  std::string request = whole.substr(0, head);
+  request.replace(request.find("Content-Length: "), request.find("\r\n", request.find("Content-Length: ")) -
+                                                         request.find("Content-Length: "),
+                  "Transfer-Encoding: chunked");
+  for (size_t at = head; at < whole.size(); at += 16) {
+    const std::string chunk = whole.substr(at, 16);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    request += size + chunk + "\r\n";
+  }
+  request += "0\r\n\r\n";
+  EXPECT_NE(TSTRawExchange(server.Port(), request, 60000).find("&lt;stored/&gt;"), std::string::npos);
+  const std::vector<PdmReceivedRequest> received = server.Received();
+  ASSERT_EQ(received.size(), 1u);
+  ASSERT_TRUE(received[0].data.has_value());
+  EXPECT_EQ(received[0].data->size, file.size());
+  EXPECT_EQ(received[0].data->sha256, pdmserver::FileSha256(folder.File("sent")));
+  EXPECT_TRUE(ReadTextFile(received[0].data->file) == file);
 }
 
 class PdmServerLimitsTest : public QKTHostTest {};
