@@ -139,8 +139,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // CATDrawing, archive, cgr, design table, CGM and PDF, joined by "|"; cgr, CGM and PDF read
   // "<none>" when the session has none.
   HRESULT GetCheckInOutFormatString(CATUnicodeString* pusCheckInOutFormat);
-  // The file in the run's folder through which the transceiver gets the password and the login
-  // XML (mode 0600, removed after every run); the command line carries kCftCredentialsMarker in
+  // The named pipe in the run's folder through which the transceiver reads the password and the
+  // login XML (mode 0600, removed after every run; the credentials go into it only once the
+  // transceiver opened it, never onto disk); the command line carries kCftCredentialsMarker in
   // their places instead.
   static const char* const kCftCredentialsFileName;
   static const char* const kCftCredentialsMarker;
@@ -230,8 +231,13 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
                                  const CATUnicodeString& iusResponseFileName, CATUnicodeString* pusResponsePath);
   // A file of the exchange map removed unless the session's debug flag keeps it.
   void RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath);
-  // Removes the credentials file of the external SOAP client (a missing one is the normal case);
-  // a file that cannot be removed is a failure that names it.
+  // Makes the named pipe through which an external program reads its credentials, which only the
+  // user may open (0600 from its creation on); a leftover of an earlier run is replaced. The
+  // process runner writes the credentials into it once the program opened it
+  // (QKTSystemUtil::SystemCall's hand-over), so that they are never stored on disk.
+  static HRESULT MakeUserOnlyPipe(const CATUnicodeString& iusPath);
+  // Removes the credentials file (or pipe) of an external program (a missing one is the normal
+  // case); a file that cannot be removed is a failure that names it.
   static HRESULT RemoveCredentialsFile(const CATUnicodeString& iusPath);
   // Removes the credentials file an earlier run of this process left in the exchange map (it
   // could not remove the file), and the external client's files of host processes that have

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -904,7 +905,8 @@ TEST_F(TransceiverTest, TheProgramJudgesItsOwnRun) {
     WriteTextFile(credentials, "<credentials><password>p&amp;w</password><loginXml>&lt;x/&gt;</loginXml></credentials>");
     ::chmod(credentials.c_str(), iMode);
   };
-  auto run = [&](int iArguments) {
+  // With iHandOver, the credentials file is a named pipe the runner writes that text into.
+  auto run = [&](int iArguments, const std::string& iHandOver = std::string()) {
     CATListValCATUnicodeString Arguments;
     Arguments.Append(QKT_TRANSCEIVER_PROGRAM);
     Arguments.Append("download");
@@ -914,7 +916,9 @@ TEST_F(TransceiverTest, TheProgramJudgesItsOwnRun) {
                                   "a", "t"};
     for (int i = 0; i < iArguments; ++i) Arguments.Append(values[i].c_str());
     unsigned int ExitCode = 99;
-    (void)QKTSystemUtil::SystemCall(Arguments, &ExitCode, 0, 60);  // judged by the exit code
+    (void)QKTSystemUtil::SystemCall(Arguments, &ExitCode, 0, 60, NULL,
+                                    iHandOver.empty() ? CATUnicodeString() : CATUnicodeString(credentials.c_str()),
+                                    CATUnicodeString(iHandOver.c_str()));  // judged by the exit code
     return ExitCode;
   };
   writeCredentials(0600);
@@ -938,6 +942,39 @@ TEST_F(TransceiverTest, TheProgramJudgesItsOwnRun) {
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received[0].Part("password").value_or(""), "p&w");
   EXPECT_EQ(received[0].Part("arguments").value_or(""), "<x/>");
+  // The credentials through the named pipe the add-in hands them over in: read whole, once.
+  const std::string pipeText = "<credentials><password>p&amp;ipe</password><loginXml>&lt;y/&gt;</loginXml></credentials>";
+  const size_t before = m_Server.Received().size();
+  (void)::unlink(credentials.c_str());
+  ASSERT_EQ(::mkfifo(credentials.c_str(), 0600), 0);
+  EXPECT_EQ(run(14, pipeText), 4u);
+  const auto throughPipe = m_Server.Received();
+  ASSERT_GT(throughPipe.size(), before);
+  EXPECT_EQ(throughPipe[before].operation, "login");
+  EXPECT_EQ(throughPipe[before].Part("password").value_or(""), "p&ipe");
+  EXPECT_EQ(throughPipe[before].Part("arguments").value_or(""), "<y/>");
+  // A pipe others may open, a link to a good file, a folder: refused, nothing sent.
+  const std::string elsewhere = m_Root.Path() + "/elsewhere.xml";
+  WriteTextFile(elsewhere, "<credentials><password>x</password><loginXml/></credentials>");
+  ::chmod(elsewhere.c_str(), 0600);
+  struct Kind {
+    const char* name;
+    std::function<int()> make;
+  };
+  const Kind kinds[] = {
+      {"a pipe others may open", [&] { return ::mkfifo(credentials.c_str(), 0644) == 0 ? ::chmod(credentials.c_str(), 0644) : -1; }},
+      {"a link to a good file", [&] { return ::symlink(elsewhere.c_str(), credentials.c_str()); }},
+      {"a folder", [&] { return ::mkdir(credentials.c_str(), 0700); }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    (void)::unlink(credentials.c_str());
+    ASSERT_EQ(kind.make(), 0);
+    const size_t sent = m_Server.Received().size();
+    EXPECT_EQ(run(14), 7u);
+    EXPECT_EQ(m_Server.Received().size(), sent);
+    (void)::rmdir(credentials.c_str());
+  }
   // A refused login.
   m_Server.SetScript(pdmserver::PdmScript());
   PdmRule refused;

@@ -76,18 +76,6 @@ std::vector<std::string> ClientFilesOfEndedProcesses(const std::string& iExMapPa
 // The external client's exit code for a request that went out whole and got no answer.
 const unsigned int kExternalSoapClientAnswerLost = 4;
 
-// Makes the named pipe through which the program reads its credentials, which only the user
-// may open (0600 from its creation on). A leftover of an earlier run is replaced.
-HRESULT MakeUserOnlyPipe(const CATUnicodeString& iusPath) {
-  QKTDebugUtil debug("QKTECommunicationServicesOnComm::MakeUserOnlyPipe", 0);
-  const std::string path = iusPath.StdString();
-  // A leftover of an earlier run (removed normally) would make the create fail.
-  (void)::unlink(path.c_str());  // a missing file is the normal case
-  if (::mkfifo(path.c_str(), 0600) != 0)
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(errno)));
-  QKT_RETURN_OK;
-}
-
 // Removes the private folder of the query dialog's external program of a host process that has
 // ended, with the credentials file in it (the only thing a folder only the user can enter holds).
 HRESULT RemoveExternalProgramFolder(const std::string& iFolder) {
@@ -116,6 +104,16 @@ HRESULT RemoveExternalProgramFolder(const std::string& iFolder) {
 }
 
 }  // namespace
+
+HRESULT QKTECommunicationServicesOnComm::MakeUserOnlyPipe(const CATUnicodeString& iusPath) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::MakeUserOnlyPipe", 0);
+  const std::string path = iusPath.StdString();
+  // A leftover of an earlier run (removed normally) would make the create fail.
+  (void)::unlink(path.c_str());  // a missing file is the normal case
+  if (::mkfifo(path.c_str(), 0600) != 0)
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(errno)));
+  QKT_RETURN_OK;
+}
 
 HRESULT QKTECommunicationServicesOnComm::RemoveCredentialsFile(const CATUnicodeString& iusPath) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::RemoveCredentialsFile", 0);

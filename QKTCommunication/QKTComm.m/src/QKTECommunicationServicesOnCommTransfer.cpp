@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include "CATError.h"
-#include "CATLib.h"
 #include "CATIDOMDocument.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATMsgCatalog.h"
@@ -72,11 +71,8 @@ CATUnicodeString MatrixVault(const CATUnicodeString& iusLoginXml) {
   return CATUnicodeString(xml.substr(start, end - start).c_str());
 }
 
-// Writes the credentials of a run into a new file that only the user can read. Any older
-// file of that name goes first, so the content never lands in a file of looser mode.
-HRESULT WriteCredentialsFile(const CATUnicodeString& iusPath, const CATUnicodeString& iusPassword,
-                             const CATUnicodeString& iusLoginXml) {
-  QKTDebugUtil debug("QKTECommunicationServicesOnComm::WriteCredentialsFile", 0);
+// The credentials of a run as the transceiver reads them from its pipe.
+CATUnicodeString CredentialsXml(const CATUnicodeString& iusPassword, const CATUnicodeString& iusLoginXml) {
   CATUnicodeString usXml;
   QKTXmlWriter(usXml)
       .Markup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
@@ -84,12 +80,7 @@ HRESULT WriteCredentialsFile(const CATUnicodeString& iusPath, const CATUnicodeSt
       .Element("password", {}, iusPassword)
       .Element("loginXml", {}, iusLoginXml)
       .End("credentials");
-  const std::string path = iusPath.ConvertToChar();
-  const std::string text = usXml.ConvertToChar();
-  (void)::unlink(path.c_str());  // a missing file is what we want
-  if (CATWritePrivateFile(path.c_str(), text.data(), text.size()) != CATLibSuccess)
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(errno)));
-  QKT_RETURN_OK;
+  return usXml;
 }
 
 CATUnicodeString PromptText(const char* iKey) {
@@ -628,13 +619,15 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
   QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kFilesToTransfer, &usListPath), "QKTFileUtil::MakePath");
   QKT_CHECK_HR(QKTFileUtil::WriteStringToFile(iusRecords, usListPath), "QKTFileUtil::WriteStringToFile");
 
-  // The password, and for "Aras" the login XML that holds it, reach the program through a file
-  // only the user can read; their places on the command line carry the marker.
+  // The password, and for "Aras" the login XML that holds it, reach the program through a named
+  // pipe only the user can open, written once the program opened it: they are never stored on
+  // disk, and a host that dies during the run leaves at most the empty pipe. Their places on the
+  // command line carry the marker.
   CATUnicodeString usCredentialsPath;
   QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kCftCredentialsFileName, &usCredentialsPath), "QKTFileUtil::MakePath");
-  const HRESULT hrCredentials = WriteCredentialsFile(usCredentialsPath, usPassword, usLoginXml);
+  const HRESULT hrCredentials = MakeUserOnlyPipe(usCredentialsPath);
   if (FAILED(hrCredentials)) (void)::unlink(usListPath.ConvertToChar());  // the run does not start
-  QKT_CHECK_HR(hrCredentials, "WriteCredentialsFile");
+  QKT_CHECK_HR(hrCredentials, "MakeUserOnlyPipe");
 
   Arguments.Append(iDirection);
   Arguments.Append(iusFolder);                                  // 1
@@ -658,7 +651,8 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
 
   unsigned int ExitCode = 22;
   const unsigned char bNewConsole = m_DebugTraceLevel >= 2 ? 1 : 0;
-  const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bNewConsole);
+  const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bNewConsole, 0, NULL, usCredentialsPath,
+                                                  CredentialsXml(usPassword, usLoginXml));
   if (FAILED(hrRun)) {
     QKT_TRACE(CATUnicodeString("QKTECommunicationServicesOnComm::RunClientFileTransceiver -> ") + iDirection +
               " -> QKTSystemUtil::SystemCall failed with exit code '" + CATUnicodeString(std::to_string(ExitCode).c_str()) +
@@ -672,7 +666,7 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
       QKT_CHECK_HR_TRACE(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(pName, &iusFolder),
                          "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
   };
-  // The secret goes at once, whatever the debug flag says.
+  // The pipe goes at once, whatever the debug flag says.
   const HRESULT hrRemove = RemoveCredentialsFile(usCredentialsPath);
   if (FAILED(hrRemove)) {
     RemoveRunFilesQuietly();

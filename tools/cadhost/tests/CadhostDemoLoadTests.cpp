@@ -11,12 +11,16 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -290,6 +294,58 @@ TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNo
   EXPECT_THAT(run.output, Not(HasSubstr("Files changed in the exchange map")));
   EXPECT_THAT(run.output, Not(HasSubstr("[Message box] Error")));
   ExpectThePdmsHousingOpenedAndNothingSent();
+}
+
+// A host killed by its process id while the transceiver of its Open has not read the credentials
+// yet (a wrapper holds the download's run before it starts the transceiver): no file the host
+// leaves in the exchange map holds the password; the credentials' place is a pipe at most.
+TEST_F(CadhostDemoFileModeOpenTest, AHostKilledBeforeItsTransceiverReadTheCredentialsLeavesNoPasswordOnDisk) {
+  const std::string held = m_folder.File("transceiver-held"), abandon = m_folder.File("transceiver-abandon");
+  const std::string wrapper = m_folder.File("held-transceiver.sh");
+  ASSERT_TRUE(WriteTextFile(wrapper, "#!/bin/sh\ncase \"$1\" in download)\n  : > \"" + held + "\"\n  i=0\n"
+                                     "  while [ ! -e \"" + abandon + "\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                     "  exit 9\nesac\nexec \"" + TSTStoryProgram("transceiver") + "\" \"$@\"\n"));
+  ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+  // However the test ends, the held wrapper ends too, running no transceiver.
+  struct LetGo {
+    std::string file;
+    ~LetGo() { (void)WriteTextFile(file, ""); }
+  } letGo{abandon};
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& entry : environment)
+    if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_FILE_CLIENT_CALL_PATH=" + wrapper;
+  environment.push_back("QKT_USE_CFT=YES_SINGLE");
+  {
+    tst_demo_service::DemoShell killed({"--strict"}, environment, m_folder.Path());
+    ASSERT_TRUE(killed.Started());
+    killed.Type(
+        "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+        "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\ncommand QKTGenWksQueryCmdHdr\nin QKTQueryDialog\n"
+        "choose QKTQueryList \"CAD Document\"\nset \"CAD Document/item_number\" P-300\nok\n"
+        "select \"CAD Document/AttributeList\" \"P-300, P-300.CATPart\"\npress OpenInNewPdmWindowButton\ncancel\n"
+        "pick \"P-300, P-300.CATPart\"\ncommand QKTPdmWksCtxOpenCmdHdr\n");
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (::access(held.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(::access(held.c_str(), F_OK), 0) << killed.Output();
+    killed.Kill();
+  }
+  // The password's end, as the credentials would hold it whatever the escaping of its start.
+  const std::string passwordEnd = "\xC3\xBC-demo";
+  ASSERT_NE(std::string(kDemoPassword).find(passwordEnd), std::string::npos);
+  std::vector<std::string> withPassword;
+  bool bCredentialsSeen = false;
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::recursive_directory_iterator(m_folder.File("xmap"))) {
+    if (entry.path().filename() == "QktCftCredentials.xml") {
+      bCredentialsSeen = true;
+      EXPECT_TRUE(entry.is_fifo()) << entry.path();
+    }
+    if (entry.is_regular_file() && ReadTextFile(entry.path().string()).find(passwordEnd) != std::string::npos)
+      withPassword.push_back(entry.path().string());
+  }
+  EXPECT_TRUE(bCredentialsSeen);  // the run was held with its credentials' place made
+  EXPECT_TRUE(withPassword.empty()) << withPassword.front();
 }
 
 // The exchange map holds an older copy of the housing's CATIA document, recorded as the PDM's file

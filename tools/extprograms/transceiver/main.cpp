@@ -7,8 +7,8 @@
 //   transceiver upload   (the same) THUMBNAILTYPES CATIALEVEL
 //
 // URL is the endpoint of the service. PASSWORD (and VAULT, when it holds the login XML) is the
-// marker "@QktCftCredentials.xml": the password and the login XML are read from that file in
-// FOLDER, which must be readable by the user only. Each list record is
+// marker "@QktCftCredentials.xml": the password and the login XML are read from that file (or
+// named pipe) in FOLDER, which must be readable by the user only. Each list record is
 // "key|file object id|path|create-new-version|versioning"; a download writes its file to the
 // path (through a temporary file renamed into place), an upload reads it from there.
 //
@@ -119,10 +119,12 @@ Script ReadScript() {
   return script;
 }
 
-// The password and the login XML from the credentials file, which only the user may read.
+// The password and the login XML from the credentials file, which only the user may read: a
+// plain file or the named pipe the add-in writes them into once this program opened it (read
+// once, to its end). A link or any other kind of file is refused.
 bool ReadCredentials(const std::string& iPath, std::string& oPassword, std::string& oLoginXml, std::string& oWhy) {
   struct stat st;
-  if (::lstat(iPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::lstat(iPath.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
     oWhy = "no credentials file";
     return false;
   }
@@ -130,7 +132,25 @@ bool ReadCredentials(const std::string& iPath, std::string& oPassword, std::stri
     oWhy = "the credentials file is readable by others";
     return false;
   }
-  xmlDocPtr doc = xmlReadFile(iPath.c_str(), nullptr, XML_PARSE_NONET);
+  // A pipe's open waits for its writer. What is opened must be what was looked at: not a link
+  // or another file put in its place meanwhile.
+  const int fd = ::open(iPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat opened;
+  if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    if (fd >= 0) ::close(fd);
+    oWhy = "no credentials file";
+    return false;
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
   if (!doc) {
     oWhy = "the credentials file is no XML";
     return false;
