@@ -146,7 +146,9 @@ TEST_F(DocWindowTest, ADocumentOfTheSameNameInTheSession) {
       {"from another folder, the user keeps it", true, false, true, true, CATDlgNfyAnswerNo, false, 0},
       {"from another folder, the user lets it go", true, false, true, true, CATDlgNfyAnswerYes, true, 0},
       {"the host keeps it, shown: its window", false, false, false, true, 0, false, 0},
-      {"the host keeps it, in no window: a window is made", false, false, false, false, 0, false, 1},
+      // A document in no window holds no lock and, when no shown document uses it, leaves the
+      // session like a shown one: the file is opened anew, in a window of its own.
+      {"in no window and used by none: opened anew in a window", false, false, false, false, 0, true, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -162,7 +164,7 @@ TEST_F(DocWindowTest, ADocumentOfTheSameNameInTheSession) {
     if (!row.removable && row.shown) {
       // Taking a document out of the session releases the host's lock of the shown document
       // first; a second lock is someone else's, so the host keeps the document. A document in
-      // no window holds no lock of the host and stays as it is.
+      // no window holds no lock of the host.
       ASSERT_EQ(CATLockDocument(*pOld), S_OK);
     }
     pOld->SetDirty(row.changed ? TRUE : FALSE);
