@@ -1249,9 +1249,11 @@ TEST(PdmServerBudget, RequestsInProgressHoldTheirBudgetOfMemoryAndGiveItBack) {
     ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() >= descriptorsBefore + 3 * kRequests - 6; }))
         << OpenDescriptors() - descriptorsBefore;
     EXPECT_LE(OpenDescriptors(), descriptorsBefore + 3 * kRequests);
-    // Held whole in memory, their 60 MB would show; the user's share of the budget and the
-    // requests' own parts are 6.5 MB.
-    EXPECT_LT(ResidentKb() - before, 16 * 1024) << "kB more while they arrive";
+    // Held whole in memory, their 60 MB would show. What they may hold is 10.5 MB: the user's
+    // share of the budget, the share of the client's address for the requests whose session is
+    // not checked yet, and the requests' own first parts (more under AddressSanitizer, whose
+    // allocator keeps freed memory a while).
+    EXPECT_LT(ResidentKb() - before, 24 * 1024) << "kB more while they arrive";
   }
   ASSERT_TRUE(WaitFor([&] { return OpenDescriptors() <= descriptorsBefore; })) << OpenDescriptors() - descriptorsBefore;
   // The service hands freed memory back to the system a while after the requests end (it trims
