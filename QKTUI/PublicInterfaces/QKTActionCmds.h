@@ -149,6 +149,8 @@ class QKTReviseCmd : public QKTActionCmd {
 
  private:
   HRESULT ShowResultInPdmWindow(const CATIDOMDocument_var& ispResponse);
+  // After a lost answer of the revise: tells the user whether the PDM made the new revision.
+  HRESULT TellRevisedAfterLostAnswer(const QKTIPdmNode_var& ispIPdmNodeOnOldRevision, const CATUnicodeString& iusNodeString);
   HRESULT ShowResultInDialog(const CATIDOMDocument_var& ispResponse);
 
   QKTIRepNode_var m_spTargetRepNode;

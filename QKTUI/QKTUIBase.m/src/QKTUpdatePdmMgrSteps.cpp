@@ -12,6 +12,7 @@
 #include "CATFrmWindow.h"
 #include "CATIExternalLink.h"
 #include "CATIExternalLinks.h"
+#include "QKTChangeGate.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
@@ -392,11 +393,26 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     unsigned char bIsUsed = FALSE;
     QKT_CHECK_HR(CheckIfNodeIsUsedInStructure(spSourcePart, &bIsUsed), "CheckIfNodeIsUsedInOpenedStructure");
     if (bIsUsed) {
-      CATError* pMessage = QKTMessageUtil::CouldNotDeleteUsedNodeInformation(QKTIPdmObjNode_var(spSourcePart));
-      if (pMessage) {
-        QKTPromptUtil::PromptQktMessage(pMessage);  // a box the user only acknowledges
-        pMessage->Release();
-      }
+      // The structure the session loaded uses the source, but another user may have revised or
+      // deleted it since: the change gate reads what the PDM holds of it first, and when it
+      // changed, the user reads that (the information list) instead of a use that may be gone.
+      // Only when it is as loaded is the use the reason it stays. Nothing is sent either way.
+      CATListValCATBaseUnknown_var Source;
+      Source.Append(CATBaseUnknown_var(spSourcePart));
+      bool bAsLoaded = false;
+      QKT_CHECK_HR(QKTChangeGate::Send(
+                       QKTChangeGate::Delete, Source,
+                       [&]() {
+                         CATError* pMessage =
+                             QKTMessageUtil::CouldNotDeleteUsedNodeInformation(QKTIPdmObjNode_var(spSourcePart));
+                         if (pMessage) {
+                           QKTPromptUtil::PromptQktMessage(pMessage);  // a box the user only acknowledges
+                           pMessage->Release();
+                         }
+                         return S_OK;
+                       },
+                       &bAsLoaded),
+                   "QKTChangeGate::Send");
     } else {
       QKT_CHECK_HR(QKTUserInterfaceUtil::RemovePdmNode(&spSourcePart), "RemovePdmNode");
     }

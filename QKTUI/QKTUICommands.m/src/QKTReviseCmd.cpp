@@ -16,16 +16,19 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTICommunicationServices.h"
 #include "QKTInfoUtil.h"
+#include "QKTInformation.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNodeCont.h"
+#include "QKTMessageUtil.h"
 #include "QKTNodeRelationInfo.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmMessage.h"
 #include "QKTQueryExpandDialog.h"
 #include "QKTSchemaUtil.h"
 #include "QKTTraceUtil.h"
+#include "QKTUpdateUtil.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTWarning.h"
 #include "QKTXmlUtil.h"
@@ -71,10 +74,17 @@ HRESULT QKTReviseCmd::Execute() {
   // Through the change gate: a revision that is no longer current, deleted or changed in the PDM
   // since it was loaded is not revised; the information list says why.
   bool bSent = false;
-  QKT_CHECK_HR(QKTChangeGate::Send(
-                   QKTChangeGate::Revise, OldRevision,
-                   [&]() { return spICommunicationServices->Revise(OldRevision, &spResponse); }, &bSent),
-               "m_spICommunicationServices->Revise");
+  const HRESULT hrRevise = QKTChangeGate::Send(
+      QKTChangeGate::Revise, OldRevision, [&]() { return spICommunicationServices->Revise(OldRevision, &spResponse); },
+      &bSent);
+  if (FAILED(hrRevise)) {
+    CATError* pError = CATError::CATGetLastError(hrRevise);
+    if (QKTMessageUtil::HasCause(pError, QKTMessage::kCauseAnswerLost))
+      QKT_CHECK_HR_TRACE(TellRevisedAfterLostAnswer(spIPdmNodeOnOldRev, NodeStrings[1]), "TellRevisedAfterLostAnswer");
+    // The reads above may have cleaned the failure values: the failure goes back as it came.
+    if (pError) return CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
+    return QKTReturnFailedCall(hrRevise, "m_spICommunicationServices->Revise", __LINE__, __FILE__);
+  }
   if (!bSent) return EndCommand();
 
   // A server error stops the command quietly: the communication already put the messages into
@@ -112,6 +122,30 @@ HRESULT QKTReviseCmd::Execute() {
   else
     QKT_CHECK_HR(ShowResultInPdmWindow(spResponse), "ShowResultInPdmWindow");
   return EndCommand();
+}
+
+HRESULT QKTReviseCmd::TellRevisedAfterLostAnswer(const QKTIPdmNode_var& ispIPdmNodeOnOldRevision,
+                                                 const CATUnicodeString& iusNodeString) {
+  QKTDebugUtil debug("QKTReviseCmd::TellRevisedAfterLostAnswer", 0);
+  // The PDM may have made the new revision before its answer was lost: what it holds as current
+  // of the item tells, so that the user neither revises it a second time unawares nor believes it
+  // unrevised.
+  CATListValCATBaseUnknown_var OldRevision;
+  OldRevision.Append(CATBaseUnknown_var(ispIPdmNodeOnOldRevision));
+  std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(OldRevision, &Changes, QKTUpdateUtil::PdmReadItems),
+               "QKTUpdateUtil::ReadPdmChanges");
+  CATUnicodeString usNewRevision;
+  for (const QKTUpdateUtil::PdmChangeFound& Change : Changes)
+    if (Change.change == QKTUpdateUtil::PdmNewerRevision) usNewRevision = Change.revision;
+  QKTInformation* pTold = new (std::nothrow) QKTInformation(
+      usNewRevision != "" ? "QKTReviseCmd.RevisedBeforeAnswerLost_2091" : "QKTReviseCmd.NotRevisedAnswerLost_2092",
+      "QKTUserMessages");
+  if (!pTold) return QKTReturnAssertionFailed("pTold != NULL", __LINE__, __FILE__);
+  pTold->SetNLSParameters(std::vector<CATUnicodeString>{iusNodeString, usNewRevision});
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pTold),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTReviseCmd::ShowResultInPdmWindow(const CATIDOMDocument_var& ispResponse) {

@@ -4,6 +4,7 @@
 // workstation then revises or promotes the drive unit, or deletes the bolts; the command on the
 // second sends nothing that changes the PDM and tells the user what changed.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -174,6 +175,74 @@ INSTANTIATE_TEST_SUITE_P(
                       // revision or a delete stops a paste.
                       Case{kPaste, kRevised}, Case{kPaste, kDeleted}),
     NameOf);
+
+// The items the PDM holds, by key: the class, number, revision, name, state, lock, successor and
+// number of file versions of each.
+std::map<std::string, std::string> ItemsHeld(const pdmserver::PdmServer& iServer) {
+  std::map<std::string, std::string> held;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const auto& [cls, keys] : v.state.Classes())
+      for (const std::string& key : keys) {
+        const pdmserver::PdmItem* item = v.state.Item(key);
+        std::string line = cls;
+        for (const char* name : {"item_number", "revision", "name", "state"})
+          if (const std::string* value = item->Attr(name)) line += std::string(" ") + name + "=" + *value;
+        line += " lockedBy=" + item->lockedBy + " supersededBy=" + item->supersededBy +
+                " versions=" + std::to_string(item->versions.size());
+        held[key] = line;
+      }
+  });
+  return held;
+}
+
+// Duplicate and delete of the bolt on the second workstation after the first revised or deleted
+// it: the duplicate is made, the source's delete goes through the gate, which tells the user what
+// the PDM holds of the bolt now; no other reason is given and nothing the PDM holds is deleted.
+class CadhostChangeGateDuplicateTest : public CadhostChangeGateTest {};
+
+TEST_P(CadhostChangeGateDuplicateTest, TheSourceIsKeptAndTheUserIsToldWhy) {
+  const Situation& situation = GetParam().situation;
+  DemoShell second({}, SecondWorkstation(), m_folder.Path());
+  ASSERT_TRUE(second.Started());
+  second.Type(tst_demo_service::TypedStatements(kScripts + "/gearbox-load.qkts"));
+  ASSERT_TRUE(second.ReadUntil("> print infolist")) << second.Output();
+  ASSERT_TRUE(second.ReadUntil("infolist: ", second.Output().rfind("> print infolist"))) << second.Output();
+  const TSTProgramRun first = RunStrictScript(situation.script);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::map<std::string, std::string> before = ItemsHeld(m_server);
+  const size_t from = second.Output().size();
+  second.Type(
+      "switch-window A-100.CATProduct\npick A-200.1/P-301.1\ncommand QKTGenWksCtxDuplicateDeleteCmdHdr\n"
+      "in QKTCreateClassAttrsDialog\nset item_number P-320\nset name \"Bolt M8, long\"\nok\nprint infolist\n");
+  second.EndInput();
+  second.Finish();
+  const std::string told = second.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"P-320\" is in the PDM system now, as the duplicate of \"P-301\"")) << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("\"P-301, Bolt M8, A\" was not changed (delete): " + std::string(situation.told)))
+      << told;
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("is used as a part in a structure"))) << told;
+  // Every item the PDM held is held as it was; the one new item is the duplicate (and its file).
+  const std::map<std::string, std::string> after = ItemsHeld(m_server);
+  for (const auto& [key, line] : before) {
+    const auto found = after.find(key);
+    EXPECT_TRUE(found != after.end() && found->second == line) << line << " was changed or deleted\n" << told;
+  }
+  bool bDuplicate = false;
+  for (const auto& [key, line] : after)
+    if (!before.count(key)) bDuplicate = bDuplicate || line.find("item_number=P-320") != std::string::npos;
+  EXPECT_TRUE(bDuplicate) << told;
+  const std::string state = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(state, ::testing::HasSubstr("P-320"));
+}
+
+const Situation kBoltRevised = {"revised", kScripts + "/revise-bolt.qkts", kBolt,
+                                "the PDM system holds revision B of it, newer than revision A that your session "
+                                "loaded, so nothing was sent"};
+
+
+INSTANTIATE_TEST_SUITE_P(DuplicateAndDelete, CadhostChangeGateDuplicateTest,
+                         ::testing::Values(Case{kDelete, kBoltRevised}, Case{kDelete, kDeleted}),
+                         NameOf);
 
 }  // namespace cadhost_change_gate_tests
 }  // namespace

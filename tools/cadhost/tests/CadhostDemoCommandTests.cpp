@@ -517,6 +517,34 @@ TEST_F(CadhostDemoCommandTest, ADeleteInAPdmWindowTakesTheLinesOfTheDeletedObjec
 // what the PDM holds (read again), and the user reads what the PDM had done: the housing below
 // the drive unit (one line), the drive unit's new state, the gearbox gone from its window and
 // from the query dialog. The create tried again is refused with the PDM's reason.
+// A revise whose answer is lost: the PDM made revision B; the user is told so from what the PDM
+// holds, and the revise again sends nothing and makes no third revision.
+TEST_F(CadhostDemoCommandTest, ALostAnswerOfAReviseTellsTheNewRevisionAndTheRetryMakesNoOther) {
+  TSTAnswerDropProxy proxy(m_server.Port(), std::string("name=\"revise\""));
+  ASSERT_GT(proxy.Port(), 0);
+  // Not under --strict: the first revise ends in a failure, and the story goes on.
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lost-revise.qkts"}, "",
+                                          EnvironmentThrough(proxy.Port()), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(proxy.DroppedCount(), 1);
+  const size_t retry = run.output.find("# the retry");
+  ASSERT_NE(retry, std::string::npos) << run.output;
+  EXPECT_THAT(run.output.substr(0, retry),
+              HasSubstr("The PDM had revised \"P-301, Bolt M8, A\" before the answer of the revise was lost: it holds "
+                        "revision B of it now."))
+      << run.output;
+  EXPECT_THAT(run.output.substr(retry),
+              HasSubstr("\"P-301, Bolt M8, A\" was not changed (revise): the PDM system holds revision B of it"))
+      << run.output;
+  // Revision A and the one revision B of the bolt, in the PDM's saved state.
+  const std::string state = ReadTextFile(m_folder.File("state") + "/state.xml");
+  const std::regex part("<a name=\"itemtype\">Part</a><a name=\"item_number\">P-301</a>.*?<a name=\"revision\">([A-Z])</a>");
+  std::vector<std::string> revisions;
+  for (auto it = std::sregex_iterator(state.begin(), state.end(), part); it != std::sregex_iterator(); ++it)
+    revisions.push_back((*it)[1]);
+  EXPECT_EQ(revisions, (std::vector<std::string>{"A", "B"})) << state;
+}
+
 TEST_F(CadhostDemoCommandTest, LostAnswersOfAPasteAPromoteACreateAndADeleteLeaveWhatThePdmHoldsInTheWindows) {
   const std::string schema = SchemaWithContextCreate();
   ASSERT_FALSE(schema.empty());
