@@ -32,6 +32,7 @@ class QKTDialogAttributeList;
 class QKTIPdmNode_var;
 class QKTIRepNode_var;
 class QKTIRepNodeCont_var;
+class QKTNodeRelationInfo;
 class QKTPdmTree;
 class QKTPdmTreeObj;
 class QKTPdmTreeRel;
@@ -180,6 +181,19 @@ class QKTRepTreeUtil {
   static HRESULT GetAllExpandedSubStrucRepNodes(const QKTIRepNode_var& spIRepNode,
                                                 CATListValCATBaseUnknown_var* pSubStrucRepObjNodes,
                                                 CATListValCATBaseUnknown_var* pSubStrucRepRelNodes);
+
+  // Notes on the object rep node, and with iWholeDepth on every object rep node the expand's
+  // relation shows below it, that an expand of that relation read the node from the PDM: the
+  // PDM answered the relations it holds of the node, none for a node the rep tree shows without
+  // children through it. The note is no relation to display: a refresh does not expand the node
+  // for it.
+  static HRESULT MarkReadByExpand(const QKTIRepNode_var& spIRepNode, const QKTNodeRelationInfo& Relation,
+                                  unsigned char iWholeDepth);
+  // Whether an expand of the relation read the object rep node from the PDM (see above).
+  static HRESULT WasReadByExpand(const QKTIRepNode_var& spIRepNode, const QKTNodeRelationInfo& Relation,
+                                 unsigned char* pbRead);
+  // Gives the target rep node the notes of what an expand read that the source rep node holds.
+  static HRESULT CopyReadByExpand(const QKTIRepNode_var& spIRepNodeOnSource, const QKTIRepNode_var& spIRepNodeOnTarget);
 
   // ---- Copying rep tree information --------------------------------------------------------------
 

@@ -34,6 +34,7 @@ HRESULT QKTRepTreeUtil::CopyRepTreeInformation(const QKTIRepNode_var& spIRepNode
   CATListValQKTNodeRelationInfo SourceRelations;
   QKT_CHECK_HR(spIRepNodeOnSourceNode->GetPdmRelationsToBeDisplayed(&SourceRelations), "GetPdmRelationsToBeDisplayed");
   QKT_CHECK_HR(spIRepNodeOnTargetNode->SetPdmRelationsToBeDisplayed(SourceRelations), "SetPdmRelationsToBeDisplayed");
+  QKT_CHECK_HR(CopyReadByExpand(spIRepNodeOnSourceNode, spIRepNodeOnTargetNode), "CopyReadByExpand");
 
   QKTIRepNodeCont_var spIRepNodeCont;
   QKT_CHECK_HR(spIRepNodeOnTargetNode->GetRepNodeContainer(&spIRepNodeCont), "GetRepNodeContainer");

@@ -16,6 +16,7 @@
 #include "QKTIRepNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTMessageUtil.h"
+#include "QKTNodeRelationInfo.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTRepTreeUtilNodes.h"
 #include "QKTTraceUtil.h"
@@ -186,6 +187,83 @@ HRESULT QKTRepTreeUtil::CheckForDuplicateInstanceName(const CATListValCATBaseUnk
         *pusDuplicateInstanceName = InstanceNames[n];
       }
     }
+  }
+  QKT_RETURN_OK;
+}
+
+// ---- What an expand read -----------------------------------------------------------------------
+
+namespace {
+
+// The rep node attribute that holds the note for one relation.
+const char* const kReadByExpand = "QktReadByExpand ";
+CATUnicodeString ReadByExpandAttribute(const QKTNodeRelationInfo& Relation) {
+  return kReadByExpand + Relation.GetRelationName() + " " + Relation.GetRelationDirection();
+}
+
+}  // namespace
+
+HRESULT QKTRepTreeUtil::MarkReadByExpand(const QKTIRepNode_var& spIRepNode, const QKTNodeRelationInfo& Relation,
+                                         unsigned char iWholeDepth) {
+  QKTDebugUtil debug("QKTRepTreeUtil::MarkReadByExpand", 0);
+  QKT_CHECK_VAR(spIRepNode);
+  unsigned char bObject = 0;
+  QKT_CHECK_HR(spIRepNode->RepresentsPdmObjNode(&bObject), "spIRepNode->RepresentsPdmObjNode");
+  if (!bObject) QKT_RETURN_OK;
+  QKTINodeAttributes_var spINodeAttributes(spIRepNode);
+  QKT_CHECK_VAR(spINodeAttributes);
+  const CATUnicodeString usAttribute = ReadByExpandAttribute(Relation);
+  unsigned char bNoted = 0;
+  QKT_CHECK_HR(spINodeAttributes->AttributeIsDefined(usAttribute, &bNoted), "AttributeIsDefined");
+  if (!bNoted) QKT_CHECK_HR(spINodeAttributes->AddStringAttributeValue(usAttribute, "1"), "AddStringAttributeValue");
+  if (!iWholeDepth) QKT_RETURN_OK;
+  // Below it: the object rep node under each relation rep node of the expand's relation.
+  CATListValCATBaseUnknown_var Children;
+  QKT_CHECK_HR(spIRepNode->GetDirectChildren(&Children), "spIRepNode->GetDirectChildren");
+  for (int i = 1; i <= Children.Size(); ++i) {
+    QKTIRepNode_var spIRepNodeOnRelation(Children[i]);
+    QKT_CHECK_VAR(spIRepNodeOnRelation);
+    unsigned char bRelation = 0;
+    QKT_CHECK_HR(spIRepNodeOnRelation->RepresentsPdmRelNode(&bRelation, NULL), "RepresentsPdmRelNode");
+    if (!bRelation) continue;
+    QKTNodeRelationInfo Shown;
+    QKT_CHECK_HR(spIRepNodeOnRelation->GetSinglePdmRelationToBeDisplayed(&Shown), "GetSinglePdmRelationToBeDisplayed");
+    if (Shown != Relation) continue;
+    CATListValCATBaseUnknown_var Below;
+    QKT_CHECK_HR(spIRepNodeOnRelation->GetDirectChildren(&Below), "spIRepNodeOnRelation->GetDirectChildren");
+    for (int j = 1; j <= Below.Size(); ++j)
+      QKT_CHECK_HR(MarkReadByExpand(QKTIRepNode_var(Below[j]), Relation, 1), "MarkReadByExpand");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTRepTreeUtil::WasReadByExpand(const QKTIRepNode_var& spIRepNode, const QKTNodeRelationInfo& Relation,
+                                        unsigned char* pbRead) {
+  QKT_ASSERT(pbRead != NULL);
+  *pbRead = 0;
+  // A rep node without attributes holds no notes.
+  QKTINodeAttributes_var spINodeAttributes(spIRepNode);
+  if (!spINodeAttributes) QKT_RETURN_OK;
+  QKT_CHECK_HR(spINodeAttributes->AttributeIsDefined(ReadByExpandAttribute(Relation), pbRead), "AttributeIsDefined");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTRepTreeUtil::CopyReadByExpand(const QKTIRepNode_var& spIRepNodeOnSource,
+                                         const QKTIRepNode_var& spIRepNodeOnTarget) {
+  QKTDebugUtil debug("QKTRepTreeUtil::CopyReadByExpand", 0);
+  // A rep node without attributes holds no notes.
+  QKTINodeAttributes_var spINodeAttributesOnSource(spIRepNodeOnSource);
+  if (!spINodeAttributesOnSource) QKT_RETURN_OK;
+  CATListValCATUnicodeString Names;
+  QKT_CHECK_HR(spINodeAttributesOnSource->GetStringAttributeNames(&Names), "GetStringAttributeNames");
+  const std::string prefix = kReadByExpand;
+  for (int i = 1; i <= Names.Size(); ++i) {
+    if (Names[i].StdString().rfind(prefix, 0) != 0) continue;
+    QKTINodeAttributes_var spINodeAttributesOnTarget(spIRepNodeOnTarget);
+    QKT_CHECK_VAR(spINodeAttributesOnTarget);
+    unsigned char bNoted = 0;
+    QKT_CHECK_HR(spINodeAttributesOnTarget->AttributeIsDefined(Names[i], &bNoted), "AttributeIsDefined");
+    if (!bNoted) QKT_CHECK_HR(spINodeAttributesOnTarget->AddStringAttributeValue(Names[i], "1"), "AddStringAttributeValue");
   }
   QKT_RETURN_OK;
 }

@@ -97,8 +97,8 @@ enum class StructureTaken {
 // session. When the PDM graph holds a structure relation of the node all the same, an expansion
 // read it and stopped at its maximum level; otherwise the node was not expanded, though the PDM
 // window offers to. Its CATIA instances are then not missing from the PDM, only from what was
-// loaded. Where the window offers no such expand, what the load took is all the PDM's structure
-// of the node.
+// loaded. Where the window offers no such expand, or an expand read the node and the PDM answered
+// none of those relations, what the load took is all the PDM's structure of the node.
 HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, StructureTaken* pTaken) {
   *pTaken = StructureTaken::kAll;
   CATUnicodeString usSynchronizeContext;
@@ -117,7 +117,7 @@ HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, StructureTake
   const bool bKnown = SUCCEEDED(spIRepNode->GetPdmNodeClassName(&usNodeClass)) &&
                       SUCCEEDED(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema)) && pSchema != NULL;
   if (!bKnown) CATError::CATCleanLastError();
-  bool bOffered = !bKnown, bRead = false;
+  bool bOffered = !bKnown, bRead = false, bExpanded = false;
   for (int i = 1; i <= StructureClasses.Size(); ++i) {
     const QKTNodeRelationInfo Structure(StructureClasses[i], usLEFT_TO_RIGHT);
     if (Displayed.Locate(Structure) != 0) return S_OK;
@@ -126,10 +126,14 @@ HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, StructureTake
     QKT_CHECK_HR(spIRepNode->CheckPdmRelationToBeDisplayed(Structure, &bHeldNotShown),
                  "spIRepNode->CheckPdmRelationToBeDisplayed");
     bRead = bRead || bHeldNotShown;
+    // An expand read the node and the PDM answered no such relation: the node has none.
+    unsigned char bReadWithout = 0;
+    QKT_CHECK_HR(QKTRepTreeUtil::WasReadByExpand(spIRepNode, Structure, &bReadWithout), "QKTRepTreeUtil::WasReadByExpand");
+    bExpanded = bExpanded || bReadWithout;
     bOffered = bOffered || ExpandOffered(pSchema, StructureClasses[i], usNodeClass);
   }
   if (bRead) *pTaken = StructureTaken::kPastLimit;
-  else if (bOffered) *pTaken = StructureTaken::kNotRead;
+  else if (bOffered && !bExpanded) *pTaken = StructureTaken::kNotRead;
   return S_OK;
 }
 

@@ -43,6 +43,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTQueryDialog.h"
+#include "QKTRepTreeUtil.h"
 #include "QKTSchemaUtil.h"
 #include "QKTUIDialogSeams.h"
 #include "QKTUserInterfaceUtil.h"
@@ -226,6 +227,11 @@ HRESULT QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(
     }
   }
   QKT_CHECK_HR(hr, "UpdateQktNode");
+  // The nodes the expand read keep that it did, also those the PDM answered no relation of:
+  // the rep tree shows nothing below them, as below a node nobody expanded.
+  if (!!*pspIRepNode)
+    QKT_CHECK_HR(QKTRepTreeUtil::MarkReadByExpand(*pspIRepNode, Expanded, ibFirstLevelOnly ? 0 : 1),
+                 "QKTRepTreeUtil::MarkReadByExpand");
   QKT_RETURN_OK;
 }
 

@@ -392,6 +392,37 @@ TEST_F(CadhostDemoToldTest, EachSituationTellsWhatHappened) {
          });
        },
        false},
+      {"the load, after a new login, of a gearbox expanded whole whose drive unit another session took its only line",
+       demo,
+       gearboxLoaded + "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n",
+       [&] {
+         // The other session takes the drive unit's one line, the bolts', out of the PDM.
+         std::vector<std::string> other = environment;
+         for (std::string& entry : other)
+           if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap-other");
+         std::filesystem::remove_all(m_folder.File("xmap-other"));
+         std::filesystem::create_directories(m_folder.File("xmap-other"));
+         ASSERT_TRUE(WriteTextFile(m_folder.File("delete-line.qkts"),
+                                   login + "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\n"
+                                           "set Assembly/item_number A-200\nok\nselect Assembly/AttributeList \"A-200, Drive "
+                                           "unit\"\npress OpenInNewPdmWindowButton\ncancel\npick \"A-200, Drive unit\"\n"
+                                           "command \"SingleExpandArasPart BOM->BOM\"\npick \"A-200, Drive unit/Uses "
+                                           "(Part BOM)\"\nanswer Question yes\ndelete\n"));
+         const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("delete-line.qkts"), "--strict"},
+                                                 "", other, m_folder.Path(), 240);
+         ASSERT_EQ(run.exitCode, 0) << run.output;
+       },
+       login + gearboxLoaded + "print infolist\n",
+       {"\"P-301.1\" of \"A-200\" is hidden and left out of the update: the PDM structure loaded has no such instance.",
+        "\"P-301.2\" of \"A-200\" is hidden and left out of the update: the PDM structure loaded has no such instance."},
+       {"was not expanded in the PDM window"},
+       [](const pdmserver::PdmServer& iPdm, const std::string&) {
+         iPdm.ReadState([](const pdmserver::PdmStateView& v) {
+           EXPECT_EQ(v.state.Relation("R-3"), nullptr);
+           EXPECT_NE(v.state.Item("P-301"), nullptr);
+         });
+       },
+       true},
       {"the query dialog: a value holding the recently used values' separator", demo,
        "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Part\nset Part/material Steel\n"
        "answer PdmResponse ok\nok\nset Part/material \"Steel|Brass\"\nanswer PdmResponse ok\nok\n",
