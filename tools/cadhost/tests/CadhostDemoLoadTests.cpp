@@ -300,20 +300,11 @@ TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNo
 // yet (a wrapper holds the download's run before it starts the transceiver): no file the host
 // leaves in the exchange map holds the password; the credentials' place is a pipe at most.
 TEST_F(CadhostDemoFileModeOpenTest, AHostKilledBeforeItsTransceiverReadTheCredentialsLeavesNoPasswordOnDisk) {
-  const std::string held = m_folder.File("transceiver-held"), abandon = m_folder.File("transceiver-abandon");
-  const std::string wrapper = m_folder.File("held-transceiver.sh");
-  ASSERT_TRUE(WriteTextFile(wrapper, "#!/bin/sh\ncase \"$1\" in download)\n  : > \"" + held + "\"\n  i=0\n"
-                                     "  while [ ! -e \"" + abandon + "\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
-                                     "  exit 9\nesac\nexec \"" + TSTStoryProgram("transceiver") + "\" \"$@\"\n"));
-  ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
-  // However the test ends, the held wrapper ends too, running no transceiver.
-  struct LetGo {
-    std::string file;
-    ~LetGo() { (void)WriteTextFile(file, ""); }
-  } letGo{abandon};
+  const tst_demo_service::HeldProgram held(m_folder.Path(), "transceiver", "download");
+  ASSERT_TRUE(held.Written());
   std::vector<std::string> environment = Environment(kDemoPassword);
   for (std::string& entry : environment)
-    if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_FILE_CLIENT_CALL_PATH=" + wrapper;
+    if (entry.rfind("QKT_FILE_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_FILE_CLIENT_CALL_PATH=" + held.Path();
   environment.push_back("QKT_USE_CFT=YES_SINGLE");
   {
     tst_demo_service::DemoShell killed({"--strict"}, environment, m_folder.Path());
@@ -324,10 +315,7 @@ TEST_F(CadhostDemoFileModeOpenTest, AHostKilledBeforeItsTransceiverReadTheCreden
         "choose QKTQueryList \"CAD Document\"\nset \"CAD Document/item_number\" P-300\nok\n"
         "select \"CAD Document/AttributeList\" \"P-300, P-300.CATPart\"\npress OpenInNewPdmWindowButton\ncancel\n"
         "pick \"P-300, P-300.CATPart\"\ncommand QKTPdmWksCtxOpenCmdHdr\n");
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (::access(held.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(::access(held.c_str(), F_OK), 0) << killed.Output();
+    ASSERT_TRUE(held.WaitUntilHolding()) << killed.Output();
     killed.Kill();
   }
   // The password's end, as the credentials would hold it whatever the escaping of its start.

@@ -29,6 +29,7 @@ namespace cadhost_demo_update_tests {
 
 using tst_demo_service::CadhostDemoServiceTest;
 using tst_demo_service::DemoShell;
+using tst_demo_service::HeldProgram;
 using tst_demo_service::kDemoPassword;
 using tst_demo_service::SavedBy;
 using tst_demo_service::WithAnyProcessInClientFiles;
@@ -2330,29 +2331,17 @@ TEST_F(CadhostDemoTwoHostsTest, TheNextLoginEndsTheSessionOfAKilledHost) {
 // wrapper holds the client of the query before it runs): nothing the host leaves in the exchange
 // map holds the password, and the next login removes what the killed host's client had.
 TEST_F(CadhostDemoTwoHostsTest, AHostKilledBeforeItsClientReadTheCredentialsLeavesNoPasswordOnDisk) {
-  const std::string held = m_folder.File("client-held"), abandon = m_folder.File("client-abandon");
-  const std::string wrapper = m_folder.File("held-client.sh");
-  ASSERT_TRUE(WriteTextFile(wrapper, "#!/bin/sh\ncase \"$1\" in Query)\n  : > \"" + held + "\"\n  i=0\n"
-                                     "  while [ ! -e \"" + abandon + "\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
-                                     "  exit 9\nesac\nexec \"" + TSTStoryProgram("soapclient") + "\" \"$@\"\n"));
-  ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
-  // However the test ends, the held wrapper ends too, running no client.
-  struct LetGo {
-    std::string file;
-    ~LetGo() { (void)WriteTextFile(file, ""); }
-  } letGo{abandon};
+  const HeldProgram held(m_folder.Path(), "soapclient", "Query");
+  ASSERT_TRUE(held.Written());
   std::vector<std::string> heldEnvironment = Environment(kDemoPassword);
   for (std::string& entry : heldEnvironment)
-    if (entry.rfind("QKT_SOAP_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_SOAP_CLIENT_CALL_PATH=" + wrapper;
+    if (entry.rfind("QKT_SOAP_CLIENT_CALL_PATH=", 0) == 0) entry = "QKT_SOAP_CLIENT_CALL_PATH=" + held.Path();
   {
     DemoShell killed({"--strict"}, heldEnvironment, m_folder.Path());
     ASSERT_TRUE(killed.Started());
     killed.Type(kDemoLogin + "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\n"
                              "set Assembly/item_number A-100\nok\n");
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (::access(held.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(::access(held.c_str(), F_OK), 0) << killed.Output();
+    ASSERT_TRUE(held.WaitUntilHolding()) << killed.Output();
     killed.Kill();
   }
   // The password's end, as the credentials would hold it whatever the escaping of its start.

@@ -271,6 +271,39 @@ class CadhostDemoServiceTest : public QKTHostTest {
   std::vector<std::string> m_users{"demo"};
 };
 
+// A stand-in for a story program (soapclient, transceiver) that holds a run of one action (its
+// first argument) until the test lets it go, then ends with 9 without running the program; the
+// other actions run the program. A host can be killed while its run is held. However the test
+// ends, the held run is let go.
+class HeldProgram {
+ public:
+  HeldProgram(const std::string& iFolder, const char* iProgram, const std::string& iAction)
+      : m_path(iFolder + "/held-" + iProgram + ".sh"), m_held(iFolder + "/" + iProgram + "-held"),
+        m_abandon(iFolder + "/" + iProgram + "-abandon") {
+    m_written = WriteTextFile(m_path, "#!/bin/sh\ncase \"$1\" in " + iAction + ")\n  : > \"" + m_held +
+                                          "\"\n  i=0\n  while [ ! -e \"" + m_abandon +
+                                          "\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                          "  exit 9\nesac\nexec \"" + TSTStoryProgram(iProgram) + "\" \"$@\"\n") &&
+                ::chmod(m_path.c_str(), 0700) == 0;
+  }
+  ~HeldProgram() { (void)WriteTextFile(m_abandon, ""); }
+  HeldProgram(const HeldProgram&) = delete;
+  HeldProgram& operator=(const HeldProgram&) = delete;
+  bool Written() const { return m_written; }
+  const std::string& Path() const { return m_path; }
+  // Waits until a run is held (at most 120 s).
+  bool WaitUntilHolding() const {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (::access(m_held.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return ::access(m_held.c_str(), F_OK) == 0;
+  }
+
+ private:
+  std::string m_path, m_held, m_abandon;
+  bool m_written = false;
+};
+
 // The host shell reading its statements from a pipe, as typed at its prompt: the test hands
 // them over in portions and reads what the shell printed in between.
 class DemoShell {
