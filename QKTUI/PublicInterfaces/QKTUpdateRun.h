@@ -118,12 +118,14 @@ class QKTUpdateRun {
   HRESULT CheckNotEnded() const;
   // Ends the run after a successful update: drops its synchronization and the update
   // parameters its update was started with; the update manager of the current step stays
-  // readable until the last handle goes. The take-backs are forgotten unrun.
+  // readable until the last handle goes. The take-backs are forgotten unrun, the changes left
+  // pending until success run.
   void End();
   // Ends the run without a successful update (it could not start, a step failed or was
   // cancelled, there was nothing to update, a document was not sent): the duplicate recorded
-  // for the run is forgotten, the take-backs run once, newest first, then End. A run whose last
-  // handle goes before it has ended runs its take-backs too.
+  // for the run is forgotten, what was left pending until success is let go unrun, the
+  // take-backs run once, newest first, then End. A run whose last handle goes before it has
+  // ended runs its take-backs too.
   void EndFailed();
   // Forgets the duplicate recorded for an update (its source, its target and its post-update
   // actions), so that no later update acts on it.
@@ -131,6 +133,10 @@ class QKTUpdateRun {
   // A change that the starter of the run made for it and that is taken back when the run ends
   // without a successful update (EndFailed). Added before the first step starts.
   void AddTakeBack(std::function<void()> iTakeBack);
+  // What the starter of the run leaves pending until the PDM took the update: run once, in the
+  // order added, when the run ends after a successful update (End); forgotten unrun when it ends
+  // without one. Added before the first step starts.
+  void AddOnSuccess(std::function<void()> iOnSuccess);
 
   // The update manager of the current step, to read its lists (counts and getters); null before
   // the first step. Not to be kept: hold the run.
@@ -176,6 +182,7 @@ class QKTUpdateRun {
   std::unique_ptr<QKTUpdatePdmMgr, MgrRelease> m_spUpdatePdmMgr;
   std::shared_ptr<QKTUpdateRunSynchronization> m_spSync;
   std::vector<std::function<void()>> m_TakeBacks;
+  std::vector<std::function<void()>> m_OnSuccess;
   CATBoolean m_bEnded = 0;
   CATBoolean m_bUpdateParametersSet = 0;
 };

@@ -460,7 +460,7 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap)
       {"a template outside its folder", "P4", "../t.CATPart", true, false, nullptr, 0, "", {"Error 1150"}},
       {"an absolute template", "P5", "/etc/passwd", true, false, nullptr, 0, "", {"Error 1150"}},
       {"a file name with a folder: refused by the form", "../P6", "", false, false, nullptr, 0, "", {"Warning 1039"}},
-      // The former file goes once the new document is saved in its place.
+      // The former file goes once the update of the new document succeeded.
       {"an existing file, replaced on yes", "P7", "", false, true, nullptr, CATDlgNfyAnswerYes, "P7.CATPart",
        {"File exists"}},
       {"an existing file, kept on no", "P8", "", false, true, nullptr, CATDlgNfyAnswerNo, "", {"File exists"}},
@@ -503,6 +503,13 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap)
       // The update of the PDM started for it, and the dialog closed.
       EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 1);
       EXPECT_TRUE(bClosed);
+      // The former file stays beside until the update has brought the new item into the PDM.
+      if (row.exMapFileExists) {
+        EXPECT_EQ(ReadTextFile(keptCopy), "old");
+      }
+      ASSERT_TRUE(tstupdateui::g_Run != nullptr);
+      tstupdateui::g_Run->End();
+      tstupdateui::g_Run.reset();
     } else {
       EXPECT_FALSE(bClosed);
       if (row.exMapFileExists) {

@@ -127,6 +127,11 @@ void QKTUpdateRun::End() {
   QKTDebugUtil debug("QKTUpdateRun::End", 0);
   m_bEnded = TRUE;
   m_TakeBacks.clear();
+  // Taken out first, as the take-backs are: each runs once.
+  std::vector<std::function<void()>> OnSuccess;
+  OnSuccess.swap(m_OnSuccess);
+  for (auto& onSuccess : OnSuccess)
+    if (onSuccess) onSuccess();
   DropSynchronization();
   // The parameters the update dialog set for this run's update are read by every request that
   // updates file data: none of them may reach a later request (a refresh, a download).
@@ -156,6 +161,7 @@ void QKTUpdateRun::EndFailed() {
   // follow a later run. The starter's take-backs come after, so that they restore what they
   // found before the run.
   ForgetDuplicate();
+  m_OnSuccess.clear();
   RunTakeBacks();
   End();
 }
@@ -170,6 +176,10 @@ void QKTUpdateRun::ForgetDuplicate() {
 
 void QKTUpdateRun::AddTakeBack(std::function<void()> iTakeBack) {
   if (iTakeBack) m_TakeBacks.push_back(std::move(iTakeBack));
+}
+
+void QKTUpdateRun::AddOnSuccess(std::function<void()> iOnSuccess) {
+  if (iOnSuccess) m_OnSuccess.push_back(std::move(iOnSuccess));
 }
 
 HRESULT QKTUpdateRun::CreateNewVersionAtUpdate(CATBoolean ibCreateNewVersion) {

@@ -2,6 +2,7 @@
 // or empty), opened, and handed to the update of the PDM, which brings it into the PDM.
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "CATDocument.h"
 #include "CATFrmEditor.h"
@@ -24,6 +25,7 @@
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
 #include "QKTUpdateRun.h"
+#include "QKTUserInterfaceUtil.h"
 
 namespace {
 
@@ -79,6 +81,76 @@ HRESULT OpenNewCatiaFileItem(int iCatiaFileClass, const CATUnicodeString& iusExM
   QKT_RETURN_OK;
 }
 
+// The exchange-map file that the user agreed to replace by the new document, kept beside as
+// "<name>.replaced" until the PDM took the new item. Put back in place of the new document (which
+// leaves the session once opened) unless committed: on every way out before the update, and when
+// the update ends without the PDM holding the new item (the update's run lets the object go
+// then). Committed, it goes.
+class ReplacedExMapFile {
+ public:
+  ReplacedExMapFile(const CATUnicodeString& iusFileName, const CATUnicodeString& iusKeptName,
+                    const CATUnicodeString& iusKeptPath, const CATUnicodeString& iusExMapPath)
+      : m_usFileName(iusFileName), m_usKeptName(iusKeptName), m_usKeptPath(iusKeptPath), m_usExMapPath(iusExMapPath) {}
+  ~ReplacedExMapFile() {
+    if (m_bSettled) return;
+    // A run that failed after the PDM made the item (its file was sent as the PDM's): the new
+    // document is the item's, the former file goes as on success.
+    if (NewDocumentKnownToThePdm()) {
+      Commit();
+      return;
+    }
+    // Once the new document was open the user learns that the file is back; before, the
+    // failure that stopped the create is what the user learns.
+    PutBack(m_bNewDocumentOpen);
+  }
+  ReplacedExMapFile(const ReplacedExMapFile&) = delete;
+  ReplacedExMapFile& operator=(const ReplacedExMapFile&) = delete;
+
+  // The new document is open in the session under the file's path: a put-back removes it.
+  void SetNewDocumentOpen() { m_bNewDocumentOpen = true; }
+
+  // Whether the new document, open in the session, is known to the PDM (a drawing: never, as
+  // far as this tells).
+  bool NewDocumentKnownToThePdm() const {
+    CATDocument* pNew = NULL;
+    CATIProduct_var spIProductOnRoot;
+    unsigned char bExist = 0;
+    return m_bNewDocumentOpen && SUCCEEDED(QKTDocUtil::GetDocumentPtrInSession(m_usExMapPath, &pNew)) && pNew &&
+           SUCCEEDED(QKTDocUtil::GetDocumentRootProduct(*pNew, &spIProductOnRoot)) && spIProductOnRoot != NULL_var &&
+           SUCCEEDED(ClassAttrsKnownToThePdm(spIProductOnRoot, &bExist)) && bExist;
+  }
+
+  // The new document leaves the session and the former file comes back; with ibTell the user
+  // learns that the file is back (the failure of the update is told by the update).
+  void PutBack(bool ibTell) {
+    if (m_bSettled) return;
+    m_bSettled = true;
+    CATDocument* pNew = NULL;
+    if (m_bNewDocumentOpen && SUCCEEDED(QKTDocUtil::GetDocumentPtrInSession(m_usExMapPath, &pNew)) && pNew &&
+        FAILED(QKTDocUtil::RemoveDocumentFromSession(pNew)))
+      QKT_TRACE("ReplacedExMapFile::PutBack -> could not remove document '" + m_usExMapPath + "' from session");
+    if (FAILED(QKTFileUtil::RenameFileInExMap(m_usKeptName, m_usFileName, TRUE))) {
+      QKT_TRACE("ReplacedExMapFile::PutBack -> could not put back '" + m_usKeptName + "'");
+      return;
+    }
+    if (ibTell) QKTUserInterfaceUtil::ListWarningAndShowAgain("QKTCreateClassAttrsDialog.ReplacedFileBack_2097", {m_usFileName});
+  }
+
+  // The PDM holds the new item: the former file goes. One that cannot be removed stays beside
+  // and is named at the next replace.
+  void Commit() {
+    if (m_bSettled) return;
+    m_bSettled = true;
+    if (CATDeleteFile(m_usKeptPath.ConvertToChar()) != CATLibSuccess)
+      QKT_TRACE("ReplacedExMapFile::Commit -> could not remove '" + m_usKeptName + "'");
+  }
+
+ private:
+  const CATUnicodeString m_usFileName, m_usKeptName, m_usKeptPath, m_usExMapPath;
+  bool m_bNewDocumentOpen = false;
+  bool m_bSettled = false;
+};
+
 }  // namespace
 
 HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
@@ -133,6 +205,7 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
   // user learns of it before being asked anything.
   const CATUnicodeString usKeptName = usFileName + ".replaced";
   CATUnicodeString usKeptPath;
+  std::shared_ptr<ReplacedExMapFile> spReplaced;
   if (bTargetExists) {
     QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usKeptName, &usKeptPath), "QKTFileUtil::CreateExMapFilePath");
     unsigned char bKeptExists = 0;
@@ -145,6 +218,7 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
       QKT_RETURN_FAIL;
     }
     QKT_CHECK_HR(QKTFileUtil::RenameFileInExMap(usFileName, usKeptName, FALSE), "QKTFileUtil::RenameFileInExMap");
+    spReplaced = std::make_shared<ReplacedExMapFile>(usFileName, usKeptName, usKeptPath, usExMapPath);
   }
 
   HRESULT hrCreate = S_OK;
@@ -155,39 +229,41 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
     QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> using CATIA file template");
     hrCreate = QKTFileUtil::CopyFile(usTemplatePath, usExMapPath);
   }
-  if (FAILED(hrCreate) && bTargetExists) {
-    // The former file comes back; the failure of the creation is what the user learns.
-    QKT_CHECK_HR_TRACE(QKTFileUtil::RenameFileInExMap(usKeptName, usFileName, TRUE), "QKTFileUtil::RenameFileInExMap");
-  }
+  // The former file comes back; the failure of the creation is what the user learns.
+  if (FAILED(hrCreate) && spReplaced) spReplaced->PutBack(false);
   QKT_CHECK_HR(hrCreate, bUseTemplate ? "QKTFileUtil::CopyFile" : "QKTDocUtil::CreateNewCatiaDocumentInExMap");
   if (bUseTemplate) {
     CATSession* pSession = NULL;
     QKT_CHECK_HR(QKTDocUtil::GetSessionPtr(&pSession), "QKTDocUtil::GetSessionPtr");
   }
 
-  // Until the new document is open and no PDM item answers to its number, the former file stays
-  // beside: on every way out before that, the new document leaves the session and the former file
-  // comes back in its place, so a refused create leaves the user's file as it was.
+  // Until the PDM holds the new item, the former file stays beside: on every way out before that
+  // (the new document cannot be opened, a PDM item answers to its number, the update fails or
+  // is cancelled) the new document leaves the session and the former file comes back in its
+  // place, so a refused create leaves the user's file as it was.
   CATDocument* pDocument = NULL;
   const HRESULT hrOpen = OpenNewCatiaFileItem(iCatiaFileClass, usExMapPath, usBaseName, &pDocument);
   if (FAILED(hrOpen)) {
     if (pDocument != NULL && FAILED(QKTDocUtil::RemoveDocumentFromSession(pDocument)))
       QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> could not remove document '" + usExMapPath +
                 "' from session");
-    if (bTargetExists)
-      QKT_CHECK_HR_TRACE(QKTFileUtil::RenameFileInExMap(usKeptName, usFileName, TRUE), "QKTFileUtil::RenameFileInExMap");
+    if (spReplaced) spReplaced->PutBack(false);
     QKT_CHECK_HR(hrOpen, "OpenNewCatiaFileItem");
-  }
-  if (bTargetExists) {
-    // The new document is open in its place: the former file, which the user chose to replace,
-    // goes. One that cannot be removed stays beside and is named at the next replace.
-    if (CATDeleteFile(usKeptPath.ConvertToChar()) != CATLibSuccess) {
-      QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> could not remove '" + usKeptName + "'");
-    }
   }
 
   // The update of the PDM as the Update PDM command starts it; its run is held by the dialogs of
-  // its steps (the update-parameters dialog), not by this dialog, which closes.
-  QKT_CHECK_HR(QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_NORMAL, QKTUpdateRunHandle()), "QKTStartUpdateRun");
+  // its steps (the update-parameters dialog), not by this dialog, which closes. The run alone
+  // holds the former file: it goes once the update succeeded, and comes back when the run ends
+  // without one (or is let go before it ends), as the run then lets it go unrun.
+  QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
+  QKT_ASSERT(spRun != nullptr);
+  if (spReplaced) {
+    spReplaced->SetNewDocumentOpen();
+    spRun->AddOnSuccess([spReplaced]() { spReplaced->Commit(); });
+    spReplaced.reset();
+  }
+  const HRESULT hrStart = QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_NORMAL, spRun);
+  if (FAILED(hrStart) && !spRun->IsEnded()) spRun->EndFailed();
+  QKT_CHECK_HR(hrStart, "QKTStartUpdateRun");
   QKT_RETURN_OK;
 }

@@ -534,12 +534,9 @@ TEST_F(CadhostDemoDialogsTest, AQueryWhoseClassHasMoreListViewAttributesThanColu
                                                "attributes"));
 }
 
-// A new CAD product whose file name a file of the exchange map holds: the user's own product
-// "P-301.CATProduct", beside the bolt P-301 the session loaded. The user agrees to replace that
-// file, but the new product's number is the bolt's, which the session knows, so the create is
-// refused. The user is told, the PDM gets no item, and the user's file is back as it was (nothing
-// left beside it).
-TEST_F(CadhostDemoDialogsTest, ARefusedCreateOfACatiaFileLeavesTheFileTheUserAgreedToReplace) {
+// The demo's schema with a create form for CAD products (its file name typed in), written beside
+// the test.
+void WriteSchemaCreatingCadProducts(const TempFolder& iFolder) {
   std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
   const size_t product = schema.find("<object name=\"CAD Product\"");
   ASSERT_NE(product, std::string::npos);
@@ -552,7 +549,16 @@ TEST_F(CadhostDemoDialogsTest, ARefusedCreateOfACatiaFileLeavesTheFileTheUserAgr
   ASSERT_NE(forms, std::string::npos);
   schema.insert(forms, "      <form name=\"Create\">\n        <formAttribute name=\"native_file\" "
                        "widgetType=\"SingleLineEditor\" mode=\"update\"/>\n      </form>\n");
-  ASSERT_TRUE(WriteTextFile(m_folder.File("schema.xml"), schema));
+  ASSERT_TRUE(WriteTextFile(iFolder.File("schema.xml"), schema));
+}
+
+// A new CAD product whose file name a file of the exchange map holds: the user's own product
+// "P-301.CATProduct", beside the bolt P-301 the session loaded. The user agrees to replace that
+// file, but the new product's number is the bolt's, which the session knows, so the create is
+// refused. The user is told, the PDM gets no item, and the user's file is back as it was (nothing
+// left beside it).
+TEST_F(CadhostDemoDialogsTest, ARefusedCreateOfACatiaFileLeavesTheFileTheUserAgreedToReplace) {
+  ASSERT_NO_FATAL_FAILURE(WriteSchemaCreatingCadProducts(m_folder));
   size_t itemsBefore = 0, relationsBefore = 0;
   m_server.ReadState([&](const pdmserver::PdmStateView& v) {
     itemsBefore = v.state.ItemCount();
@@ -582,6 +588,52 @@ TEST_F(CadhostDemoDialogsTest, ARefusedCreateOfACatiaFileLeavesTheFileTheUserAgr
                                                "PDM system.\n[Answer] OK\n"));
   EXPECT_EQ(ReadTextFile(m_folder.File("xmap/P-301.CATProduct")), usersFile);
   EXPECT_FALSE(std::filesystem::exists(m_folder.File("xmap/P-301.CATProduct.replaced")));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.ItemCount(), itemsBefore);
+    EXPECT_EQ(v.state.RelationCount(), relationsBefore);
+  });
+}
+
+// The same replace, where the session knows no item of the new product's number, so the add-in
+// lets the create go; the PDM then refuses it: its assembly A-100 holds that number (made, say, by
+// another user meanwhile). The new, empty document leaves the session, the user's file is back as
+// it was with nothing left beside it, the PDM gets no item, and the user is told both. Not strict:
+// the failure shown in the update dialog is part of the story.
+TEST_F(CadhostDemoDialogsTest, ACreateOfACatiaFileThatThePdmRefusesPutsBackTheFileTheUserAgreedToReplace) {
+  ASSERT_NO_FATAL_FAILURE(WriteSchemaCreatingCadProducts(m_folder));
+  size_t itemsBefore = 0, relationsBefore = 0;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    itemsBefore = v.state.ItemCount();
+    relationsBefore = v.state.RelationCount();
+  });
+  const std::string usersFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATProduct\" format=\"1\">\n"
+                                "  <Product partNumber=\"Frame\" nomenclature=\"the user's own work\"/>\n</Document>\n";
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap/A-100.CATProduct"), usersFile));
+  ASSERT_TRUE(WriteTextFile(m_folder.File("create.qkts"),
+                            "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\n"
+                            "set QKTLoginUser demo\nset QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n"
+                            "command QKTGenWksCreateCmdHdr\nin QKTCreateDialog\nselect QKTCreateList \"CAD Product\"\n"
+                            "ok\nin QKTCreateClassAttrsDialog\nset native_file A-100\nanswer Question yes\nok\n"
+                            "in QKTUpdateParamsDialog\npress UpdateButton\nin QKTCreateClassAttrsDialog\n"
+                            "set item_number A-100\nset name Frame\nok\n"
+                            "in QKTUpdateParamsDialog\nprint dialog\nclose\nprint infolist\nprint exmap\n"));
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("create.qkts")}, "",
+                    WithSchema(Environment(tst_demo_service::kDemoPassword), m_folder.File("schema.xml")),
+                    m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] File exists\nThe exchange map already holds a file of this "
+                                               "name. Replace it with the new document?\n[Answer] Yes\n"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The item number \"A-100\" is taken in the class"))
+      << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The new item was not made in the PDM system: \"A-100.CATProduct\" in the "
+                                               "exchange map is your file as it was, and the new document was closed."))
+      << run.output;
+  // Back while the session runs: the exchange map holds the user's file alone.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> print exmap\nexmap\n  A-100.CATProduct " +
+                                               std::to_string(usersFile.size()) + "\n  QktSoapClientSession-"));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap/A-100.CATProduct")), usersFile);
+  EXPECT_FALSE(std::filesystem::exists(m_folder.File("xmap/A-100.CATProduct.replaced")));
   m_server.ReadState([&](const pdmserver::PdmStateView& v) {
     EXPECT_EQ(v.state.ItemCount(), itemsBefore);
     EXPECT_EQ(v.state.RelationCount(), relationsBefore);
