@@ -47,6 +47,22 @@ class CadhostDemoDialogsTest : public CadhostDemoServiceTest {
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "", environment,
                          m_folder.Path(), 240);
   }
+  // How many items and relations the PDM holds.
+  std::pair<size_t, size_t> ItemAndRelationCounts() {
+    std::pair<size_t, size_t> counts;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      counts = {v.state.ItemCount(), v.state.RelationCount()};
+    });
+    return counts;
+  }
+  // After a create that replaced the exchange-map file of the name and was refused: the user's
+  // file is back as it was, with nothing left beside it, and the PDM holds what it held before.
+  void ExpectTheUsersFileBackAndNoItemMade(const std::string& iName, const std::string& iContent,
+                                           const std::pair<size_t, size_t>& iCountsBefore) {
+    EXPECT_EQ(ReadTextFile(m_folder.File("xmap/" + iName)), iContent);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("xmap/" + iName + ".replaced")));
+    EXPECT_EQ(ItemAndRelationCounts(), iCountsBefore);
+  }
   // That the PDM was not asked to change an item (no UpdateItem request went out), where the
   // record holds the story's queries, so that it is known to work.
   ::testing::AssertionResult NoItemUpdateSent() const {
@@ -559,11 +575,7 @@ void WriteSchemaCreatingCadProducts(const TempFolder& iFolder) {
 // left beside it).
 TEST_F(CadhostDemoDialogsTest, ARefusedCreateOfACatiaFileLeavesTheFileTheUserAgreedToReplace) {
   ASSERT_NO_FATAL_FAILURE(WriteSchemaCreatingCadProducts(m_folder));
-  size_t itemsBefore = 0, relationsBefore = 0;
-  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
-    itemsBefore = v.state.ItemCount();
-    relationsBefore = v.state.RelationCount();
-  });
+  const std::pair<size_t, size_t> countsBefore = ItemAndRelationCounts();
   const std::string usersFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATProduct\" format=\"1\">\n"
                                 "  <Product partNumber=\"Mount\" nomenclature=\"the user's own work\"/>\n</Document>\n";
   ASSERT_TRUE(WriteTextFile(m_folder.File("xmap/P-301.CATProduct"), usersFile));
@@ -586,12 +598,7 @@ TEST_F(CadhostDemoDialogsTest, ARefusedCreateOfACatiaFileLeavesTheFileTheUserAgr
                                                "name. Replace it with the new document?\n[Answer] Yes\n"));
   EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Error 1136\nThe object \"P-301\" already exists in the "
                                                "PDM system.\n[Answer] OK\n"));
-  EXPECT_EQ(ReadTextFile(m_folder.File("xmap/P-301.CATProduct")), usersFile);
-  EXPECT_FALSE(std::filesystem::exists(m_folder.File("xmap/P-301.CATProduct.replaced")));
-  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
-    EXPECT_EQ(v.state.ItemCount(), itemsBefore);
-    EXPECT_EQ(v.state.RelationCount(), relationsBefore);
-  });
+  ExpectTheUsersFileBackAndNoItemMade("P-301.CATProduct", usersFile, countsBefore);
 }
 
 // The same replace, where the session knows no item of the new product's number, so the add-in
@@ -601,11 +608,7 @@ TEST_F(CadhostDemoDialogsTest, ARefusedCreateOfACatiaFileLeavesTheFileTheUserAgr
 // the failure shown in the update dialog is part of the story.
 TEST_F(CadhostDemoDialogsTest, ACreateOfACatiaFileThatThePdmRefusesPutsBackTheFileTheUserAgreedToReplace) {
   ASSERT_NO_FATAL_FAILURE(WriteSchemaCreatingCadProducts(m_folder));
-  size_t itemsBefore = 0, relationsBefore = 0;
-  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
-    itemsBefore = v.state.ItemCount();
-    relationsBefore = v.state.RelationCount();
-  });
+  const std::pair<size_t, size_t> countsBefore = ItemAndRelationCounts();
   const std::string usersFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATProduct\" format=\"1\">\n"
                                 "  <Product partNumber=\"Frame\" nomenclature=\"the user's own work\"/>\n</Document>\n";
   ASSERT_TRUE(WriteTextFile(m_folder.File("xmap/A-100.CATProduct"), usersFile));
@@ -632,12 +635,7 @@ TEST_F(CadhostDemoDialogsTest, ACreateOfACatiaFileThatThePdmRefusesPutsBackTheFi
   // Back while the session runs: the exchange map holds the user's file alone.
   EXPECT_THAT(run.output, ::testing::HasSubstr("> print exmap\nexmap\n  A-100.CATProduct " +
                                                std::to_string(usersFile.size()) + "\n  QktSoapClientSession-"));
-  EXPECT_EQ(ReadTextFile(m_folder.File("xmap/A-100.CATProduct")), usersFile);
-  EXPECT_FALSE(std::filesystem::exists(m_folder.File("xmap/A-100.CATProduct.replaced")));
-  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
-    EXPECT_EQ(v.state.ItemCount(), itemsBefore);
-    EXPECT_EQ(v.state.RelationCount(), relationsBefore);
-  });
+  ExpectTheUsersFileBackAndNoItemMade("A-100.CATProduct", usersFile, countsBefore);
 }
 
 }  // namespace cadhost_demo_dialogs_tests
