@@ -44,7 +44,8 @@ class QKTChangeGate {
   // The other request functions that change the PDM, each read before it is written elsewhere:
   // the check-out reads the current revisions of its targets; the update reads the current
   // revisions and files of what it sends (check-in, upload, file data, synchronization); a create
-  // makes a new item, of which the session loaded nothing.
+  // makes a new item, of which the session loaded nothing: the register first asks the PDM for an
+  // item of its class holding the number it registers, and sends nothing when one is held.
   static const char* const* FunctionsReadElsewhere();
   // Whether a request sent now goes through the gate.
   static bool IsOpen();

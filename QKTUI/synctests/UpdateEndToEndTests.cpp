@@ -130,8 +130,8 @@ class UpdateEndToEndTest : public synctest::SyncServiceTest {
   }
 
   // The session attributes of a login, with the file service the transceiver talks to.
-  void E2ESession(bool iBom) {
-    const std::vector<std::pair<std::string, std::string>> attrs = {
+  void E2ESession(bool iBom, const std::vector<std::pair<std::string, std::string>>& iMore = {}) {
+    std::vector<std::pair<std::string, std::string>> attrs = {
         {"UseBomPartStructure", iBom ? "true" : "false"},
         {"BomPartStructRelType", "PartStruct"},
         {"CATProductType", "Assembly"},
@@ -157,6 +157,7 @@ class UpdateEndToEndTest : public synctest::SyncServiceTest {
         {"FileServiceRequestTarget_Host", "127.0.0.1"},
         {"FileServiceRequestTarget_Port", std::to_string(m_Server.Port())},
         {"FileServiceRequestTarget_WebAppRoot", "ZORTA/services/VantrellService"}};
+    attrs.insert(attrs.end(), iMore.begin(), iMore.end());
     CATIDOMDocument_var spDoc;
     ASSERT_TRUE(TSTSetPdmSessionAttributes(attrs, &spDoc));
     m_Docs.push_back(spDoc);
@@ -845,7 +846,10 @@ TEST_F(UpdateEndToEndTest, AnItemFromAProductWhosePropertiesCannotBeReadIsNotReq
 // the product; an answer without item, a refused request and a part without part number each
 // end the registration clearly, the last before anything is sent. The CATIA file item is found
 // by its class wherever the answer puts it; an answer with only the part is refused readably.
+// Before the create, the PDM is asked for an item of the class holding the part number: one
+// another user registered meanwhile, or a refused read, ends the registration with nothing sent.
 TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
+  E2ESession(false, {{"catiaPartNumberAttribute", "item_number"}});
   const struct {
     const char* what;
     const char* partNumber;
@@ -854,6 +858,7 @@ TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
     int createItems;
     unsigned char createFailed;
     bool linked;
+    const char* held = "0";  // the PDM's count of items of the number; "fault": the read is refused
   } rows[] = {
       {"registered", "REG1", "item", "", 1, 0, true},
       {"an answer without item", "REG2", "none", "QKTMessageUtil.CouldNotCreatePdmObject_1085", 1, 0, false},
@@ -862,6 +867,9 @@ TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
       {"the answer starts with the part", "REG5", "part first", "", 1, 0, true},
       {"the answer holds only the part", "REG6", "part only", "QKTUpdateUtil.NoCatiaFileItemInAnswer_1570", 1, 0,
        false},
+      {"another user registered the number meanwhile", "REG7", "item", "QKTUpdateUtil.NumberRegisteredMeanwhile_2098",
+       0, 1, false, "1"},
+      {"the read before the create is refused", "REG8", "item", "read refused", 0, 1, false, "fault"},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -892,6 +900,15 @@ TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
       }
     }
     m_Server.AddRule(create);
+    pdmserver::PdmRule held;
+    held.operation = "query";
+    if (std::string(row.held) == "fault") {
+      held.faultString = "the PDM cannot read its items now";
+    } else {
+      held.returnText = "<response><function name=\"query\"><return>" + std::string(row.held) +
+                        "</return></function></response>";
+    }
+    m_Server.AddRule(held);
     m_Server.ClearReceived();
     CATDialogDriver::Reset();
     CATListValCATUnicodeString Names;
@@ -909,9 +926,19 @@ TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
       EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     } else if (std::string(row.messageId) == "assert") {
       EXPECT_THAT(hr, IsPreconditionFailure());
+    } else if (std::string(row.messageId) == "read refused") {
+      EXPECT_TRUE(FAILED(hr));
+      EXPECT_THAT(AttachedMessage(hr), ::testing::HasSubstr("the PDM cannot read its items now"));
     } else {
       EXPECT_THAT(hr, FailsWithMessageId(row.messageId)) << AttachedMessage(hr);
     }
+    if (std::string(row.messageId).find("_2098") != std::string::npos) {
+      EXPECT_THAT(AttachedMessage(hr), ::testing::HasSubstr("\"REG7\""));
+      EXPECT_THAT(AttachedMessage(hr), ::testing::HasSubstr(file));
+    }
+    // The read before the create asks for the number, once; without a number nothing is asked.
+    EXPECT_EQ(Received("query"), *row.partNumber ? 1 : 0);
+    if (*row.partNumber) EXPECT_NE(Request("query").find(row.partNumber), std::string::npos) << Request("query");
     EXPECT_EQ(Received("createItem"), row.createItems);
     if (row.createItems > 0) {
       const std::string request = Request("createItem");
@@ -982,6 +1009,37 @@ TEST_F(UpdateEndToEndTest, RegisteringADrawingKeepsItsNameOrRecordsNothing) {
     const HRESULT hrFind = g_QKTLoadManager.GetPdmFileForPdmObjName(usObjInfo, &spRecorded, FALSE);
     EXPECT_EQ(SUCCEEDED(hrFind) && !!spRecorded, withItem);
   }
+  // A number the form gives the drawing, which another user registered meanwhile: the PDM is
+  // asked for it before the create, and nothing is sent; the drawing stays as it was.
+  E2ESession(false, {{"catiaPartNumberAttribute", "item_number"}});
+  Write("D500.CATDrawing", "<Document type=\"CATDrawing\">" + kSheets + "</Document>");
+  CATDocument* pDrawing = nullptr;
+  ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(File("D500.CATDrawing").c_str(), pDrawing));
+  ASSERT_TRUE(pDrawing != nullptr);
+  pDrawing->SetDirty(FALSE);
+  const std::string before = ReadTextFile(File("D500.CATDrawing"));
+  Script({kSyncSucceeded});
+  pdmserver::PdmRule held;
+  held.operation = "query";
+  held.returnText = "<response><function name=\"query\"><return>1</return></function></response>";
+  m_Server.AddRule(held);
+  m_Server.ClearReceived();
+  CATListValCATUnicodeString Names;
+  Names.Append("item_number");
+  QKTAttributeValuesContainer Number;
+  ASSERT_EQ(S_OK, Number.SetAttributeValue("W-500"));
+  Number.SetIsSingleAttributeValue(1);
+  CATListPtrQKTAttributeValuesContainer Values;
+  Values.Append(&Number);
+  CATListPtrQKTDialogElementContainer Elements;
+  const HRESULT hr = QKTUpdateUtil::RegisterNewCatDrawing(Names, Values, Elements, pDrawing);
+  EXPECT_THAT(hr, FailsWithMessageId("QKTUpdateUtil.NumberRegisteredMeanwhile_2098")) << AttachedMessage(hr);
+  EXPECT_THAT(AttachedMessage(hr), ::testing::HasSubstr("\"W-500\""));
+  EXPECT_EQ(Received("query"), 1);
+  EXPECT_NE(Request("query").find("W-500"), std::string::npos) << Request("query");
+  EXPECT_EQ(Received("createItem"), 0);
+  EXPECT_FALSE(pDrawing->IsDirty());
+  EXPECT_EQ(ReadTextFile(File("D500.CATDrawing")), before);
 }
 
 // A product structure of three levels, the assembly, a sub-assembly and its parts, with one part

@@ -36,6 +36,8 @@ class OpenSend {
 
 const char* const kGatedFunctions[] = {"updateItem", "revise", "delete", "createRelation", "promote",
                                        "delNewestFileOfBusObj", NULL};
+// Read before they are written elsewhere (see FunctionsReadElsewhere); a createItem of a register
+// by the query for an item of its class and number.
 const char* const kFunctionsReadElsewhere[] = {
     "checkOut",        "checkOut2",          "checkIn",           "upload",            "updatePdmFileData",
     "synchronizePart", "synchronizeSubPart", "synchronizeSubParts", "createItem",      "createItemDP",

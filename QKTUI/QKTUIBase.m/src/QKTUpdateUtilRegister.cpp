@@ -505,6 +505,39 @@ HRESULT QKTUpdateUtilNewItemOf(const CATListValCATBaseUnknown_var& NewObjectNode
   QKT_RETURN_ERROR(pNoFileItem);
 }
 
+// Read before write of a register: another user may have registered the number since the
+// document was made. Asks the PDM for the items of the register's class holding the number;
+// an error naming the number and the item the PDM holds when it holds one, so that nothing is
+// sent and the document stays as it is. An empty number (the PDM numbers the item) or one the
+// query would read as a pattern asks nothing; a failed query returns its own reason.
+HRESULT QKTUpdateUtilNumberIsFree(const CATUnicodeString& usPdmClass, const CATUnicodeString& usNumber,
+                                  const CATUnicodeString& usDocName) {
+  if (usNumber == "" || usNumber.SearchSubString("*") >= 0 || usNumber.SearchSubString("?") >= 0) return S_OK;
+  CATUnicodeString usNumberAttr;
+  if (FAILED(QKTPdmSessionUtil::GetPdmSessionStringAttrValue(PDMSESSION_STRINGATTR_CATIA_PART_NUMBER, &usNumberAttr,
+                                                            0)) ||
+      usNumberAttr == "") {
+    CATError::CATCleanLastError();  // the session names no number attribute: nothing to ask by
+    return S_OK;
+  }
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(QKTPdmGraphUtil::QueryByStringAttribute(usPdmClass, usNumberAttr, usNumber, true, &spResponse),
+               "QKTPdmGraphUtil::QueryByStringAttribute");
+  CATUnicodeString usReturn;
+  int Count = 0;
+  if (FAILED(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usReturn)) || usReturn == "NO_OBJECTS_FOUND" ||
+      usReturn.ConvertToNum(&Count) != 1 || Count <= 0) {
+    CATError::CATCleanLastError();  // no item of the number: the PDM has the last word on the create
+    return S_OK;
+  }
+  QKT_TRACE("QKTUpdateUtil -> the PDM holds " + usPdmClass + " " + usNumber + " already: '" + usDocName +
+            "' is not registered");
+  QKTError* pTaken = new (std::nothrow) QKTError("QKTUpdateUtil.NumberRegisteredMeanwhile_2098", "QKTUserMessages");
+  if (!pTaken) return QKTReturnAssertionFailed("pTaken != NULL", __LINE__, __FILE__);
+  pTaken->SetNLSParameters(std::vector<CATUnicodeString>{usDocName, usNumber, usPdmClass});
+  QKT_RETURN_ERROR(pTaken);
+}
+
 }  // namespace
 
 HRESULT QKTUpdateUtil::RegisterNewPsnNode(const CATIProduct_var& spIProductOnNewPsnNode,
@@ -555,6 +588,13 @@ HRESULT QKTUpdateUtil::RegisterNewPsnNode(const CATIProduct_var& spIProductOnNew
                "DialogObjectContainer.SetAttributeNamesList");
   QKT_CHECK_HR(DialogObjectContainer.SetAttributeValuesList(AttributeValuesFromDialog),
                "DialogObjectContainer.SetAttributeValuesList");
+  CATUnicodeString usNumber;
+  QKT_CHECK_HR(CatiaProperties.GetFirstValue("CatiaPartNumber", &usNumber), "CatiaProperties.GetFirstValue");
+  const HRESULT hrFree = QKTUpdateUtilNumberIsFree(usPdmClass, usNumber, usDocName);
+  if (FAILED(hrFree)) {
+    if (pbCreateItemFailed) *pbCreateItemFailed = 1;  // nothing was sent: the item was not made
+    return hrFree;
+  }
   CATIDOMDocument_var spIDOMDocumentOnResponse;
   if (FAILED(spICommunicationServicesOnComm->CreateItem(DialogObjectContainer, &spIDOMDocumentOnResponse,
                                                         spIProductOnNewPsnNode))) {
@@ -641,6 +681,17 @@ HRESULT QKTUpdateUtil::RegisterNewCatDrawing(const CATListValCATUnicodeString& A
   QKTICommunicationServices_var spICommunicationServicesOnComm;
   QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
   QKT_CHECK_VAR(spICommunicationServicesOnComm);
+  // A number the form gives the drawing is read before it is sent; without one the PDM numbers it.
+  CATUnicodeString usNumberAttr, usNumber;
+  if (SUCCEEDED(QKTPdmSessionUtil::GetPdmSessionStringAttrValue(PDMSESSION_STRINGATTR_CATIA_PART_NUMBER, &usNumberAttr,
+                                                               0)) &&
+      usNumberAttr != "") {
+    const int pos = AttributeNamesFromDialog.Locate(usNumberAttr);
+    if (pos > 0 && AttributeValuesFromDialog[pos] && FAILED(AttributeValuesFromDialog[pos]->GetAttributeValue(&usNumber)))
+      usNumber = "";
+  }
+  CATError::CATCleanLastError();  // no number to read: nothing to ask
+  QKT_CHECK_HR(QKTUpdateUtilNumberIsFree(usPdmClass, usNumber, usFileName), "QKTUpdateUtilNumberIsFree");
   CATIDOMDocument_var spIDOMDocumentOnResponse;
   QKT_CHECK_HR(spICommunicationServicesOnComm->CreateItem(DialogObjectContainer, &spIDOMDocumentOnResponse,
                                                           CATIProduct_var()),
