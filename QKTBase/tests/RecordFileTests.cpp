@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -469,6 +470,48 @@ TEST_F(RecordFileTest, TwoProcessesWritingAtOnceLoseNoEntry) {
     }
   EXPECT_TRUE(missing.empty()) << missing.size() << " entries lost, the first " << missing.front();
   EXPECT_EQ(names.size(), 2u * kFiles);
+}
+
+// A host of an earlier version of the add-in on the same exchange map locks the records with
+// flock on the folder: it has read the record and writes it back with its entry while this
+// process writes one. The write waits for that lock, reads the record again and keeps both
+// entries; without taking it, the earlier version writes its stale copy over this one's.
+TEST_F(RecordFileTest, AWriteWaitsForTheFolderLockOfAnEarlierVersionAndLosesNothing) {
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("first.CATPart", "d0", "t0", "t0"), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded), S_OK);
+  const std::string path = m_xmap.File(kDownloaded), folder = m_xmap.Path();
+  int locked[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  const pid_t earlier = ::fork();
+  if (earlier == 0) {
+    (void)::close(locked[0]);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(2);
+    std::string text = ReadTextFile(path);
+    const size_t end = text.rfind("</root>");
+    if (end == std::string::npos) ::_exit(3);
+    (void)!::write(locked[1], "L", 1);
+    ::usleep(300 * 1000);  // the other process's write comes while this one holds the lock
+    text.insert(end, "<file name=\"earlier.CATPart\" lastModificationDate=\"d9\"/>");
+    const std::string temp = path + ".earlier";
+    if (!WriteTextFile(temp, text) || ::rename(temp.c_str(), path.c_str()) != 0) ::_exit(4);
+    ::_exit(0);  // the lock goes with the process
+  }
+  ASSERT_GT(earlier, 0);
+  (void)::close(locked[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+  (void)::close(locked[0]);
+  ASSERT_EQ(QKTGlobVarsUtil::SetDownloadedFileInformation("ours.CATPart", "d1", "t1", "t1"), S_OK);
+  EXPECT_EQ(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded), S_OK);
+  int status = 0;
+  ASSERT_EQ(::waitpid(earlier, &status, 0), earlier);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  Reopen();
+  std::vector<std::string> names = DownloadedFiles().names;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"earlier.CATPart", "first.CATPart", "ours.CATPart"}));
 }
 
 // The lock cannot be taken (a folder stands in the place of its file): the write fails with the

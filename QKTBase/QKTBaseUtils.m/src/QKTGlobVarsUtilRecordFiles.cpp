@@ -2,6 +2,7 @@
 // (see QKTGlobVarsUtil.h).
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -303,13 +304,20 @@ bool MustReadRecord(const QKTKeptRecord& iRecord) {
 // record lock of the whole file), which network file systems (NFS, CIFS) carry to the server,
 // where an exclusive lock of a file opened only for reading is refused. The file holds nothing
 // and stays: removing it would let a process lock a file another has replaced.
+// Earlier versions of the add-in locked the records with flock on the exchange map's folder
+// itself; while a host of such a version runs on the same exchange map (an upgrade of one
+// workstation while another still runs the earlier version), that lock is taken as well, after
+// the lock file's, so that the two versions exclude each other too. A folder whose file system
+// refuses flock outright was never locked by an earlier version either: then the lock file's
+// lock alone stands.
 class RecordLock {
  public:
   RecordLock() = default;
   RecordLock(const RecordLock&) = delete;
   RecordLock& operator=(const RecordLock&) = delete;
   ~RecordLock() {
-    if (m_fd >= 0) (void)::close(m_fd);  // closing gives the lock back
+    if (m_folderFd >= 0) (void)::close(m_folderFd);  // closing gives the lock back
+    if (m_fd >= 0) (void)::close(m_fd);              // likewise
   }
   HRESULT Take() {
     QKTDebugUtil debug("QKTGlobVarsUtil::RecordLock::Take", 0);
@@ -339,11 +347,36 @@ class RecordLock {
             bHeld ? "another program of yours keeps it locked" : std::strerror(error)));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    QKT_CHECK_HR(TakeFolderLock(usExMapPath, giveUp), "TakeFolderLock");
     QKT_RETURN_OK;
   }
 
  private:
+  // The lock earlier versions take: flock on the exchange map's folder, waited for until the
+  // same moment as the lock file's.
+  HRESULT TakeFolderLock(const CATUnicodeString& usExMapPath, std::chrono::steady_clock::time_point iGiveUp) {
+    QKTDebugUtil debug("QKTGlobVarsUtil::RecordLock::TakeFolderLock", 0);
+    m_folderFd = ::open(usExMapPath.ConvertToChar(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderFd < 0)
+      QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Locking the records of the exchange map", usExMapPath,
+                                                          std::strerror(errno)));
+    for (;;) {
+      if (::flock(m_folderFd, LOCK_EX | LOCK_NB) == 0) QKT_RETURN_OK;
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error != EWOULDBLOCK) break;  // no flock on this file system: no earlier version locked it
+      if (std::chrono::steady_clock::now() >= iGiveUp)
+        QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Locking the records of the exchange map", usExMapPath,
+                                                            "an earlier version of the add-in keeps it locked"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    (void)::close(m_folderFd);  // nothing to hold
+    m_folderFd = -1;
+    QKT_RETURN_OK;
+  }
+
   int m_fd = -1;
+  int m_folderFd = -1;
 };
 
 }  // namespace
