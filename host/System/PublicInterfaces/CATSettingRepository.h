@@ -17,7 +17,8 @@
 //
 // Each repository name has one instance for the life of the process (GetRepository); the
 // instances are never deleted, so pointers to them stay valid. Repository names are plain file
-// names: not empty, no "/", no control character. Used on the host's one thread: nothing locks.
+// names: not empty, no "/", no control character. Used on the host's one thread; only a save
+// locks, against the other processes that share the file (see SaveRepository).
 #ifndef CATSettingRepository_h
 #define CATSettingRepository_h
 
@@ -65,8 +66,15 @@ class CATSettingRepository {
     return WriteSetting(iSettingName, &iValue, 1, iReserved);
   }
 
-  // Writes the repository to its file. S_OK, or E_FAIL when there is no settings folder (errno
-  // ENOENT) or the folder or the file cannot be written (errno tells why: ENOSPC on a full disk).
+  // Writes the repository to its file. Several processes (two hosts of one user) may share the
+  // file: under a lock of the file "<file>.lock" beside it (an open file description lock, the
+  // others' saves waited for a while), the values this process changed (written or removed
+  // since the last Commit, and other than the file held when this process last read or saved
+  // it) are put over what the file holds now, and the others' values stay; the repository then
+  // holds what the file holds. S_OK, or E_FAIL when there is
+  // no settings folder (errno ENOENT), the lock is held by another process for the whole wait
+  // (EWOULDBLOCK), or the folder or the file cannot be written (errno tells why: ENOSPC on a
+  // full disk).
   HRESULT SaveRepository();
   // Takes the current values as the state that Rollback returns to (initially: the file's).
   HRESULT Commit();
@@ -81,10 +89,15 @@ class CATSettingRepository {
     bool isInt = false;
     std::vector<int> ints;
     std::vector<CATUnicodeString> texts;
+    bool operator==(const Value& iOther) const {
+      return isInt == iOther.isInt && ints == iOther.ints && texts == iOther.texts;
+    }
   };
   typedef std::map<std::string, Value> Values;
 
   explicit CATSettingRepository(const std::string& iName) : m_name(iName) {}
+  // The values of the file; false (no values) when it is missing or corrupt.
+  static bool ReadFile(const std::string& iPath, Values* oValues);
   void LoadIfNeeded();
   void Forget();
 
@@ -92,6 +105,9 @@ class CATSettingRepository {
   bool m_loaded = false;
   Values m_values;
   Values m_committed;
+  // What the file held when this process last read or saved it: the values that differ from it
+  // are this process's changes.
+  Values m_saved;
 };
 
 #endif

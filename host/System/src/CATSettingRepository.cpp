@@ -1,14 +1,18 @@
 #include "CATSettingRepository.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "CATLib.h"
 
@@ -133,6 +137,7 @@ void CATSettingRepository::Forget() {
   m_loaded = false;
   m_values.clear();
   m_committed.clear();
+  m_saved.clear();
 }
 
 std::string CATSettingRepository::GetFilePath() const {
@@ -143,19 +148,15 @@ std::string CATSettingRepository::GetFilePath() const {
 
 // ---- Reading and writing the file --------------------------------------------------------------
 
-void CATSettingRepository::LoadIfNeeded() {
-  if (m_loaded) return;
-  m_loaded = true;
-  m_values.clear();
-  m_committed.clear();
-  std::string path = GetFilePath();
-  if (path.empty()) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+bool CATSettingRepository::ReadFile(const std::string& iPath, Values* oValues) {
+  oValues->clear();
+  if (iPath.empty()) return false;
+  std::ifstream in(iPath, std::ios::binary);
+  if (!in) return false;
   std::string line;
-  if (!std::getline(in, line)) return;
+  if (!std::getline(in, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line != kHeader) return;
+  if (line != kHeader) return false;
   Values values;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -169,30 +170,72 @@ void CATSettingRepository::LoadIfNeeded() {
       start = tab + 1;
     }
     std::string name;
-    if (fields.size() < 3 || !Unescape(fields[1], name) || name.empty()) return;
+    if (fields.size() < 3 || !Unescape(fields[1], name) || name.empty()) return false;
     Value v;
     if (fields[0] == kIntType) {
       v.isInt = true;
       for (size_t i = 2; i < fields.size(); ++i) {
         int n;
-        if (!ParseInt(fields[i], n)) return;
+        if (!ParseInt(fields[i], n)) return false;
         v.ints.push_back(n);
       }
     } else if (fields[0] == kTextType) {
       for (size_t i = 2; i < fields.size(); ++i) {
         std::string text;
-        if (!Unescape(fields[i], text)) return;
+        if (!Unescape(fields[i], text)) return false;
         v.texts.push_back(CATUnicodeString(text));
       }
     } else {
-      return;
+      return false;
     }
     values[name] = std::move(v);
   }
-  if (in.bad()) return;
-  m_values = values;
-  m_committed = std::move(values);
+  if (in.bad()) return false;
+  *oValues = std::move(values);
+  return true;
 }
+
+void CATSettingRepository::LoadIfNeeded() {
+  if (m_loaded) return;
+  m_loaded = true;
+  (void)ReadFile(GetFilePath(), &m_values);  // a missing or corrupt file: no values
+  m_committed = m_values;
+  m_saved = m_values;
+}
+
+namespace {
+
+// How long a save waits for another process that saves the same repository.
+const int kSaveLockSeconds = 30;
+
+// The lock of a repository's file among the processes that share the settings folder (two
+// hosts of one user): an open file description lock of the file "<repository file>.lock",
+// held while the file is read again and written. -1 with errno telling why when it cannot be
+// taken (EWOULDBLOCK when another process held it for the whole wait).
+int TakeSaveLock(const std::string& iFilePath) {
+  const std::string path = iFilePath + ".lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kSaveLockSeconds);
+  for (;;) {
+    struct flock whole;
+    std::memset(&whole, 0, sizeof(whole));
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return fd;
+    const int error = errno;
+    if (error == EINTR) continue;
+    const bool bHeld = error == EAGAIN || error == EACCES;
+    if (!bHeld || std::chrono::steady_clock::now() >= giveUp) {
+      (void)::close(fd);  // nothing locked
+      errno = bHeld ? EWOULDBLOCK : error;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace
 
 HRESULT CATSettingRepository::SaveRepository() {
   LoadIfNeeded();
@@ -202,9 +245,29 @@ HRESULT CATSettingRepository::SaveRepository() {
     return E_FAIL;
   }
   if (!MakeFolders(folder)) return E_FAIL;
+  const std::string filePath = GetFilePath();
+  // Another process of the user (a second host) may have saved the file since this one read it:
+  // under the lock, what the file holds now is read again and only this process's changes are
+  // put over it; the others' values stay. A change is a value that differs both from the last
+  // Commit (what a dialog took over when it opened or last ended) and from what the file held
+  // when this process last read or saved it (so that another process's values, taken in by a
+  // save, are never written back as this one's).
+  const int lock = TakeSaveLock(filePath);
+  if (lock < 0) return E_FAIL;
+  Values merged;
+  (void)ReadFile(filePath, &merged);  // a missing or corrupt file: this process's changes alone
+  const auto differs = [](const Values& iFrom, const std::string& iName, const Value& iValue) {
+    const auto it = iFrom.find(iName);
+    return it == iFrom.end() || !(it->second == iValue);
+  };
+  for (const auto& s : m_values)
+    if (differs(m_committed, s.first, s.second) && differs(m_saved, s.first, s.second)) merged[s.first] = s.second;
+  for (const auto& s : m_saved)
+    if (m_values.find(s.first) == m_values.end() && m_committed.find(s.first) != m_committed.end())
+      merged.erase(s.first);
   std::ostringstream out;
   out << kHeader << '\n';
-  for (const auto& s : m_values) {
+  for (const auto& s : merged) {
     out << (s.second.isInt ? kIntType : kTextType) << '\t' << Escape(s.first);
     if (s.second.isInt)
       for (int n : s.second.ints) out << '\t' << std::to_string(n);
@@ -213,7 +276,15 @@ HRESULT CATSettingRepository::SaveRepository() {
     out << '\n';
   }
   std::string data = out.str();
-  return CATWriteFileSafely(GetFilePath().c_str(), data.data(), data.size()) == CATLibSuccess ? S_OK : E_FAIL;
+  const bool bWritten = CATWriteFileSafely(filePath.c_str(), data.data(), data.size()) == CATLibSuccess;
+  const int error = errno;
+  (void)::close(lock);  // closing gives the lock back
+  errno = error;
+  if (!bWritten) return E_FAIL;
+  // The process goes on with what the file holds, the other processes' values included.
+  m_values = std::move(merged);
+  m_saved = m_values;
+  return S_OK;
 }
 
 // ---- Values -------------------------------------------------------------------------------------

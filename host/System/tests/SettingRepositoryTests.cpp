@@ -182,6 +182,35 @@ TEST_F(Settings, SaveFailsWithoutAUsableFolder) {
   EXPECT_EQ(Reopened("TSTOptions").IsPresent("Key", "int"), 1);
 }
 
+// Two processes share the file: each read it before the other saved. A save puts only the
+// values its process changed since its last Commit (written or removed) over what the file
+// holds then; the other's stay, and the saving process goes on with them.
+TEST_F(Settings, ASaveKeepsWhatAnotherProcessSavedMeanwhile) {
+  CATSettingRepository& r = *CATSettingRepository::GetRepository("TSTOptions");
+  int v = 1;
+  r.WriteSetting("Mine", &v);
+  r.WriteSetting("Theirs", &v);
+  r.WriteSetting("Gone", &v);
+  ASSERT_EQ(r.SaveRepository(), S_OK);
+  ASSERT_EQ(r.Commit(), S_OK);
+  // The other process saved "Theirs" as 0 and a new "Added" after this one read the file.
+  ASSERT_TRUE(WriteTextFile(r.GetFilePath(), "CATSettings 1\nint\tAdded\t5\nint\tGone\t1\nint\tMine\t1\n"
+                                             "int\tTheirs\t0\n"));
+  v = 2;
+  r.WriteSetting("Mine", &v);
+  ASSERT_EQ(r.ResetToAdminValues(), S_OK);  // every value removed ...
+  r.WriteSetting("Mine", &v);               // ... but these two
+  v = 1;
+  r.WriteSetting("Theirs", &v);             // as this process read it: not changed
+  ASSERT_EQ(r.SaveRepository(), S_OK);
+  EXPECT_EQ(ReadTextFile(r.GetFilePath()), "CATSettings 1\nint\tAdded\t5\nint\tMine\t2\nint\tTheirs\t0\n");
+  int read = -1;
+  EXPECT_EQ(r.ReadSetting("Theirs", &read), 1);
+  EXPECT_EQ(read, 0);
+  EXPECT_EQ(r.ReadSetting("Added", &read), 1);
+  EXPECT_EQ(read, 5);
+}
+
 TEST_F(Settings, DefaultFolderIsBelowHome) {
   ScopedEnv noPath("CAT_SETTINGS_PATH", nullptr);
   ScopedEnv home("HOME", m_dir.Path().c_str());

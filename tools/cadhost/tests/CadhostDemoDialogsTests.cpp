@@ -116,6 +116,42 @@ TEST_F(CadhostDemoDialogsTest, TheShowRelationsOptionReachesThePdmWindowOnOkOnly
   EXPECT_EQ(ItemHeld(m_server, "A-200", "name").lockedBy, "");
 }
 
+// Two hosts of one user share the settings folder. Host 2 opens Tools/Options; host 1 switches
+// "Show relations" off and presses OK; then host 2 switches "Open CATDrawings with structures"
+// off and presses OK: the file holds both changes, and a new host shows both.
+TEST_F(CadhostDemoDialogsTest, TwoHostsOfOneUserKeepEachOthersOptions) {
+  const std::string settings = m_folder.File("shared-settings");
+  SetEnv("CAT_SETTINGS_PATH", settings);
+  const std::vector<std::string> environment = Environment(tst_demo_service::kDemoPassword);
+  const std::string login =
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n";
+  tst_demo_service::DemoShell first({"--strict"}, environment, m_folder.Path());
+  tst_demo_service::DemoShell second({"--strict"}, environment, m_folder.Path());
+  ASSERT_TRUE(first.Started() && second.Started());
+  second.Type(login + "options QKTPropertyPageEdt\nprint dialog\n# host 2 opened its options\n");
+  ASSERT_TRUE(second.ReadUntil("> # host 2 opened its options")) << second.Output();
+  first.Type(login + "options QKTPropertyPageEdt\nactivate \"Show relations\"\nok\n# host 1 pressed OK\n");
+  ASSERT_TRUE(first.ReadUntil("> # host 1 pressed OK")) << first.Output();
+  second.Type("activate \"Open CATDrawings with structures\"\nok\n");
+  first.EndInput();
+  second.EndInput();
+  EXPECT_EQ(first.Finish(), 0) << first.Output();
+  EXPECT_EQ(second.Finish(), 0) << second.Output();
+  EXPECT_THAT(second.Output(), ::testing::HasSubstr("\"Show relations\" on"));
+  EXPECT_THAT(second.Output(), ::testing::HasSubstr("\"Open CATDrawings with structures\" on"));
+
+  const std::string file = ReadTextFile(settings + "/QKTOptions.CATSettings");
+  EXPECT_THAT(file, ::testing::HasSubstr("int\tUseShowRelations\t0\n"));
+  EXPECT_THAT(file, ::testing::HasSubstr("int\tUseShowCATDrawings\t0\n"));
+  const TSTProgramRun next =
+      TSTRunProgram(CADHOST_PROGRAM, {"--strict"}, login + "options QKTPropertyPageEdt\nprint dialog\ncancel\n",
+                    environment, m_folder.Path(), 240);
+  EXPECT_EQ(next.exitCode, 0) << next.output;
+  EXPECT_THAT(next.output, ::testing::HasSubstr("\"Show relations\" off"));
+  EXPECT_THAT(next.output, ::testing::HasSubstr("\"Open CATDrawings with structures\" off"));
+}
+
 // Session: the list view's columns of a class, taken out and put back, reach the next query's
 // list also when the query dialog was already made; a new login starts from the schema's. A query
 // dialog left open lists its results under the new columns at once, and so does its next query:
