@@ -28,5 +28,7 @@ std::string TSTStoryProgram(const char* iName);
 #define CADHOST_PATH TSTBuildPath("bin/cadhost")
 #define PDMSERVER_PROGRAM TSTBuildPath("bin/pdmserver")
 #define QKT_EXTERNAL_PROGRAM TSTBuildPath("bin/QKTExternal")
+// The library that makes a folder a volume without named pipes for a program it is preloaded in.
+#define QKT_NO_PIPES_LIBRARY TSTBuildPath("testlib/libTSTNoPipes.so")
 
 #endif

@@ -204,8 +204,22 @@ class QKTFileUtil {
   // "QKTContextCreateItemResponse" (".xml")) and the private folder of the query dialog's
   // external program ("QktExternal" with the extension ".XXXXXX", made unique by mkdtemp).
   static CATUnicodeString ProcessFileName(const CATUnicodeString& usStem, const char* iExtension);
-  // The process whose such file or folder the name is; 0 when the name is none of them.
+  // The process whose such file or folder the name is; 0 when the name is none of them. The lock
+  // file of a host process ("QKTHost-<process id>.lock", see HoldHostLock) is one of them.
   static long ProcessOfProcessFile(const char* iName);
+  // A host process shows that it runs by the lock it holds on its own file of the exchange map,
+  // "QKTHost-<process id>.lock" (an open file description lock, which a network volume's lock
+  // service keeps across machines). HoldHostLock takes it (once per exchange map, held until
+  // the process ends); a host of the same process number on another machine that holds it
+  // fails it with the reason. Without an exchange map there is nothing to take.
+  static HRESULT HoldHostLock();
+  // Whether the host process of that number whose files lie in the exchange map has ended: its
+  // lock file is the user's and nobody holds its lock. A process id alone says nothing (another
+  // machine, another container); without a lock file of the user's (a host of an earlier
+  // version, another user's) the host counts as running and its files stay.
+  static bool IsEndedHostProcess(const std::string& iExMapPath, long iProcess);
+  // Whether the name is that of a host process's lock file.
+  static bool IsHostLockFile(const char* iName);
   // Whether the name is that of a private folder of the query dialog's external program.
   static bool IsExternalProgramFolder(const char* iName);
   // The file that a context create of this process leaves for its caller, who merges and removes it.

@@ -32,15 +32,15 @@ class QKTSystemUtil {
   // Runs the program iArguments[1] with the arguments iArguments[2..n], each passed unchanged;
   // results as above. With opusLastErrorLine (and no console of its own), the last line the
   // program wrote to its standard error comes back there (empty when it wrote none): a program
-  // that could not leave its result gives its reason that way. With iusHandOverPipe, the path
-  // of a named pipe the caller made, the program reads iusHandOverText from that pipe as from a
-  // file (written once it has opened the pipe, then closed behind it): a text the program must
-  // read from a file that is never stored on disk.
+  // that could not leave its result gives its reason that way. With ipusInput, the program's
+  // standard input is a pipe of its own that carries that text and then its end (otherwise it
+  // reads nothing): a text, such as a password, that must reach the program without ever being
+  // stored on disk or having a name another process could open. A program that takes a file
+  // name reads it as "/dev/fd/0".
   static HRESULT SystemCall(const CATListValCATUnicodeString& iArguments, unsigned int* pExitCode,
                             const unsigned char& iNewConsole, const int& iTimeLimitSeconds = 0,
                             CATUnicodeString* opusLastErrorLine = NULL,
-                            const CATUnicodeString& iusHandOverPipe = CATUnicodeString(),
-                            const CATUnicodeString& iusHandOverText = CATUnicodeString());
+                            const CATUnicodeString* ipusInput = NULL);
   // Splits a configured command line into its words (see above); an unclosed quote fails.
   static HRESULT SplitCommandLine(const CATUnicodeString& iCommandLine, CATListValCATUnicodeString* pWords);
 };

@@ -139,12 +139,13 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // CATDrawing, archive, cgr, design table, CGM and PDF, joined by "|"; cgr, CGM and PDF read
   // "<none>" when the session has none.
   HRESULT GetCheckInOutFormatString(CATUnicodeString* pusCheckInOutFormat);
-  // The named pipe in the run's folder through which the transceiver reads the password and the
-  // login XML (mode 0600, removed after every run; the credentials go into it only once the
-  // transceiver opened it, never onto disk); the command line carries kCftCredentialsMarker in
-  // their places instead.
-  static const char* const kCftCredentialsFileName;
-  static const char* const kCftCredentialsMarker;
+  // What the command line of an external program (the transceiver, the external SOAP client)
+  // carries in the places of the password and the login XML: the credentials file it names is
+  // the program's standard input, a pipe it inherits from this process that carries them
+  // (QKTSystemUtil::SystemCall's input). They are never stored on disk and have no name in any
+  // folder, so the exchange map may be any volume (one that holds no pipes, FAT or an SMB share)
+  // and no other user of a folder all may write can take their place or read them.
+  static const char* const kCredentialsFromInput;
 
   // ---- External SOAP client program ----
   // Sends the request through the program that the schema's variable names: the request in
@@ -231,16 +232,11 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
                                  const CATUnicodeString& iusResponseFileName, CATUnicodeString* pusResponsePath);
   // A file of the exchange map removed unless the session's debug flag keeps it.
   void RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath);
-  // Makes the named pipe through which an external program reads its credentials, which only the
-  // user may open (0600 from its creation on); a leftover of an earlier run is replaced. The
-  // process runner writes the credentials into it once the program opened it
-  // (QKTSystemUtil::SystemCall's hand-over), so that they are never stored on disk.
-  static HRESULT MakeUserOnlyPipe(const CATUnicodeString& iusPath);
-  // Removes the credentials file (or pipe) of an external program (a missing one is the normal
-  // case); a file that cannot be removed is a failure that names it.
+  // Removes a credentials file (or named pipe) that an earlier version left in the exchange map
+  // (a missing one is the normal case); a file that cannot be removed is a failure that names it.
   static HRESULT RemoveCredentialsFile(const CATUnicodeString& iusPath);
-  // Removes the credentials file an earlier run of this process left in the exchange map (it
-  // could not remove the file), and the external client's files of host processes that have
+  // Removes the credentials files earlier versions left in the exchange map, and the external
+  // client's files of host processes that have
   // ended (credentials, session ids of sessions never ended, requests and answers, the answers
   // left for callers, the private folders of the query dialog's external program with their
   // credentials); one that cannot be removed fails the login.

@@ -903,8 +903,12 @@ TEST_F(CommOperationsTest, AnswersLeftForTheCallerAreEachHostProcesssOwn) {
     Answer("invoke", c.answer("THEIRS-2"), c.function);
     const pid_t other = ::fork();
     if (other == 0) {
+      // A host shows that it runs by its lock, taken at its login; it goes when the process ends.
       std::string othersFile;
-      ::_exit(SUCCEEDED(c.call(&othersFile)) && Exists(m_ExMap.File(othersFile)) ? 0 : 1);
+      ::_exit(SUCCEEDED(QKTFileUtil::HoldHostLock()) && SUCCEEDED(c.call(&othersFile)) &&
+                      Exists(m_ExMap.File(othersFile))
+                  ? 0
+                  : 1);
     }
     ASSERT_GT(other, 0);
     int status = 0;
@@ -993,8 +997,8 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
             std::string::npos);
 
   // The command lines: exactly the contract's arguments, the credentials replaced by the marker
-  // of this process's credentials file, readable by the user only while the program runs, and
-  // the request in this process's file.
+  // of the program's standard input (a pipe it inherits, the user's only), and the request in
+  // this process's file.
   const std::string url = "127.0.0.1:" + std::to_string(m_Server.Port());
   const char* const actions[] = {"Login", "Query", "Revise", "Logout"};
   const auto runs = Runs();
@@ -1002,7 +1006,7 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   for (size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(actions[i]);
     const std::vector<std::string> expected = {QKT_SOAPCLIENT_PROGRAM, actions[i], url, "anna",
-                                               "@" + Own("QktCredentials"), "@" + Own("QktCredentials"),
+                                               "@/dev/fd/0", "@/dev/fd/0",
                                                Own("QktRequest"),
                                                m_ExMap.Path(), "false", "credentials-mode=600"};
     EXPECT_EQ(runs[i], expected);

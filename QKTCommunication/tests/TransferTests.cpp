@@ -41,6 +41,7 @@
 #include "QKTProcessTest.h"
 #include "QKTSchemaManager.h"
 #include "QKTSystemUtil.h"
+#include "QKTFileUtil.h"
 #include "QKTXmlUtil.h"
 #include "TSTCommGlobal.h"
 
@@ -65,12 +66,14 @@ void WriteBytes(const std::string& iPath, const std::string& iBytes) {
   out.write(iBytes.data(), static_cast<std::streamsize>(iBytes.size()));
 }
 
+// The entries of the folder, sorted; the lock file by which the logged-in host shows that it
+// runs ("QKTHost-<process id>.lock") is none of the transfer's.
 std::vector<std::string> FolderEntries(const std::string& iFolder) {
   std::vector<std::string> names;
   if (DIR* dir = ::opendir(iFolder.c_str())) {
     while (dirent* e = ::readdir(dir)) {
       const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
+      if (name != "." && name != ".." && !QKTFileUtil::IsHostLockFile(name.c_str())) names.push_back(name);
     }
     ::closedir(dir);
   }
@@ -590,8 +593,7 @@ TEST_F(TransceiverTest, DownloadRunsTheProgramWithItsContractAndNoCredentialOnTh
 
   const std::vector<std::string> args = RecordedArguments();
   const std::string port = std::to_string(m_Server.Port());
-  EXPECT_THAT(args, testing::ElementsAre(m_ExMapPath, "FilesToTransfer.txt", "anna", "@QktCftCredentials.xml",
-                                         "@QktCftCredentials.xml",
+  EXPECT_THAT(args, testing::ElementsAre(m_ExMapPath, "FilesToTransfer.txt", "anna", "@/dev/fd/0", "@/dev/fd/0",
                                          "http://127.0.0.1:" + port + "/ZORTA/services/VantrellService", "no",
                                          "false", "YES_MULTI", "no", "BOM", "prd|prt|drw||<none>|dt|<none>|<none>",
                                          "extAuthType=-|extAuthJPOUserParam=-|extAuthJscURL=-|"
@@ -905,20 +907,22 @@ TEST_F(TransceiverTest, TheProgramJudgesItsOwnRun) {
     WriteTextFile(credentials, "<credentials><password>p&amp;w</password><loginXml>&lt;x/&gt;</loginXml></credentials>");
     ::chmod(credentials.c_str(), iMode);
   };
-  // With iHandOver, the credentials file is a named pipe the runner writes that text into.
+  // With iHandOver, the credentials come as the add-in hands them over: the markers name the
+  // program's standard input, which carries that text. Otherwise they name the file in the
+  // folder, as earlier versions of the add-in named it.
   auto run = [&](int iArguments, const std::string& iHandOver = std::string()) {
     CATListValCATUnicodeString Arguments;
     Arguments.Append(QKT_TRANSCEIVER_PROGRAM);
     Arguments.Append("download");
     const std::string url = "http://127.0.0.1:" + std::to_string(m_Server.Port()) + "/ZORTA/services/VantrellService";
-    const std::string values[] = {folder, "FilesToTransfer.txt", "anna", "@QktCftCredentials.xml",
-                                  "@QktCftCredentials.xml", url, "no", "false", "YES_MULTI", "no", "BOM", "f",
-                                  "a", "t"};
+    const std::string marker = iHandOver.empty() ? "@QktCftCredentials.xml" : "@/dev/fd/0";
+    const std::string values[] = {folder, "FilesToTransfer.txt", "anna", marker, marker, url, "no", "false",
+                                  "YES_MULTI", "no", "BOM", "f", "a", "t"};
     for (int i = 0; i < iArguments; ++i) Arguments.Append(values[i].c_str());
     unsigned int ExitCode = 99;
+    const CATUnicodeString usInput(iHandOver.c_str());
     (void)QKTSystemUtil::SystemCall(Arguments, &ExitCode, 0, 60, NULL,
-                                    iHandOver.empty() ? CATUnicodeString() : CATUnicodeString(credentials.c_str()),
-                                    CATUnicodeString(iHandOver.c_str()));  // judged by the exit code
+                                    iHandOver.empty() ? NULL : &usInput);  // judged by the exit code
     return ExitCode;
   };
   writeCredentials(0600);
@@ -942,11 +946,11 @@ TEST_F(TransceiverTest, TheProgramJudgesItsOwnRun) {
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received[0].Part("password").value_or(""), "p&w");
   EXPECT_EQ(received[0].Part("arguments").value_or(""), "<x/>");
-  // The credentials through the named pipe the add-in hands them over in: read whole, once.
+  // The credentials through the standard input the add-in hands them over in: read whole, once,
+  // with no file of that name in the folder.
   const std::string pipeText = "<credentials><password>p&amp;ipe</password><loginXml>&lt;y/&gt;</loginXml></credentials>";
   const size_t before = m_Server.Received().size();
   (void)::unlink(credentials.c_str());
-  ASSERT_EQ(::mkfifo(credentials.c_str(), 0600), 0);
   EXPECT_EQ(run(14, pipeText), 4u);
   const auto throughPipe = m_Server.Received();
   ASSERT_GT(throughPipe.size(), before);

@@ -3,11 +3,14 @@
 // leaves none; the next login removes what an earlier process left, and a file that cannot be
 // removed is named in the information list.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +186,61 @@ TEST_F(CredentialsScripts, ALoginRemovesWhatAnEarlierProcessLeftAndNamesWhatItCa
   EXPECT_NE(run.output.find("Removing the file \"" + Credentials() + "\" failed: Is a directory"), std::string::npos)
       << run.output;
   EXPECT_FALSE(ServiceReceived("login"));
+}
+
+// Which host's files a login removes: those of a host whose lock file is the user's and free (a
+// host that ended). A host whose lock is held runs, whatever its process number says (here no
+// process has that number, as for a host on another machine or in a container); a host without
+// a lock file (an earlier version's) counts as running; and another user's files (on an exchange
+// map users share) are left alone, whether a host of theirs ended or not.
+TEST_F(CredentialsScripts, ALoginRemovesTheFilesOfEndedHostsOnlyAndLeavesOtherUsersFilesAlone) {
+  std::vector<pid_t> numbers;  // process numbers no process here has
+  for (pid_t candidate = 30011; candidate < 60000 && numbers.size() < 4; candidate += 13)
+    if (::kill(candidate, 0) != 0 && errno == ESRCH) numbers.push_back(candidate);
+  ASSERT_EQ(numbers.size(), 4u);
+  const auto file = [this](const char* iStem, pid_t iProcess, const char* iExtension) {
+    return m_ExMap + "/" + iStem + "-" + std::to_string(iProcess) + iExtension;
+  };
+  const pid_t running = numbers[0], ended = numbers[1], earlier = numbers[2], othersEnded = numbers[3];
+  for (pid_t process : {running, ended, othersEnded})
+    ASSERT_TRUE(WriteTextFile(file("QKTHost", process, ".lock"), ""));
+  for (pid_t process : numbers) {
+    ASSERT_TRUE(WriteTextFile(file("QKTQueryResponse", process, ".xml"), "<left/>"));
+    ASSERT_TRUE(WriteTextFile(file("QktSoapClientSession", process, ".txt"), "S-" + std::to_string(process)));
+  }
+  // The running host's lock, held by this process for it.
+  const int held = ::open(file("QKTHost", running, ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  struct flock whole;
+  std::memset(&whole, 0, sizeof(whole));
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+  // Another user's files: the files of all of an earlier version and those of a host of theirs
+  // that ended (only the superuser can give a file to another user).
+  const bool bOtherUser = ::geteuid() == 0;
+  std::vector<std::string> othersFiles;
+  if (bOtherUser) {
+    ASSERT_TRUE(WriteTextFile(Credentials(), "<credentials/>"));
+    ASSERT_TRUE(WriteTextFile(m_ExMap + "/QktSoapClientSession.txt", "S-SHARED"));
+    othersFiles = {Credentials(), m_ExMap + "/QktSoapClientSession.txt", file("QKTHost", othersEnded, ".lock"),
+                   file("QKTQueryResponse", othersEnded, ".xml"), file("QktSoapClientSession", othersEnded, ".txt")};
+    for (const std::string& path : othersFiles) ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0) << path;
+  }
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", m_Folder.File("login.cadhost")}, "", Environment(true), m_Folder.Path());
+  (void)::close(held);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (pid_t process : {running, earlier}) {
+    EXPECT_TRUE(CredentialFileExists(file("QKTQueryResponse", process, ".xml"))) << process;
+    EXPECT_EQ(ReadTextFile(file("QktSoapClientSession", process, ".txt")), "S-" + std::to_string(process)) << process;
+  }
+  EXPECT_TRUE(CredentialFileExists(file("QKTHost", running, ".lock")));
+  for (const std::string& path : {file("QKTHost", ended, ".lock"), file("QKTQueryResponse", ended, ".xml"),
+                                  file("QktSoapClientSession", ended, ".txt")})
+    EXPECT_FALSE(CredentialFileExists(path)) << path;
+  for (const std::string& path : othersFiles) EXPECT_TRUE(CredentialFileExists(path)) << path;
+  EXPECT_EQ(run.output.find("Removing the file"), std::string::npos) << run.output;
 }
 
 TEST_F(CredentialsScripts, AProgramTheAddinStartsDoesNotInheritThePasswordFromTheEnvironment) {

@@ -226,9 +226,10 @@ long QKTFileUtil::ProcessOfProcessFile(const char* iName) {
                          stem.compare(stem.size() - response.size(), response.size(), response) == 0 &&
                          std::all_of(stem.begin() + 3, stem.end() - response.size(),
                                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-  const bool bOurs = extension == ".xml"   ? stem == "QktRequest" || stem == "QktCredentials" || bResponse
-                     : extension == ".txt" ? stem == "QktSoapClientSession"
-                                           : IsExternalProgramFolder(iName);
+  const bool bOurs = extension == ".xml"    ? stem == "QktRequest" || stem == "QktCredentials" || bResponse
+                     : extension == ".txt"  ? stem == "QktSoapClientSession"
+                     : extension == ".lock" ? IsHostLockFile(iName)
+                                            : IsExternalProgramFolder(iName);
   return bOurs ? std::stol(digits) : 0;
 }
 

@@ -58,8 +58,7 @@ HRESULT QKTSystemUtil::SystemCall(const CATUnicodeString& iCommandLine, unsigned
 
 HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, unsigned int* pExitCode,
                                   const unsigned char& iNewConsole, const int& iTimeLimitSeconds,
-                                  CATUnicodeString* opusLastErrorLine, const CATUnicodeString& iusHandOverPipe,
-                                  const CATUnicodeString& iusHandOverText) {
+                                  CATUnicodeString* opusLastErrorLine, const CATUnicodeString* ipusInput) {
   QKTDebugUtil debug("QKTSystemUtil::SystemCall", 0);
   QKT_ASSERT(pExitCode != NULL);
   if (iArguments.Size() == 0 || iArguments[1].IsNull()) {
@@ -80,9 +79,9 @@ HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, 
     request.captureKeepsEnd = true;
   }
   request.timeLimitMs = static_cast<long long>(timeLimitSeconds) * 1000LL;
-  if (iusHandOverPipe != "") {
-    request.handOverPipe = iusHandOverPipe.StdString();
-    request.handOverText = iusHandOverText.StdString();
+  if (ipusInput) {
+    request.handOverInput = true;
+    request.handOverText = ipusInput->StdString();
   }
   CATProcessResult result;
   // The outcome, a program that could not be started included, is result.status, read below.

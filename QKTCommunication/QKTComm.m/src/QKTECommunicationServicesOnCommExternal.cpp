@@ -7,13 +7,13 @@
 // process's own, named with its process id, so that two host processes of the user on one
 // exchange map neither overwrite nor read each other's: the request "QktRequest-<pid>.xml", the
 // answer "QKT" + action + "Response-<pid>.xml" (the program forms it from the request file's
-// name), the credentials "QktCredentials-<pid>.xml" and the session "QktSoapClientSession-<pid>.txt".
+// name) and the session "QktSoapClientSession-<pid>.txt".
 // No credential is put on the command line, where every user of the machine could read it: the
-// password and the login XML go into the credentials file, and their arguments hold the marker
-// "@" + its name. The credentials file is a named pipe that only the user may open: the program
-// reads it as a file, the text is written into it only once the program has opened it, and it
-// is removed when the program has ended. So the password is never stored on disk, and a host
-// killed while its program runs leaves no password behind (at most an empty pipe).
+// password and the login XML go into the credentials document, and their arguments hold the
+// marker "@/dev/fd/0": the program reads the document from its standard input, a pipe it
+// inherits from this process. So the password is never stored on disk and has no name in the
+// exchange map (which may be a volume that holds no pipes, or a folder other users may write),
+// and a host killed while its program runs leaves nothing of it behind.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,19 +58,29 @@ const char* const kSharedSessionFileName = "QktSoapClientSession.txt";
 // The files in the exchange map of host processes that have ended: the credentials and
 // session ids of their external programs are as good as passwords (until the sessions time
 // out), their requests and answers are nobody's any more, and so are the private folders of
-// their query dialogs' programs with the credentials in them.
+// their query dialogs' programs with the credentials in them. A host has ended when the lock of
+// its lock file is free (QKTFileUtil::IsEndedHostProcess), never by its process id, which means
+// nothing on another machine or in another container; its lock file comes last, once the rest
+// is gone.
 std::vector<std::string> ClientFilesOfEndedProcesses(const std::string& iExMapPath) {
-  std::vector<std::string> names;
+  std::vector<std::string> names, lockFiles;
   DIR* pDir = ::opendir(iExMapPath.c_str());
   if (!pDir) return names;  // nothing can be listed, nothing is removed
   while (const dirent* pEntry = ::readdir(pDir)) {
     const long process = QKTFileUtil::ProcessOfProcessFile(pEntry->d_name);
-    // A process of another user (EPERM) is no host process of this one's.
-    if (process > 0 && ::kill(static_cast<pid_t>(process), 0) != 0 && (errno == ESRCH || errno == EPERM))
-      names.push_back(pEntry->d_name);
+    if (process > 0 && QKTFileUtil::IsEndedHostProcess(iExMapPath, process))
+      (QKTFileUtil::IsHostLockFile(pEntry->d_name) ? lockFiles : names).push_back(pEntry->d_name);
   }
   (void)::closedir(pDir);  // a directory read to its end
+  names.insert(names.end(), lockFiles.begin(), lockFiles.end());
   return names;
+}
+
+// Whether the file (or folder) at the path belongs to another user: such a file is left alone,
+// whatever it is (on an exchange map users share, only its owner may remove it).
+bool IsAnotherUsersFile(const std::string& iPath) {
+  struct stat st;
+  return ::lstat(iPath.c_str(), &st) == 0 && st.st_uid != ::getuid();
 }
 
 // The external client's exit code for a request that went out whole and got no answer.
@@ -105,20 +115,10 @@ HRESULT RemoveExternalProgramFolder(const std::string& iFolder) {
 
 }  // namespace
 
-HRESULT QKTECommunicationServicesOnComm::MakeUserOnlyPipe(const CATUnicodeString& iusPath) {
-  QKTDebugUtil debug("QKTECommunicationServicesOnComm::MakeUserOnlyPipe", 0);
-  const std::string path = iusPath.StdString();
-  // A leftover of an earlier run (removed normally) would make the create fail.
-  (void)::unlink(path.c_str());  // a missing file is the normal case
-  if (::mkfifo(path.c_str(), 0600) != 0)
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(errno)));
-  QKT_RETURN_OK;
-}
-
 HRESULT QKTECommunicationServicesOnComm::RemoveCredentialsFile(const CATUnicodeString& iusPath) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::RemoveCredentialsFile", 0);
-  // A program still waiting at the pipe (its host ended before it handed the credentials over)
-  // reads an empty file and ends with its reason, rather than waiting for good.
+  // A program of an earlier version still waiting at its pipe (its host ended before it handed
+  // the credentials over) reads an empty file and ends with its reason, rather than waiting.
   struct stat st;
   if (::lstat(iusPath.ConvertToChar(), &st) == 0 && S_ISFIFO(st.st_mode)) {
     const int fd = ::open(iusPath.ConvertToChar(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -154,6 +154,7 @@ HRESULT QKTECommunicationServicesOnComm::RemoveLeftCredentials() {
       CATError::CATCleanLastError();
       continue;
     }
+    if (IsAnotherUsersFile(usPath.StdString())) continue;
     if (QKTFileUtil::IsExternalProgramFolder(name.c_str()))
       QKT_CHECK_HR(RemoveExternalProgramFolder(usPath.StdString()), "RemoveExternalProgramFolder");
     else
@@ -183,7 +184,7 @@ void QKTECommunicationServicesOnComm::EndSessionsOfEndedProcesses() {
       continue;
     }
     struct stat st;
-    if (::lstat(usPath.ConvertToChar(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::lstat(usPath.ConvertToChar(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
     CATUnicodeString usResponse, usFaultCode, usFaultString, usFaultDetail;
     int SoapRc = -1;
     const HRESULT hr = CallExternalSoapClient("Logout", "<request><function name=\"logout\"></function></request>",
@@ -281,13 +282,11 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
   }
   // This process's own files: another host process of the user on the exchange map has its own.
   const CATUnicodeString usRequestName = QKTFileUtil::ProcessFileName(kRequestStem, ".xml");
-  const CATUnicodeString usCredentialsName = QKTFileUtil::ProcessFileName(kCredentialsStem, ".xml");
-  CATUnicodeString usResponsePath, usRequestPath, usCredentialsPath;
+  CATUnicodeString usResponsePath, usRequestPath;
   QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, QKTFileUtil::ProcessFileName("QKT" + iusAction + "Response", ".xml"),
                                      &usResponsePath),
                "QKTFileUtil::MakePath");
   QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, usRequestName, &usRequestPath), "QKTFileUtil::MakePath");
-  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, usCredentialsName, &usCredentialsPath), "QKTFileUtil::MakePath");
 
   // The hand-off files are for the user's eyes only. A request that cannot be written (a full
   // disk, say) leaves no empty file where there was none.
@@ -314,15 +313,14 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
                  iusSessionFileName != "" ? iusSessionFileName : QKTFileUtil::ProcessFileName(kSessionStem, ".txt"))
         .End("credentials");
   }
-  QKT_CHECK_HR(MakeUserOnlyPipe(usCredentialsPath), "MakeUserOnlyPipe");
 
   CATListValCATUnicodeString Arguments;
   Arguments.Append(usProgram);
   Arguments.Append(iusAction);
   Arguments.Append(usUrl);
   Arguments.Append(usUser);
-  Arguments.Append("@" + usCredentialsName);
-  Arguments.Append("@" + usCredentialsName);
+  Arguments.Append(kCredentialsFromInput);
+  Arguments.Append(kCredentialsFromInput);
   Arguments.Append(usRequestName);
   Arguments.Append(usExMapPath);
   Arguments.Append(usDebug);
@@ -335,15 +333,7 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
   unsigned int ExitCode = 0;
   CATUnicodeString usLastErrorLine;  // the program's reason when it can leave no document
   const HRESULT hrRun =
-      QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole, 0, &usLastErrorLine, usCredentialsPath, usCredentials);
-  // The program removes the credentials as soon as it has read them; the pipe of a program that
-  // never read them goes now, whatever the outcome.
-  const HRESULT hrRemove = RemoveCredentialsFile(usCredentialsPath);
-  if (FAILED(hrRemove)) {
-    // The password stays on disk until the user removes the file: the information list names
-    // it with the outcome of the command, whatever that is.
-    (void)QKTGlobVarsUtil::AddMessageToInfoListDialog(CATError::CATGetLastError(hrRemove));  // or traced
-  }
+      QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole, 0, &usLastErrorLine, &usCredentials);
   if (m_DebugFlag) {
     // The request file stays for a look; like every kept copy of a request it holds no password.
     const CATUnicodeString usMasked = MaskPasswords(iusRequestXml);

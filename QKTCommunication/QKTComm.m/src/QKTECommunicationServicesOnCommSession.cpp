@@ -8,6 +8,7 @@
 #include "QKTECommunicationServicesOnComm.h"
 #include "QKTError.h"
 #include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTMessageUtil.h"
@@ -62,6 +63,12 @@ HRESULT QKTECommunicationServicesOnComm::Login() {
   HRESULT hr = S_OK;
   // The exchange: a failure of any step empties the stored login information.
   [&]() {
+    // This host shows the others on the exchange map that it runs before it judges theirs.
+    hr = QKTFileUtil::HoldHostLock();
+    if (FAILED(hr)) {
+      hr = QKTReturnFailedCall(hr, "QKTFileUtil::HoldHostLock", __LINE__, __FILE__);
+      return;
+    }
     // The sessions of host processes that ended without a logout end before their files go.
     EndSessionsOfEndedProcesses();
     // The password of an earlier session must not stay on disk: a file left that cannot be

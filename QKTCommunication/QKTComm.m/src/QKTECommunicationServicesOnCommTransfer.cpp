@@ -41,8 +41,7 @@
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
 
-const char* const QKTECommunicationServicesOnComm::kCftCredentialsFileName = "QktCftCredentials.xml";
-const char* const QKTECommunicationServicesOnComm::kCftCredentialsMarker = "@QktCftCredentials.xml";
+const char* const QKTECommunicationServicesOnComm::kCredentialsFromInput = "@/dev/fd/0";
 
 namespace {
 
@@ -619,22 +618,16 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
   QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kFilesToTransfer, &usListPath), "QKTFileUtil::MakePath");
   QKT_CHECK_HR(QKTFileUtil::WriteStringToFile(iusRecords, usListPath), "QKTFileUtil::WriteStringToFile");
 
-  // The password, and for "Aras" the login XML that holds it, reach the program through a named
-  // pipe only the user can open, written once the program opened it: they are never stored on
-  // disk, and a host that dies during the run leaves at most the empty pipe. Their places on the
-  // command line carry the marker.
-  CATUnicodeString usCredentialsPath;
-  QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kCftCredentialsFileName, &usCredentialsPath), "QKTFileUtil::MakePath");
-  const HRESULT hrCredentials = MakeUserOnlyPipe(usCredentialsPath);
-  if (FAILED(hrCredentials)) (void)::unlink(usListPath.ConvertToChar());  // the run does not start
-  QKT_CHECK_HR(hrCredentials, "MakeUserOnlyPipe");
-
+  // The password, and for "Aras" the login XML that holds it, reach the program through its
+  // standard input, a pipe it inherits: they are never stored on disk and have no name in the
+  // folder. Their places on the command line carry the marker.
+  const CATUnicodeString usCredentials = CredentialsXml(usPassword, usLoginXml);
   Arguments.Append(iDirection);
   Arguments.Append(iusFolder);                                  // 1
   Arguments.Append(kFilesToTransfer);                           // 2
   Arguments.Append(usUser);                                     // 3
-  Arguments.Append(kCftCredentialsMarker);                         // 4 password
-  Arguments.Append(bAras ? CATUnicodeString(kCftCredentialsMarker) : MatrixVault(usLoginXml));  // 5
+  Arguments.Append(kCredentialsFromInput);                      // 4 password
+  Arguments.Append(bAras ? CATUnicodeString(kCredentialsFromInput) : MatrixVault(usLoginXml));  // 5
   Arguments.Append(usProtocol + "://" + usHost + ":" + usPort + "/" + usWebApp);  // 6
   Arguments.Append(showDebug == "YES" ? "yes" : "no");          // 7
   Arguments.Append(m_DebugFlag ? "true" : "false");             // 8
@@ -651,8 +644,7 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
 
   unsigned int ExitCode = 22;
   const unsigned char bNewConsole = m_DebugTraceLevel >= 2 ? 1 : 0;
-  const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bNewConsole, 0, NULL, usCredentialsPath,
-                                                  CredentialsXml(usPassword, usLoginXml));
+  const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bNewConsole, 0, NULL, &usCredentials);
   if (FAILED(hrRun)) {
     QKT_TRACE(CATUnicodeString("QKTECommunicationServicesOnComm::RunClientFileTransceiver -> ") + iDirection +
               " -> QKTSystemUtil::SystemCall failed with exit code '" + CATUnicodeString(std::to_string(ExitCode).c_str()) +
@@ -666,12 +658,6 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
       QKT_CHECK_HR_TRACE(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(pName, &iusFolder),
                          "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
   };
-  // The pipe goes at once, whatever the debug flag says.
-  const HRESULT hrRemove = RemoveCredentialsFile(usCredentialsPath);
-  if (FAILED(hrRemove)) {
-    RemoveRunFilesQuietly();
-    QKT_CHECK_HR(hrRemove, "RemoveCredentialsFile");
-  }
   if (bDownload) QKT_CHECK_HR(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(kFilesToTransfer, &iusFolder),
                  "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
 

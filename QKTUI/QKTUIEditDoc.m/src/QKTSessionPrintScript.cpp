@@ -59,8 +59,11 @@ void ListExMapFolder(const std::filesystem::path& iFolder, int iDepth, std::stri
   const std::string indent(2 * static_cast<size_t>(iDepth), ' ');
   for (const std::filesystem::directory_entry& entry : entries) {
     // The empty file whose lock the writes of the exchange map's records take
-    // (QKTGlobVarsUtilRecordFiles.cpp) is no work of the user's: not shown.
-    if (iDepth == 1 && entry.path().filename() == "QKTRecords.lock") continue;
+    // (QKTGlobVarsUtilRecordFiles.cpp), and those whose locks show the host processes that run
+    // (QKTFileUtil::HoldHostLock), are no work of the user's: not shown.
+    if (iDepth == 1 && (entry.path().filename() == "QKTRecords.lock" ||
+                        QKTFileUtil::IsHostLockFile(entry.path().filename().string().c_str())))
+      continue;
     const std::string name = ShownExMapName(entry.path().filename().string());
     std::error_code entryError;
     const std::filesystem::file_status status = entry.symlink_status(entryError);

@@ -37,12 +37,12 @@ struct CATProcessRequest {
   // this many bytes (the system's file-size limit); a write past it fails, and the program is
   // ended by SIGXFSZ unless it handles that signal.
   long long fileSizeLimitBytes = -1;
-  // When not empty: a named pipe the caller made (readable by the user only) and the text the
-  // program reads from it as from a file. The text goes into the pipe once the program has
-  // opened it for reading, and the pipe is closed behind it, so that the program reads the text
-  // whole and then its end. Nothing of it is ever stored on disk: a text no program opened ends
-  // with the run, or with this process.
-  std::string handOverPipe;
+  // With handOverInput: the program's standard input is a pipe of its own, which carries
+  // handOverText and then its end (otherwise the program reads /dev/null). The pipe has no name
+  // anywhere, so no other process can open it, take its place or find the text on disk; the
+  // program reads it as standard input or, where it takes a file name, as "/dev/fd/0". Text
+  // the program does not read is dropped when it ends.
+  bool handOverInput = false;
   std::string handOverText;
 };
 

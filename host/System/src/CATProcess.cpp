@@ -32,6 +32,11 @@ class Fd {
   ~Fd() { Close(); }
   int Get() const { return m_fd; }
   void Reset(int iFd) { Close(); m_fd = iFd; }
+  int Release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+  }
   void Close() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
@@ -127,26 +132,17 @@ ssize_t WriteWithoutBrokenPipeSignal(int iFd, const char* iBytes, size_t iSize) 
   return written;
 }
 
-// The hand-over of a text through a named pipe to the program (CATProcessRequest::handOverPipe).
+// The hand-over of a text through the program's standard input (CATProcessRequest::handOverInput):
+// the write end of the pipe, written as the pipe takes it without ever waiting, closed when all
+// is written. A reader that went away ends the hand-over.
 class HandOver {
  public:
-  HandOver(const std::string& iPipe, const std::string& iText) : m_pipe(iPipe), m_text(iText), m_done(iPipe.empty()) {}
-  bool Done() const { return m_done; }
-  // One step, never waiting: opens the pipe once the program has opened it for reading (until
-  // then the open fails with ENXIO), writes what the pipe takes, closes it when all is written.
-  // A pipe that is gone or a reader that went away ends the hand-over: the program reads what
-  // it got, and tells.
+  HandOver(int iFd, const std::string& iText) : m_fd(iFd), m_text(iText) {
+    if (iFd >= 0) (void)::fcntl(iFd, F_SETFL, ::fcntl(iFd, F_GETFL) | O_NONBLOCK);
+  }
+  bool Done() const { return m_fd.Get() < 0; }
   void Step() {
-    if (m_done) return;
-    if (m_fd.Get() < 0) {
-      const int fd = ::open(m_pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) {
-        if (errno != ENXIO && errno != EINTR) m_done = true;
-        return;
-      }
-      m_fd.Reset(fd);
-    }
-    while (m_written < m_text.size()) {
+    while (m_fd.Get() >= 0 && m_written < m_text.size()) {
       const ssize_t n = WriteWithoutBrokenPipeSignal(m_fd.Get(), m_text.data() + m_written, m_text.size() - m_written);
       if (n > 0) {
         m_written += static_cast<size_t>(n);
@@ -157,24 +153,14 @@ class HandOver {
       break;
     }
     m_fd.Close();
-    m_done = true;
   }
-  // What to wait for: the pipe taking more, when it is open.
+  // What to wait for: the pipe taking more.
   int WaitFd() const { return m_fd.Get(); }
-  // How long to wait before the pipe is tried again while the program has not opened it: the
-  // program waits for it in its open, so soon, less often the longer it takes.
-  int RetryMs() {
-    const int retryMs = m_retryMs;
-    m_retryMs = std::min(m_retryMs * 2, 16);
-    return retryMs;
-  }
 
  private:
-  std::string m_pipe, m_text;
   Fd m_fd;
+  std::string m_text;
   size_t m_written = 0;
-  int m_retryMs = 1;
-  bool m_done;
 };
 
 int OpenPidFd(pid_t iPid) {
@@ -190,7 +176,8 @@ int OpenPidFd(pid_t iPid) {
 // child only calls that are safe after a fork (the same set-up as the spawn attributes, then
 // the limit), then exec. The errno of a failed start comes back through a pipe; 0 on success.
 int ForkWithFileSizeLimit(pid_t* oPid, const std::string& iProgram, char* const* iArgv, char* const* iEnvp,
-                          int iOutFd, int iErrFd, bool ibDiscard, const std::string& iFolder, long long iLimit) {
+                          int iInFd, int iOutFd, int iErrFd, bool ibDiscard, const std::string& iFolder,
+                          long long iLimit) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return errno;
   const pid_t pid = ::fork();
@@ -212,7 +199,7 @@ int ForkWithFileSizeLimit(pid_t* oPid, const std::string& iProgram, char* const*
     (void)::sigprocmask(SIG_SETMASK, &none, nullptr);
     int err = 0;
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (devNull < 0 || ::dup2(devNull, 0) < 0) err = errno;
+    if (devNull < 0 || ::dup2(iInFd >= 0 ? iInFd : devNull, 0) < 0) err = errno;
     if (!err && iOutFd >= 0 && (::dup2(iOutFd, 1) < 0 || ::dup2(iErrFd, 2) < 0)) err = errno;
     if (!err && iOutFd < 0 && ibDiscard && (::dup2(devNull, 1) < 0 || ::dup2(devNull, 2) < 0)) err = errno;
     if (!err && !iFolder.empty() && ::chdir(iFolder.c_str()) != 0) err = errno;
@@ -303,7 +290,19 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
   argv.push_back(nullptr);
 
   SpawnSetup setup;
-  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  Fd inRead, inWrite;
+  if (iRequest.handOverInput) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      oResult->error = std::string("cannot create the input pipe for program '") + program + "': " + std::strerror(errno);
+      return E_FAIL;
+    }
+    inRead.Reset(fds[0]);
+    inWrite.Reset(fds[1]);
+    posix_spawn_file_actions_adddup2(&setup.actions, inRead.Get(), 0);
+  } else {
+    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   Capture out{Fd(), &oResult->stdoutText, &oResult->stdoutTruncated, captureLimit, iRequest.captureKeepsEnd};
   Capture err{Fd(), &oResult->stderrText, &oResult->stderrTruncated, captureLimit, iRequest.captureKeepsEnd};
   Fd outWrite, errWrite;
@@ -335,7 +334,8 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
   pid_t pid = -1;
   int rc = 0;
   if (iRequest.fileSizeLimitBytes >= 0)
-    rc = ForkWithFileSizeLimit(&pid, program, argv.data(), envp.data(), iRequest.captureOutput ? outWrite.Get() : -1,
+    rc = ForkWithFileSizeLimit(&pid, program, argv.data(), envp.data(), inRead.Get(),
+                               iRequest.captureOutput ? outWrite.Get() : -1,
                                iRequest.captureOutput ? errWrite.Get() : -1, iRequest.discardOutput,
                                iRequest.workingFolder, iRequest.fileSizeLimitBytes);
   else
@@ -344,6 +344,7 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
              : posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data());
   outWrite.Close();
   errWrite.Close();
+  inRead.Close();  // the program's end; this process keeps only the writing one
   if (rc != 0) {
     oResult->status = CATProcessNotStarted;
     if (rc == ENOENT && !iRequest.workingFolder.empty() && ::access(iRequest.workingFolder.c_str(), X_OK) != 0)
@@ -357,7 +358,8 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
   }
 
   Fd pidFd(OpenPidFd(pid));
-  HandOver handOver(iRequest.handOverPipe, iRequest.handOverText);
+  HandOver handOver(inWrite.Get(), iRequest.handOverText);
+  (void)inWrite.Release();  // the hand-over owns it now
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   int sleepMs = 1;
   int wstatus = 0;
@@ -397,7 +399,6 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
     // the longer it runs.
     long long waitMs = pidFd.Get() >= 0 ? 1000 : sleepMs;
     if (pidFd.Get() < 0) sleepMs = std::min(sleepMs * 2, 50);
-    if (!handOver.Done() && handOver.WaitFd() < 0) waitMs = std::min<long long>(waitMs, handOver.RetryMs());
     waitMs = std::min<long long>(waitMs, remaining);
     ::poll(fds, n, static_cast<int>(waitMs));
     Drain(&out);

@@ -225,50 +225,48 @@ TEST(ProcessTest, AFileSizeLimitBoundsEveryFileTheProgramWrites) {
   EXPECT_NE(res.error.find("program not found"), std::string::npos) << res.error;
 }
 
-// A text handed over through a named pipe: the program reads it whole from the pipe as from a
-// file, however long (more than a pipe holds at once); a program that never opens the pipe, or
-// reads only a part and goes, ends its run as usual (no wait for the pipe, no broken-pipe signal
-// for this process); a pipe that is gone ends the hand-over. Nothing of the text is ever in a
-// file.
-TEST(ProcessTest, ATextHandedOverThroughANamedPipeIsReadWholeAndNeverStored) {
-  TempFolder folder;
-  ASSERT_TRUE(folder.Ok());
-  const std::string pipe = folder.File("handed.xml");
+// A text handed over through the program's standard input: a pipe it inherits, with no name in
+// any folder. The program reads it whole, as its input or as the file "/dev/fd/0", however long
+// (more than a pipe holds at once), whether it was started by spawn or forked for a file-size
+// limit; the pipe is the user's only; a program that never reads it, or reads only a part and
+// goes, ends its run as usual (no wait, no broken-pipe signal for this process). Without the
+// hand-over the program reads nothing.
+TEST(ProcessTest, ATextHandedOverThroughTheProgramsInputIsReadWholeAndHasNoName) {
   std::string longText;
   for (int i = 0; longText.size() < 200000; ++i) longText += "line " + std::to_string(i) + "\n";
+  const std::string xml = "<credentials><password>p&lt;</password></credentials>";
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
     std::string text;
     std::string output;  // what the program writes
-    bool makePipe;
+    bool handOver;
   } cases[] = {
-      {"read whole", {"cat", pipe}, "<credentials><password>p&lt;</password></credentials>",
-       "<credentials><password>p&lt;</password></credentials>", true},
-      {"longer than the pipe holds", {"cat", pipe}, longText, longText, true},
-      {"never opened", {"sh", "-c", "echo ran"}, "secret", "ran\n", true},
-      {"read in part", {"sh", "-c", "head -c 3 \"$0\"; echo", pipe}, longText, "lin\n", true},
-      {"no pipe", {"sh", "-c", "echo ran"}, "secret", "ran\n", false},
+      {"read whole as its input", {"cat"}, xml, xml, true},
+      {"read whole as /dev/fd/0", {"cat", "/dev/fd/0"}, xml, xml, true},
+      {"longer than the pipe holds", {"cat", "/dev/fd/0"}, longText, longText, true},
+      {"a pipe of the user's only", {"sh", "-c", "stat -L -c '%F %a' /dev/fd/0"}, xml, "fifo 600\n", true},
+      {"never read", {"sh", "-c", "echo ran"}, longText, "ran\n", true},
+      {"read in part", {"sh", "-c", "head -c 3; echo"}, longText, "lin\n", true},
+      {"an empty text", {"cat"}, "", "", true},
+      {"no hand-over", {"cat"}, "secret", "", false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    (void)::unlink(pipe.c_str());  // from the case before, when it left it
-    if (c.makePipe) ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    CATProcessRequest req;
-    req.arguments = c.arguments;
-    req.captureOutput = true;
-    req.captureLimitBytes = 1 << 20;
-    req.timeLimitMs = 60000;
-    req.handOverPipe = pipe;
-    req.handOverText = c.text;
-    CATProcessResult res;
-    EXPECT_EQ(CATRunProcess(req, &res), S_OK) << res.error;
-    EXPECT_EQ(res.status, CATProcessExited);
-    EXPECT_EQ(res.exitCode, 0) << res.stderrText;
-    EXPECT_TRUE(res.stdoutText == c.output) << res.stdoutText.substr(0, 100);
-    struct stat st;
-    if (::lstat(pipe.c_str(), &st) == 0) {
-      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  for (long long limit : {-1LL, 1LL << 30}) {  // spawned, and forked for the file-size limit
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (limit < 0 ? " (spawned)" : " (forked)"));
+      CATProcessRequest req;
+      req.arguments = c.arguments;
+      req.captureOutput = true;
+      req.captureLimitBytes = 1 << 20;
+      req.timeLimitMs = 60000;
+      req.fileSizeLimitBytes = limit;
+      req.handOverInput = c.handOver;
+      req.handOverText = c.text;
+      CATProcessResult res;
+      EXPECT_EQ(CATRunProcess(req, &res), S_OK) << res.error;
+      EXPECT_EQ(res.status, CATProcessExited);
+      EXPECT_EQ(res.exitCode, 0) << res.stderrText;
+      EXPECT_TRUE(res.stdoutText == c.output) << res.stdoutText.substr(0, 100);
     }
   }
 }

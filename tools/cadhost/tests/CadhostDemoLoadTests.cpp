@@ -298,7 +298,7 @@ TEST_F(CadhostDemoFileModeOpenTest, AnOpenWhoseDownloadWasReportedBrokenLeavesNo
 
 // A host killed by its process id while the transceiver of its Open has not read the credentials
 // yet (a wrapper holds the download's run before it starts the transceiver): no file the host
-// leaves in the exchange map holds the password; the credentials' place is a pipe at most.
+// leaves in the exchange map holds the password, and the credentials have no place there at all.
 TEST_F(CadhostDemoFileModeOpenTest, AHostKilledBeforeItsTransceiverReadTheCredentialsLeavesNoPasswordOnDisk) {
   const tst_demo_service::HeldProgram held(m_folder.Path(), "transceiver", "download");
   ASSERT_TRUE(held.Written());
@@ -325,14 +325,11 @@ TEST_F(CadhostDemoFileModeOpenTest, AHostKilledBeforeItsTransceiverReadTheCreden
   bool bCredentialsSeen = false;
   for (const std::filesystem::directory_entry& entry :
        std::filesystem::recursive_directory_iterator(m_folder.File("xmap"))) {
-    if (entry.path().filename() == "QktCftCredentials.xml") {
-      bCredentialsSeen = true;
-      EXPECT_TRUE(entry.is_fifo()) << entry.path();
-    }
+    if (entry.path().filename().string().find("Credentials") != std::string::npos) bCredentialsSeen = true;
     if (entry.is_regular_file() && ReadTextFile(entry.path().string()).find(passwordEnd) != std::string::npos)
       withPassword.push_back(entry.path().string());
   }
-  EXPECT_TRUE(bCredentialsSeen);  // the run was held with its credentials' place made
+  EXPECT_FALSE(bCredentialsSeen);  // the held run's credentials wait in its input, not in the folder
   EXPECT_TRUE(withPassword.empty()) << withPassword.front();
 }
 

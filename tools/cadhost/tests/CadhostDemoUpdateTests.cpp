@@ -1,10 +1,13 @@
 // Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -449,6 +452,54 @@ TEST_F(CadhostDemoFileModeUpdateTest, TheModelsUpdateReplacesItsFileAndLeavesThe
   });
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}");
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{20}");
+}
+
+// The exchange map on a volume that holds no named pipes (a FAT volume, an SMB share: a preloaded
+// library refuses every pipe below it, as they do). The login and the update of file-mode.qkts
+// go through the external SOAP client and the file transceiver as ever, both get the password,
+// and no credentials file or pipe is ever made in the exchange map, none even tried.
+TEST_F(CadhostDemoFileModeUpdateTest, TheLoginAndTheUpdateWorkOnAnExchangeMapThatHoldsNoPipes) {
+  const std::string xmap = m_folder.File("xmap"), refused = m_folder.File("refused-pipes.txt");
+  const std::string transceiverRuns = m_folder.File("transceiver-run.txt");
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  environment.insert(environment.end(),
+                     {"LD_PRELOAD=" + std::string(QKT_NO_PIPES_LIBRARY), "TST_NO_PIPES_UNDER=" + xmap,
+                      "TST_NO_PIPES_LOG=" + refused, "QKT_USE_CFT=YES_SINGLE",
+                      "QKT_SOAPCLIENT_RECORD=" + m_folder.File("soapclient-runs.txt"),
+                      "QKT_TRANSCEIVER_RECORD=" + transceiverRuns,
+                      // The sanitizer build's runtime otherwise insists on coming first.
+                      "ASAN_OPTIONS=" + std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0"});
+  // Every name made in the exchange map while the story runs.
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, xmap.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/file-mode.qkts", "--strict"}, "",
+                                          environment, m_folder.Path(), 240);
+  std::vector<std::string> made;
+  alignas(inotify_event) char buffer[65536];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+    for (char* p = buffer; p < buffer + n;) {
+      const inotify_event* event = reinterpret_cast<const inotify_event*>(p);
+      if (event->len > 0) made.push_back(event->name);
+      p += sizeof(inotify_event) + event->len;
+    }
+  (void)::close(watch);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("Operation not permitted")));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    ASSERT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{"demo"});
+    EXPECT_THAT(ReadTextFile(v.state.Item("D-200")->versions[0].path), ::testing::HasSubstr("Drive unit, sealed"));
+  });
+  EXPECT_THAT(tst_demo_service::SoapClientActions(m_folder.File("soapclient-runs.txt")),
+              ::testing::Contains("Login"));
+  // The transceiver ran with the markers of its input and got the password.
+  const std::string transceiver = ReadTextFile(transceiverRuns);
+  EXPECT_THAT(transceiver, ::testing::HasSubstr("\n@/dev/fd/0\n@/dev/fd/0\n"));
+  EXPECT_THAT(transceiver, ::testing::Not(::testing::HasSubstr("password-length=0\n")));
+  EXPECT_FALSE(std::filesystem::exists(refused)) << ReadTextFile(refused);
+  EXPECT_FALSE(made.empty());  // the watch saw the story's files
+  for (const std::string& name : made) EXPECT_EQ(name.find("Credentials"), std::string::npos) << name;
 }
 
 // File mode, the gearbox's model loaded with its parts open (file-mode-parts-open.qkts, golden
@@ -2273,9 +2324,10 @@ TEST_F(CadhostDemoTwoHostsTest, CheckOutsSentAtOnceThroughTheExternalClientEachG
     EXPECT_THAT(*told, ::testing::Not(::testing::HasSubstr("[Message box] Error"))) << *told;
     EXPECT_THAT(*told, ::testing::HasSubstr("> print infolist\ninfolist: none\n")) << *told;
   }
-  // While the second host's check-out ran, the first host's request and credentials waited for
-  // its client; once both have their answers nothing of the client's is left but a session each.
-  EXPECT_THAT(secondTold, ::testing::HasSubstr("  QktCredentials-<process>.xml "));
+  // While the second host's check-out ran, the first host's request waited for its client (its
+  // credentials in the client's input, never in the exchange map); once both have their answers
+  // nothing of the client's is left but a session each.
+  EXPECT_THAT(secondTold, ::testing::Not(::testing::HasSubstr("Credentials")));
   EXPECT_THAT(secondTold, ::testing::HasSubstr("  QktRequest-<process>.xml "));
   EXPECT_THAT(firstTold, ::testing::Not(::testing::ContainsRegex("  (QktRequest|QktCredentials|QKT[A-Za-z0-9]*Response)")));
   EXPECT_EQ(Occurrences(firstTold, "  QktSoapClientSession-<process>.txt 32\n"), 2u) << firstTold;
@@ -2325,6 +2377,68 @@ TEST_F(CadhostDemoTwoHostsTest, TheNextLoginEndsTheSessionOfAKilledHost) {
   const size_t printout = run.output.rfind("> print exmap");
   ASSERT_NE(printout, std::string::npos) << run.output;
   EXPECT_THAT(run.output.substr(printout), ::testing::Not(::testing::HasSubstr("QktSoapClientSession"))) << run.output;
+}
+
+// A host in another process-id namespace (as on another machine that shares the exchange map, or
+// in a container) has a process number no process of this namespace has. A second host's login
+// and logout here keep its session: its session file stays, the PDM still holds its session,
+// and its next query goes through.
+TEST_F(CadhostDemoTwoHostsTest, ALoginKeepsTheSessionOfAHostInAnotherProcessNamespace) {
+  const std::string unshare = "/usr/bin/unshare";
+  if (::access(unshare.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << unshare;
+  pid_t number = 0;
+  for (pid_t candidate = 30000; candidate < 60000 && number == 0; candidate += 7)
+    if (::kill(candidate, 0) != 0 && errno == ESRCH) number = candidate;
+  ASSERT_NE(number, 0);
+  // The launcher makes the host's process number in its namespace that number: the next process
+  // made there gets it.
+  const std::string launcher = m_folder.File("other-namespace.sh");
+  ASSERT_TRUE(WriteTextFile(launcher, "#!/bin/sh\necho " + std::to_string(number - 1) +
+                                          " > /proc/sys/kernel/ns_last_pid || exit 97\n"
+                                          "exec 3<&0\n\"$@\" <&3 3<&- &\nwait $!\n"));
+  ASSERT_EQ(::chmod(launcher.c_str(), 0700), 0);
+  const std::vector<std::string> namespaced = {unshare, "--pid", "--fork", "--mount-proc", "--kill-child", launcher};
+  std::vector<std::string> probeArgs(namespaced.begin() + 1, namespaced.end());
+  probeArgs.insert(probeArgs.end(), {"/bin/sh", "-c", "echo $$"});
+  const TSTProgramRun probe = TSTRunProgram(unshare, probeArgs, "", {}, m_folder.Path(), 60);
+  if (probe.exitCode != 0 || probe.output != std::to_string(number) + "\n")
+    GTEST_SKIP() << "no process-id namespace of the test's own here: " << probe.output;
+
+  auto openSessions = [this] {
+    int open = 0;
+    m_server.ReadState([&open](const pdmserver::PdmStateView& v) {
+      const auto found = v.sessionsPerUser.find("demo");
+      open = found == v.sessionsPerUser.end() ? 0 : found->second;
+    });
+    return open;
+  };
+  DemoShell first({"--strict"}, Environment(kDemoPassword), m_folder.Path(), namespaced);
+  ASSERT_TRUE(first.Started());
+  first.Type(kDemoLogin + "# logged in\n");
+  ASSERT_TRUE(first.ReadUntil("> # logged in")) << first.Output();
+  const std::string session = m_folder.File("xmap/QktSoapClientSession-" + std::to_string(number) + ".txt");
+  ASSERT_TRUE(std::filesystem::exists(session)) << first.Output();
+  ASSERT_EQ(openSessions(), 1);
+
+  const std::string script = m_folder.File("second.qkts");
+  ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n"));
+  const TSTProgramRun second = RunStrictScript(script);
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_TRUE(std::filesystem::exists(session)) << second.output;
+  EXPECT_EQ(openSessions(), 1) << second.output;
+
+  const size_t from = first.Output().size();
+  first.Type("command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\n"
+             "set Assembly/item_number A-100\nok\nprint dialog\ncancel\n# queried\n");
+  ASSERT_TRUE(first.ReadUntil("> # queried", from)) << first.Output();
+  const std::string queried = first.Output().substr(from);
+  EXPECT_THAT(queried, ::testing::HasSubstr("A-100, Gearbox"));
+  EXPECT_THAT(queried, ::testing::Not(::testing::HasSubstr("SESSION_TIMEOUT")));
+  EXPECT_THAT(queried, ::testing::Not(::testing::HasSubstr("[Message box]")));
+  first.Type("answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
+  first.EndInput();
+  EXPECT_EQ(first.Finish(), 0) << first.Output();
+  EXPECT_EQ(openSessions(), 0);
 }
 
 // A host killed by its process id while its external client has not read the credentials yet (a

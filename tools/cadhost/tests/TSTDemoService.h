@@ -305,10 +305,13 @@ class HeldProgram {
 };
 
 // The host shell reading its statements from a pipe, as typed at its prompt: the test hands
-// them over in portions and reads what the shell printed in between.
+// them over in portions and reads what the shell printed in between. With iLauncher, the
+// program that starts the shell (with the shell and its arguments after the launcher's own):
+// another process-id namespace, say.
 class DemoShell {
  public:
-  DemoShell(const std::vector<std::string>& iArgs, const std::vector<std::string>& iEnv, const std::string& iFolder) {
+  DemoShell(const std::vector<std::string>& iArgs, const std::vector<std::string>& iEnv, const std::string& iFolder,
+            const std::vector<std::string>& iLauncher = {}) {
     int in[2] = {-1, -1}, out[2] = {-1, -1};
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -317,7 +320,8 @@ class DemoShell {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addchdir_np(&actions, iFolder.c_str());
-    std::vector<std::string> args{CADHOST_PROGRAM};
+    std::vector<std::string> args = iLauncher;
+    args.push_back(CADHOST_PROGRAM);
     args.insert(args.end(), iArgs.begin(), iArgs.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
@@ -329,7 +333,7 @@ class DemoShell {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(nullptr);
-    if (posix_spawn(&m_pid, CADHOST_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
+    if (posix_spawn(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);

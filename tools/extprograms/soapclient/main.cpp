@@ -11,11 +11,12 @@
 // "QKT" + ACTION + "Response" + TAG + ".xml": each host process of the user on one exchange map
 // gets its own answer.
 //
-// Credentials: PASSWORD and LOGINXML are taken as given, except a marker "@" + a file name that
-// begins with "QktCredentials" and ends with ".xml" (the add-in passes "@QktCredentials" + TAG +
-// ".xml", earlier ones "@QktCredentials.xml"), which stands for the credentials file of that name
-// in the exchange map (elements "password", "loginXml", "system", "languageID"; readable by the
-// user only). The add-in always passes the marker, so that no credential appears on a command line.
+// Credentials: PASSWORD and LOGINXML are taken as given, except a marker that stands for the
+// credentials document (elements "password", "loginXml", "system", "languageID", "sessionFile";
+// readable by the user only): "@/dev/fd/N" for the descriptor N the program inherits (the add-in
+// passes "@/dev/fd/0": its standard input, a pipe), or, as earlier versions of the add-in passed
+// it, "@" + a file name in the exchange map that begins with "QktCredentials" and ends with ".xml".
+// The add-in always passes the marker, so that no credential appears on a command line.
 //
 // Actions: "Login" and "Logout" call the service's login and logout; "Query", "Expand",
 // "MultiExpand", "CreateItem", "UpdateItem", "GetFilteredModelsForPartSet" and "SynchronizePart"
@@ -99,10 +100,18 @@ bool HasPrefixAndSuffix(const std::string& iText, const std::string& iPrefix, co
          iText.compare(iText.size() - iSuffix.size(), iSuffix.size(), iSuffix) == 0;
 }
 
+// Whether the name is that of an inherited descriptor: "/dev/fd/" and digits.
+bool IsDescriptorName(const std::string& iName) {
+  const std::string prefix = "/dev/fd/";
+  return iName.size() > prefix.size() && iName.compare(0, prefix.size(), prefix) == 0 &&
+         iName.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
 // The credentials file an argument stands for ("" when it is no marker but the value itself).
 std::string CredentialsFileOf(const std::string& iArgument) {
   if (iArgument.empty() || iArgument[0] != '@') return "";
   const std::string name = iArgument.substr(1);
+  if (IsDescriptorName(name)) return name;
   return IsPlainName(name) && HasPrefixAndSuffix(name, kCredentialsStem, kXml) ? name : "";
 }
 
@@ -186,17 +195,32 @@ struct Credentials {
 };
 
 // The credentials file: its elements' texts; entities are not expanded, the network never used.
+// The file is read once, to its end, through one open: a pipe (the inherited standard input)
+// can be read only once.
 bool ReadCredentials(const std::string& iPath, Credentials* oCredentials, std::string* oError) {
+  const int fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st;
-  if (::stat(iPath.c_str(), &st) != 0) {
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
     *oError = "the credentials file \"" + iPath + "\" cannot be read: " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
     return false;
   }
   if ((st.st_mode & 077) != 0) {
+    ::close(fd);
     *oError = "the credentials file \"" + iPath + "\" is readable by other users and was refused";
     return false;
   }
-  xmlDocPtr doc = xmlReadFile(iPath.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  std::string content;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  xmlDocPtr doc = xmlReadMemory(content.data(), static_cast<int>(content.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc) {
     *oError = "the credentials file \"" + iPath + "\" is no XML document";
     return false;
@@ -304,7 +328,9 @@ int main(int argc, char** argv) {
   const std::string responsePath = Join(exMap, "QKT" + action + "Response" + TagOfRequest(requestName) + kXml);
   const std::string passwordFile = CredentialsFileOf(passwordArg), loginXmlFile = CredentialsFileOf(loginXmlArg);
   const std::string credentialsFile = passwordFile.empty() ? loginXmlFile : passwordFile;
-  const std::string credentialsPath = credentialsFile.empty() ? "" : Join(exMap, credentialsFile);
+  const std::string credentialsPath = credentialsFile.empty()             ? ""
+                                      : IsDescriptorName(credentialsFile) ? credentialsFile
+                                                                          : Join(exMap, credentialsFile);
   std::string sessionPath = Join(exMap, kSessionFile);
   Record(argc, argv, credentialsPath);
 
@@ -340,8 +366,8 @@ int main(int argc, char** argv) {
     std::string error;
     const bool bRead = ReadCredentials(credentialsPath, &fromFile, &error);
     // The password leaves the disk as soon as it has been read (or refused): a caller that dies
-    // while this program runs leaves nothing behind.
-    if (std::remove(credentialsPath.c_str()) != 0 && errno != ENOENT)
+    // while this program runs leaves nothing behind. An inherited descriptor has no file.
+    if (!IsDescriptorName(credentialsFile) && std::remove(credentialsPath.c_str()) != 0 && errno != ENOENT)
       Trace("the credentials file \"" + credentialsPath + "\" cannot be removed: " + std::strerror(errno));
     if (!bRead) return fail(kFileError, error);
     if (!passwordFile.empty()) credentials.password = fromFile.password;

@@ -6,9 +6,11 @@
 //                        FORMATS EXTAUTH FILETYPE
 //   transceiver upload   (the same) THUMBNAILTYPES CATIALEVEL
 //
-// URL is the endpoint of the service. PASSWORD (and VAULT, when it holds the login XML) is the
-// marker "@QktCftCredentials.xml": the password and the login XML are read from that file (or
-// named pipe) in FOLDER, which must be readable by the user only. Each list record is
+// URL is the endpoint of the service. PASSWORD (and VAULT, when it holds the login XML) is a
+// marker: "@/dev/fd/N" (the add-in passes "@/dev/fd/0") reads the password and the login XML from
+// the descriptor N the program inherits (its standard input, a pipe), "@QktCftCredentials.xml"
+// (as earlier versions of the add-in passed it) from that file (or named pipe) in FOLDER; either
+// must be readable by the user only. Each list record is
 // "key|file object id|path|create-new-version|versioning"; a download writes its file to the
 // path (through a temporary file renamed into place), an upload reads it from there.
 //
@@ -122,9 +124,27 @@ Script ReadScript() {
 // The password and the login XML from the credentials file, which only the user may read: a
 // plain file or the named pipe the add-in writes them into once this program opened it (read
 // once, to its end). A link or any other kind of file is refused.
-bool ReadCredentials(const std::string& iPath, std::string& oPassword, std::string& oLoginXml, std::string& oWhy) {
+// The inherited descriptor a marker "@/dev/fd/N" names; -1 for any other argument.
+int InheritedDescriptorOf(const std::string& iArgument) {
+  const std::string prefix = "@/dev/fd/";
+  if (iArgument.size() <= prefix.size() || iArgument.compare(0, prefix.size(), prefix) != 0 ||
+      iArgument.find_first_not_of("0123456789", prefix.size()) != std::string::npos || iArgument.size() > prefix.size() + 4)
+    return -1;
+  return std::atoi(iArgument.c_str() + prefix.size());
+}
+
+// The password and the login XML from the credentials, which only the user may read: the
+// inherited descriptor iFd when it is not negative, else the file at iPath.
+bool ReadCredentials(int iFd, const std::string& iPath, std::string& oPassword, std::string& oLoginXml,
+                     std::string& oWhy) {
   struct stat st;
-  if (::lstat(iPath.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+  int fd = iFd;
+  if (fd >= 0) {
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+      oWhy = "no credentials file";
+      return false;
+    }
+  } else if (::lstat(iPath.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
     oWhy = "no credentials file";
     return false;
   }
@@ -132,14 +152,16 @@ bool ReadCredentials(const std::string& iPath, std::string& oPassword, std::stri
     oWhy = "the credentials file is readable by others";
     return false;
   }
-  // A pipe's open waits for its writer. What is opened must be what was looked at: not a link
-  // or another file put in its place meanwhile.
-  const int fd = ::open(iPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat opened;
-  if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
-    if (fd >= 0) ::close(fd);
-    oWhy = "no credentials file";
-    return false;
+  if (fd < 0) {
+    // A pipe's open waits for its writer. What is opened must be what was looked at: not a link
+    // or another file put in its place meanwhile.
+    fd = ::open(iPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened;
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+      if (fd >= 0) ::close(fd);
+      oWhy = "no credentials file";
+      return false;
+    }
   }
   std::string text;
   char buffer[4096];
@@ -466,13 +488,14 @@ int main(int argc, char** argv) {
   }
 
   std::string password = args[3], loginXml = args[4], why;
-  if (args[3] == kMarker) {
+  const int inherited = InheritedDescriptorOf(args[3]);
+  if (args[3] == kMarker || inherited >= 0) {
     std::string filedLoginXml;
-    if (!ReadCredentials(folder + "/" + std::string(kMarker + 1), password, filedLoginXml, why)) {
+    if (!ReadCredentials(inherited, folder + "/" + std::string(kMarker + 1), password, filedLoginXml, why)) {
       log << "credentials: " << why << "\n";
       return 7;
     }
-    if (args[4] == kMarker) loginXml = filedLoginXml;
+    if (args[4] == args[3]) loginXml = filedLoginXml;
   }
   const char* record = std::getenv("QKT_TRANSCEIVER_RECORD");
   std::ofstream recordOut;
