@@ -68,10 +68,11 @@ class CATSettingRepository {
 
   // Writes the repository to its file. Several processes (two hosts of one user) may share the
   // file: under a lock of the file "<file>.lock" beside it (an open file description lock, the
-  // others' saves waited for a while), the values this process changed (written or removed
-  // since the last Commit, and other than the file held when this process last read or saved
-  // it) are put over what the file holds now, and the others' values stay; the repository then
-  // holds what the file holds. S_OK, or E_FAIL when there is
+  // others' saves waited for a while), the values this process changed (written or removed since
+  // it last read or saved the file) are put over what the file holds now, and the others' values
+  // stay; where both changed a value, this process's change wins if it came after its last
+  // Commit, the other's otherwise. The repository then holds what the file holds. S_OK, or
+  // E_FAIL when there is
   // no settings folder (errno ENOENT), the lock is held by another process for the whole wait
   // (EWOULDBLOCK), or the folder or the file cannot be written (errno tells why: ENOSPC on a
   // full disk).

@@ -247,24 +247,31 @@ HRESULT CATSettingRepository::SaveRepository() {
   if (!MakeFolders(folder)) return E_FAIL;
   const std::string filePath = GetFilePath();
   // Another process of the user (a second host) may have saved the file since this one read it:
-  // under the lock, what the file holds now is read again and only this process's changes are
-  // put over it; the others' values stay. A change is a value that differs both from the last
-  // Commit (what a dialog took over when it opened or last ended) and from what the file held
-  // when this process last read or saved it (so that another process's values, taken in by a
-  // save, are never written back as this one's).
+  // under the lock, what the file holds now is read again and this process's changes are put
+  // over it, value by value. A value this process left as it read or saved it keeps what the
+  // file holds now. A value it changed is written, unless the other process changed it as well
+  // and this one's change came before its last Commit (a value a dialog took over when it
+  // opened, say, which the user did not touch): then the other's stays.
   const int lock = TakeSaveLock(filePath);
   if (lock < 0) return E_FAIL;
   Values merged;
   (void)ReadFile(filePath, &merged);  // a missing or corrupt file: this process's changes alone
-  const auto differs = [](const Values& iFrom, const std::string& iName, const Value& iValue) {
-    const auto it = iFrom.find(iName);
-    return it == iFrom.end() || !(it->second == iValue);
+  const Values onFile = merged;
+  const auto same = [](const Values& iA, const Values& iB, const std::string& iName) {
+    const auto a = iA.find(iName), b = iB.find(iName);
+    if (a == iA.end() || b == iB.end()) return a == iA.end() && b == iB.end();
+    return a->second == b->second;
   };
-  for (const auto& s : m_values)
-    if (differs(m_committed, s.first, s.second) && differs(m_saved, s.first, s.second)) merged[s.first] = s.second;
-  for (const auto& s : m_saved)
-    if (m_values.find(s.first) == m_values.end() && m_committed.find(s.first) != m_committed.end())
-      merged.erase(s.first);
+  std::vector<std::string> names;
+  for (const Values* pValues : {&m_values, &m_saved})
+    for (const auto& s : *pValues) names.push_back(s.first);
+  for (const std::string& name : names) {
+    if (same(m_values, m_saved, name)) continue;                                    // not changed here
+    if (!same(onFile, m_saved, name) && same(m_values, m_committed, name)) continue;  // theirs is later
+    const auto ours = m_values.find(name);
+    if (ours == m_values.end()) merged.erase(name);
+    else merged[name] = ours->second;
+  }
   std::ostringstream out;
   out << kHeader << '\n';
   for (const auto& s : merged) {

@@ -183,8 +183,8 @@ TEST_F(Settings, SaveFailsWithoutAUsableFolder) {
 }
 
 // Two processes share the file: each read it before the other saved. A save puts only the
-// values its process changed since its last Commit (written or removed) over what the file
-// holds then; the other's stay, and the saving process goes on with them.
+// values its process changed (written or removed) over what the file holds then; the other's
+// stay, and the saving process goes on with them.
 TEST_F(Settings, ASaveKeepsWhatAnotherProcessSavedMeanwhile) {
   CATSettingRepository& r = *CATSettingRepository::GetRepository("TSTOptions");
   int v = 1;
