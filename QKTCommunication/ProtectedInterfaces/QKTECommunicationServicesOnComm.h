@@ -209,9 +209,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
                                  CATUnicodeString* pusFaultString, CATUnicodeString* pusFaultDetail, int* pSoapRc,
                                  const CATUnicodeString& iusSessionFileName = CATUnicodeString());
   // Logs out, through the external client, the PDM sessions that host processes of the user
-  // which ended without a logout (killed, say) left open: the session file each left names its
-  // session. Before the files of those processes are removed; a session that cannot be ended
-  // only times out in the PDM (traced).
+  // which ended without a logout (killed, say; their lock is free) left open: the session file
+  // each left names its session. Before the files of those processes are removed; a session that
+  // cannot be ended only times out in the PDM (traced).
   void EndSessionsOfEndedProcesses();
   // The service's "invoke" for the operations that call it directly, always through the
   // in-process proxy (in a session of its own when the logins go through the external client,
@@ -235,11 +235,12 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // Removes a credentials file (or named pipe) that an earlier version left in the exchange map
   // (a missing one is the normal case); a file that cannot be removed is a failure that names it.
   static HRESULT RemoveCredentialsFile(const CATUnicodeString& iusPath);
-  // Removes the credentials files earlier versions left in the exchange map, and the external
-  // client's files of host processes that have
-  // ended (credentials, session ids of sessions never ended, requests and answers, the answers
-  // left for callers, the private folders of the query dialog's external program with their
-  // credentials); one that cannot be removed fails the login.
+  // Removes the credentials files earlier versions left in the exchange map, and the files of
+  // host processes that have ended (QKTFileUtil::IsEndedHostProcess: their lock is free): the
+  // external client's credentials, session ids of sessions never ended, requests and answers,
+  // the answers left for callers, the private folders of the query dialog's external program
+  // with their credentials, and last their lock files. Another user's files are left alone; one
+  // of the user's that cannot be removed fails the login.
   static HRESULT RemoveLeftCredentials();
 
   QKTSoapComm m_SoapComm;
