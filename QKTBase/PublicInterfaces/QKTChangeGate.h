@@ -1,10 +1,12 @@
 // The one gate of the requests that change items the session loaded from the PDM: the changed
-// attributes of an item, a revise, a delete, a new relation. Before such a request goes out, the
-// gate reads what the PDM holds now of exactly the items it changes, and sends it only when none
-// of them changed since the session loaded it (another revision of it is current, it was deleted,
-// its lifecycle state or its lock changed); otherwise the user is told of each such item and
-// nothing is sent. The communication component sends these requests only while the gate holds
-// them open, so a command that sends one past the gate fails with an internal error.
+// attributes of an item, a revise, a delete, a new relation (a paste, a context create), a
+// promote, a delete of the newest file, a check-in, an update of sub-component relations, an
+// execute of the site's action. Before such a request goes out, the gate reads what the PDM holds
+// now of exactly the items it changes, and sends it only when none of them changed since the
+// session loaded it (another revision of it is current, it was deleted, its lifecycle state or
+// its lock changed); otherwise the user is told of each such item and nothing is sent. The
+// communication component sends these requests only while the gate holds them open, so a command
+// that sends one past the gate fails with an internal error.
 #ifndef QKTChangeGate_h
 #define QKTChangeGate_h
 
@@ -64,7 +66,8 @@ class QKTChangeGate {
   static bool IsGatedRequest(const CATUnicodeString& iusRequestXml);
   // The other request functions that change the PDM, each read before it is written elsewhere:
   // the check-out reads the current revisions of its targets; the update reads the current
-  // revisions and files of what it sends (check-in, upload, file data, synchronization); a create
+  // revisions and files of what it sends (check-in, upload, file data, synchronization), and the
+  // check-in command reads its targets through the gate (SendUnchanged); a create
   // makes a new item, of which the session loaded nothing: the register first asks the PDM for an
   // item of its class holding the number it registers, and sends nothing when one is held; the
   // new minor versions of files go out in the update, after its read; a method of the site's
