@@ -447,7 +447,8 @@ HRESULT QKTListActionCmd::Execute() {
       }
       Before = SentBefore;
       FilteredObjects = Sent;
-      if (SUCCEEDED(hrOperation)) QKT_CHECK_HR(TellPartlyCheckedIn(Sent, Left), "TellPartlyCheckedIn");
+      if (SUCCEEDED(hrOperation) && Left.Size() > 0)
+        QKT_CHECK_HR(TellPartlyCheckedIn(Sent, Left), "TellPartlyCheckedIn");
     }
   } else {
     hrOperation = Operation();
