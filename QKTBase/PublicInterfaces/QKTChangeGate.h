@@ -1,14 +1,17 @@
 // The one gate of the requests that change items the session loaded from the PDM: the changed
-// attributes of an item, a revise, a delete, a new relation. Before such a request goes out, the
-// gate reads what the PDM holds now of exactly the items it changes, and sends it only when none
-// of them changed since the session loaded it (another revision of it is current, it was deleted,
-// its lifecycle state or its lock changed); otherwise the user is told of each such item and
-// nothing is sent. The communication component sends these requests only while the gate holds
-// them open, so a command that sends one past the gate fails with an internal error.
+// attributes of an item, a revise, a delete, a new relation (a paste, a context create), a
+// promote, a delete of the newest file, a check-in, an update of sub-component relations, an
+// execute of the site's action. Before such a request goes out, the gate reads what the PDM holds
+// now of exactly the items it changes, and sends it only when none of them changed since the
+// session loaded it (another revision of it is current, it was deleted, its lifecycle state or
+// its lock changed); otherwise the user is told of each such item and nothing is sent. The
+// communication component sends these requests only while the gate holds them open, so a command
+// that sends one past the gate fails with an internal error.
 #ifndef QKTChangeGate_h
 #define QKTChangeGate_h
 
 #include <functional>
+#include <vector>
 
 #include "CATBaseUnknown.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -17,36 +20,66 @@
 class QKTChangeGate {
  public:
   // What the request does to its items (named in what the user is told).
-  enum Action { ChangeAttributes, Revise, Delete, AddRelation, Promote, DeleteNewestFile };
+  enum Action {
+    ChangeAttributes,
+    Revise,
+    Delete,
+    AddRelation,
+    Promote,
+    DeleteNewestFile,
+    CheckIn,
+    UpdateStructure,
+    Execute
+  };
 
   // The read: for the items (PDM object nodes, each once), tells the user (information list) of
-  // each that changed in the PDM since the session loaded it; *obChanged when one did. The named
-  // items are those the request only names (the child of a new relation): of them, only another
-  // current revision or a delete counts. The part of the UI library that owns the read before
-  // write registers it; unregistered, the gate fails with an internal error naming it and sends
-  // nothing. Returns the previous one.
+  // each that changed in the PDM since the session loaded it; *obChanged when one did, and the
+  // positions (from 1) in iItems of those of them that changed in *opChanged (when given). The
+  // named items are those the request only names (the child of a new relation): of them, only
+  // another current revision or a delete counts. The part of the UI library that owns the read
+  // before write registers it; unregistered, the gate fails with an internal error naming it and
+  // sends nothing. Returns the previous one.
   typedef HRESULT (*Reader)(Action iAction, const CATListValCATBaseUnknown_var& iItems,
-                            const CATListValCATBaseUnknown_var& iNamed, bool* obChanged);
+                            const CATListValCATBaseUnknown_var& iNamed, bool* obChanged,
+                            std::vector<int>* opChanged);
   static Reader SetReader(Reader iReader);
 
   // Reads the items the request nodes stand for (an object: itself; a relation: its left object,
   // whose structure it is part of) and the items it names only (ipNamed, when given) and, when
   // none changed, runs iSend, which issues the request, with the gate open. *obSent is false when
   // the read refused (the user was told) and nothing went out; a failed read sends nothing either
-  // and fails.
+  // and fails. Nodes of which nothing can be read (none given, or none a PDM node) send nothing
+  // and fail with an internal error: a change goes out only after its read.
   static HRESULT Send(Action iAction, const CATListValCATBaseUnknown_var& iNodes, const std::function<HRESULT()>& iSend,
                       bool* obSent, const CATListValCATBaseUnknown_var* ipNamed = NULL);
+  // The same read for a request that acts on each of its items on its own (a check-in): the
+  // items that changed are left out (the user was told of each), and iSend issues the request for
+  // the others, with the gate open; they are in *oSent, also when the request failed (empty when
+  // none went: nothing was sent). Here every node must be an object node.
+  static HRESULT SendUnchanged(Action iAction, const CATListValCATBaseUnknown_var& iNodes,
+                               const std::function<HRESULT(const CATListValCATBaseUnknown_var&)>& iSend,
+                               CATListValCATBaseUnknown_var* oSent);
 
-  // The request functions that go only through the gate (the function a request names), and
-  // whether a request names one of them.
+  // The request functions that go only through the gate, and whether a request names one of them
+  // (any of its functions).
   static const char* const* GatedFunctions();
   static bool IsGatedRequest(const CATUnicodeString& iusRequestXml);
   // The other request functions that change the PDM, each read before it is written elsewhere:
   // the check-out reads the current revisions of its targets; the update reads the current
-  // revisions and files of what it sends (check-in, upload, file data, synchronization); a create
+  // revisions and files of what it sends (check-in, upload, file data, synchronization), and the
+  // check-in command reads its targets through the gate (SendUnchanged); a create
   // makes a new item, of which the session loaded nothing: the register first asks the PDM for an
-  // item of its class holding the number it registers, and sends nothing when one is held.
+  // item of its class holding the number it registers, and sends nothing when one is held; the
+  // new minor versions of files go out in the update, after its read; a method of the site's
+  // (dynamicInvoke) fills a form's fields or carries out its OK with the values the user sees in
+  // the form, and names no item the session loaded.
   static const char* const* FunctionsReadElsewhere();
+  // The request functions that only read (or open and close the session).
+  static const char* const* ReadingFunctions();
+  // Whether every function a request names is one of the lists above: the communication
+  // component sends no other, so that each function the add-in can send is known to change the
+  // PDM through the gate, to be read before elsewhere, or to read only.
+  static bool IsKnownRequest(const CATUnicodeString& iusRequestXml);
   // Whether a request sent now goes through the gate.
   static bool IsOpen();
 

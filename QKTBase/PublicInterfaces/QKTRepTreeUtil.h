@@ -251,7 +251,19 @@ class QKTRepTreeUtil {
   static HRESULT SuggestInstanceName(const QKTIRepNode_var& spIRepNodeOnLeftPart,
                                      const QKTIRepNode_var& spIRepNodeOnRightPart,
                                      CATUnicodeString* pusSuggestedInstanceName);
-  // Creates the relation through the container and brings the rep trees up to date.
+  // The relations of the class from the left object that the PDM holds now, read into the graph
+  // (one expand along the relation); their nodes in *oRelNodes when given.
+  static HRESULT ReadPdmRelationsFrom(const CATUnicodeString& usRelationClassName, const QKTIPdmNode_var& spIPdmNodeOnLeft,
+                                      CATListValCATBaseUnknown_var* oRelNodes);
+  // The message that the PDM holds a relation of the class between the two objects already: the
+  // left and right objects' texts and the relation class; nothing is sent for it.
+  static CATError* PairAlreadyRelatedError(const QKTIPdmNode_var& spIPdmNodeOnLeft, const QKTIPdmNode_var& spIPdmNodeOnRight,
+                                           const CATUnicodeString& usRelationClassName);
+  // Whether a failure is that refusal.
+  static bool IsPairAlreadyRelated(HRESULT iFailure);
+  // Creates the relation through the container and brings the rep trees up to date. The window
+  // shows the left object's relations of the class as the PDM holds them (those another user made
+  // meanwhile too); a pair the PDM relates already is named and not sent.
   static HRESULT CreateRelationAndUpdateRep(const CATUnicodeString& usRelationClassName,
                                             const QKTIRepNode_var& spIRepNodeOnLeftObject,
                                             const QKTIRepNode_var& spIRepNodeOnRightObject,

@@ -516,7 +516,7 @@ TEST_F(CommOperationsTest, UpdatePdmFileDataWritesTheUpdateParametersAndLinkTarg
 // A drawing shown in the current window whose drawing attributes differ from the PDM's goes out
 // once: as its record of changed properties (the changed names and the window's values, then
 // the node's update fragment) inside the node's own element.
-TEST_F(CommOperationsTest, UpdatePdmFileDataSendsAChangedDrawingOnceAsItsChangedPropertiesRecord) {
+TEST_F(CommOperationsTest, OnlyTheUpdateSendsAChangedDrawingOnceAsItsChangedPropertiesRecord) {
   LogIn();
   // The session names the PDM class of drawings.
   Answer("invoke", "<response><function name=\"getQktSessionInformation\"><o>"
@@ -557,13 +557,23 @@ TEST_F(CommOperationsTest, UpdatePdmFileDataSendsAChangedDrawingOnceAsItsChanged
   FileNodes.Append(spDrawing);
   CATListValCATUnicodeString Keys;
   Keys.Append("K1");
+  const std::string record = "<catiaProperties><a name=\"CatiaDrwAttrNames\">{Title}</a>"
+                             "<a name=\"CatiaDrwAttrValues\">{Bolt}</a></catiaProperties>";
+  // A read of the file data (as a load, a refresh or the change gate's read sends it) writes
+  // nothing: the drawing goes as its node, without the changed title.
   CATIDOMDocument_var spResponse;
   hr = m_spComm->UpdatePdmFileData(&FileNodes, Keys, NoProducts, CATListValCATUnicodeString(), &spResponse, "", NULL);
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  const std::string read = OnlyRequest().Part("request").value_or("");
+  EXPECT_EQ(read.find("CatiaDrwAttr"), std::string::npos) << read;
+  EXPECT_NE(read.find("<a name=\"key\">D-1</a>"), std::string::npos) << read;
+  // The update's write carries the title the user changed.
+  m_Server.ClearReceived();
+  hr = m_spComm->UpdatePdmFileData(&FileNodes, Keys, NoProducts, CATListValCATUnicodeString(), &spResponse,
+                                   "UpdateBeforeFileUpload", NULL);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   EXPECT_TRUE(!!spResponse);
   const std::string body = OnlyRequest().Part("request").value_or("");
-  const std::string record = "<catiaProperties><a name=\"CatiaDrwAttrNames\">{Title}</a>"
-                             "<a name=\"CatiaDrwAttrValues\">{Bolt}</a></catiaProperties>";
   const size_t at = body.find(record);
   ASSERT_NE(at, std::string::npos) << body;
   EXPECT_EQ(body.find(record, at + 1), std::string::npos) << body;

@@ -30,6 +30,7 @@
 #include "QKTDialogAttributeList.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTDocUtil.h"
+#include "QKTECommunicationServicesOnComm.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
@@ -510,36 +511,84 @@ GateRead& LastGateRead() {
   return s_Read;
 }
 HRESULT RecordGateRead(QKTChangeGate::Action, const CATListValCATBaseUnknown_var& iItems,
-                       const CATListValCATBaseUnknown_var& iNamed, bool* obChanged) {
+                       const CATListValCATBaseUnknown_var& iNamed, bool* obChanged, std::vector<int>* opChanged) {
   LastGateRead().items = Keys(iItems);
   LastGateRead().named = Keys(iNamed);
   *obChanged = LastGateRead().bChanged;
+  if (opChanged) opChanged->clear();
   return S_OK;
 }
 
-// Every request the PDM service may change its state for either passes the change gate or is
-// read before it is written in its own action (the gate names which); a request of the gate's
-// sent past it fails before anything goes out, and one sent through it goes out only when the
-// gate's read found none of its items changed. The read is of the items the request changes (a
-// relation: its left object) and of those it only names.
-TEST_F(CommRequestWireTest, ChangeRequestsGoOutOnlyThroughTheChangeGate) {
-  std::set<std::string> gated, elsewhere;
-  for (const char* const* f = QKTChangeGate::GatedFunctions(); *f; ++f) gated.insert(*f);
-  for (const char* const* f = QKTChangeGate::FunctionsReadElsewhere(); *f; ++f) elsewhere.insert(*f);
-  for (const std::string& function : pdmserver::PdmChangingFunctions())
-    EXPECT_TRUE(gated.count(function) + elsewhere.count(function) == 1) << function;
-  for (const std::string& function : gated) EXPECT_EQ(pdmserver::PdmChangingFunctions().count(function), 1u) << function;
+std::set<std::string> Functions(const char* const* iList) {
+  std::set<std::string> functions;
+  for (const char* const* f = iList; *f; ++f) functions.insert(*f);
+  return functions;
+}
 
-  // Through the external client program, which sends every action.
-  Start(true);
+// The request functions the add-in can send are those the change gate knows: each changes the
+// PDM through the gate, is read before it is written in its own action, or only reads, and the
+// communication component sends no other (a request naming another is refused before anything
+// goes out). None of those that only read is one the PDM service may change its state for, and
+// every one of those the service may change its state for is one the add-in knows to change.
+TEST_F(CommRequestWireTest, EveryFunctionTheAddInSendsIsKnownToChangeOrToRead) {
+  const std::set<std::string> gated = Functions(QKTChangeGate::GatedFunctions());
+  const std::set<std::string> elsewhere = Functions(QKTChangeGate::FunctionsReadElsewhere());
+  const std::set<std::string> reading = Functions(QKTChangeGate::ReadingFunctions());
+  std::set<std::string> sendable;
+  for (const std::set<std::string>* list : {&gated, &elsewhere, &reading})
+    for (const std::string& function : *list) {
+      EXPECT_TRUE(sendable.insert(function).second) << function << " is in two lists";
+      EXPECT_TRUE(QKTChangeGate::IsKnownRequest(Head(function) + kTail)) << function;
+    }
+  for (const std::string& function : reading) EXPECT_EQ(pdmserver::PdmChangingFunctions().count(function), 0u) << function;
+  for (const std::string& function : pdmserver::PdmChangingFunctions())
+    EXPECT_EQ(gated.count(function) + elsewhere.count(function), 1u) << function;
+  // Functions the writer's operations name that change the PDM, each known as such.
+  for (const char* function : {"updateSubCmpRels", "createNewMinorObjects", "execute", "dynamicInvoke",
+                               "contextCreateItem", "checkIn", "updateItem"})
+    EXPECT_EQ(gated.count(function) + elsewhere.count(function), 1u) << function;
+
+  // A request naming a function nobody classified, alone or after a known one, is refused on the
+  // wire before anything goes out.
+  Start(false);
+  QKTECommunicationServicesOnComm* pComm =
+      dynamic_cast<QKTECommunicationServicesOnComm*>(static_cast<QKTICommunicationServices*>(m_spComm));
+  ASSERT_TRUE(pComm != nullptr);
+  for (const std::string& request :
+       {Head("renameEverything") + kTail,
+        Head("query") + "</function><function name=\"renameEverything\" information=\"-\">" + kTail}) {
+    SCOPED_TRACE(request);
+    EXPECT_FALSE(QKTChangeGate::IsKnownRequest(request));
+    CATIDOMDocument_var spResponse;
+    const HRESULT hr = pComm->StartSoapRequest("Query", request, &spResponse, 0, NULL);
+    EXPECT_EQ(AttachedMessageId(hr), kPreconditionMessageId) << AttachedMessage(hr);
+    EXPECT_EQ(AttachedParameter(hr), "QKTChangeGate::IsKnownRequest(iusRequestXml)");
+    EXPECT_TRUE(m_Server.Received().empty());
+  }
+}
+
+// A request of the gate's sent past it fails before anything goes out, and one sent through it
+// goes out only when the gate's read found none of its items changed, on every way a request
+// leaves: the external client program, the in-process client, and the service's "invoke". The
+// read is of the items the request changes (a relation: its left object) and of those it only
+// names; a change of which nothing can be read is not sent.
+class CommChangeGateWireTest : public CommRequestWireTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CommChangeGateWireTest, ChangeRequestsGoOutOnlyThroughTheChangeGate) {
+  const std::set<std::string> gated = Functions(QKTChangeGate::GatedFunctions());
+  Start(GetParam());
   PdmRule any;
-  for (const char* operation : {"invoke", "updateItem"}) {
+  for (const std::string& operation : pdmserver::OperationNames()) {
+    if (operation == "login" || operation == "logout") continue;
     any.operation = operation;
     any.returnText = Answer("x", "");
     m_Server.AddRule(any);
   }
   QKTDialogObjContainer Changed;
   ASSERT_EQ(S_OK, Changed.AddStringAttribute("name", "Washer"));
+  QKTDialogObjContainer NewItem;
+  ASSERT_EQ(S_OK, NewItem.SetClass("Doc"));
+  ASSERT_EQ(S_OK, NewItem.AddStringAttribute("name", "Plan"));
   CATListValCATBaseUnknown_var Objects, Mixed;
   Objects.Append(m_spPart);
   Mixed.Append(m_spRel);
@@ -551,28 +600,36 @@ TEST_F(CommRequestWireTest, ChangeRequestsGoOutOnlyThroughTheChangeGate) {
     CATListValCATBaseUnknown_var nodes, named;
     std::function<HRESULT()> call;
     std::vector<std::string> items, namedItems;  // as the gate reads them
+    bool externalOnly = false;  // the service has no operation of its own for it: only the program sends it
   };
   CATListValCATBaseUnknown_var Doc;
   Doc.Append(m_spDoc);
   const std::vector<Row> rows = {
       {"updateItem", QKTChangeGate::ChangeAttributes, Objects, {}, [&] { return m_spComm->UpdateItem(m_spPart, Changed, &spResponse); }, {"P-1"}, {}},
-      {"revise", QKTChangeGate::Revise, Objects, {}, [&] { return m_spComm->Revise(Objects, &spResponse); }, {"P-1"}, {}},
+      {"revise", QKTChangeGate::Revise, Objects, {}, [&] { return m_spComm->Revise(Objects, &spResponse); }, {"P-1"}, {}, true},
       {"delete", QKTChangeGate::Delete, Mixed, {}, [&] { return m_spComm->Delete(Mixed, &spResponse); }, {"P-1", "D-1"}, {}},
       {"delete", QKTChangeGate::Delete, Doc, {}, [&] { return m_spComm->Delete(m_spDoc, &spResponse); }, {"D-1"}, {}},
       {"createRelation", QKTChangeGate::AddRelation, Objects, Doc,
        [&] { return m_spComm->CreateRelation("PartDoc", m_spPart, m_spDoc, QKTDialogAttributeList(), &spResponse); },
        {"P-1"}, {"D-1"}},
-      {"promote", QKTChangeGate::Promote, Objects, {}, [&] { return m_spComm->Promote(Objects, &spResponse); }, {"P-1"}, {}},
+      {"promote", QKTChangeGate::Promote, Objects, {}, [&] { return m_spComm->Promote(Objects, &spResponse); }, {"P-1"}, {}, true},
       {"delNewestFileOfBusObj", QKTChangeGate::DeleteNewestFile, Objects, {},
-       [&] { return m_spComm->DeleteNewestFileOfBusinessObject(Objects, &spResponse); }, {"P-1"}, {}},
+       [&] { return m_spComm->DeleteNewestFileOfBusinessObject(Objects, &spResponse); }, {"P-1"}, {}, true},
+      {"updateSubCmpRels", QKTChangeGate::UpdateStructure, Objects, {},
+       [&] { return m_spComm->UpdateSubCmpRels(QKTIPdmObjNode_var(m_spPart), &spResponse, "P-1"); }, {"P-1"}, {}, true},
+      {"execute", QKTChangeGate::Execute, Objects, {},
+       [&] { return m_spComm->Execute(QKTINodeAttributes_var(m_spPart), QKTDialogObjContainer(), &spResponse); }, {"P-1"}, {}, true},
+      // Through the service's "invoke": a new item below the loaded part.
+      {"contextCreateItem", QKTChangeGate::AddRelation, Objects, {},
+       [&] { return m_spComm->ContextCreateItem(QKTINodeAttributes_var(m_spPart), NewItem); }, {"P-1"}, {}},
   };
   std::set<std::string> covered;
   const QKTChangeGate::Reader previous = QKTChangeGate::SetReader(&RecordGateRead);
+  m_GateHeldOpen.Close();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.function);
     covered.insert(row.function);
     // Past the gate: refused before anything is written to the service.
-    m_GateHeldOpen.Close();
     const HRESULT hrPast = row.call();
     EXPECT_TRUE(FAILED(hrPast));
     EXPECT_EQ(AttachedMessageId(hrPast), kPreconditionMessageId) << AttachedMessage(hrPast);
@@ -587,20 +644,57 @@ TEST_F(CommRequestWireTest, ChangeRequestsGoOutOnlyThroughTheChangeGate) {
     EXPECT_EQ(LastGateRead().items, row.items);
     EXPECT_EQ(LastGateRead().named, row.namedItems);
     EXPECT_TRUE(m_Server.Received().empty());
+    // Through the gate without anything it could read: nothing goes, and nothing is read.
+    LastGateRead() = GateRead();
+    for (const CATListValCATBaseUnknown_var& unreadable : {CATListValCATBaseUnknown_var(), [] {
+           CATListValCATBaseUnknown_var none;
+           none.Append(CATBaseUnknown_var());
+           return none;
+         }()}) {
+      bSent = true;
+      const HRESULT hrUnread = QKTChangeGate::Send(row.action, unreadable, row.call, &bSent);
+      EXPECT_EQ(AttachedMessageId(hrUnread), kPreconditionMessageId) << AttachedMessage(hrUnread);
+      EXPECT_FALSE(bSent);
+      EXPECT_TRUE(LastGateRead().items.empty());
+      EXPECT_TRUE(m_Server.Received().empty());
+    }
     // Through the gate, whose read found nothing changed: the request goes, once, and the gate
-    // is closed again after it.
+    // is closed again after it (the in-process client refuses what only the program sends).
     LastGateRead().bChanged = false;
     const HRESULT hrSent = QKTChangeGate::Send(row.action, row.nodes, row.call, &bSent, row.named.Size() ? &row.named : nullptr);
+    EXPECT_FALSE(QKTChangeGate::IsOpen());
+    std::vector<pdmserver::PdmReceivedRequest> received;
+    for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+      if (request.operation != "login") received.push_back(request);  // the invoke's own session
+    if (row.externalOnly && !GetParam()) {
+      EXPECT_EQ(AttachedMessageId(hrSent), "QKTMessageUtil.ActionNeedsExternalSoapClient_1171") << AttachedMessage(hrSent);
+      EXPECT_TRUE(received.empty());
+      m_Server.ClearReceived();
+      continue;
+    }
     EXPECT_EQ(hrSent, S_OK) << AttachedMessage(hrSent);
     EXPECT_TRUE(bSent);
-    EXPECT_FALSE(QKTChangeGate::IsOpen());
-    const auto received = m_Server.Received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(pdmserver::FunctionNameOf(received[0].Part("request").value_or("")), row.function);
     m_Server.ClearReceived();
   }
+  // A request that names a gated function after another is held as one that names it first.
+  QKTECommunicationServicesOnComm* pComm =
+      dynamic_cast<QKTECommunicationServicesOnComm*>(static_cast<QKTICommunicationServices*>(m_spComm));
+  ASSERT_TRUE(pComm != nullptr);
+  const std::string twoFunctions =
+      Head("query") + "</function><function information=\"-\" name=\"delete\"><o><a name=\"key\">P-1</a></o>" + kTail;
+  EXPECT_TRUE(QKTChangeGate::IsGatedRequest(twoFunctions));
+  const HRESULT hrTwo = pComm->StartSoapRequest("Query", twoFunctions, &spResponse, 0, NULL);
+  EXPECT_EQ(AttachedParameter(hrTwo), "QKTChangeGate::IsOpen()") << AttachedMessage(hrTwo);
+  EXPECT_TRUE(m_Server.Received().empty());
   QKTChangeGate::SetReader(previous);
   EXPECT_EQ(covered, gated);
 }
+
+INSTANTIATE_TEST_SUITE_P(EverySendPath, CommChangeGateWireTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& iInfo) {
+                           return std::string(iInfo.param ? "ExternalClient" : "InProcessClient");
+                         });
 
 }  // namespace

@@ -63,6 +63,12 @@ class TSTERelCommServices : public TSTStubCommunicationServices {
     CATUnicodeString usXml(s_Response.c_str());
     return QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, pspIDOMDocumentOnResponse, 0);
   }
+  // The read of the left object's relations before a creation: the PDM holds none of them.
+  HRESULT Expand(const QKTINodeAttributes_var&, const QKTDialogObjContainer&,
+                 CATIDOMDocument_var* pspIDOMDocumentOnResponse) override {
+    CATUnicodeString usXml("<response><function name=\"expand\"></function></response>");
+    return QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, pspIDOMDocumentOnResponse, 0);
+  }
   static std::string s_Response;
   static std::vector<std::string> s_Calls;
 };

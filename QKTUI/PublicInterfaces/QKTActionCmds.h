@@ -90,6 +90,9 @@ class QKTListActionCmd : public QKTActionCmd {
   // have yet (the document of a file object, or of a part's file object that the PDM checks in
   // with the part), each named in the information list with those documents. Giving the lock
   // back would leave that work in the session, where no update can send it any more.
+  // After a check-in that the change gate let go for some targets only: which were checked in and
+  // which not (their reasons are listed before).
+  HRESULT TellPartlyCheckedIn(const CATListValCATBaseUnknown_var& iSent, const CATListValCATBaseUnknown_var& iLeft);
   HRESULT LeaveOutUnsentWork(CATListValCATBaseUnknown_var* pFilteredObjects, CATListValCATUnicodeString* pNodeStrings);
   // Reads the nodes again from the PDM (after an answer was lost), for a check-in or check-out
   // with the CATIA file objects of the parts among them, and shows them so.

@@ -663,6 +663,11 @@ class CreateRelationDialogTest : public EditDocTest {
     if (!ibTwoPartClasses) m_SchemaMore.clear();
     Start();
     Merge(tst::Resp(O("M", "Model", V("QktIsEditAllowed", "true"))));
+    // The paste reads the target's relations of the class first: the PDM holds none.
+    pdmserver::PdmRule lines;
+    lines.operation = "expand";
+    lines.returnText = "<response><function name=\"expand\"></function></response>";
+    m_Server.AddRule(lines);
     const HRESULT hr = m_spCont->UpdateAllRepTrees(TRUE, FALSE, QKTNodeRelationInfo("PartStruct", "LEFT_TO_RIGHT"),
                                                    nullptr, nullptr, TRUE);
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);

@@ -11,7 +11,8 @@ const std::set<std::string>& PdmChangingFunctions() {
       "checkOut",   "checkOut2",         "checkIn",          "promote",         "revise",
       "delNewestFileOfBusObj",           "upload",           "createItem",      "createItemDP",
       "contextCreateItem",               "uploadAndRegister", "updateItem",     "createRelation",
-      "delete",     "updatePdmFileData", "synchronizeSubParts", "synchronizeSubPart", "synchronizePart"};
+      "delete",     "updatePdmFileData", "synchronizeSubParts", "synchronizeSubPart", "synchronizePart",
+      "updateSubCmpRels", "createNewMinorObjects", "execute", "dynamicInvoke"};
   return kChanging;
 }
 

@@ -3,6 +3,9 @@
 // for a free instance name and creates the relation, after which the rep trees show it.
 // Roles: left is the parent of the new relation (the rep node pasted onto), right the child
 // (the rep node that was copied).
+#include <new>
+#include <vector>
+
 #include "CATCommand.h"
 #include "CATIDOMDocument.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -11,6 +14,7 @@
 #include "QKTCommUtil.h"
 #include "QKTCreateRelationNotif.h"
 #include "QKTDialogObjContainer.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTICommunicationServices.h"
@@ -36,6 +40,8 @@
 CATCommand QKTRepTreeUtil::s_Command;
 
 namespace {
+const char* const kPairAlreadyRelatedId = "QKTRepTreeUtil.PairAlreadyRelated_2161";
+
 // The registered delivery of the create-relation notification (a registration, not state).
 QKTRepTreeUtil::CreateRelationDelivery& CreateRelationDeliverySlot() {
   static QKTRepTreeUtil::CreateRelationDelivery s_Delivery = NULL;
@@ -223,16 +229,12 @@ HRESULT ShowCreatedRelation(const QKTIRepNodeCont_var& spIRepNodeCont, const CAT
   Relations.Append(QKTNodeRelationInfo(usRelationClassName, usLEFT_TO_RIGHT));
   QKTIPdmNode_var spIPdmNodeOnLeft;
   QKT_CHECK_HR(spIRepNodeOnLeftObject->GetPdmNode(&spIPdmNodeOnLeft, 1, NULL), "GetPdmNode");
-  // A left rep node that did not show the relations of that class shows them all from now on, not
-  // the new one alone: the relations of the class the graph holds from the left object (another
-  // window's expand brought them) and their right objects are stamped with the current action
-  // index, as the new relation is, so that the tree takes them with it.
-  CATListValQKTNodeRelationInfo Displayed;
-  QKT_CHECK_HR(spIRepNodeOnLeftObject->GetPdmRelationsToBeDisplayed(&Displayed), "GetPdmRelationsToBeDisplayed");
-  bool bShownBefore = false;
-  for (int i = 1; i <= Displayed.Size(); ++i) bShownBefore = bShownBefore || Displayed[i] == Relations[1];
+  // The left rep node shows all the relations of that class from now on, not the new one alone:
+  // the relations of the class the graph holds from the left object (the read before the
+  // creation brought those the PDM holds, another user's too) and their right objects are stamped
+  // with the current action index, as the new relation is, so that the tree takes them with it.
   QKTIPdmObjNode_var spIPdmObjNodeOnLeft(spIPdmNodeOnLeft);
-  if (!bShownBefore && !!spIPdmObjNodeOnLeft) {
+  if (!!spIPdmObjNodeOnLeft) {
     CATListValCATBaseUnknown_var FarObjects, RelNodes;
     const CATListValCATUnicodeString NoClassFilter;
     QKT_CHECK_HR(spIPdmObjNodeOnLeft->GetRightNodes(usRelationClassName, &FarObjects, &RelNodes, ALL_NODES, FALSE,
@@ -277,29 +279,10 @@ HRESULT ShowCreatedRelation(const QKTIRepNodeCont_var& spIRepNodeCont, const CAT
 // whether the PDM made the relation, and nobody makes it a second time unawares.
 HRESULT ReadRelationsOfLeftAgain(const CATUnicodeString& usRelationClassName, const QKTIRepNode_var& spIRepNodeOnLeft) {
   QKTDebugUtil debug("QKTRepTreeUtil::ReadRelationsOfLeftAgain", 0);
-  QKTSchemaRelation* pRelation = NULL;
-  QKT_CHECK_HR(QKTSchemaUtil::GetSchemaRelationPtr(usRelationClassName, &pRelation), "QKTSchemaUtil::GetSchemaRelationPtr");
-  QKT_ASSERT(pRelation != NULL);
-  QKTSchemaRelationship* pRelationship = pRelation->GetLeftToRightRelationshipPtr();
-  QKT_ASSERT(pRelationship != NULL);
-  QKTDialogObjContainer DialogObjContainer;
-  QKT_CHECK_HR(DialogObjContainer.SetExpandRelationInformation(pRelation->GetName(), pRelationship->GetName(), "",
-                                                              pRelation->GetInfo()),
-               "SetExpandRelationInformation");
   QKTIPdmNode_var spIPdmNodeOnLeft;
   QKT_CHECK_HR(spIRepNodeOnLeft->GetPdmNode(&spIPdmNodeOnLeft, 1, NULL), "GetPdmNode");
-  QKTINodeAttributes_var spINodeAttributesOnLeft(spIPdmNodeOnLeft);
-  QKT_CHECK_VAR(spINodeAttributesOnLeft);
-  QKTICommunicationServices_var spICommunicationServices;
-  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
-  QKT_CHECK_VAR(spICommunicationServices);
-  CATIDOMDocument_var spResponse;
-  QKT_CHECK_HR(spICommunicationServices->Expand(spINodeAttributesOnLeft, DialogObjContainer, &spResponse),
-               "QKTICommunicationServices::Expand");
-  QKTIPdmNodeCont_var spIPdmNodeCont;
-  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
-  QKT_CHECK_VAR(spIPdmNodeCont);
-  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
+  QKT_CHECK_HR(QKTRepTreeUtil::ReadPdmRelationsFrom(usRelationClassName, spIPdmNodeOnLeft, NULL),
+               "QKTRepTreeUtil::ReadPdmRelationsFrom");
   QKT_RETURN_OK;
 }
 
@@ -360,6 +343,53 @@ HRESULT ShowCreatedRelationElsewhere(const QKTIRepNodeCont_var& spIRepNodeCont, 
 }
 }  // namespace
 
+HRESULT QKTRepTreeUtil::ReadPdmRelationsFrom(const CATUnicodeString& usRelationClassName,
+                                             const QKTIPdmNode_var& spIPdmNodeOnLeft,
+                                             CATListValCATBaseUnknown_var* oRelNodes) {
+  QKTDebugUtil debug("QKTRepTreeUtil::ReadPdmRelationsFrom", 0);
+  QKT_CHECK_VAR(spIPdmNodeOnLeft);
+  QKTSchemaRelation* pRelation = NULL;
+  QKT_CHECK_HR(QKTSchemaUtil::GetSchemaRelationPtr(usRelationClassName, &pRelation), "QKTSchemaUtil::GetSchemaRelationPtr");
+  QKT_ASSERT(pRelation != NULL);
+  // A relation the schema names no left-to-right relationship for is expanded by its name alone.
+  QKTSchemaRelationship* pRelationship = pRelation->GetLeftToRightRelationshipPtr();
+  QKTDialogObjContainer DialogObjContainer;
+  QKT_CHECK_HR(DialogObjContainer.SetExpandRelationInformation(pRelation->GetName(),
+                                                              pRelationship ? pRelationship->GetName() : CATUnicodeString(),
+                                                              "", pRelation->GetInfo()),
+               "SetExpandRelationInformation");
+  QKTINodeAttributes_var spINodeAttributesOnLeft(spIPdmNodeOnLeft);
+  QKT_CHECK_VAR(spINodeAttributesOnLeft);
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(spICommunicationServices->Expand(spINodeAttributesOnLeft, DialogObjContainer, &spResponse),
+               "QKTICommunicationServices::Expand");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATListValCATBaseUnknown_var Objs, Rels;
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, &Objs, &Rels), "spIPdmNodeCont->UpdatePdmGraph");
+  if (oRelNodes) *oRelNodes = Rels;
+  QKT_RETURN_OK;
+}
+
+CATError* QKTRepTreeUtil::PairAlreadyRelatedError(const QKTIPdmNode_var& spIPdmNodeOnLeft,
+                                                  const QKTIPdmNode_var& spIPdmNodeOnRight,
+                                                  const CATUnicodeString& usRelationClassName) {
+  QKTError* pError = new (std::nothrow) QKTError(kPairAlreadyRelatedId, "QKTUserMessages");
+  if (pError)
+    pError->SetNLSParameters(std::vector<CATUnicodeString>{QKTTraceUtil::GetNodeString(spIPdmNodeOnLeft, 0),
+                                                           QKTTraceUtil::GetNodeString(spIPdmNodeOnRight, 0),
+                                                           usRelationClassName});
+  return pError;
+}
+
+bool QKTRepTreeUtil::IsPairAlreadyRelated(HRESULT iFailure) {
+  return FAILED(iFailure) && QKTMessageUtil::ErrorHasMessageId(iFailure, kPairAlreadyRelatedId);
+}
+
 HRESULT QKTRepTreeUtil::CreateRelationAndUpdateRep(const CATUnicodeString& usRelationClassName,
                                                    const QKTIRepNode_var& spIRepNodeOnLeftObject,
                                                    const QKTIRepNode_var& spIRepNodeOnRightObject,
@@ -373,6 +403,19 @@ HRESULT QKTRepTreeUtil::CreateRelationAndUpdateRep(const CATUnicodeString& usRel
   QKT_CHECK_VAR(spIRepNodeCont);
   const HRESULT hrCreate =
       spIRepNodeCont->CreateRelation(usRelationClassName, spIRepNodeOnLeftObject, spIRepNodeOnRightObject, RelationAttributes);
+  if (IsPairAlreadyRelated(hrCreate)) {
+    // Nothing was sent: the read before the creation found the pair related in the PDM (another
+    // user's paste, or an earlier one from a window that did not show it). The window shows the
+    // relations the PDM holds, and the refusal goes back as it came.
+    CATError* pError = CATError::CATGetLastError(hrCreate);
+    if (SUCCEEDED(ShowCreatedRelation(spIRepNodeCont, usRelationClassName, spIRepNodeOnLeftObject, spIRepNodeOnRightObject)))
+      QKT_CHECK_HR_TRACE(ShowCreatedRelationElsewhere(spIRepNodeCont, usRelationClassName, spIRepNodeOnLeftObject,
+                                                      spIRepNodeOnRightObject),
+                         "ShowCreatedRelationElsewhere");
+    else
+      QKT_TRACE("QKTRepTreeUtil::CreateRelationAndUpdateRep -> the relations held were not shown");
+    return CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
+  }
   if (FAILED(hrCreate)) {
     if (!QKTMessageUtil::FailedWithCause(hrCreate, QKTMessage::kCauseAnswerLost)) QKT_CHECK_HR(hrCreate, "CreateRelation");
     CATError* pError = CATError::CATGetLastError(hrCreate);

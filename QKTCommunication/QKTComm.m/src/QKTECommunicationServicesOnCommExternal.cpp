@@ -30,6 +30,7 @@
 #include "CATLib.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATUnicodeString.h"
+#include "QKTChangeGate.h"
 #include "QKTCommSessionData.h"
 #include "QKTDebugUtil.h"
 #include "QKTECommunicationServicesOnComm.h"
@@ -443,6 +444,9 @@ HRESULT QKTECommunicationServicesOnComm::CallInvoke(const CATUnicodeString& iusA
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::CallInvoke", 0);
   QKT_ASSERT(pSoapRc != NULL);
   QKT_TRACE("QKTECommunicationServicesOnComm::CallInvoke -> " + iusAction);
+  // As every other request: one that changes loaded items goes out only through the change gate.
+  QKT_ASSERT(QKTChangeGate::IsKnownRequest(iusRequestXml));
+  if (QKTChangeGate::IsGatedRequest(iusRequestXml)) QKT_ASSERT(QKTChangeGate::IsOpen());
   QKT_CHECK_HR(PrepareSoapSession(), "PrepareSoapSession");
   CATUnicodeString usSystem;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmSystem(&usSystem), "QKTGlobVarsUtil::GetPdmSystem");

@@ -204,6 +204,9 @@ HRESULT QKTECommunicationServicesOnComm::UpdatePdmFileData(CATListValCATBaseUnkn
   const CATListValCATUnicodeString& ProductKeys = AllTrafoMatrixInfos;
   const CATListValCATBaseUnknown_var* pAdditionalNodes = pPsnNodes;
 
+  // The update sends its file data before and after its uploads, naming which; every other
+  // request of file data only reads.
+  const bool bUpdateWrite = iusInformation == "UpdateBeforeFileUpload" || iusInformation == "UpdateAfterFileUpload";
   CATUnicodeString usRequest;
   QKT_CHECK_HR(QKTXmlUtil::OpenXmlRequest("updatePdmFileData", &usRequest, iusInformation),
                "QKTXmlUtil::OpenXmlRequest");
@@ -214,15 +217,17 @@ HRESULT QKTECommunicationServicesOnComm::UpdatePdmFileData(CATListValCATBaseUnkn
       if (spIPdmObjNode == NULL_var) continue;
       CATUnicodeString usFragment;
       QKT_CHECK_HR(UpdateParameterFragment(bKeys ? &FileKeys : NULL, i, &usFragment), "UpdateParameterFragment");
-      // A drawing shown in the current window carries the drawing attributes that differ from
-      // the PDM; when the check fails the drawing is written with its own element. A class that
-      // cannot be read or classified ends the request: the node's file data would go unsaid.
+      // In the update's write, a drawing shown in the current window carries the drawing
+      // attributes that differ from the PDM; when the check fails the drawing is written with its
+      // own element. A read of the file data (any other information) writes nothing: it names
+      // the drawing only. A class that cannot be read or classified ends the request: the node's
+      // file data would go unsaid.
       CATUnicodeString usClass;
       QKT_CHECK_HR(spIPdmObjNode->GetClassAttr(&usClass, NULL), "spIPdmObjNode->GetClassAttr");
       unsigned char bIsDrawing = 0;
       QKT_CHECK_HR(QKTPdmSessionUtil::IsCatiaFileClass(QKT_CATIAFILECLASS_CATDRAWING, usClass, &bIsDrawing),
                    "QKTPdmSessionUtil::IsCatiaFileClass");
-      if (bIsDrawing) {
+      if (bIsDrawing && bUpdateWrite) {
         QKTChangedCatiaPropertiesInfo ChangedDrwProperties;
         const HRESULT hrCheck = QKTPdmGraphUtil::CheckCatDrawingProperties(spIPdmObjNode, &ChangedDrwProperties);
         QKT_CHECK_HR_TRACE(hrCheck, "QKTPdmGraphUtil::CheckCatDrawingProperties");

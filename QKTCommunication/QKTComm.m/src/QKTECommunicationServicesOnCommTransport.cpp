@@ -126,7 +126,9 @@ HRESULT QKTECommunicationServicesOnComm::StartSoapRequest(const CATUnicodeString
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::StartSoapRequest", 0);
   QKT_ASSERT(pspIDOMDocumentOnResponse != NULL);
   // A request that changes loaded items goes out only through the change gate, which read the
-  // items as the PDM holds them now: one sent past it is a defect of its command, and nothing goes.
+  // items as the PDM holds them now: one sent past it is a defect of its command, and nothing goes;
+  // so does a request of a function the gate does not know to change or to read.
+  QKT_ASSERT(QKTChangeGate::IsKnownRequest(iusRequestXml));
   if (QKTChangeGate::IsGatedRequest(iusRequestXml)) QKT_ASSERT(QKTChangeGate::IsOpen());
   CATUnicodeString usExtClientVar;
   QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usExtClientVar),

@@ -21,6 +21,7 @@
 #include "QKTNodeRelationInfo.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTRepTreeUtil.h"
 #include "QKTSchemaUtil.h"
 
 namespace {
@@ -361,6 +362,36 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::RefreshPdmNode(QKTIPdmNode_var* pspIPdmNod
   QKT_RETURN_OK;
 }
 
+namespace {
+// Reads the relations of the class from the left object that the PDM holds now (into the graph)
+// and fails with the user's message when one of them leads to the right object.
+HRESULT RefusePairRelatedInPdm(const CATUnicodeString& iusRelationClass, const QKTIPdmObjNode_var& ispIPdmObjNodeOnLeft,
+                               const QKTIPdmObjNode_var& ispIPdmObjNodeOnRight) {
+  QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::RefusePairRelatedInPdm", 0);
+  QKTIPdmNode_var spIPdmNodeOnLeft(ispIPdmObjNodeOnLeft), spIPdmNodeOnRight(ispIPdmObjNodeOnRight);
+  QKT_CHECK_VAR(spIPdmNodeOnLeft);
+  QKT_CHECK_VAR(spIPdmNodeOnRight);
+  CATListValCATBaseUnknown_var Held;
+  QKT_CHECK_HR(QKTRepTreeUtil::ReadPdmRelationsFrom(iusRelationClass, spIPdmNodeOnLeft, &Held),
+               "QKTRepTreeUtil::ReadPdmRelationsFrom");
+  for (int i = 1; i <= Held.Size(); i++) {
+    // The read expands along the class only: each relation it brings is one of the class.
+    QKTIPdmRelNode_var spIPdmRelNode(Held[i]);
+    if (!spIPdmRelNode) continue;
+    QKTIPdmObjNode_var spIPdmObjNodeOnRight;
+    if (FAILED(spIPdmRelNode->GetRightObject(&spIPdmObjNodeOnRight)) || !spIPdmObjNodeOnRight) {
+      CATError::CATCleanLastError();  // a relation without its right object names nobody
+      continue;
+    }
+    if (QKTIPdmNode_var(spIPdmObjNodeOnRight)->GetPdmKey() != spIPdmNodeOnRight->GetPdmKey()) continue;
+    CATError* pRelated = QKTRepTreeUtil::PairAlreadyRelatedError(spIPdmNodeOnLeft, spIPdmNodeOnRight, iusRelationClass);
+    if (!pRelated) return QKTReturnAssertionFailed("pRelated != NULL", __LINE__, __FILE__);
+    QKT_RETURN_ERROR(pRelated);
+  }
+  QKT_RETURN_OK;
+}
+}  // namespace
+
 HRESULT QKTEPdmNodeContOnPdmNodeCont::CreateRelationInPdmGraph(const CATUnicodeString& iusRelationClass,
                                                                const QKTIPdmObjNode_var& ispIPdmObjNodeOnLeft,
                                                                const QKTIPdmObjNode_var& ispIPdmObjNodeOnRight,
@@ -379,7 +410,12 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::CreateRelationInPdmGraph(const CATUnicodeS
   bool bSent = false;
   QKT_CHECK_HR(QKTChangeGate::Send(
                    QKTChangeGate::AddRelation, Items,
-                   [&]() {
+                   [&]() -> HRESULT {
+                     // The parent's relations of the class as the PDM holds them now: a pair it
+                     // relates already (another user's paste, or one this window did not show)
+                     // gets no second relation.
+                     QKT_CHECK_HR(RefusePairRelatedInPdm(iusRelationClass, ispIPdmObjNodeOnLeft, ispIPdmObjNodeOnRight),
+                                  "RefusePairRelatedInPdm");
                      return spICommunicationServicesOnComm->CreateRelation(iusRelationClass, ispIPdmObjNodeOnLeft,
                                                                            ispIPdmObjNodeOnRight, iRelationAttributes,
                                                                            &spIDOMDocumentOnResponse);

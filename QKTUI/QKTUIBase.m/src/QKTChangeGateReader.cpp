@@ -45,6 +45,9 @@ const char* ActionKey(QKTChangeGate::Action iAction) {
     case QKTChangeGate::AddRelation: return "QKTChangeGate.Action.AddRelation";
     case QKTChangeGate::Promote: return "QKTChangeGate.Action.Promote";
     case QKTChangeGate::DeleteNewestFile: return "QKTChangeGate.Action.DeleteNewestFile";
+    case QKTChangeGate::CheckIn: return "QKTChangeGate.Action.CheckIn";
+    case QKTChangeGate::UpdateStructure: return "QKTChangeGate.Action.UpdateStructure";
+    case QKTChangeGate::Execute: return "QKTChangeGate.Action.Execute";
   }
   return "QKTChangeGate.Action.ChangeAttributes";
 }
@@ -69,10 +72,12 @@ HRESULT Tell(const char* iMessageId, const std::vector<CATUnicodeString>& iParam
 }
 
 HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseUnknown_var& iItems,
-                         const CATListValCATBaseUnknown_var& iNamed, bool* obChanged) {
+                         const CATListValCATBaseUnknown_var& iNamed, bool* obChanged,
+                         std::vector<int>* opChanged) {
   QKTDebugUtil debug("QKTChangeGateReader::ReadChangedItems", 0);
   QKT_ASSERT(obChanged != NULL);
   *obChanged = false;
+  if (opChanged) opChanged->clear();
   const CATUnicodeString usAction = CATMsgCatalog::BuildMessage("QKTUserMessages", ActionKey(iAction), NULL, 0, "");
   // What the session loaded, before the read merges what the PDM holds now.
   // The items changed first, then those only named: one read for all of them.
@@ -105,6 +110,7 @@ HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseU
                    "Tell");
     Told[static_cast<size_t>(Change.position)] = true;
     *obChanged = true;
+    if (opChanged && !bNamed) opChanged->push_back(Change.position);
   }
   // The items changed that are still current: their state and lock as the read merged them into
   // the graph.
@@ -132,6 +138,7 @@ HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseU
     if (loaded.bState && bState && usState != loaded.state) {
       QKT_CHECK_HR(Tell("QKTChangeGate.StateChanged_2073", {usText, usAction, usState, loaded.state}), "Tell");
       *obChanged = true;
+      if (opChanged) opChanged->push_back(i);
       continue;
     }
     if (!loaded.bHolder || !bHolder || usHolder == loaded.holder) continue;
@@ -140,9 +147,11 @@ HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseU
     if (usHolder != "" && usHolder != usUser) {
       QKT_CHECK_HR(Tell("QKTChangeGate.CheckedOutByOther_2074", {usText, usAction, usHolder}), "Tell");
       *obChanged = true;
+      if (opChanged) opChanged->push_back(i);
     } else if (usHolder == "" && loaded.holder == usUser) {
       QKT_CHECK_HR(Tell("QKTChangeGate.NoLongerYours_2075", {usText, usAction}), "Tell");
       *obChanged = true;
+      if (opChanged) opChanged->push_back(i);
     }
   }
   QKT_RETURN_OK;

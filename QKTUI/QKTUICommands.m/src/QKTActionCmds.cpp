@@ -416,6 +416,40 @@ HRESULT QKTListActionCmd::Execute() {
     hrOperation = QKTChangeGate::Send(&m_Kind == &kPromote ? QKTChangeGate::Promote : QKTChangeGate::DeleteNewestFile,
                                       FilteredObjects, Operation, &bSent);
     if (SUCCEEDED(hrOperation) && !bSent) return EndCommand();
+  } else if (&m_Kind == &kCheckIn) {
+    // Through the change gate, item by item: a target changed in the PDM since it was loaded
+    // (another revision current, deleted, its state changed, checked out by another user or no
+    // longer to this one) stays out of the request, with its reason in the information list; the
+    // others are checked in.
+    CATListValCATBaseUnknown_var Sent;
+    hrOperation = QKTChangeGate::SendUnchanged(
+        QKTChangeGate::CheckIn, FilteredObjects,
+        [&](const CATListValCATBaseUnknown_var& iGoing) {
+          return (pICommunicationServices->*(m_Kind.operation))(iGoing, &spResponse);
+        },
+        &Sent);
+    if (Sent.Size() == 0) {
+      QKT_CHECK_HR(hrOperation, "QKTChangeGate::SendUnchanged");
+      return EndCommand();
+    }
+    if (Sent.Size() < FilteredObjects.Size()) {
+      std::vector<CATUnicodeString> SentBefore;
+      CATListValCATBaseUnknown_var Left;
+      std::unordered_set<std::string> SentKeys;
+      for (int i = 1; i <= Sent.Size(); i++) SentKeys.insert(QKTIPdmNode_var(Sent[i])->GetPdmKey().StdString());
+      for (int i = 1; i <= FilteredObjects.Size(); i++) {
+        QKTIPdmNode_var spIPdmNode(FilteredObjects[i]);
+        if (!SentKeys.count(spIPdmNode->GetPdmKey().StdString())) {
+          Left.Append(FilteredObjects[i]);
+          continue;
+        }
+        if (m_Kind.changedInfo) SentBefore.push_back(Before[static_cast<size_t>(i - 1)]);
+      }
+      Before = SentBefore;
+      FilteredObjects = Sent;
+      if (SUCCEEDED(hrOperation) && Left.Size() > 0)
+        QKT_CHECK_HR(TellPartlyCheckedIn(Sent, Left), "TellPartlyCheckedIn");
+    }
   } else {
     hrOperation = Operation();
   }
@@ -460,6 +494,25 @@ HRESULT QKTListActionCmd::Execute() {
     CATError::CATCleanLastError();
   }
   return EndCommand();
+}
+
+HRESULT QKTListActionCmd::TellPartlyCheckedIn(const CATListValCATBaseUnknown_var& iSent,
+                                              const CATListValCATBaseUnknown_var& iLeft) {
+  QKTDebugUtil debug("QKTListActionCmd::TellPartlyCheckedIn", 0);
+  const auto Names = [](const CATListValCATBaseUnknown_var& iNodes) {
+    CATUnicodeString usNames;
+    for (int i = 1; i <= iNodes.Size(); i++) {
+      if (i > 1) usNames += ", ";
+      usNames += "\"" + QKTTraceUtil::GetNodeString(QKTIPdmNode_var(iNodes[i]), 0) + "\"";
+    }
+    return usNames;
+  };
+  QKTInformation* pPartly = new (std::nothrow) QKTInformation("QKTListActionCmd.PartlyCheckedIn_2160", "QKTUserMessages");
+  if (!pPartly) return QKTReturnAssertionFailed("pPartly != NULL", __LINE__, __FILE__);
+  pPartly->SetNLSParameters(std::vector<CATUnicodeString>{Names(iSent), Names(iLeft)});
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pPartly),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTListActionCmd::LeaveOutUnsentWork(CATListValCATBaseUnknown_var* pFilteredObjects,

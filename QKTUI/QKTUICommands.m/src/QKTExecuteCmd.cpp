@@ -5,6 +5,7 @@
 #include "CATDlgUtility.h"
 #include "CATIDOMDocument.h"
 #include "QKTActionCmds.h"
+#include "QKTChangeGate.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogObjContainer.h"
@@ -53,8 +54,16 @@ HRESULT QKTExecuteCmd::Execute() {
   QKTINodeAttributes_var spINodeAttributes(m_TargetNodes[1]);
   QKT_CHECK_VAR(spINodeAttributes);
   CATIDOMDocument_var spResponse;
-  QKT_CHECK_HR(spICommunicationServices->Execute(spINodeAttributes, QKTDialogObjContainer(), &spResponse),
+  // Through the change gate: the site's action runs on the item only as the session loaded it
+  // (its revision current, not deleted, its state and lock unchanged); otherwise nothing is sent
+  // and the information list says why.
+  bool bSent = false;
+  QKT_CHECK_HR(QKTChangeGate::Send(
+                   QKTChangeGate::Execute, m_TargetNodes,
+                   [&]() { return spICommunicationServices->Execute(spINodeAttributes, QKTDialogObjContainer(), &spResponse); },
+                   &bSent),
                "m_spICommunicationServices->Execute");
+  if (!bSent) return EndCommand();
   CATListValCATBaseUnknown_var MergedObjNodes;
   QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmGraph(spResponse, &MergedObjNodes, NULL), "QKTPdmGraphUtil::UpdatePdmGraph");
 

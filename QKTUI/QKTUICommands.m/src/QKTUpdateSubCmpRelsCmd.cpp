@@ -5,6 +5,7 @@
 
 #include "CATIDOMDocument.h"
 #include "QKTActionCmds.h"
+#include "QKTChangeGate.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
@@ -64,8 +65,17 @@ HRESULT QKTUpdateSubCmpRelsCmd::Execute() {
   QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
   QKT_CHECK_VAR(spICommunicationServices);
   CATIDOMDocument_var spResponse;
-  QKT_CHECK_HR(spICommunicationServices->UpdateSubCmpRels(spIPdmObjNodeOnTarget, &spResponse, usInformation),
+  // Through the change gate: a target changed in the PDM since it was loaded (another revision
+  // current, deleted, its state or lock changed) sends nothing; the information list says why.
+  CATListValCATBaseUnknown_var Targets;
+  Targets.Append(CATBaseUnknown_var(spIPdmNodeOnTarget));
+  bool bSent = false;
+  QKT_CHECK_HR(QKTChangeGate::Send(
+                   QKTChangeGate::UpdateStructure, Targets,
+                   [&]() { return spICommunicationServices->UpdateSubCmpRels(spIPdmObjNodeOnTarget, &spResponse, usInformation); },
+                   &bSent),
                "m_spICommunicationServices->UpdateSubCmpRels");
+  if (!bSent) return EndCommand();
   CATUnicodeString usReturn;
   QKT_CHECK_HR(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usReturn), "QKTXmlUtil::GetPdmResponseReturnString");
 

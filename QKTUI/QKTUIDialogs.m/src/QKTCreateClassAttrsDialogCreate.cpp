@@ -1,16 +1,20 @@
 // The class attributes dialog creates its item: a PDM object, an object below the selected one, a
 // relation; OK, Apply and Cancel around it.
+#include <new>
+
 #include "CATError.h"
 #include "CATIDOMDocument.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATNotification.h"
 #include "QKTCacheModeUtil.h"
+#include "QKTChangeGate.h"
 #include "QKTCommUtil.h"
 #include "QKTCreateUtil.h"
 #include "QKTCreateClassAttrsDialog.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogAttributeList.h"
 #include "QKTDialogObjContainer.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTFormAttrListCont.h"
@@ -114,8 +118,22 @@ HRESULT QKTCreateClassAttrsDialog::PerformCreate(const CATListValCATUnicodeStrin
     QKT_ASSERT(spIPdmNode != NULL_var);
     QKTINodeAttributes_var spINodeAttributes = spIPdmNode;
     QKT_CHECK_VAR(spINodeAttributes);
-    QKT_CHECK_HR(spICommunicationServices->ContextCreateItem(spINodeAttributes, DialogObjContainer),
+    // Through the change gate: the new item's relation goes into the parent's structure, which
+    // must be as the session loaded it (its revision current, not deleted, its state and lock
+    // unchanged); otherwise nothing is made and the information list says why.
+    CATListValCATBaseUnknown_var Parent;
+    Parent.Append(CATBaseUnknown_var(spIPdmNode));
+    bool bSent = false;
+    QKT_CHECK_HR(QKTChangeGate::Send(
+                     QKTChangeGate::AddRelation, Parent,
+                     [&]() { return spICommunicationServices->ContextCreateItem(spINodeAttributes, DialogObjContainer); },
+                     &bSent),
                  "spICommunicationServices->ContextCreateItem");
+    if (!bSent) {
+      QKTError* pNotSent = new (std::nothrow) QKTError("QKTChangeGate.NotSent_2076", "QKTUserMessages");
+      if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+      QKT_RETURN_ERROR(pNotSent);
+    }
     // X3, X4.
     // The answer is in this host process's own file, which no other host process touches.
     const CATUnicodeString usResponseName = QKTFileUtil::ContextCreateItemResponseFileName();

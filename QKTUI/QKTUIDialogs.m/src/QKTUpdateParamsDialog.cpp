@@ -2,7 +2,9 @@
 // output.
 #include "QKTUpdateParamsDialog.h"
 
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "CATCSO.h"
 #include "CATDlgCheckButton.h"
@@ -23,12 +25,15 @@
 #include "QKTCmd.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogParent.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
 #include "QKTInfoListDialog.h"
 #include "QKTInfoUtil.h"
+#include "QKTInformation.h"
+#include "QKTLoadManager.h"
 #include "QKTIPsnNode.h"
 #include "QKTPdmMessage.h"
 #include "QKTPdmSessionUtil.h"
@@ -372,6 +377,21 @@ void QKTUpdateParamsDialog::Build(const CATUnicodeString& iusTitle, const CATUni
 
     // A record the manager cannot give is left out; the list shows what could be read.
     QKT_CHECK_HR_TRACE(FillSyncDialog(m_spJobs.get()), "FillSyncDialog");
+    // What the plan says of renumbered parts shows before anything is sent; a part refused in it
+    // keeps the update from going until the user has dealt with it.
+    bool bRefused = false;
+    const CATUnicodeString usRefused = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Operation.Refused");
+    for (int iRow = 0; iRow < m_pJobMultiList->GetLineCount(); iRow++) {
+      CATUnicodeString usOperation;
+      if (m_pJobMultiList->GetColumnItem(5, usOperation, iRow) == 1 && usOperation == usRefused) bRefused = true;
+    }
+    unsigned char bPlanWarning = 0, bPlanError = 0;
+    QKT_CHECK_HR_TRACE(UpdateOutputText(&bPlanWarning, &bPlanError), "UpdateOutputText");
+    if (bRefused) {
+      m_pUpdateDlgPushButton->SetSensitivity(CATDlgDisable);
+      m_bRunHasError = 1;
+      (void)ShowActionResult(3);
+    }
 
     if (m_pVersioningDlgCheckButton)
       AddCallbackId(AddAnalyseNotificationCB(
@@ -638,6 +658,56 @@ HRESULT QKTUpdateParamsDialog::MakeRow(const QKTPsnNodeForUpdate& iRecord, const
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// A new entry whose document this login loaded from the PDM as the file of an item of another
+// number: the part number was changed in CATIA. Its document's file name, the number it carries
+// now, the number of the item its file belongs to and who holds that item's lock ("" for nobody);
+// *obRenumbered false for a document the PDM does not hold.
+HRESULT RenumberedDocument(const QKTPsnNodeForUpdate& iRecord, bool* obRenumbered, CATUnicodeString* ousFileName,
+                           CATUnicodeString* ousNumber, CATUnicodeString* ousItemNumber, CATUnicodeString* ousHolder) {
+  QKTDebugUtil debug("QKTUpdateParamsDialog::RenumberedDocument", 0);
+  *obRenumbered = false;
+  CATIProduct_var spIProduct;
+  if (FAILED(iRecord.GetPsnNode(&spIProduct)) || !spIProduct) {
+    CATError::CATCleanLastError();  // a drawing entry carries no part number
+    QKT_RETURN_OK;
+  }
+  QKT_CHECK_HR(iRecord.GetDocumentFileInformation(NULL, ousFileName), "QKTPsnNodeForUpdate::GetDocumentFileInformation");
+  CATUnicodeString usPdmFileObjInfo;
+  QKTIPdmNode_var spIPdmNodeOnFile;
+  if (*ousFileName == "" || FAILED(QKTInfoUtil::GetPdmFileObjInfo(*ousFileName, &usPdmFileObjInfo)) ||
+      FAILED(g_QKTLoadManager.GetPdmFileForPdmObjName(usPdmFileObjInfo, &spIPdmNodeOnFile, 0)) || !spIPdmNodeOnFile) {
+    CATError::CATCleanLastError();  // a file this login does not know: a new document
+    QKT_RETURN_OK;
+  }
+  if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnFile, ousItemNumber, 0, 0)) || *ousItemNumber == "") {
+    CATError::CATCleanLastError();  // the file's item names no number to compare
+    QKT_RETURN_OK;
+  }
+  *ousNumber = spIProduct->GetReferenceProduct() != NULL_var ? spIProduct->GetReferenceProduct()->GetPartNumber()
+                                                             : spIProduct->GetPartNumber();
+  if (*ousNumber == *ousItemNumber) QKT_RETURN_OK;
+  if (FAILED(spIPdmNodeOnFile->GetQktInfoAttr("QktIsCheckedOutBy", ousHolder, 0, NULL, 1))) {
+    CATError::CATCleanLastError();  // a file whose lock is not known is not taken as the user's
+    *ousHolder = "?";
+  }
+  *obRenumbered = true;
+  QKT_RETURN_OK;
+}
+
+HRESULT AddRenumberedMessage(const char* iMessageId, const std::vector<CATUnicodeString>& iParams, bool ibError) {
+  CATError* pMessage = ibError ? static_cast<CATError*>(new (std::nothrow) QKTError(iMessageId, "QKTUserMessages"))
+                               : static_cast<CATError*>(new (std::nothrow) QKTInformation(iMessageId, "QKTUserMessages"));
+  if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
+  pMessage->SetNLSParameters(iParams);
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pMessage),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
 HRESULT QKTUpdateParamsDialog::FillSyncDialog(QKTUpdateParamsJobs* pJobs) {
   QKTDebugUtil debug("QKTUpdateParamsDialog::FillSyncDialog", 0);
   QKT_ASSERT(pJobs != NULL);
@@ -647,8 +717,31 @@ HRESULT QKTUpdateParamsDialog::FillSyncDialog(QKTUpdateParamsJobs* pJobs) {
   const CATUnicodeString usReadOnly = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Operation.ReadOnly");
   const CATUnicodeString usCreate = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Operation.Create");
   const CATUnicodeString usUpdate = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Operation.Update");
+  const CATUnicodeString usRefused = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Operation.Refused");
+  CATUnicodeString usUser;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL),
+               "QKTPdmSessionUtil::GetSessionLoginInformation");
   for (int n = 1; n <= ReadOnly.Size(); n++) MakeRow(ReadOnly[n], usReadOnly, 0);
   for (int n = 1; n <= New.Size(); n++) {
+    // A part renumbered in CATIA is new to the PDM under its new number, in the file of the item
+    // it was loaded as: the user reads so before anything is sent, and the row names the number.
+    // That item not checked out to the user, the part is refused with its reason, and its
+    // document stays as the PDM gave it (read-only).
+    bool bRenumbered = false;
+    CATUnicodeString usFileName, usNumber, usItemNumber, usHolder;
+    QKT_CHECK_HR(RenumberedDocument(New[n], &bRenumbered, &usFileName, &usNumber, &usItemNumber, &usHolder),
+                 "RenumberedDocument");
+    if (bRenumbered && usHolder != usUser) {
+      QKT_CHECK_HR(AddRenumberedMessage("QKTUpdateParamsDialog.RenumberedNotCheckedOut_2163",
+                                        {usFileName, usNumber, usItemNumber}, true),
+                   "AddRenumberedMessage");
+      MakeRow(New[n], usRefused, 1);
+      continue;
+    }
+    if (bRenumbered)
+      QKT_CHECK_HR(AddRenumberedMessage("QKTUpdateParamsDialog.RenumberedNewItem_2162",
+                                        {usFileName, usNumber, usItemNumber}, false),
+                   "AddRenumberedMessage");
     // A new document is saved with the update: it must be writable and count as changed,
     // except a standard part, whose document stays as it is.
     CATDocument* pDocument = NULL;
@@ -663,7 +756,7 @@ HRESULT QKTUpdateParamsDialog::FillSyncDialog(QKTUpdateParamsJobs* pJobs) {
         pDocument->SetDirty(TRUE);
       }
     }
-    MakeRow(New[n], usCreate, 1);
+    MakeRow(New[n], bRenumbered ? usCreate + " " + usNumber : usCreate, 1);
   }
   for (int n = 1; n <= Writable.Size(); n++) MakeRow(Writable[n], usUpdate, 0);
   QKT_RETURN_OK;

@@ -73,6 +73,14 @@ const Command kPromote = {"promote", "pick \"ITEM\"\nanswer Question yes\ncomman
 const Command kPaste = {"paste", "pick \"ITEM\"\ncopy\npaste \"A-100, Gearbox\"\n", "CreateRelation", "new relation",
                         "used"};
 
+// The item checked in, as the second workstation checked it out.
+const Command kCheckIn = {"check-in", "pick \"ITEM\"\nanswer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\n",
+                          "CheckIn", "check-in"};
+// The item's sub-component relations brought up to date from the PDM window.
+const Command kUpdateSubCmpRels = {"sub-component relations update",
+                                   "pick \"ITEM\"\ncommand QKTPdmWksCtxUpdateSubCmpRelsCmdHdr\n", "UpdateSubCmpRels",
+                                   "update of its sub-component relations"};
+
 struct Case {
   Command command;
   Situation situation;
@@ -152,7 +160,8 @@ TEST_P(CadhostChangeGateTest, NothingIsSentAndTheUserIsToldWhatChanged) {
   // the PDM holds what it held before.
   for (const std::string& copy : RequestCopies()) {
     EXPECT_NE(copy, std::string("QKT") + command.request + "Request.xml") << told;
-    for (const char* changing : {"UpdateItem", "Revise", "Delete", "CreateRelation", "Promote", "CheckIn", "CheckOut"})
+    for (const char* changing :
+         {"UpdateItem", "Revise", "Delete", "CreateRelation", "Promote", "CheckIn", "CheckOut", "UpdateSubCmpRels"})
       EXPECT_NE(copy, std::string("QKT") + changing + "Request.xml") << told;
   }
   EXPECT_TRUE(ReadTextFile(m_folder.File("state") + "/state.xml") == stateBefore) << "the PDM's state changed\n" << told;
@@ -173,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{kPromote, kRevised}, Case{kPromote, kPromoted}, Case{kPromote, kDeleted},
                       // A promoted item may well be used in another structure: only another
                       // revision or a delete stops a paste.
-                      Case{kPaste, kRevised}, Case{kPaste, kDeleted}),
+                      Case{kPaste, kRevised}, Case{kPaste, kDeleted},
+                      Case{kCheckIn, kRevised}, Case{kCheckIn, kPromoted}, Case{kCheckIn, kDeleted},
+                      Case{kUpdateSubCmpRels, kRevised}, Case{kUpdateSubCmpRels, kPromoted}),
     NameOf);
 
 // The items the PDM holds, by key: the class, number, revision, name, state, lock, successor and
@@ -243,6 +254,133 @@ const Situation kBoltRevised = {"revised", kScripts + "/revise-bolt.qkts", kBolt
 INSTANTIATE_TEST_SUITE_P(DuplicateAndDelete, CadhostChangeGateDuplicateTest,
                          ::testing::Values(Case{kDelete, kBoltRevised}, Case{kDelete, kDeleted}),
                          NameOf);
+
+// The gearbox in a PDM window of a shell of the user's, expanded (as the first lines of
+// gearbox-checkout.qkts type it).
+std::string GearboxWindow(const std::string& iUser) {
+  std::string statements = tst_demo_service::TypedStatements(kScripts + "/gearbox-checkout.qkts", "pick \"ITEM\"");
+  statements.replace(statements.find("set QKTLoginUser demo"), std::string("set QKTLoginUser demo").size(),
+                     "set QKTLoginUser " + iUser);
+  return statements + "print infolist\n";
+}
+
+// The relations of the class from the item of the number to the item of the other number that
+// the service holds.
+size_t RelationsHeld(const pdmserver::PdmServer& iServer, const std::string& iLeft, const std::string& iRight) {
+  size_t count = 0;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const std::string& left : v.state.Match("Assembly", "item_number", iLeft))
+      for (const std::string& rk : v.state.RelationsFrom(left)) {
+        const pdmserver::PdmItem* right = v.state.Item(v.state.Relation(rk)->right);
+        if (right && right->Attr("item_number") && *right->Attr("item_number") == iRight) ++count;
+      }
+  });
+  return count;
+}
+
+// Two users paste the bolt onto the gearbox, each from a window that showed the gearbox without
+// it: the colleague's paste makes the line; the designer's, from his stale window, sends nothing,
+// names the line the PDM holds, and his window shows it; his second paste is refused the same way.
+// The PDM holds one line of the pair.
+class CadhostChangeGateTwoUsersTest : public CadhostChangeGateTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    CadhostChangeGateTest::SetUp();
+  }
+  // The environment of a shell of the colleague's: an exchange map of his own.
+  std::vector<std::string> ColleaguesWorkstation() {
+    std::vector<std::string> environment = SecondWorkstation();
+    std::filesystem::create_directories(m_folder.File("xmap3"));
+    for (std::string& entry : environment)
+      if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap3");
+    return environment;
+  }
+};
+
+TEST_F(CadhostChangeGateTwoUsersTest, ASecondPasteOfAPairSendsNothingAndTheWindowShowsTheLineThePdmHolds) {
+  const std::string kPasteBolt = "pick \"" + std::string(kBolt) + "\"\ncopy\npaste \"A-100, Gearbox\"\nprint infolist\n";
+  DemoShell designer({}, SecondWorkstation(), m_folder.Path());
+  DemoShell colleague({}, ColleaguesWorkstation(), m_folder.Path());
+  ASSERT_TRUE(designer.Started() && colleague.Started());
+  for (DemoShell* shell : {&designer, &colleague}) {
+    shell->Type(GearboxWindow(shell == &designer ? "demo" : "other"));
+    ASSERT_TRUE(shell->ReadUntil("> print infolist")) << shell->Output();
+    ASSERT_TRUE(shell->ReadUntil("infolist: ", shell->Output().rfind("> print infolist"))) << shell->Output();
+  }
+  ASSERT_EQ(RelationsHeld(m_server, "A-100", "P-301"), 0u);
+  colleague.Type(kPasteBolt);
+  colleague.EndInput();
+  colleague.Finish();
+  ASSERT_EQ(RelationsHeld(m_server, "A-100", "P-301"), 1u) << colleague.Output();
+
+  const size_t from = designer.Output().size();
+  designer.Type(kPasteBolt + "print window\n" + kPasteBolt);
+  designer.EndInput();
+  designer.Finish();
+  const std::string told = designer.Output().substr(from);
+  const std::string refused =
+      "\"P-301, Bolt M8, A\" is used below \"A-100, Gearbox\" (Part BOM) in the PDM system already, so nothing was sent";
+  const size_t first = told.find(refused);
+  ASSERT_NE(first, std::string::npos) << told;
+  EXPECT_NE(told.find(refused, first + 1), std::string::npos) << "the second paste\n" << told;
+  // The window shows the colleague's line below the gearbox itself.
+  EXPECT_TRUE(std::regex_search(told, std::regex("\n  Uses \\(Part BOM\\)\n    P-301, Bolt M8, A"))) << told;
+  EXPECT_EQ(RelationsHeld(m_server, "A-100", "P-301"), 1u) << told;
+}
+
+// A check-in of the gearbox's parts, all checked out on this workstation, after the bolt was
+// checked in on the designer's other workstation and a colleague checked it out: the bolt is not
+// sent, the user reads why, the other parts are checked in and the information list says which
+// went and which did not; the colleague keeps the bolt.
+class CadhostChangeGateCheckInTest : public CadhostChangeGateTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    CadhostChangeGateTest::SetUp();
+  }
+};
+
+TEST_F(CadhostChangeGateCheckInTest, AnItemAColleagueHoldsStaysOutAndTheOthersAreCheckedIn) {
+  const std::string parts =
+      "pick \"A-100, Gearbox\" \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\" "
+      "\"A-100, Gearbox/Uses (Part BOM)/P-300, Housing, A\" \"" + std::string(kBolt) + "\"\n";
+  DemoShell second({}, SecondWorkstation(), m_folder.Path());
+  ASSERT_TRUE(second.Started());
+  std::string checkOut = tst_demo_service::TypedStatements(kScripts + "/gearbox-checkout.qkts");
+  checkOut.replace(checkOut.find("pick \"ITEM\"\n"), std::string("pick \"ITEM\"\n").size(), parts);
+  second.Type(checkOut);
+  ASSERT_TRUE(second.ReadUntil("> print infolist")) << second.Output();
+  ASSERT_TRUE(second.ReadUntil("infolist: ", second.Output().rfind("> print infolist"))) << second.Output();
+  for (const char* script : {"/checkin-bolt.qkts", "/checkout-bolt-colleague.qkts"}) {
+    const TSTProgramRun run = RunStrictScript(kScripts + script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+  }
+  const size_t from = second.Output().size();
+  second.Type(parts + "answer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n");
+  second.EndInput();
+  second.Finish();
+  const std::string told = second.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"P-301, Bolt M8, A\" was not changed (check-in): other checked it out in the "
+                                         "PDM system after your session loaded it"))
+      << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("Checked in: \"A-100, Gearbox\", \"A-200, Drive unit\", \"P-300, Housing, A\". "
+                                         "Not checked in: \"P-301, Bolt M8, A\"; the reason for each is listed above."))
+      << told;
+  // The PDM holds the three parts checked in and the bolt with the colleague.
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const char* number : {"A-100", "A-200", "P-300", "P-301"}) {
+      const std::vector<std::string> keys = v.state.Match(std::string(number).rfind("A-", 0) == 0 ? "Assembly" : "Part",
+                                                          "item_number", number);
+      ASSERT_FALSE(keys.empty()) << number;
+      for (const std::string& key : keys) {
+        const pdmserver::PdmItem* item = v.state.Item(key);
+        if (!item->supersededBy.empty()) continue;
+        EXPECT_EQ(item->lockedBy, std::string(number) == "P-301" ? "other" : "") << number << "\n" << told;
+      }
+    }
+  });
+}
 
 }  // namespace cadhost_change_gate_tests
 }  // namespace

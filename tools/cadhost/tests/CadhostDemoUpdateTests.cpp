@@ -2486,5 +2486,24 @@ TEST_F(CadhostDemoTwoHostsTest, AHostKilledBeforeItsClientReadTheCredentialsLeav
   EXPECT_TRUE(withPassword.empty()) << withPassword.front();
 }
 
+// A part renumbered in CATIA (P-300 -> P-310): the update dialog says before anything is sent
+// what the changed number does, and refuses the part while its item is not checked out (the
+// update does not go: nothing reaches the PDM); checked out, its row names the new item's number.
+TEST_F(CadhostDemoUpdateTest, ARenumberedPartIsToldBeforeTheUpdateAndRefusedUnlessItsItemIsCheckedOut) {
+  const TSTProgramRun run = RunScript("renumber.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const size_t second = run.output.find("> command QKTPdmWksCtxCheckOutCmdHdr");
+  ASSERT_NE(second, std::string::npos) << run.output;
+  const std::string refused = run.output.substr(0, second), planned = run.output.substr(second);
+  EXPECT_THAT(refused, HasSubstr("\"P-300.CATPart |  |  |  |  | refused |"));
+  EXPECT_THAT(refused, HasSubstr("\"P-300.CATPart\" carries the number P-310 now, no longer P-300 of the item it was "
+                                 "loaded as, and P-300 is not checked out to you: the update sends nothing"));
+  EXPECT_THAT(refused, HasSubstr("CATDlgPushButton \"UpdateButton\" cell 0,0 style 0x0 disabled"));
+  EXPECT_THAT(planned, HasSubstr("\"P-300.CATPart |  |  |  |  | create P-310 |"));
+  EXPECT_THAT(planned, HasSubstr("\"P-300.CATPart\" carries the number P-310 now, no longer P-300 of the item it was "
+                                 "loaded as: the update makes a new item P-310 with the file \"P-300.CATPart\""));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.state.Match("Part", "item_number", "P-310").empty()); });
+}
+
 }  // namespace cadhost_demo_update_tests
 }  // namespace
