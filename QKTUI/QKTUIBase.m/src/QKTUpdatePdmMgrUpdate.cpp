@@ -670,6 +670,15 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds() {
     if (bDirty || bDesignTablesDirty) continue;
     QKT_TRACE("QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds -> <" + QKTTraceUtil::GetNodeString(spIPdmNodeOnCatiaFileNode, FALSE) +
               "> the PDM holds the exchange map's file: not sent again");
+    // Kept once for the run: the update's later collection no longer finds the document changed.
+    bool bHeldAlready = false;
+    for (int h = 1; h <= m_HeldByPdmEntries.Size() && !bHeldAlready; h++) {
+      QKTIPdmNode_var spIPdmNodeHeld;
+      bHeldAlready = SUCCEEDED(m_HeldByPdmEntries[h].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeHeld, NULL)) &&
+                     !!spIPdmNodeHeld && spIPdmNodeHeld->GetPdmKey() == spIPdmNodeOnCatiaFileNode->GetPdmKey();
+    }
+    CATError::CATCleanLastError();  // an entry without file node holds no file of the PDM
+    if (!bHeldAlready) m_HeldByPdmEntries.Append(Entry);
     m_WritablePsnNodesForUpdate.RemovePosition(i);
     m_bWritableKeyIndexValid = false;
   }
@@ -690,6 +699,7 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
   }
   if (!m_bNewerPdmFilesLookedFor) {
     m_TakenPdmFileKeys.RemoveAll();
+    m_HeldByPdmEntries.RemoveAll();
     // One read for the documents and the parts below the products among them: each item and
     // each file asked once (a part that is a document of the update too is one of the
     // documents), the file data of all in one request.
