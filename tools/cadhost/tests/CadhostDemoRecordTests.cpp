@@ -154,10 +154,15 @@ TEST_F(CadhostDemoRecordTest, AnUpdateKilledAtItsThirdUploadLeavesTheUnsentFileT
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/killed-update-restart.qkts"}, "",
                                           Environment(kDemoPassword), m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  // The unsent file is offered and sent; the PDM holds every file of the exchange map, and the
-  // records name the PDM's files.
-  for (const std::string& name : unsent)
+  // The load names the unsent file as changed in the exchange map and keeps it (the shell's
+  // default answer); the update offers it and sends it. The PDM holds every file of the exchange
+  // map, and the records name the PDM's files.
+  const std::string load = run.output.substr(0, run.output.find("> print infolist"));
+  for (const std::string& name : unsent) {
+    EXPECT_THAT(load, ::testing::HasSubstr("were changed in the exchange map since they were last updated in the PDM "
+                                           "system:\n" + name + "\nOverwrite them")) << name;
     EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"" + name + "\" was uploaded.")) << name;
+  }
   EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("There is nothing to update")));
   ExpectAllSentAndRecorded(m_server, ExMap(), run.output);
 }
