@@ -117,6 +117,11 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   HRESULT GetNewPsnNodeForUpdate(int& Num, QKTPsnNodeForUpdate* pNewPsnNodeForUpdate);
 
   int GetPdmUpdateType() const { return m_PdmUpdateType; }
+  // A later step of the run takes over the documents whose file the PDM was found to hold (see
+  // LeaveOutDocumentsThePdmHolds): the step that sends the files sends what the PDM lacks of them.
+  void TakeOverDocumentsThePdmHolds(const QKTUpdatePdmMgr& iEarlierStep) {
+    m_HeldByPdmEntries = iEarlierStep.m_HeldByPdmEntries;
+  }
   CATBoolean GetShowUpdateParamsDialog() const { return m_bShowUpdateParamsDialog; }
   const CATIProduct_var& GetUpdateRoot() const { return m_spIProductOnUpdateRoot; }
 

@@ -346,6 +346,7 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         // A copy older than the PDM's file is neither saved nor sent (its file would go over
         // another user's).
         m_bNewerPdmFilesLookedFor = false;
+        m_HeldByPdmEntries.RemoveAll();
         QKT_CHECK_HR_THROW(LeaveOutDocumentsWithNewerPdmFile(), "LeaveOutDocumentsWithNewerPdmFile");
         // A document that came from the PDM is saved before the synchronization sends anything
         // of it (its structure, its properties): one that cannot be saved stops the update
@@ -699,7 +700,6 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
   }
   if (!m_bNewerPdmFilesLookedFor) {
     m_TakenPdmFileKeys.RemoveAll();
-    m_HeldByPdmEntries.RemoveAll();
     // One read for the documents and the parts below the products among them: each item and
     // each file asked once (a part that is a document of the update too is one of the
     // documents), the file data of all in one request.

@@ -319,5 +319,61 @@ TEST_F(CadhostDemoRecordTest, AnUpdateKilledAtAnyOfItsRequestsLeavesEveryRecordT
     walkStep(-1, uploads);
 }
 
+// One "QktInfo" entry of a relation the service holds; "(none)" when it has no such entry.
+std::string LineInfo(const pdmserver::PdmServer& iServer, const std::string& iKey, const std::string& iName) {
+  std::string value = "(none)";
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    if (const pdmserver::PdmRelation* r = v.state.Relation(iKey))
+      for (const auto& [name, text] : r->info)
+        if (name == iName) value = text;
+  });
+  return value;
+}
+
+// The drive unit's upload and the read-back after it answered past the time-out, though the PDM
+// stored the file with the bolt moved (slow-upload-newsub.qkts). The retry, with quick answers,
+// also places a new sub-assembly in the gearbox, whose form the update asks for before it goes
+// on: the drive unit's file is not sent again, but the bolt's line still takes the placement of
+// the stored model, and the drive unit's row tells that the PDM holds its file.
+TEST_F(CadhostDemoRecordTest, ARetryThatAsksForANewPartsFormStillSendsWhatThePdmLacksOfAFileItHolds) {
+  ASSERT_TRUE(WriteTextFile(ExMap() + "/A-500.CATProduct", ReadTextFile(kScripts + "/A-500.CATProduct")));
+  TSTAnswerDropProxy proxy(m_server.Port(), "Versioning");
+  ASSERT_GT(proxy.Port(), 0);
+  proxy.HoldInsteadOfDropping();
+  proxy.PassFirst(1);  // the read before write of the update
+  const std::string script = m_folder.File("transceiver-script");
+  ASSERT_TRUE(WriteTextFile(script, "result=D-200|ERROR|the answer of the PDM timed out\n"));
+  std::vector<std::string> environment = EnvironmentThrough(proxy.Port());
+  for (const char* timeout : {"QKT_SOAP_CONNECT_TIMEOUT=2", "QKT_SOAP_SEND_TIMEOUT=2", "QKT_SOAP_RECV_TIMEOUT=2"})
+    environment.push_back(timeout);
+  environment.push_back("QKT_TRANSCEIVER_SCRIPT=" + script);
+  const PdmFile before = HeldFile(m_server, "D-200");
+  DemoShell shell({}, environment, m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  const std::string stop = "# the first update is over";
+  shell.Type(tst_demo_service::TypedStatements(kScripts + "/slow-upload-newsub.qkts", stop) + stop + "\n");
+  ASSERT_TRUE(shell.ReadUntil(stop + "\n")) << shell.Output();
+  const std::string first = shell.Output();
+  const PdmFile stored = HeldFile(m_server, "D-200");
+  ASSERT_NE(stored.date, before.date) << first;
+  ASSERT_TRUE(WriteTextFile(script, ""));  // the transfer program answers again
+  std::string retry = ReadTextFile(kScripts + "/slow-upload-newsub.qkts");
+  shell.Type(retry.substr(retry.find(stop) + stop.size()));
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string told = shell.Output().substr(first.size());
+  // The drive unit's file was sent once; the new sub-assembly reached the PDM.
+  EXPECT_EQ(HeldFile(m_server, "D-200").date, stored.date);
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded.")));
+  EXPECT_THAT(told, ::testing::HasSubstr("The file \"A-500.CATProduct\" was uploaded."));
+  // The bolt's line holds the placement of the model the PDM stored, and the row says why the
+  // drive unit's file went no second time.
+  EXPECT_EQ(LineInfo(m_server, "R-3", "CatiaMatrix41"), "{-25}{20}") << told;
+  EXPECT_EQ(LineInfo(m_server, "R-3", "CatiaMatrix42"), "{5.5}{0}");
+  EXPECT_THAT(told, ::testing::HasSubstr("The PDM already holds the file \"A-200.CATProduct\" of this exchange map: it "
+                                         "was not sent again."));
+  ExpectAllSentAndRecorded(m_server, ExMap(), told);
+}
+
 }  // namespace cadhost_demo_record_tests
 }  // namespace
