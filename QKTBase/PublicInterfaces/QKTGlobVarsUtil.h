@@ -197,6 +197,8 @@ class QKTGlobVarsUtil {
                                                CATUnicodeString* pusLocalTimeStampAtDownload,
                                                CATUnicodeString* pusLocalTimeStampAtLastPdmUpdate);
   // Sets the record of the file (created when missing); an empty value leaves its attribute.
+  // Within the add-in only QKTPdmGraphUtil::RecordFileHeldByPdm calls it: a record's stamp moves
+  // only with an answer that shows the PDM holds that very file.
   static HRESULT SetDownloadedFileInformation(const CATUnicodeString& usFileName,
                                               const CATUnicodeString& usLastModificationDate,
                                               const CATUnicodeString& usLocalTimeStampAtDownload,

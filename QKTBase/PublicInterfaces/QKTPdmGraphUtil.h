@@ -136,11 +136,33 @@ class QKTPdmGraphUtil {
   // *ppDocument must be null on entry.
   static HRESULT GetCatiaDocumentPtrInSession(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode,
                                               CATDocument** ppDocument);
-  // Records the node's PDM time stamp and the local file's time in "QKTDownloadedFiles.xml" (in
-  // memory); a node without a file in the exchange map is reported as a warning instead.
-  static HRESULT UpdateLastPdmUpdateTimeStamp(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode);
-  // Merges the response into the PDM graph, redraws the rep nodes of its objects and, with the
-  // flag, records the file data of its CATIA file nodes and writes the PDM's drawing attributes
+  // How this exchange map knows that the PDM holds its file of a node, byte for byte.
+  enum PdmHoldsFile {
+    kPdmFileDownloaded,  // the file came from the PDM
+    kPdmFileUploaded,    // the PDM answered the upload of this very file and its file data after it
+    kPdmFileReadBack     // the PDM's file, read back after a lost answer, is the exchange map's
+  };
+  // The one writer of a file's stamp in "QKTDownloadedFiles.xml" (in memory; the caller writes
+  // the record file): the node's PDM date and the time of the file at iusPath (the node's file of
+  // the exchange map when empty), which thereby counts as the PDM's copy of the node's file. It is
+  // called only with an answer that shows the PDM holds that very file: nothing before an
+  // upload, nor a failed or cut step, records a file as the PDM's. A download also stamps the
+  // time at download, a read-back only where the record knows the file not yet. A node without
+  // a file name or PDM date records nothing (*pbRecorded false); a node whose file is not in the
+  // exchange map neither, with a warning in the information list. pusLocalTime (may be null)
+  // gets the time recorded.
+  static HRESULT RecordFileHeldByPdm(const QKTIPdmNode_var& ispIPdmNodeOnFile, PdmHoldsFile iHow,
+                                     const CATUnicodeString& iusPath, bool* pbRecorded, CATUnicodeString* pusLocalTime);
+  // What a merge of file data does with the exchange map's files (ibUpdateFileAttributes below).
+  static constexpr unsigned char kFileDataRead = 0;          // nothing: a read
+  static constexpr unsigned char kFileDataOfUpload = 1;      // the answer after an upload of exactly these files:
+                                                         // their records name the PDM's new files, open
+                                                         // drawings take the PDM's attributes
+  static constexpr unsigned char kFileDataDrawingsOnly = 2;  // open drawings take the PDM's attributes, no record
+                                                         // moves (file data sent before the files)
+  // Merges the response into the PDM graph, redraws the rep nodes of its objects and, as the
+  // flag says (kFileDataRead, kFileDataOfUpload, kFileDataDrawingsOnly), records its CATIA file
+  // nodes as the PDM's copies of the exchange map's files and writes the PDM's drawing attributes
   // into open drawings; the record file is written in every case. With the report flag the
   // merged nodes go to the information list.
   static HRESULT UpdateCatiaFileAttrsFromPdm(const CATIDOMDocument_var& spIDOMDocumentOnResponse,

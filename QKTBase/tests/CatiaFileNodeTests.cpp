@@ -21,6 +21,7 @@
 #include "QKTDocUtil.h"
 #include "QKTDrawingUtil.h"
 #include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTXmlUtil.h"
@@ -157,6 +158,28 @@ TEST_F(CatiaFileNodeTest, FileDataUpdateRecordsTimeStampsAndWritesOpenDrawings) 
             S_OK);
   EXPECT_THAT(values.Vector(), ElementsAre(CATUnicodeString("Washer"), CATUnicodeString("ACME")));
   EXPECT_TRUE(pDrw->IsDirty());
+}
+
+// File data sent ahead of the files' upload show no file of the exchange map held by the PDM:
+// the open drawing takes the PDM's attributes, and no record is made.
+TEST_F(CatiaFileNodeTest, FileDataSentAheadOfTheFilesRecordNoFileButWriteOpenDrawings) {
+  CATBaseUnknown_var spBolt = FileNode("F1", "Model", "Bolt.CATPart", {{"QktLastUpdate", "2024-05-01"}});
+  CATBaseUnknown_var spDrw = FileNode("D1", "Drawing", "Bolt.CATDrawing",
+                                      {{"QktLastUpdate", "2024-05-02"},
+                                       {"CatiaDrwAttrNames", "{Title}"},
+                                       {"CatiaDrwAttrValues", "{Washer}"}});
+  TSTGraphContOf(m_spCont)->m_ObjsToReturn = {spBolt, spDrw};
+  CATDocument* pDrw = Open("Bolt.CATDrawing");
+  HRESULT hr = QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(Response(), QKTPdmGraphUtil::kFileDataDrawingsOnly, 0);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  struct stat st;
+  EXPECT_NE(::stat(X("QKTDownloadedFiles.xml").c_str(), &st), 0) << ReadTextFile(X("QKTDownloadedFiles.xml"));
+  CATListValCATUnicodeString names;
+  ASSERT_EQ(QKTGlobVarsUtil::GetDownloadedFileInformation(&names, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(names.Size(), 0);
+  CATListValCATUnicodeString values;
+  ASSERT_EQ(QKTDrawingUtil::GetParameterFromDrawing(pDrw, CATListValCATUnicodeString({"Title"}), &values, nullptr), S_OK);
+  EXPECT_THAT(values.Vector(), ElementsAre(CATUnicodeString("Washer")));
 }
 
 TEST_F(CatiaFileNodeTest, FileDataUpdateAsksTheServerOnlyForNodes) {

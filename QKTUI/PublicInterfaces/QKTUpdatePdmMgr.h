@@ -117,6 +117,11 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   HRESULT GetNewPsnNodeForUpdate(int& Num, QKTPsnNodeForUpdate* pNewPsnNodeForUpdate);
 
   int GetPdmUpdateType() const { return m_PdmUpdateType; }
+  // A later step of the run takes over the documents whose file the PDM was found to hold (see
+  // LeaveOutDocumentsThePdmHolds): the step that sends the files sends what the PDM lacks of them.
+  void TakeOverDocumentsThePdmHolds(const QKTUpdatePdmMgr& iEarlierStep) {
+    m_HeldByPdmEntries = iEarlierStep.m_HeldByPdmEntries;
+  }
   CATBoolean GetShowUpdateParamsDialog() const { return m_bShowUpdateParamsDialog; }
   const CATIProduct_var& GetUpdateRoot() const { return m_spIProductOnUpdateRoot; }
 
@@ -159,7 +164,11 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   HRESULT TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseUnknown_var& iFileNodes,
                                          std::vector<QKTUpdateUtil::PdmChangeFound>* ioChanges);
   // Takes out of the writable documents those whose file the PDM was found to hold as the
-  // exchange map's own (m_TakenPdmFileKeys) and that hold nothing more than that file.
+  // exchange map's own (m_TakenPdmFileKeys) and that hold nothing more than that file: they are
+  // neither saved nor uploaded again, and wait in m_HeldByPdmEntries (once each, for the run's
+  // upload, however often the run collects its documents) for the file data after the upload,
+  // which still send what the PDM lacks of them (their structure, the placements of their
+  // instances).
   HRESULT LeaveOutDocumentsThePdmHolds();
   // Names in the information list each new drawing of the update (no PDM file object in the
   // session) whose file name is that of a drawing the PDM already holds, which this session did
@@ -179,6 +188,8 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   // The keys of the CATIA-file PDM nodes of the run whose PDM file was found to be the exchange
   // map's own: what the PDM holds already is not sent again.
   CATListValCATUnicodeString m_TakenPdmFileKeys;
+  // The documents of the run whose file the PDM holds already (LeaveOutDocumentsThePdmHolds).
+  CATListValQKTPsnNodeForUpdate m_HeldByPdmEntries;
   bool m_bNewerPdmFilesLookedFor = false;
 
   CATListValQKTPsnNodeForUpdate m_WritablePsnNodesForUpdate;

@@ -525,11 +525,11 @@ HRESULT QKTFileUtil::TakeInPdmFileSameAsExMapFile(const QKTIPdmNode_var& spIPdmN
               " is another one");
     QKT_RETURN_OK;
   }
-  CATUnicodeString usLocalTime;
-  QKT_CHECK_HR(GetLastModificationFromFile(usPath, &usLocalTime), "GetLastModificationFromFile");
-  QKT_CHECK_HR(QKTGlobVarsUtil::SetDownloadedFileInformation(usFileName, usPdmDate, entry.found ? "" : usLocalTime,
-                                                             usLocalTime),
-               "QKTGlobVarsUtil::SetDownloadedFileInformation");
+  bool bRecorded = false;
+  QKT_CHECK_HR(QKTPdmGraphUtil::RecordFileHeldByPdm(spIPdmNodeOnFile, QKTPdmGraphUtil::kPdmFileReadBack, usPath,
+                                                    &bRecorded, NULL),
+               "QKTPdmGraphUtil::RecordFileHeldByPdm");
+  if (!bRecorded) QKT_RETURN_OK;
   QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml"),
                "QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile");
   QKT_TRACE("QKTFileUtil::TakeInPdmFileSameAsExMapFile -> [" + usFileName + "] the PDM's file of " + usPdmDate +

@@ -96,29 +96,45 @@ HRESULT QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(const QKTIPdmObjNode_var& 
   QKT_RETURN_OK;
 }
 
-HRESULT QKTPdmGraphUtil::UpdateLastPdmUpdateTimeStamp(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode) {
-  QKTDebugUtil debug("QKTPdmGraphUtil::UpdateLastPdmUpdateTimeStamp", 0);
-  QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(spIPdmObjNodeOnCatiaFileNode);
-  QKT_CHECK_VAR(spIPdmNodeOnCatiaFileNode);
-  CATUnicodeString usPdmDate;
-  QKT_CHECK_HR(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNodeOnCatiaFileNode, &usPdmDate),
-               "QKTInfoUtil::GetLastModificationDateFromPdm");
-  QKTINode_var spINodeOnCatiaFileNode(spIPdmObjNodeOnCatiaFileNode);
-  QKT_CHECK_VAR(spINodeOnCatiaFileNode);
+HRESULT QKTPdmGraphUtil::RecordFileHeldByPdm(const QKTIPdmNode_var& ispIPdmNodeOnFile, PdmHoldsFile iHow,
+                                             const CATUnicodeString& iusPath, bool* pbRecorded,
+                                             CATUnicodeString* pusLocalTime) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::RecordFileHeldByPdm", 0);
+  QKT_CHECK_VAR(ispIPdmNodeOnFile);
+  QKT_ASSERT(pbRecorded != NULL);
+  *pbRecorded = false;
+  if (pusLocalTime) *pusLocalTime = "";
+  CATUnicodeString usFileName, usPdmDate;
+  if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(ispIPdmNodeOnFile, &usFileName)) || usFileName == "" ||
+      FAILED(QKTInfoUtil::GetLastModificationDateFromPdm(ispIPdmNodeOnFile, &usPdmDate)) || usPdmDate == "") {
+    CATError::CATCleanLastError();  // no file of the PDM's to name: nothing recorded
+    QKT_TRACE("QKTPdmGraphUtil::RecordFileHeldByPdm -> " + QKTTraceUtil::GetNodeString(ispIPdmNodeOnFile, 1) +
+              " names no file or PDM date: not recorded");
+    QKT_RETURN_OK;
+  }
+  CATUnicodeString usPath = iusPath;
+  if (usPath == "") QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(ispIPdmNodeOnFile, &usPath), "QKTFileUtil::GetCatiaFileExMapPath");
   CATUnicodeString usLocalTime;
-  if (FAILED(QKTFileUtil::GetLastModificationFromCatiaFileQktNode(spINodeOnCatiaFileNode, &usLocalTime))) {
+  if (FAILED(QKTFileUtil::GetLastModificationFromFile(usPath, &usLocalTime))) {
     CATError::CATCleanLastError();
     QKT_CHECK_HR(QKTGlobVarsUtil::AddWarningToInfoListDialog(
-                     "QKTPdmGraphUtil::UpdateLastPdmUpdateTimeStamp failed because the file object does not contain a "
-                     "file!"),
+                     "QKTPdmGraphUtil::RecordFileHeldByPdm failed because the file object does not contain a file!"),
                  "QKTGlobVarsUtil::AddWarningToInfoListDialog");
     QKT_RETURN_OK;
   }
-  CATUnicodeString usFileName;
-  QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnCatiaFileNode, &usFileName),
-               "QKTInfoUtil::GetCatiaFileNameFromPdm");
-  QKT_CHECK_HR(QKTGlobVarsUtil::SetDownloadedFileInformation(usFileName, usPdmDate, "", usLocalTime),
+  CATUnicodeString usAtDownload;
+  if (iHow == kPdmFileDownloaded) {
+    usAtDownload = usLocalTime;
+  } else if (iHow == kPdmFileReadBack) {
+    unsigned char bFound = 0;
+    QKT_CHECK_HR(QKTGlobVarsUtil::FindDownloadedFileInformation(usFileName, &bFound, NULL, NULL, NULL),
+                 "QKTGlobVarsUtil::FindDownloadedFileInformation");
+    if (!bFound) usAtDownload = usLocalTime;
+  }
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetDownloadedFileInformation(usFileName, usPdmDate, usAtDownload, usLocalTime),
                "QKTGlobVarsUtil::SetDownloadedFileInformation");
+  *pbRecorded = true;
+  if (pusLocalTime) *pusLocalTime = usLocalTime;
   QKT_RETURN_OK;
 }
 
@@ -170,19 +186,11 @@ HRESULT QKTPdmGraphUtil::UpdateCatiaFileAttrsOfMergedNodes(const CATListValCATBa
       QKT_TRACE("QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm -> not a CATIA file node -> continuing");
       continue;
     }
-    CATUnicodeString usFileName;
-    QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName), "QKTInfoUtil::GetCatiaFileNameFromPdm");
-    if (usFileName != "") {
-      CATUnicodeString usPdmDate;
-      if (SUCCEEDED(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, &usPdmDate)) && usPdmDate != "") {
-        QKT_CHECK_HR(UpdateLastPdmUpdateTimeStamp(spIPdmObjNode), "UpdateLastPdmUpdateTimeStamp");
-      } else {
-        CATError::CATCleanLastError();
-        QKT_TRACE("QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm -> coult not retrieve internal attribute "
-                  "'QktLastUpdate' from " +
-                  QKTTraceUtil::GetNodeString(spIPdmNode, 1) +
-                  ", not calling QKTPdmGraphUtil::UpdateLastPdmUpdateTimeStamp.");
-      }
+    // Only the answer after the upload of these very files shows that the PDM holds them: file
+    // data sent ahead of the files leave the record as it is.
+    if (ibUpdateFileAttributes == kFileDataOfUpload) {
+      bool bRecorded = false;
+      QKT_CHECK_HR(RecordFileHeldByPdm(spIPdmNode, kPdmFileUploaded, "", &bRecorded, NULL), "RecordFileHeldByPdm");
     }
     if (FileClass == QKT_CATIAFILECLASS_CATDRAWING && FAILED(UpdateCatDrawingProperties(spIPdmObjNode))) {
       // A drawing that is not open, or that cannot take the values, does not stop the update.

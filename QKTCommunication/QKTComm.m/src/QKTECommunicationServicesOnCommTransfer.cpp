@@ -359,13 +359,12 @@ void RecordCopiesReplacedUnreported(const std::vector<CopyBeforeDownload>& iCopi
   for (const CopyBeforeDownload& Copy : iCopies) {
     if (iDownloaded.count(Copy.key.StdString()) > 0 || !Copy.Replaced()) continue;
     QKTIPdmNode_var spIPdmNode(Copy.node);
-    CATUnicodeString usFileName, usPdmDate, usLocalTime;
-    const bool bKnown = !!spIPdmNode && SUCCEEDED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName)) &&
-                        usFileName != "" &&
-                        SUCCEEDED(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, &usPdmDate)) &&
-                        usPdmDate != "" && SUCCEEDED(QKTFileUtil::GetLastModificationFromFile(Copy.path, &usLocalTime)) &&
-                        SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(usFileName, usPdmDate, usLocalTime,
-                                                                                 usLocalTime));
+    CATUnicodeString usLocalTime;
+    bool bKnown = false;
+    if (!!spIPdmNode && SUCCEEDED(QKTFileUtil::GetLastModificationFromFile(Copy.path, &usLocalTime)) &&
+        FAILED(QKTPdmGraphUtil::RecordFileHeldByPdm(spIPdmNode, QKTPdmGraphUtil::kPdmFileDownloaded, Copy.path, &bKnown,
+                                                    NULL)))
+      bKnown = false;
     if (bKnown) {
       bRecorded = true;
       continue;

@@ -346,6 +346,7 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         // A copy older than the PDM's file is neither saved nor sent (its file would go over
         // another user's).
         m_bNewerPdmFilesLookedFor = false;
+        m_HeldByPdmEntries.RemoveAll();
         QKT_CHECK_HR_THROW(LeaveOutDocumentsWithNewerPdmFile(), "LeaveOutDocumentsWithNewerPdmFile");
         // A document that came from the PDM is saved before the synchronization sends anything
         // of it (its structure, its properties): one that cannot be saved stops the update
@@ -670,6 +671,15 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds() {
     if (bDirty || bDesignTablesDirty) continue;
     QKT_TRACE("QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds -> <" + QKTTraceUtil::GetNodeString(spIPdmNodeOnCatiaFileNode, FALSE) +
               "> the PDM holds the exchange map's file: not sent again");
+    // Kept once for the run: the update's later collection no longer finds the document changed.
+    bool bHeldAlready = false;
+    for (int h = 1; h <= m_HeldByPdmEntries.Size() && !bHeldAlready; h++) {
+      QKTIPdmNode_var spIPdmNodeHeld;
+      bHeldAlready = SUCCEEDED(m_HeldByPdmEntries[h].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeHeld, NULL)) &&
+                     !!spIPdmNodeHeld && spIPdmNodeHeld->GetPdmKey() == spIPdmNodeOnCatiaFileNode->GetPdmKey();
+    }
+    CATError::CATCleanLastError();  // an entry without file node holds no file of the PDM
+    if (!bHeldAlready) m_HeldByPdmEntries.Append(Entry);
     m_WritablePsnNodesForUpdate.RemovePosition(i);
     m_bWritableKeyIndexValid = false;
   }

@@ -731,6 +731,33 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
     m_WritablePsnNodesForUpdate.Append(RelationsOnly[r]);
     m_bWritableKeyIndexValid = false;
   }
+  // The documents whose file the PDM holds already were not sent again; what the PDM lacks of
+  // them (their structure, the placements of their instances) goes with the file data of the
+  // documents sent, and each row tells that its file is the PDM's.
+  for (int h = 1; h <= m_HeldByPdmEntries.Size(); h++) {
+    // A document changed again since the PDM was found to hold its file went with the upload.
+    QKTIPdmNode_var spIPdmNodeHeld;
+    QKTPsnNodeForUpdate Sent;
+    const bool bSentAgain = SUCCEEDED(m_HeldByPdmEntries[h].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeHeld, NULL)) &&
+                            !!spIPdmNodeHeld &&
+                            SUCCEEDED(GetUpdateNodeForPdmKey(spIPdmNodeHeld->GetPdmKey(), m_WritablePsnNodesForUpdate, &Sent));
+    CATError::CATCleanLastError();  // not among the documents sent: the held one is taken
+    if (bSentAgain) continue;
+    UploadedEntries.Append(m_HeldByPdmEntries[h]);
+    m_WritablePsnNodesForUpdate.Append(m_HeldByPdmEntries[h]);
+    m_bWritableKeyIndexValid = false;
+    CATIProduct_var spIProduct;
+    CATUnicodeString usFileName;
+    if (SUCCEEDED(m_HeldByPdmEntries[h].GetPsnNode(&spIProduct)) && !!spIProduct &&
+        SUCCEEDED(m_HeldByPdmEntries[h].GetDocumentFileInformation(NULL, &usFileName))) {
+      QKTIPsnNode_var spIPsnNode(spIProduct);
+      CATListValQKTPdmMessage Messages;
+      Messages.Append(QKTPdmMessage(UploadFileText("ProcessUploadResult.FileHeldByPdm", usFileName), "INFORMATION"));
+      if (!!spIPsnNode) spIPsnNode->AddMessagesFromPdm(Messages);  // the product's messages are a report only
+    }
+    CATError::CATCleanLastError();  // no product to tell: a drawing's row has none
+  }
+  m_HeldByPdmEntries.RemoveAll();
   CATUnicodeString usEntries, usNodes;
   usEntries.BuildFromNum(UploadedEntries.Size());
   usNodes.BuildFromNum(UploadedPdmNodes.Size());

@@ -101,6 +101,7 @@ HRESULT QKTUpdateRun::Start(const QKTUpdatePdmArgument* ipArgument, const CATBas
   QKTUpdatePdmMgr* pMgr = new (std::nothrow) QKTUpdatePdmMgr(ipArgument ? &argument : nullptr, iUpdateRoot,
                                                               ibShowUpdateParamsDialog, spRun.get());
   QKT_ASSERT(pMgr != NULL);
+  if (spRun->m_spUpdatePdmMgr) pMgr->TakeOverDocumentsThePdmHolds(*spRun->m_spUpdatePdmMgr);
   spRun->m_spUpdatePdmMgr.reset(pMgr);
   MgrRef step(pMgr);
   HRESULT hr = step->Execute(ibWithSubGroups);

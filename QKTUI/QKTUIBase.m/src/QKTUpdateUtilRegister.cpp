@@ -97,9 +97,15 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
       FileNodes.Append(CATBaseUnknown_var(spIPdmNode));
     }
   }
+  // Only the file data asked after the files' upload show the PDM holding the exchange map's
+  // files (the caller hands in only entries whose upload the PDM answered): file data sent ahead
+  // of the files record nothing, or a failed, cut or killed upload would leave unsent changes
+  // recorded as the PDM's files.
+  const unsigned char FileAttributes = usUpdateMode == "UpdateAfterFileUpload" ? QKTPdmGraphUtil::kFileDataOfUpload
+                                                                               : QKTPdmGraphUtil::kFileDataDrawingsOnly;
   CATIDOMDocument_var spIDOMDocumentOnResponse;
-  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&FileNodes, FileRelations, Products, ProductRelations, 1, 0, 0,
-                                                  &spIDOMDocumentOnResponse, usUpdateMode, &BomPartNodes),
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&FileNodes, FileRelations, Products, ProductRelations, FileAttributes,
+                                                  0, 0, &spIDOMDocumentOnResponse, usUpdateMode, &BomPartNodes),
                "QKTPdmGraphUtil::UpdatePdmFileData");
   // An answer with an error message did not store what the update sent: the update fails (the
   // PDM's message is already listed for the user).
@@ -420,7 +426,9 @@ HRESULT QKTUpdateUtil::CreateNewMinorObjects(const CATListValCATBaseUnknown_var*
   CATIDOMDocument_var spIDOMDocumentOnResponse;
   QKT_CHECK_HR(spICommunicationServicesOnComm->CreateNewMinorObjects(*pCatiaFilePdmNodes, &spIDOMDocumentOnResponse),
                "spICommunicationServicesOnComm->CreateNewMinorObjects");
-  QKT_CHECK_HR(QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(spIDOMDocumentOnResponse, 1, 1),
+  // Made ahead of the upload: no file is the PDM's yet.
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(spIDOMDocumentOnResponse,
+                                                            QKTPdmGraphUtil::kFileDataDrawingsOnly, 1),
                "QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm");
   return S_OK;
 }

@@ -402,11 +402,13 @@ HRESULT QKTLoadCmd::WriteDownloadResult() {
     QKT_CHECK_HR(QKTFileUtil::SetTimestampOnFile(usPath, usPdmDate), "QktFileUtil::SetTimestampOnFile");
     CATUnicodeString usName, usPdmLastModDate, usLocalTime;
     QKT_CHECK_HR(QKTPdmGraphUtil::GetCatiaFileNodeInformation(spIPdmObjNodeOnDownloadFileObj, &usName, NULL,
-                                                              &usPdmLastModDate, &usLocalTime, NULL),
+                                                              &usPdmLastModDate, NULL, NULL),
                  "QKTPdmGraphUtil::GetCatiaFileNodeInformation");
-    QKT_CHECK_HR(QKTGlobVarsUtil::SetDownloadedFileInformation(usName, usPdmLastModDate, usLocalTime, usLocalTime),
-                 "QKTGlobVarsUtil::SetDownloadedFileInformation");
-    Entries.push_back({usName, usPdmLastModDate, usLocalTime});
+    bool bRecorded = false;
+    QKT_CHECK_HR(QKTPdmGraphUtil::RecordFileHeldByPdm(spIPdmNode, QKTPdmGraphUtil::kPdmFileDownloaded, usPath,
+                                                      &bRecorded, &usLocalTime),
+                 "QKTPdmGraphUtil::RecordFileHeldByPdm");
+    if (bRecorded) Entries.push_back({usName, usPdmLastModDate, usLocalTime});
   }
   if (m_ListOfDownloadedFiles.Size() == 0 && !QKTGlobVarsUtil::HasUnrecordedDownloadedFiles()) QKT_RETURN_OK;
   const HRESULT hrWrite = QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml");

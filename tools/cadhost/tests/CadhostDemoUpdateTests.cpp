@@ -2102,7 +2102,9 @@ TEST_F(CadhostDemoUnansweredUploadTest, AFileDataAnswerPastTheTimeOutLeavesTheUp
 // the second request of the update that names its parameters). Once the PDM answers quickly,
 // the same update, nothing changed since, reads the PDM's file back, finds it is this exchange
 // map's own and records it: what the PDM already holds is not sent again, and the PDM keeps one
-// new version of the drive unit's file.
+// new version of the drive unit's file. What the PDM lacks is sent all the same: the bolt's line
+// takes the placement of the stored model, and the document's row tells that its file is the
+// PDM's.
 TEST_F(CadhostDemoUnansweredUploadTest, AnUploadAndItsReadBackPastTheTimeOutAreNotSentAgainByTheRetry) {
   TSTAnswerDropProxy proxy(m_server.Port(), "Versioning");
   ASSERT_GT(proxy.Port(), 0);
@@ -2146,6 +2148,17 @@ TEST_F(CadhostDemoUnansweredUploadTest, AnUploadAndItsReadBackPastTheTimeOutAreN
   EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded.")));
   EXPECT_THAT(told, ::testing::HasSubstr("\"The action was successful.\""));
   ExpectTheFileTakenForOwn(told);
+  // The bolt's line holds the placement of the model the PDM stored (-25 5.5 10, turned about x).
+  const std::pair<const char*, const char*> line[] = {{"CatiaMatrix22", "{0}{1}"},    {"CatiaMatrix23", "{-1}{0}"},
+                                                      {"CatiaMatrix32", "{1}{0}"},    {"CatiaMatrix41", "{-25}{20}"},
+                                                      {"CatiaMatrix42", "{5.5}{0}"}, {"CatiaMatrix43", "{10}{10}"}};
+  for (const auto& [name, value] : line) EXPECT_EQ(RelationInfo(m_server, "R-3", name), value) << name;
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"), ::testing::HasSubstr("<v name=\"CatiaMatrix41\">{-25}{20}</v>"));
+  // The document's row shows its result, and what the PDM already held.
+  EXPECT_THAT(told, ::testing::ContainsRegex("A-200.CATProduct \\| A-200, A-200.CATProduct, [0-9]+ \\|  \\| demo \\| In Work "
+                                             "\\| update \\| done \\|"));
+  EXPECT_THAT(told, ::testing::HasSubstr("The PDM already holds the file \"A-200.CATProduct\" of this exchange map: it "
+                                         "was not sent again."));
 }
 
 // What one request read of the PDM before an action writes, as it went over the wire: "item

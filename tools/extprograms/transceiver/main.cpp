@@ -24,6 +24,10 @@
 //   result = KEY|TEXT[|MESSAGE] report TEXT (and MESSAGE, else none) as the result of the file of
 //                               that key, whatever its transfer gave (the transfer still runs)
 //   extra = ID|FILE|TEXT        add a result for ID, which the list does not hold, after the others
+//   hold-after = N|FILE         once N files are moved (0: right after the login), create FILE
+//                               and wait while it is there (at most 120 s), then end with 9
+//                               without moving any further file or writing a result (a run
+//                               that the test ends with its host)
 // (a result or extra line without its fields ends the run with 1), and QKT_TRANSCEIVER_RECORD a
 // file that gets the arguments, one per line, what the credentials file held (lengths only,
 // never the secret) and the lines of the list file, each after "list: ".
@@ -66,6 +70,8 @@ struct Script {
   std::map<std::string, std::pair<std::string, std::string>> results;  // key: result text, message
   std::vector<Result> extras;
   bool noResultFile = false;
+  int holdAfter = -1;     // the files moved before the run holds; -1: it does not hold
+  std::string holdFile;   // the file that tells the run holds, and keeps it holding
   std::string problem;  // the first line that cannot be read; empty when all can
 };
 
@@ -98,6 +104,12 @@ Script ReadScript() {
     const std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
     if (key == "exit") script.exitCode = std::atoi(value.c_str());
     if (key == "no-result-file") script.noResultFile = value == "1";
+    if (key == "hold-after") {
+      const size_t bar = value.find('|');
+      script.holdAfter = bar == std::string::npos ? -1 : std::atoi(value.substr(0, bar).c_str());
+      script.holdFile = bar == std::string::npos ? "" : value.substr(bar + 1);
+      if (script.holdAfter < 0 || script.holdFile.empty()) script.problem = line;
+    }
     if (key == "fail") {
       const size_t bar = value.find('|');
       script.failures[value.substr(0, bar)] = bar == std::string::npos ? "failed" : value.substr(bar + 1);
@@ -528,7 +540,15 @@ int main(int argc, char** argv) {
   }
   std::vector<Result> results;
   bool allOk = true;
+  // Held where the script says: the test ends the run (with its host) while it waits.
+  auto holdHere = [&]() {
+    if (script.holdAfter != static_cast<int>(results.size())) return false;
+    std::ofstream(script.holdFile).close();
+    for (int i = 0; i < 2400 && ::access(script.holdFile.c_str(), F_OK) == 0; ++i) ::usleep(50000);
+    return true;
+  };
   for (const Record& r : records) {
+    if (holdHere()) return 9;
     Result result{r.key, BaseName(r.path), "OK", ""};
     auto failure = script.failures.find(r.key);
     std::string reason;
@@ -552,6 +572,7 @@ int main(int argc, char** argv) {
     log << direction << " " << r.key << ": " << result.result << " " << result.message << "\n";
     results.push_back(result);
   }
+  if (holdHere()) return 9;
   for (const Result& extra : script.extras) {
     log << direction << " " << extra.id << ": " << extra.result << " (scripted)\n";
     results.push_back(extra);
