@@ -16,6 +16,7 @@
 #include "CATMsgCatalog.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocIdentity.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
@@ -224,7 +225,15 @@ void QKTLoadCmd::RemoveStagingFolder() {
 HRESULT QKTLoadCmd::RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNodes) {
   QKTDebugUtil debug("QKTLoadCmd::RemoveUnsafeFileNames", 0);
   QKT_ASSERT(ioFileNodes != NULL);
+  // The files the exchange map records, each another PDM file's: a name of this load that is
+  // another name of one of them lands on that file.
+  CATListValCATUnicodeString RecordedNames;
+  if (FAILED(QKTGlobVarsUtil::GetDownloadedFileInformation(&RecordedNames, NULL, NULL, NULL))) {
+    CATError::CATCleanLastError();  // no record to read: the files of this load are compared alone
+    RecordedNames.RemoveAll();
+  }
   CATListValCATBaseUnknown_var Kept;
+  std::vector<QKTDocIdentity::Of> KeptFiles;
   for (int i = 1; i <= ioFileNodes->Size(); ++i) {
     QKTIPdmNode_var spIPdmNode((*ioFileNodes)[i]);
     CATUnicodeString usFileName;
@@ -235,6 +244,34 @@ HRESULT QKTLoadCmd::RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNo
         if (!m_ListOfRefusedFileNames.Locate(usFileName)) m_ListOfRefusedFileNames.Append(usFileName);
         continue;
       }
+      // Two PDM files never land in one file of the exchange map: a name that is another
+      // spelling of a file of this load or of the records (names that differ in case only, on a
+      // volume that ignores case) is refused, and that file is left as it is.
+      QKTDocIdentity::Of File{usFileName, "", spIPdmNode->GetPdmKey()};
+      if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNode, &File.usPartNumber, 0, 0))) {
+        CATError::CATCleanLastError();  // no part number: the file is told by its name and key
+        File.usPartNumber = "";
+      }
+      CATUnicodeString usOtherFile;
+      for (const QKTDocIdentity::Of& Other : KeptFiles)
+        if (Other.usFileName != usFileName && QKTDocIdentity::Compare(File, Other) == QKTDocIdentity::Tie::kConflict &&
+            QKTDocIdentity::SameExMapFile(File.usFileName, Other.usFileName))
+          usOtherFile = Other.usFileName;
+      for (int j = 1; j <= RecordedNames.Size() && usOtherFile == ""; ++j)
+        if (RecordedNames[j] != usFileName && QKTDocIdentity::SameExMapFile(usFileName, RecordedNames[j]))
+          usOtherFile = RecordedNames[j];
+      if (usOtherFile != "") {
+        QKT_TRACE("QKTLoadCmd::RemoveUnsafeFileNames -> [" + usFileName + "] is the file [" + usOtherFile +
+                  "] of the exchange map -> refused");
+        const CATUnicodeString Params[] = {usOtherFile};
+        QKT_CHECK_HR(AddCouldNotDownloadEntry(usFileName, CATMsgCatalog::BuildMessage("QKTUserPrompts",
+                                                                                      "SameExMapFileAsOtherPdmFile",
+                                                                                      Params, 1, "")),
+                     "AddCouldNotDownloadEntry");
+        if (!m_ListOfRefusedFileNames.Locate(usFileName)) m_ListOfRefusedFileNames.Append(usFileName);
+        continue;
+      }
+      KeptFiles.push_back(File);
     }
     CATError::CATCleanLastError();
     Kept.Append((*ioFileNodes)[i]);

@@ -221,6 +221,9 @@ HRESULT QKTOpenCmd::OpenCatiaFile(const QKTIPdmNode_var& ispIPdmNode) {
         QKT_TRACE("QKTOpenCmd::OpenCatiaFile -> no frame editor for the drawing");
         break;
       }
+      // A temporary copy of a drawing: no reference product marks it, its file does.
+      if (m_bAddTemp && pFrmEditor->GetDocument() != NULL)
+        QKTDocUtil::NoteTemporaryLoadFile(pFrmEditor->GetDocument()->StorageName());
       QKT_CHECK_HR(QKTDrawingUtil::SetDrawingAttributesFromPdm(ispIPdmNode, pFrmEditor->GetDocument(),
                                                                QKT_DRW_ATTR_MODIF_CHANGE_EXISTING, NULL),
                    "QKTDrawingUtil::SetDrawingAttributesFromPdm");
