@@ -13,6 +13,8 @@
 
 #include "CATUnicodeString.h"
 
+class CATDocument;
+
 class QKTDocIdentity {
  public:
   // What is known of a document or of a PDM item's file: the file's name (no folder), the part
@@ -32,6 +34,11 @@ class QKTDocIdentity {
   // The one decision: how the two stand to each other. An empty part number or key is not known
   // and ties nothing.
   static Tie Compare(const Of& iA, const Of& iB);
+
+  // The file name of another document of the session whose root product carries the part
+  // number, "" when none: given that number, the document would be a second document of one
+  // item (a number typed into a new part's form that another document carries).
+  static CATUnicodeString OtherDocumentCarrying(const CATUnicodeString& iusPartNumber, CATDocument* ipDocument);
 
   // Whether the two file names name one file in the exchange map.
   static bool SameExMapFile(const CATUnicodeString& iusA, const CATUnicodeString& iusB);

@@ -7,10 +7,15 @@
 #include <map>
 #include <string>
 
+#include "CATDocument.h"
 #include "CATError.h"
+#include "CATIProduct.h"
+#include "CATSession.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTDocUtil.h"
 #include "QKTEnvVarUtil.h"
+#include "QKTFileUtil.h"
 #include "QKTProcessStateRegistration.h"
 #include "QKTSchemaUtil.h"
 
@@ -83,4 +88,28 @@ QKTDocIdentity::Tie QKTDocIdentity::Compare(const Of& iA, const Of& iB) {
   if (iA.usFileName != "" && iB.usFileName != "" && SameExMapFile(iA.usFileName, iB.usFileName))
     return bOtherNumber || bOtherKey ? Tie::kConflict : Tie::kOne;
   return bSameNumber || bSameKey ? Tie::kConflict : Tie::kUnrelated;
+}
+
+CATUnicodeString QKTDocIdentity::OtherDocumentCarrying(const CATUnicodeString& iusPartNumber, CATDocument* ipDocument) {
+  const CATListPtrCATDocument* pDocuments = ListDocuments();
+  if (iusPartNumber == "" || pDocuments == NULL) return CATUnicodeString();
+  Of Document{"", iusPartNumber, ""};
+  if (ipDocument != NULL && FAILED(QKTFileUtil::GetFileNameFromPathString(ipDocument->StorageName(), &Document.usFileName)))
+    CATError::CATCleanLastError();  // a document of no file name is told by its number alone
+  for (int i = 1; i <= pDocuments->Size(); ++i) {
+    CATDocument* pOther = (*pDocuments)[i];
+    CATIProduct_var spIProductOnRoot;
+    if (pOther == NULL || pOther == ipDocument || FAILED(QKTDocUtil::GetDocumentRootProduct(*pOther, &spIProductOnRoot)) ||
+        !spIProductOnRoot) {
+      CATError::CATCleanLastError();  // no root product: no part number to carry
+      continue;
+    }
+    Of Other{"", spIProductOnRoot->GetPartNumber(), ""};
+    if (FAILED(QKTFileUtil::GetFileNameFromPathString(pOther->StorageName(), &Other.usFileName))) {
+      CATError::CATCleanLastError();
+      Other.usFileName = pOther->DisplayName();
+    }
+    if (Compare(Document, Other) == Tie::kConflict) return Other.usFileName;
+  }
+  return CATUnicodeString();
 }

@@ -1,6 +1,7 @@
 // One document is tied to one PDM item, by its file, its part number and the item together:
 // session scripts of demo-update/ against the stateful PDM service of the demo dataset, each
 // followed by what the service, its saved state and the exchange map then hold.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -256,6 +257,56 @@ TEST_F(CadhostDemoCaseBlindTest, TwoPdmFilesWhoseNamesDifferInCaseOnlyNeverLandI
   EXPECT_THAT(record, ::testing::HasSubstr(kept)) << record;
   EXPECT_EQ(record.find(refused), std::string::npos) << record;
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
+// A demo PDM whose new parts ask for a form, and two new parts in the exchange map.
+class CadhostDemoTypedNumberTest : public CadhostDemoIdentityTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = CopyDemoDataset();
+    ASSERT_TRUE(InsertBefore(dataset + "/rules.xml", "<dialog class=\"Assembly\">",
+                             "<dialog class=\"Part\"><a name=\"make_buy\">Make</a></dialog>\n  "));
+    StartService(dataset);
+    for (const char* part : {"NEW-1", "NEW-2"})
+      ASSERT_TRUE(WriteTextFile(XmapFile(std::string(part) + ".CATPart"),
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATPart\" format=\"1\">\n"
+                                "  <Product partNumber=\"" + std::string(part) +
+                                "\" nomenclature=\"Bracket\" definition=\"\" revision=\"A\" descriptionRef=\"\"/>\n"
+                                "</Document>\n"));
+  }
+};
+
+// In NEW-1's form the user types NEW-2, the number the other new part carries: the form's OK is
+// refused, naming both documents; the PDM makes no item of that number from NEW-1, the gearbox's
+// bill of material gets no line holding both, and each document keeps its own number and file.
+TEST_F(CadhostDemoTypedNumberTest, ANumberTypedIntoANewPartsFormThatAnotherDocumentCarriesIsRefused) {
+  const TSTProgramRun run = RunLenientScript("typed-number.qkts");
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"NEW-1.CATPart\" was not registered: its part number would be "
+                                               "\"NEW-2\", which the document \"NEW-2.CATPart\" carries; one part number "
+                                               "is one item, so nothing was sent."))
+      << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    std::vector<std::string> numbers;
+    v.state.ForEachItem([&](const pdmserver::PdmItem& item) {
+      if (item.cls == "Part" && item.Attr("item_number") != nullptr) numbers.push_back(*item.Attr("item_number"));
+      if (const std::string* file = item.Attr("native_file")) EXPECT_NE(*file, "NEW-1.CATPart") << item.key;
+      return true;
+    });
+    EXPECT_LE(std::count(numbers.begin(), numbers.end(), "NEW-2"), 1) << ::testing::PrintToString(numbers);
+    for (const std::string& key : v.state.RelationsFrom("A-100")) {
+      const pdmserver::PdmRelation* line = v.state.Relation(key);
+      ASSERT_NE(line, nullptr);
+      if (const std::string* quantity = [&]() -> const std::string* {
+            for (const auto& attr : line->attrs)
+              if (attr.first == "quantity") return &attr.second;
+            return nullptr;
+          }())
+        EXPECT_EQ(*quantity, "1") << key;
+    }
+  });
+  EXPECT_THAT(ReadTextFile(XmapFile("NEW-1.CATPart")), ::testing::HasSubstr("partNumber=\"NEW-1\""));
+  EXPECT_THAT(ReadTextFile(XmapFile("NEW-2.CATPart")), ::testing::HasSubstr("partNumber=\"NEW-2\""));
 }
 
 }  // namespace cadhost_demo_identity_tests
