@@ -42,6 +42,9 @@ class QKTDocIdentity {
 
   // Whether the two file names name one file in the exchange map.
   static bool SameExMapFile(const CATUnicodeString& iusA, const CATUnicodeString& iusB);
+  // Whether the two paths name one file of the exchange map: the same folder, and file names
+  // that name one file there.
+  static bool SameExMapPath(const CATUnicodeString& iusA, const CATUnicodeString& iusB);
 
   // Whether the exchange map's file system ignores the case of names (probed once per folder;
   // a folder that cannot be probed is taken to keep case). The environment variable

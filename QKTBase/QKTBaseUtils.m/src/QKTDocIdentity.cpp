@@ -80,6 +80,19 @@ bool QKTDocIdentity::SameExMapFile(const CATUnicodeString& iusA, const CATUnicod
   return ExMapIgnoresCase() && Upper(iusA) == Upper(iusB);
 }
 
+bool QKTDocIdentity::SameExMapPath(const CATUnicodeString& iusA, const CATUnicodeString& iusB) {
+  if (iusA == iusB) return true;
+  CATUnicodeString usDirA, usDirB, usNameA, usNameB;
+  if (FAILED(QKTFileUtil::GetDirPathFromPathString(iusA, &usDirA)) ||
+      FAILED(QKTFileUtil::GetDirPathFromPathString(iusB, &usDirB)) ||
+      FAILED(QKTFileUtil::GetFileNameFromPathString(iusA, &usNameA)) ||
+      FAILED(QKTFileUtil::GetFileNameFromPathString(iusB, &usNameB))) {
+    CATError::CATCleanLastError();  // paths that cannot be taken apart are compared as texts
+    return false;
+  }
+  return usDirA == usDirB && SameExMapFile(usNameA, usNameB);
+}
+
 QKTDocIdentity::Tie QKTDocIdentity::Compare(const Of& iA, const Of& iB) {
   const bool bSameNumber = iA.usPartNumber != "" && iA.usPartNumber == iB.usPartNumber;
   const bool bSameKey = iA.usItemKey != "" && iA.usItemKey == iB.usItemKey;
