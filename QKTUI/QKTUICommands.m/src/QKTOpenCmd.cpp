@@ -246,6 +246,10 @@ HRESULT QKTOpenCmd::DownloadFileToExMap(const QKTIPdmNode_var& ispIPdmNode) {
   if (m_bAddTemp) {
     m_ListOfFilesToDownload.Append(ispIPdmNode);
   } else {
+    // A file that would land on another PDM file's in the exchange map is named in the
+    // information list, and there is nothing to open.
+    QKT_CHECK_HR(RemoveUnsafeFileNames(&Nodes), "RemoveUnsafeFileNames");
+    if (Nodes.Size() == 0) QKT_RETURN_ERROR(QKTMessageUtil::FileDownloadError(FilesNotBrought()));
     QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(Nodes, &m_ListOfFilesToDownload,
                                                                     &m_ListOfFilesNotTheItems),
                  "QKTFileUtil::CollectAllFilesWhereDownloadNecessary");

@@ -234,8 +234,9 @@ class CadhostDemoCaseBlindTest : public CadhostDemoIdentityTest {
 };
 
 // On an exchange map whose names ignore case the two washers' files would be one file: the load
-// refuses the second, naming both, and brings the first; the exchange map holds one washer's file,
-// its record names that file alone, and it holds that washer.
+// refuses the second, naming both, and brings the first; opening the second's file from a PDM
+// window later is refused the same way. The exchange map holds the first washer's file, with the
+// first washer in it, and its record names that file alone.
 TEST_F(CadhostDemoCaseBlindTest, TwoPdmFilesWhoseNamesDifferInCaseOnlyNeverLandInOneFile) {
   std::vector<std::string> environment = Environment(kDemoPassword);
   environment.push_back("QKT_XMAP_IGNORES_CASE=1");
@@ -243,19 +244,20 @@ TEST_F(CadhostDemoCaseBlindTest, TwoPdmFilesWhoseNamesDifferInCaseOnlyNeverLandI
                                           environment, m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
-  namespace fs = std::filesystem;
-  const bool lower = fs::exists(XmapFile("Washer.CATPart")), upper = fs::exists(XmapFile("WASHER.CATPart"));
-  ASSERT_NE(lower, upper) << run.output;
-  const std::string kept = lower ? "Washer.CATPart" : "WASHER.CATPart", refused = lower ? "WASHER.CATPart" : "Washer.CATPart";
-  const std::string part = lower ? "P-305" : "P-306";
-  EXPECT_THAT(run.output, ::testing::HasSubstr(refused + " ( another PDM file, \"" + kept +
-                                               "\", has this name in the exchange map, whose names ignore case; it would "
-                                               "land in that file, which is left as it is )"))
-      << run.output;
-  EXPECT_THAT(ReadTextFile(XmapFile(kept)), ::testing::HasSubstr("partNumber=\"" + part + "\""));
+  EXPECT_EQ(run.output.find("internal error"), std::string::npos) << run.output;
+  const std::string refusal =
+      "WASHER.CATPart ( another PDM file, \"Washer.CATPart\", has this name in the exchange map, whose names ignore "
+      "case; it would land in that file, which is left as it is )";
+  const size_t load = run.output.find(refusal), open = run.output.find("> command QKTPdmWksCtxOpenCmdHdr");
+  ASSERT_NE(load, std::string::npos) << run.output;
+  ASSERT_NE(open, std::string::npos) << run.output;
+  EXPECT_LT(load, open) << run.output;
+  EXPECT_NE(run.output.find(refusal, open), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(XmapFile("WASHER.CATPart"))) << run.output;
+  EXPECT_THAT(ReadTextFile(XmapFile("Washer.CATPart")), ::testing::HasSubstr("partNumber=\"P-305\""));
   const std::string record = ReadTextFile(XmapFile("QKTDownloadedFiles.xml"));
-  EXPECT_THAT(record, ::testing::HasSubstr(kept)) << record;
-  EXPECT_EQ(record.find(refused), std::string::npos) << record;
+  EXPECT_THAT(record, ::testing::HasSubstr("Washer.CATPart")) << record;
+  EXPECT_EQ(record.find("WASHER.CATPart"), std::string::npos) << record;
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
 }
 
