@@ -42,6 +42,9 @@ class QKTDocIdentity {
 
   // Whether the two file names name one file in the exchange map.
   static bool SameExMapFile(const CATUnicodeString& iusA, const CATUnicodeString& iusB);
+  // The key of a file name in the exchange map, as ExMapIgnoresCase() says the volume compares
+  // names: two names name one file when their keys are equal (for an index of many names).
+  static CATUnicodeString ExMapFileKey(const CATUnicodeString& iusName, bool ibIgnoresCase);
   // Whether the two paths name one file of the exchange map: the same folder, and file names
   // that name one file there.
   static bool SameExMapPath(const CATUnicodeString& iusA, const CATUnicodeString& iusB);

@@ -75,9 +75,14 @@ bool QKTDocIdentity::ExMapIgnoresCase() {
   return bIgnores;
 }
 
+CATUnicodeString QKTDocIdentity::ExMapFileKey(const CATUnicodeString& iusName, bool ibIgnoresCase) {
+  return ibIgnoresCase ? Upper(iusName) : iusName;
+}
+
 bool QKTDocIdentity::SameExMapFile(const CATUnicodeString& iusA, const CATUnicodeString& iusB) {
   if (iusA == iusB) return true;
-  return ExMapIgnoresCase() && Upper(iusA) == Upper(iusB);
+  const bool bIgnoresCase = ExMapIgnoresCase();
+  return ExMapFileKey(iusA, bIgnoresCase) == ExMapFileKey(iusB, bIgnoresCase);
 }
 
 bool QKTDocIdentity::SameExMapPath(const CATUnicodeString& iusA, const CATUnicodeString& iusB) {
@@ -104,25 +109,32 @@ QKTDocIdentity::Tie QKTDocIdentity::Compare(const Of& iA, const Of& iB) {
 }
 
 CATUnicodeString QKTDocIdentity::OtherDocumentCarrying(const CATUnicodeString& iusPartNumber, CATDocument* ipDocument) {
-  const CATListPtrCATDocument* pDocuments = ListDocuments();
-  if (iusPartNumber == "" || pDocuments == NULL) return CATUnicodeString();
-  Of Document{"", iusPartNumber, ""};
+  CATSession* pSession = GetPtrSession();
+  if (iusPartNumber == "" || pSession == NULL) return CATUnicodeString();
+  // The session's index of root part numbers: the first document carrying the number. When that
+  // is this document (it carries the number already), another one is looked for among the rest.
+  CATDocument* pOther = pSession->FindByRootPartNumber(iusPartNumber);
+  if (pOther != NULL && pOther == ipDocument) {
+    pOther = NULL;
+    const CATListPtrCATDocument& Documents = pSession->GetDocuments();
+    for (int i = 1; i <= Documents.Size() && pOther == NULL; ++i) {
+      CATIProduct_var spIProductOnRoot;
+      if (Documents[i] == NULL || Documents[i] == ipDocument ||
+          FAILED(QKTDocUtil::GetDocumentRootProduct(*Documents[i], &spIProductOnRoot)) || !spIProductOnRoot) {
+        CATError::CATCleanLastError();  // no root product: no part number to carry
+        continue;
+      }
+      if (spIProductOnRoot->GetPartNumber() == iusPartNumber) pOther = Documents[i];
+    }
+  }
+  if (pOther == NULL) return CATUnicodeString();
+  Of Document{"", iusPartNumber, ""}, Other{"", iusPartNumber, ""};
   if (ipDocument != NULL && FAILED(QKTFileUtil::GetFileNameFromPathString(ipDocument->StorageName(), &Document.usFileName)))
     CATError::CATCleanLastError();  // a document of no file name is told by its number alone
-  for (int i = 1; i <= pDocuments->Size(); ++i) {
-    CATDocument* pOther = (*pDocuments)[i];
-    CATIProduct_var spIProductOnRoot;
-    if (pOther == NULL || pOther == ipDocument || FAILED(QKTDocUtil::GetDocumentRootProduct(*pOther, &spIProductOnRoot)) ||
-        !spIProductOnRoot) {
-      CATError::CATCleanLastError();  // no root product: no part number to carry
-      continue;
-    }
-    Of Other{"", spIProductOnRoot->GetPartNumber(), ""};
-    if (FAILED(QKTFileUtil::GetFileNameFromPathString(pOther->StorageName(), &Other.usFileName))) {
-      CATError::CATCleanLastError();
-      Other.usFileName = pOther->DisplayName();
-    }
-    if (Compare(Document, Other) == Tie::kConflict) return Other.usFileName;
+  if (FAILED(QKTFileUtil::GetFileNameFromPathString(pOther->StorageName(), &Other.usFileName)) ||
+      Other.usFileName == "") {
+    CATError::CATCleanLastError();
+    Other.usFileName = pOther->DisplayName();
   }
-  return CATUnicodeString();
+  return Compare(Document, Other) == Tie::kConflict ? Other.usFileName : CATUnicodeString();
 }

@@ -225,15 +225,23 @@ void QKTLoadCmd::RemoveStagingFolder() {
 HRESULT QKTLoadCmd::RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNodes) {
   QKTDebugUtil debug("QKTLoadCmd::RemoveUnsafeFileNames", 0);
   QKT_ASSERT(ioFileNodes != NULL);
-  // The files the exchange map records, each another PDM file's: a name of this load that is
-  // another name of one of them lands on that file.
-  CATListValCATUnicodeString RecordedNames;
-  if (FAILED(QKTGlobVarsUtil::GetDownloadedFileInformation(&RecordedNames, NULL, NULL, NULL))) {
-    CATError::CATCleanLastError();  // no record to read: the files of this load are compared alone
-    RecordedNames.RemoveAll();
+  // Two PDM files never land in one file of the exchange map: on a volume that ignores case, a
+  // name that is another spelling of a file of this load or of the records (each another PDM
+  // file's) is refused, and that file is left as it is. The files by their keys in the exchange
+  // map, with the names they were known by.
+  const bool bIgnoresCase = QKTDocIdentity::ExMapIgnoresCase();
+  std::unordered_map<std::string, std::pair<CATUnicodeString, QKTDocIdentity::Of>> Known;
+  if (bIgnoresCase) {
+    CATListValCATUnicodeString RecordedNames;
+    if (FAILED(QKTGlobVarsUtil::GetDownloadedFileInformation(&RecordedNames, NULL, NULL, NULL))) {
+      CATError::CATCleanLastError();  // no record to read: the files of this load are compared alone
+      RecordedNames.RemoveAll();
+    }
+    for (int i = 1; i <= RecordedNames.Size(); ++i)
+      Known.emplace(QKTDocIdentity::ExMapFileKey(RecordedNames[i], true).StdString(),
+                    std::make_pair(RecordedNames[i], QKTDocIdentity::Of{RecordedNames[i], "", ""}));
   }
   CATListValCATBaseUnknown_var Kept;
-  std::vector<QKTDocIdentity::Of> KeptFiles;
   for (int i = 1; i <= ioFileNodes->Size(); ++i) {
     QKTIPdmNode_var spIPdmNode((*ioFileNodes)[i]);
     CATUnicodeString usFileName;
@@ -244,34 +252,29 @@ HRESULT QKTLoadCmd::RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNo
         if (!m_ListOfRefusedFileNames.Locate(usFileName)) m_ListOfRefusedFileNames.Append(usFileName);
         continue;
       }
-      // Two PDM files never land in one file of the exchange map: a name that is another
-      // spelling of a file of this load or of the records (names that differ in case only, on a
-      // volume that ignores case) is refused, and that file is left as it is.
-      QKTDocIdentity::Of File{usFileName, "", spIPdmNode->GetPdmKey()};
-      if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNode, &File.usPartNumber, 0, 0))) {
-        CATError::CATCleanLastError();  // no part number: the file is told by its name and key
-        File.usPartNumber = "";
+      if (bIgnoresCase) {
+        QKTDocIdentity::Of File{usFileName, "", spIPdmNode->GetPdmKey()};
+        if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNode, &File.usPartNumber, 0, 0))) {
+          CATError::CATCleanLastError();  // no part number: the file is told by its name and key
+          File.usPartNumber = "";
+        }
+        const std::string key = QKTDocIdentity::ExMapFileKey(usFileName, true).StdString();
+        const auto found = Known.find(key);
+        // Another name of one file, for another item (the same name is the same file's record).
+        if (found != Known.end() && found->second.first != usFileName &&
+            QKTDocIdentity::Compare(File, found->second.second) != QKTDocIdentity::Tie::kUnrelated) {
+          QKT_TRACE("QKTLoadCmd::RemoveUnsafeFileNames -> [" + usFileName + "] is the file [" + found->second.first +
+                    "] of the exchange map -> refused");
+          const CATUnicodeString Params[] = {found->second.first};
+          QKT_CHECK_HR(AddCouldNotDownloadEntry(usFileName, CATMsgCatalog::BuildMessage("QKTUserPrompts",
+                                                                                        "SameExMapFileAsOtherPdmFile",
+                                                                                        Params, 1, "")),
+                       "AddCouldNotDownloadEntry");
+          if (!m_ListOfRefusedFileNames.Locate(usFileName)) m_ListOfRefusedFileNames.Append(usFileName);
+          continue;
+        }
+        if (found == Known.end()) Known.emplace(key, std::make_pair(usFileName, File));
       }
-      CATUnicodeString usOtherFile;
-      for (const QKTDocIdentity::Of& Other : KeptFiles)
-        if (Other.usFileName != usFileName && QKTDocIdentity::Compare(File, Other) == QKTDocIdentity::Tie::kConflict &&
-            QKTDocIdentity::SameExMapFile(File.usFileName, Other.usFileName))
-          usOtherFile = Other.usFileName;
-      for (int j = 1; j <= RecordedNames.Size() && usOtherFile == ""; ++j)
-        if (RecordedNames[j] != usFileName && QKTDocIdentity::SameExMapFile(usFileName, RecordedNames[j]))
-          usOtherFile = RecordedNames[j];
-      if (usOtherFile != "") {
-        QKT_TRACE("QKTLoadCmd::RemoveUnsafeFileNames -> [" + usFileName + "] is the file [" + usOtherFile +
-                  "] of the exchange map -> refused");
-        const CATUnicodeString Params[] = {usOtherFile};
-        QKT_CHECK_HR(AddCouldNotDownloadEntry(usFileName, CATMsgCatalog::BuildMessage("QKTUserPrompts",
-                                                                                      "SameExMapFileAsOtherPdmFile",
-                                                                                      Params, 1, "")),
-                     "AddCouldNotDownloadEntry");
-        if (!m_ListOfRefusedFileNames.Locate(usFileName)) m_ListOfRefusedFileNames.Append(usFileName);
-        continue;
-      }
-      KeptFiles.push_back(File);
     }
     CATError::CATCleanLastError();
     Kept.Append((*ioFileNodes)[i]);
