@@ -172,15 +172,23 @@ TEST_F(CadhostDemoIdentityTest, AnInstanceMovedToAnotherAssemblyLeavesTheSources
 }
 
 // The gearbox added temporarily opens its drawing as TMP1_A-100.CATDrawing, which no reference
-// product marks: Update PDM from the drawing's window is refused, saying why, before any form
-// opens; the PDM makes no item of it, and the gearbox's drawing keeps its one file, no exports.
+// product marks: Update PDM from the temporary product's window and from the drawing's is refused,
+// saying why, before any form opens; the PDM makes no item of them, and the gearbox's drawing
+// keeps its one file, no exports.
 TEST_F(CadhostDemoIdentityTest, NothingOfATemporaryLoadGoesToThePdmNotEvenItsDrawing) {
   const TSTProgramRun run = RunLenientScript("temporary-drawing.qkts");
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_THAT(run.output, ::testing::HasSubstr("no dialog \"QKTUpdateParamsDialog\"")) << run.output;
-  EXPECT_THAT(run.output, ::testing::HasSubstr("\"TMP1_A-100.CATDrawing\" was opened by a temporary load (Add "
-                                               "Temporarily or Open Temporarily): it is a copy under another name, and "
-                                               "nothing of a temporary load goes to the PDM, so nothing was sent."))
+  // The product's window first, then the drawing's.
+  const std::string told = "\". These are copies under other names, and nothing of a temporary load goes to the PDM, "
+                           "so nothing was sent.";
+  const size_t product = run.output.find("Opened by a temporary load (Add Temporarily or Open Temporarily): "
+                                         "\"TMP1_P-301.CATPart\", \"TMP1_P-300.CATPart\", \"TMP1_A-100.CATProduct" +
+                                         told);
+  EXPECT_NE(product, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Opened by a temporary load (Add Temporarily or Open Temporarily): "
+                            "\"TMP1_A-100.CATDrawing" + told, product),
+            std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
