@@ -139,6 +139,12 @@ class QKTDocUtil {
   // The same for the session document stored under the path; a document no longer in the
   // session is fine when its file is in the exchange map (plain E_FAIL otherwise).
   static HRESULT SaveCatDocInExMap(const CATUnicodeString& usDocumentPath);
+  // The files of the documents a temporary load opened (add-temp, temporary open) that the
+  // session index does not know for a PDM item's (a drawing): nothing of them goes to the PDM.
+  // Known until the process state is reset.
+  static void NoteTemporaryLoadFile(const CATUnicodeString& usPath);
+  static bool IsTemporaryLoadFile(const CATUnicodeString& usPath);
+
   // Whether the file at the path holds this document: a document of the same type and, for a
   // product-structure document, the same root part number. No for a file that cannot be read as
   // a document, a folder, or no file.

@@ -37,6 +37,9 @@ class QKTPsnNodeForUpdateInfo {
                                       CATListValCATUnicodeString* pWritableDocNames,
                                       CATListValCATUnicodeString* pReadOnlyDocNames,
                                       CATListValCATUnicodeString* pIsolatedDocNames);
+  // The file names of the collected entries that a temporary load opened: GetPsnNodeUpdateInformation
+  // sorts them into no list, and nothing of them goes to the PDM.
+  HRESULT GetTemporaryLoadDocNames(CATListValCATUnicodeString* pDocNames) const;
   HRESULT Print();
 
  private:

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include "CATIProduct.h"
 #include "CATSession.h"
 #include "FileTestSupport.h"
+#include "QKTDocIdentity.h"
 #include "QKTDocUtil.h"
 #include "QKTFileUtil.h"
 #include "QKTProcessTest.h"
@@ -452,6 +454,41 @@ TEST_F(DocSaveTest, TheSavedFileCarriesTheDocumentType) {
   CATUnicodeString usPath("x");
   EXPECT_THAT(QKTFileUtil::AddFileExtensionIfNecessary(nullptr, &usPath, "CATPart"), IsPreconditionFailure());
   EXPECT_THAT(QKTFileUtil::AddFileExtensionIfNecessary(pDoc, nullptr, "CATPart"), IsPreconditionFailure());
+}
+
+// One decision ties a document to an item: file names compared as the exchange map's volume
+// compares them (this folder keeps case, as the probe finds; QKT_XMAP_IGNORES_CASE says a volume
+// ignores it), part numbers and keys. One table, read on both kinds of volume.
+TEST_F(DocSaveTest, ADocumentIsTiedToAnItemByItsFileItsNumberAndTheItemsKey) {
+  using Tie = QKTDocIdentity::Tie;
+  struct Case {
+    QKTDocIdentity::Of a, b;
+    Tie keepsCase, ignoresCase;
+  } cases[] = {
+      {{"P-300.CATPart", "P-300", ""}, {"P-300.CATPart", "P-300", "D-300"}, Tie::kOne, Tie::kOne},
+      // a save-as copy whose name differs in case only carries the item's number
+      {{"p-300.CATPart", "P-300", ""}, {"P-300.CATPart", "P-300", "D-300"}, Tie::kConflict, Tie::kOne},
+      {{"Housing-ribbed.CATPart", "P-300", ""}, {"P-300.CATPart", "P-300", "D-300"}, Tie::kConflict, Tie::kConflict},
+      // two PDM files whose names differ in case only
+      {{"Washer.CATPart", "P-305", "D-305"}, {"WASHER.CATPart", "P-306", "D-306"}, Tie::kUnrelated, Tie::kConflict},
+      {{"Washer.CATPart", "", "D-305"}, {"WASHER.CATPart", "", "D-305"}, Tie::kConflict, Tie::kOne},
+      {{"NEW-1.CATPart", "NEW-2", ""}, {"NEW-2.CATPart", "NEW-2", ""}, Tie::kConflict, Tie::kConflict},
+      {{"NEW-1.CATPart", "", ""}, {"NEW-2.CATPart", "", ""}, Tie::kUnrelated, Tie::kUnrelated},
+  };
+  for (const bool ignoresCase : {false, true}) {
+    std::unique_ptr<ScopedEnv> said;
+    if (ignoresCase) said = std::make_unique<ScopedEnv>("QKT_XMAP_IGNORES_CASE", "1");
+    EXPECT_EQ(QKTDocIdentity::ExMapIgnoresCase(), ignoresCase);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.a.usFileName + " / " + c.b.usFileName + (ignoresCase ? " ignoring case" : " keeping case"));
+      EXPECT_EQ(QKTDocIdentity::Compare(c.a, c.b), ignoresCase ? c.ignoresCase : c.keepsCase);
+      EXPECT_EQ(QKTDocIdentity::Compare(c.b, c.a), ignoresCase ? c.ignoresCase : c.keepsCase);
+    }
+    EXPECT_EQ(QKTDocIdentity::SameExMapPath(X("p-300.CATPart").c_str(), X("P-300.CATPart").c_str()), ignoresCase);
+    EXPECT_FALSE(QKTDocIdentity::SameExMapPath(X("P-300.CATPart").c_str(), Elsewhere("P-300.CATPart").c_str()));
+  }
+  // The probe leaves nothing behind in the exchange map.
+  EXPECT_TRUE(std::filesystem::is_empty(m_xmap.Path()));
 }
 
 }  // namespace doc_util_save_tests

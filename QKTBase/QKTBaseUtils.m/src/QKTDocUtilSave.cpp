@@ -42,6 +42,7 @@
 #include "CATSession.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocIdentity.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
@@ -115,7 +116,9 @@ bool FileHoldsDocument(const CATUnicodeString& usPath, CATDocument* pDocument) {
   CATIDOMElement_var spIDOMElementOnProduct(spIDOMNodeOnProduct);
   CATUnicodeString usPartNumber;
   if (!spIDOMElementOnProduct || FAILED(spIDOMElementOnProduct->GetAttribute("partNumber", usPartNumber))) return false;
-  return usPartNumber == RootPartNumber(pDocument);
+  // One file: it holds the document when it carries the document's part number.
+  const QKTDocIdentity::Of File{usPath, usPartNumber, ""}, Document{usPath, RootPartNumber(pDocument), ""};
+  return usPartNumber == Document.usPartNumber && QKTDocIdentity::Compare(File, Document) == QKTDocIdentity::Tie::kOne;
 }
 
 // Whether the file on disk can be read as a document of the host (of any type).
@@ -145,7 +148,8 @@ CATUnicodeString SaveRefusal(const char* iKey, const CATUnicodeString& iusParame
 // for the target's sake gives the reason in *opusRefusal.
 SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPath, bool bNewFileOnly,
                       CATUnicodeString* opusRefusal) {
-  if (pDocument->StorageName() == usTargetPath) {
+  // The document's own file, its name as the exchange map's file system compares names.
+  if (QKTDocIdentity::SameExMapPath(pDocument->StorageName(), usTargetPath)) {
     if (!pDocument->FileChangedOnDisk()) return SaveChoice::kSave;
     QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' changed on disk -> asking the user");
     const CATBoolean bOverwrite = QKTPromptUtil::ConfirmBoxYesNo(

@@ -1,6 +1,7 @@
 // PDM windows and CATIA files opened in windows of the interactive session.
 #include "QKTDocUtil.h"
 
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -357,6 +358,7 @@ HRESULT QKTDocUtil::OpenCorrespondingAuxDrawingDocsInNewWindows(const QKTIRepNod
     pWindow->SetBaseName(pWindow->GetBaseName() + " (" + usPartDisplay + ")");
     QKT_TRACE("Auxiliary geometry window opened: " + usFilePath);
 
+    if (ibFlag) QKTDocUtil::NoteTemporaryLoadFile(usFilePath);
     if (!ibFlag) {
       QKTIPdmNode_var spIPdmNodeOnPart;
       QKT_CHECK_HR(spIRepNodeOnPartNode->GetPdmNode(&spIPdmNodeOnPart, 1, NULL), "spIRepNodeOnPartNode->GetPdmNode");
@@ -373,4 +375,23 @@ HRESULT QKTDocUtil::OpenCorrespondingAuxDrawingDocsInNewWindows(const QKTIRepNod
     (void)pLayout->SetCurrentWindow(pFormerWindow);  // the window is of this layout
   }
   QKT_RETURN_OK;
+}
+
+namespace {
+
+std::set<std::string>& TemporaryLoadFiles() {
+  static std::set<std::string> s_files;
+  return s_files;
+}
+void ForgetTemporaryLoadFiles() { TemporaryLoadFiles().clear(); }
+const QKTProcessStateRegistration s_TemporaryLoadFilesRegistration(&ForgetTemporaryLoadFiles);
+
+}  // namespace
+
+void QKTDocUtil::NoteTemporaryLoadFile(const CATUnicodeString& usPath) {
+  if (usPath != "") TemporaryLoadFiles().insert(usPath.StdString());
+}
+
+bool QKTDocUtil::IsTemporaryLoadFile(const CATUnicodeString& usPath) {
+  return usPath != "" && TemporaryLoadFiles().count(usPath.StdString()) > 0;
 }

@@ -23,7 +23,7 @@
 namespace {
 
 // The document that holds the object, null when it has none.
-CATDocument* DocumentOf(const CATBaseUnknown_var& spObject) {
+CATDocument* DocumentHolding(const CATBaseUnknown_var& spObject) {
   CATILinkableObject_var spILinkableObject(spObject);
   return !spILinkableObject ? NULL : spILinkableObject->GetDocument();
 }
@@ -34,8 +34,8 @@ bool IsEmbeddedComponent(const CATIProduct_var& spIProduct) {
   if (spIProduct->IsReference() == S_OK) return false;
   CATIProduct_var spIProductOnReference = spIProduct->GetReferenceProduct();
   if (!spIProductOnReference) return false;
-  CATDocument* pDocument = DocumentOf(spIProduct);
-  return pDocument != NULL && pDocument == DocumentOf(spIProductOnReference);
+  CATDocument* pDocument = DocumentHolding(spIProduct);
+  return pDocument != NULL && pDocument == DocumentHolding(spIProductOnReference);
 }
 
 // A "QktInfo" entry of the node, "-" when it is missing.
@@ -116,7 +116,7 @@ HRESULT QKTFileUtil::GetFileName(const CATIProduct_var& spIProduct, CATUnicodeSt
   QKTDebugUtil debug("QKTFileUtil::GetFileName", 0);
   QKT_ASSERT(pusFileName != NULL);
   // The document that holds the product object itself, not the one of its reference.
-  CATDocument* pDocument = DocumentOf(spIProduct);
+  CATDocument* pDocument = DocumentHolding(spIProduct);
   QKT_CHECK_HR(GetFileName(pDocument, pusFileName, pusFileType), "GetFileName");
   QKT_RETURN_OK;
 }

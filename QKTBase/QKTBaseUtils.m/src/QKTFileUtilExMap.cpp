@@ -22,6 +22,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "CATMsgCatalog.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocIdentity.h"
 #include "QKTFailureChecks.h"
 #include "QKTDocUtil.h"
 #include "QKTError.h"
@@ -793,7 +794,9 @@ HRESULT QKTFileUtil::CheckExMapFileIsItemsDocument(const QKTIPdmNode_var& spIPdm
     CATError::CATCleanLastError();  // the PDM names no part number: nothing to compare
     QKT_RETURN_OK;
   }
-  if (usFilePartNumber == usPartNumber) QKT_RETURN_OK;
+  // The file of the exchange map is the item's document when the one identity decision ties them.
+  const QKTDocIdentity::Of File{usPath, usFilePartNumber, ""}, Item{usPath, usPartNumber, spIPdmNodeOnFile->GetPdmKey()};
+  if (usFilePartNumber != "" && QKTDocIdentity::Compare(File, Item) == QKTDocIdentity::Tie::kOne) QKT_RETURN_OK;
   const CATUnicodeString Params[] = {usFilePartNumber, usPartNumber};
   *pusReason = usFilePartNumber == ""
                    ? CATMsgCatalog::BuildMessage("QKTUserPrompts", "NotTheItemsFileNoPartNumber", &Params[1], 1, "")

@@ -12,6 +12,7 @@
 #include "QKTCreateRelationInfo.h"
 #include "QKTDebugUtil.h"
 #include "QKTDesignTableUtil.h"
+#include "QKTDocIdentity.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
@@ -276,11 +277,11 @@ HRESULT DocumentAndItemsFile(const CATIProduct_var& ispIProduct, CATUnicodeStrin
   }
   QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), pusDocumentFileName),
                "QKTFileUtil::GetFileNameFromPathString");
-  // The PDM's names may come from a system whose file names ignore case.
-  CATUnicodeString usDocumentName = *pusDocumentFileName, usItemsName = usItemsFileName;
-  usDocumentName.ToUpper();
-  usItemsName.ToUpper();
-  if (usDocumentName == usItemsName) QKT_RETURN_OK;
+  // One file of the exchange map (its names compared as its file system compares them): the
+  // item's own document.
+  const QKTDocIdentity::Of Document{*pusDocumentFileName, *pusPartNumber, ""};
+  const QKTDocIdentity::Of Item{usItemsFileName, *pusPartNumber, spIPdmNodeOnFile->GetPdmKey()};
+  if (QKTDocIdentity::Compare(Document, Item) != QKTDocIdentity::Tie::kConflict) QKT_RETURN_OK;
   // Another document is the item's only while the item's file in the exchange map holds it
   // (this document saved under a new name leaves the item's file behind, a save-as copy beside
   // it). Without it the document is the item's, renamed: the update writes it under the

@@ -213,6 +213,35 @@ HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodeToList(const CATIProduct_var& spIProd
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// Whether the entry's document is one a temporary load opened (its drawing, which no reference
+// product marks).
+bool IsOfTemporaryLoad(const QKTPsnNodeForUpdate& iPsnNodeForUpdate) {
+  CATUnicodeString usPath;
+  if (FAILED(iPsnNodeForUpdate.GetDocumentFileInformation(&usPath, NULL))) {
+    CATError::CATCleanLastError();
+    return false;
+  }
+  return QKTDocUtil::IsTemporaryLoadFile(usPath);
+}
+
+}  // namespace
+
+HRESULT QKTPsnNodeForUpdateInfo::GetTemporaryLoadDocNames(CATListValCATUnicodeString* pDocNames) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdateInfo::GetTemporaryLoadDocNames", 0);
+  QKT_ASSERT(pDocNames != NULL);
+  pDocNames->RemoveAll();
+  for (int i = 1; i <= m_PsnNodesForUpdate.Size(); ++i) {
+    if (!IsOfTemporaryLoad(m_PsnNodesForUpdate[i])) continue;
+    CATUnicodeString usName;
+    QKT_CHECK_HR(m_PsnNodesForUpdate[i].GetDocumentFileInformation(NULL, &usName),
+                 "QKTPsnNodeForUpdate::GetDocumentFileInformation");
+    if (!pDocNames->Locate(usName)) pDocNames->Append(usName);
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTPsnNodeForUpdateInfo::GetPsnNodeUpdateInformation(CATListValQKTPsnNodeForUpdate* pWritablePsnNodes,
                                                              CATListValQKTPsnNodeForUpdate* pReadOnlyPsnNodes,
                                                              CATListValQKTPsnNodeForUpdate* pIsolatedPsnNodes,
@@ -235,6 +264,7 @@ HRESULT QKTPsnNodeForUpdateInfo::GetPsnNodeUpdateInformation(CATListValQKTPsnNod
 
   for (int i = 1; i <= m_PsnNodesForUpdate.Size(); ++i) {
     QKTPsnNodeForUpdate& PsnNodeForUpdate = m_PsnNodesForUpdate[i];
+    if (IsOfTemporaryLoad(PsnNodeForUpdate)) continue;  // GetTemporaryLoadDocNames names it
     QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
     unsigned char bReadOnly = 0;
     if (FAILED(PsnNodeForUpdate.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, &bReadOnly))) {

@@ -127,6 +127,19 @@ HRESULT QKTUpdatePdmMgr::CollectEntries(const unsigned char& ibRemoveCgrNodes, c
       &m_WritablePsnNodesForUpdate, &m_ReadOnlyPsnNodesForUpdate, &m_IsolatedPsnNodesForUpdate,
       pCatPartInstanceNodesInVisMode, pWritableDocNames, pReadOnlyDocNames, pIsolatedDocNames);
   QKT_CHECK_HR(hr, "PsnNodeForUpdateInfo.GetPsnNodeUpdateInformation");
+  // Nothing of a temporary load goes to the PDM: its documents (a drawing too, which no
+  // reference product marks) are copies under other names, never an item's file.
+  CATListValCATUnicodeString TemporaryDocNames;
+  QKT_CHECK_HR(PsnNodeForUpdateInfo.GetTemporaryLoadDocNames(&TemporaryDocNames),
+               "PsnNodeForUpdateInfo.GetTemporaryLoadDocNames");
+  if (TemporaryDocNames.Size() > 0) {
+    QKTError* pError = new (std::nothrow) QKTError("QKTUpdatePdmMgr.TemporaryLoadNotSent_2120", "QKTUserMessages");
+    if (!pError) return QKTReturnAssertionFailed("pError != NULL", __LINE__, __FILE__);
+    CATUnicodeString usNames;
+    for (int i = 1; i <= TemporaryDocNames.Size(); ++i) usNames += (i > 1 ? "\", \"" : "") + TemporaryDocNames[i];
+    pError->SetNLSParameters(std::vector<CATUnicodeString>{usNames});
+    QKT_RETURN_ERROR(pError);
+  }
   QKT_RETURN_OK;
 }
 

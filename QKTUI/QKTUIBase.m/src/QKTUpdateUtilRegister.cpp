@@ -19,6 +19,7 @@
 #include "QKTDebugUtil.h"
 #include "QKTDialogElementContainer.h"
 #include "QKTDialogObjContainer.h"
+#include "QKTDocIdentity.h"
 #include "QKTDocUtil.h"
 #include "QKTError.h"
 #include "QKTFailureChecks.h"
@@ -546,6 +547,39 @@ HRESULT QKTUpdateUtilNumberIsFree(const CATUnicodeString& usPdmClass, const CATU
   QKT_RETURN_ERROR(pTaken);
 }
 
+// The number the part is registered under, the form's where it gives one, against the other
+// documents of the session: an error naming both documents and the number when another one
+// carries it, so that nothing is sent.
+HRESULT QKTUpdateUtilNumberOfNoOtherDocument(const CATListValCATUnicodeString& iAttributeNamesFromDialog,
+                                             const CATListPtrQKTAttributeValuesContainer& iAttributeValuesFromDialog,
+                                             const CATUnicodeString& iusNumber, CATDocument* ipDocument) {
+  CATUnicodeString usNumber = iusNumber, usNumberAttr;
+  if (SUCCEEDED(QKTPdmSessionUtil::GetPdmSessionStringAttrValue(PDMSESSION_STRINGATTR_CATIA_PART_NUMBER, &usNumberAttr,
+                                                               0)) &&
+      usNumberAttr != "") {
+    const int pos = iAttributeNamesFromDialog.Locate(usNumberAttr);
+    CATUnicodeString usTyped;
+    if (pos > 0 && iAttributeValuesFromDialog[pos] && SUCCEEDED(iAttributeValuesFromDialog[pos]->GetAttributeValue(&usTyped)) &&
+        usTyped != "")
+      usNumber = usTyped;
+  }
+  CATError::CATCleanLastError();  // no number in the form: the part's own is registered
+  const CATUnicodeString usOther = QKTDocIdentity::OtherDocumentCarrying(usNumber, ipDocument);
+  if (usOther == "") return S_OK;
+  CATUnicodeString usFileName;
+  if (ipDocument == NULL || FAILED(QKTFileUtil::GetFileNameFromPathString(ipDocument->StorageName(), &usFileName)) ||
+      usFileName == "") {
+    CATError::CATCleanLastError();
+    usFileName = iusNumber;
+  }
+  QKT_TRACE("QKTUpdateUtil -> '" + usFileName + "' would take the number " + usNumber + " of '" + usOther +
+            "': not registered");
+  QKTError* pTaken = new (std::nothrow) QKTError("QKTUpdateUtil.NumberOfAnotherDocument_2121", "QKTUserMessages");
+  if (!pTaken) return QKTReturnAssertionFailed("pTaken != NULL", __LINE__, __FILE__);
+  pTaken->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usNumber, usOther});
+  QKT_RETURN_ERROR(pTaken);
+}
+
 }  // namespace
 
 HRESULT QKTUpdateUtil::RegisterNewPsnNode(const CATIProduct_var& spIProductOnNewPsnNode,
@@ -598,6 +632,14 @@ HRESULT QKTUpdateUtil::RegisterNewPsnNode(const CATIProduct_var& spIProductOnNew
                "DialogObjectContainer.SetAttributeValuesList");
   CATUnicodeString usNumber;
   QKT_CHECK_HR(CatiaProperties.GetFirstValue("CatiaPartNumber", &usNumber), "CatiaProperties.GetFirstValue");
+  // One part number is one item: a number the form gives the part (else the one it carries)
+  // that another document of the session carries would fold the two documents into one item.
+  const HRESULT hrOwn = QKTUpdateUtilNumberOfNoOtherDocument(AttributeNamesFromDialog, AttributeValuesFromDialog, usNumber,
+                                                             pReferenceDocument);
+  if (FAILED(hrOwn)) {
+    if (pbCreateItemFailed) *pbCreateItemFailed = 1;  // nothing was sent: the item was not made
+    return hrOwn;
+  }
   const HRESULT hrFree = QKTUpdateUtilNumberIsFree(usPdmClass, usNumber, usDocName);
   if (FAILED(hrFree)) {
     if (pbCreateItemFailed) *pbCreateItemFailed = 1;  // nothing was sent: the item was not made

@@ -16,6 +16,7 @@
 #include "CATMsgCatalog.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocIdentity.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
@@ -224,6 +225,22 @@ void QKTLoadCmd::RemoveStagingFolder() {
 HRESULT QKTLoadCmd::RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNodes) {
   QKTDebugUtil debug("QKTLoadCmd::RemoveUnsafeFileNames", 0);
   QKT_ASSERT(ioFileNodes != NULL);
+  // Two PDM files never land in one file of the exchange map: on a volume that ignores case, a
+  // name that is another spelling of a file of this load or of the records (each another PDM
+  // file's) is refused, and that file is left as it is. The files by their keys in the exchange
+  // map, with the names they were known by.
+  const bool bIgnoresCase = QKTDocIdentity::ExMapIgnoresCase();
+  std::unordered_map<std::string, std::pair<CATUnicodeString, QKTDocIdentity::Of>> Known;
+  if (bIgnoresCase) {
+    CATListValCATUnicodeString RecordedNames;
+    if (FAILED(QKTGlobVarsUtil::GetDownloadedFileInformation(&RecordedNames, NULL, NULL, NULL))) {
+      CATError::CATCleanLastError();  // no record to read: the files of this load are compared alone
+      RecordedNames.RemoveAll();
+    }
+    for (int i = 1; i <= RecordedNames.Size(); ++i)
+      Known.emplace(QKTDocIdentity::ExMapFileKey(RecordedNames[i], true).StdString(),
+                    std::make_pair(RecordedNames[i], QKTDocIdentity::Of{RecordedNames[i], "", ""}));
+  }
   CATListValCATBaseUnknown_var Kept;
   for (int i = 1; i <= ioFileNodes->Size(); ++i) {
     QKTIPdmNode_var spIPdmNode((*ioFileNodes)[i]);
@@ -234,6 +251,29 @@ HRESULT QKTLoadCmd::RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNo
         QKT_CHECK_HR(AddCouldNotDownloadEntry(usFileName, LoadFailureText(hrName)), "AddCouldNotDownloadEntry");
         if (!m_ListOfRefusedFileNames.Locate(usFileName)) m_ListOfRefusedFileNames.Append(usFileName);
         continue;
+      }
+      if (bIgnoresCase) {
+        QKTDocIdentity::Of File{usFileName, "", spIPdmNode->GetPdmKey()};
+        if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNode, &File.usPartNumber, 0, 0))) {
+          CATError::CATCleanLastError();  // no part number: the file is told by its name and key
+          File.usPartNumber = "";
+        }
+        const std::string key = QKTDocIdentity::ExMapFileKey(usFileName, true).StdString();
+        const auto found = Known.find(key);
+        // Another name of one file, for another item (the same name is the same file's record).
+        if (found != Known.end() && found->second.first != usFileName &&
+            QKTDocIdentity::Compare(File, found->second.second) != QKTDocIdentity::Tie::kUnrelated) {
+          QKT_TRACE("QKTLoadCmd::RemoveUnsafeFileNames -> [" + usFileName + "] is the file [" + found->second.first +
+                    "] of the exchange map -> refused");
+          const CATUnicodeString Params[] = {found->second.first};
+          QKT_CHECK_HR(AddCouldNotDownloadEntry(usFileName, CATMsgCatalog::BuildMessage("QKTUserPrompts",
+                                                                                        "SameExMapFileAsOtherPdmFile",
+                                                                                        Params, 1, "")),
+                       "AddCouldNotDownloadEntry");
+          if (!m_ListOfRefusedFileNames.Locate(usFileName)) m_ListOfRefusedFileNames.Append(usFileName);
+          continue;
+        }
+        if (found == Known.end()) Known.emplace(key, std::make_pair(usFileName, File));
       }
     }
     CATError::CATCleanLastError();

@@ -2,7 +2,9 @@
 // with the tree.
 #include "QKTLoadStructureCmd.h"
 
+#include "CATDocument.h"
 #include "CATError.h"
+#include "CATIProduct.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
@@ -34,6 +36,19 @@ HRESULT CreateNamedRootDocument(const CATUnicodeString& iusDocKind, const CATUni
   QKT_CHECK_HR(QKTDocUtil::CreateNewCatiaDocumentWindow(iusDocKind, iusName, pspIEditorOnRoot),
                "QKTDocUtil::CreateNewCatiaDocumentWindow");
   QKT_RETURN_OK;
+}
+
+// Notes the document of a temporary load's product as the temporary load's when the load made it
+// under its prefix (a document of another load that it shares stays as it is). A mark only: a
+// product without its own document is left out.
+void NoteTemporaryDocument(const CATIProduct_var& ispIProduct, const CATUnicodeString& iusFilePrefix) {
+  CATDocument* pDocument = NULL;
+  CATUnicodeString usFileName;
+  if (iusFilePrefix != "" && SUCCEEDED(QKTDocUtil::DvzGetDocForProduct(ispIProduct, ispIProduct->GetPartNumber(), &pDocument)) &&
+      pDocument != NULL && SUCCEEDED(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), &usFileName)) &&
+      usFileName.SearchSubString(iusFilePrefix) == 0)
+    QKTDocUtil::NoteTemporaryLoadFile(pDocument->StorageName());
+  CATError::CATCleanLastError();
 }
 
 }  // namespace
@@ -239,14 +254,19 @@ HRESULT QKTLoadStructureCmd::LinkLoadedStructure(const QKTIRepNode_var& ispIRepN
                      "AddMessageInvalidFileNameHasBeenChangedToInfoListDialog");
     }
   } else {
-    // Nothing of a temporary load goes to the PDM with an update.
+    // Nothing of a temporary load goes to the PDM with an update: its products are marked, and
+    // the documents it made under its prefix are known by their files, so that an update holding
+    // one is refused.
     (void)g_QKTLoadManager.SetIgnoreAtUpdateRef(spIProductOnRoot, 1, 0);  // marks: failures change nothing
+    NoteTemporaryDocument(spIProductOnRoot, m_usFilePrefix);
     CATListValCATBaseUnknown_var Children;
     QKT_CHECK_HR(spIPsnNode->GetAllReferenceChildNodes(&Children, QKT_BOM_TYPE_ALL, NULL),
                  "spIPsnNode->GetAllReferenceChildNodes");
     for (int i = 1; i <= Children.Size(); ++i) {
       CATIProduct_var spIProductOnChild(Children[i]);
-      if (!!spIProductOnChild) (void)g_QKTLoadManager.SetIgnoreAtUpdateRef(spIProductOnChild, 1, 0);  // as above
+      if (!spIProductOnChild) continue;
+      (void)g_QKTLoadManager.SetIgnoreAtUpdateRef(spIProductOnChild, 1, 0);  // as above
+      NoteTemporaryDocument(spIProductOnChild, m_usFilePrefix);
     }
     CATError::CATCleanLastError();
   }

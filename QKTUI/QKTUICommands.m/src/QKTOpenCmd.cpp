@@ -221,6 +221,9 @@ HRESULT QKTOpenCmd::OpenCatiaFile(const QKTIPdmNode_var& ispIPdmNode) {
         QKT_TRACE("QKTOpenCmd::OpenCatiaFile -> no frame editor for the drawing");
         break;
       }
+      // A temporary copy of a drawing: no reference product marks it, its file does.
+      if (m_bAddTemp && pFrmEditor->GetDocument() != NULL)
+        QKTDocUtil::NoteTemporaryLoadFile(pFrmEditor->GetDocument()->StorageName());
       QKT_CHECK_HR(QKTDrawingUtil::SetDrawingAttributesFromPdm(ispIPdmNode, pFrmEditor->GetDocument(),
                                                                QKT_DRW_ATTR_MODIF_CHANGE_EXISTING, NULL),
                    "QKTDrawingUtil::SetDrawingAttributesFromPdm");
@@ -243,6 +246,10 @@ HRESULT QKTOpenCmd::DownloadFileToExMap(const QKTIPdmNode_var& ispIPdmNode) {
   if (m_bAddTemp) {
     m_ListOfFilesToDownload.Append(ispIPdmNode);
   } else {
+    // A file that would land on another PDM file's in the exchange map is named in the
+    // information list, and there is nothing to open.
+    QKT_CHECK_HR(RemoveUnsafeFileNames(&Nodes), "RemoveUnsafeFileNames");
+    if (Nodes.Size() == 0) QKT_RETURN_ERROR(QKTMessageUtil::FileDownloadError(FilesNotBrought()));
     QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(Nodes, &m_ListOfFilesToDownload,
                                                                     &m_ListOfFilesNotTheItems),
                  "QKTFileUtil::CollectAllFilesWhereDownloadNecessary");

@@ -1,6 +1,7 @@
 // One document is tied to one PDM item, by its file, its part number and the item together:
 // session scripts of demo-update/ against the stateful PDM service of the demo dataset, each
 // followed by what the service, its saved state and the exchange map then hold.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -44,20 +45,28 @@ const char* const kHousingCopy =
     "           mass=\"2.4\" volume=\"0.0003\" density=\"7850\" area=\"0.05\" box=\"-60 60 -40 40 0 90\"/>\n"
     "</Document>\n";
 
-// A save-as copy of the housing, renamed and put into the checked-out gearbox, is refused by the
-// update before anything is saved or sent: the message names both files and says what to do; the
-// housing's item keeps its name and file, the gearbox its model and bill of material, and the
-// housing's file in the exchange map is the housing's.
-TEST_F(CadhostDemoIdentityTest, ASaveAsCopyCarryingTheHousingsPartNumberIsRefusedAndNothingChanges) {
-  ASSERT_TRUE(WriteTextFile(XmapFile("Housing-ribbed.CATPart"), kHousingCopy));
-  const TSTProgramRun run = RunLenientScript("saveas-copy.qkts");
+// A save-as copy of the housing put into the checked-out gearbox is refused by the update before
+// anything is saved or sent: the message names both files and says what to do; the housing's item
+// keeps its name and file, the gearbox its model and bill of material, and the housing's file in
+// the exchange map is the housing's. A copy whose name differs from the housing's only in case is
+// another file on a volume that keeps case, and is refused all the same.
+class CadhostDemoSaveAsCopyTest : public CadhostDemoIdentityTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CadhostDemoSaveAsCopyTest, ASaveAsCopyCarryingTheHousingsPartNumberIsRefusedAndNothingChanges) {
+  const std::string copy = GetParam();
+  ASSERT_TRUE(WriteTextFile(XmapFile(copy), kHousingCopy));
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("QKT_COPY_FILE=" + copy);
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/saveas-copy.qkts"}, "",
+                                          environment, m_folder.Path(), 240);
   // The refused update opened no dialog: the story ends where it would press its button.
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_THAT(run.output, ::testing::HasSubstr("no dialog \"QKTUpdateParamsDialog\"")) << run.output;
-  EXPECT_THAT(run.output, ::testing::HasSubstr("\"Housing-ribbed.CATPart\" carries the part number \"P-300\" of a PDM "
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"" + copy +
+                                               "\" carries the part number \"P-300\" of a PDM "
                                                "item that holds the file \"P-300.CATPart\"; one item holds one file, so "
-                                               "nothing was sent. Give the product of \"Housing-ribbed.CATPart\" a part "
-                                               "number of its own, then update again."))
+                                               "nothing was sent. Give the product of \"" +
+                                               copy + "\" a part number of its own, then update again."))
       << run.output;
   EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
@@ -75,10 +84,12 @@ TEST_F(CadhostDemoIdentityTest, ASaveAsCopyCarryingTheHousingsPartNumberIsRefuse
   // The PDM's saved state (written at the check-outs) holds neither the copy's file nor its name.
   const std::string saved = SavedState();
   EXPECT_THAT(saved, ::testing::HasSubstr("<a name=\"name\">Housing</a>"));
-  EXPECT_EQ(saved.find("Housing-ribbed"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find(copy), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Housing, ribbed"), std::string::npos) << saved;
   EXPECT_THAT(ReadTextFile(XmapFile("P-300.CATPart")), ::testing::HasSubstr("nomenclature=\"Housing\""));
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, CadhostDemoSaveAsCopyTest, ::testing::Values("Housing-ribbed.CATPart", "p-300.CATPart"));
 
 // The housing's description in the PDM, which the user's changed file does not hold.
 class CadhostDemoKeptFileTest : public CadhostDemoIdentityTest {
@@ -158,6 +169,154 @@ TEST_F(CadhostDemoIdentityTest, AnInstanceMovedToAnotherAssemblyLeavesTheSources
   });
   EXPECT_THAT(model, ::testing::HasSubstr("partNumber=\"A-200\"")) << model;
   EXPECT_THAT(model, ::testing::Not(::testing::ContainsRegex("partNumber=\"P-301\"[^>]*show=\"1\""))) << run.output;
+}
+
+// The gearbox added temporarily opens its drawing as TMP1_A-100.CATDrawing, which no reference
+// product marks: Update PDM from the temporary product's window and from the drawing's is refused,
+// saying why, before any form opens; the PDM makes no item of them, and the gearbox's drawing
+// keeps its one file, no exports.
+TEST_F(CadhostDemoIdentityTest, NothingOfATemporaryLoadGoesToThePdmNotEvenItsDrawing) {
+  const TSTProgramRun run = RunLenientScript("temporary-drawing.qkts");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("no dialog \"QKTUpdateParamsDialog\"")) << run.output;
+  // The product's window first, then the drawing's.
+  const std::string told = "\". These are copies under other names, and nothing of a temporary load goes to the PDM, "
+                           "so nothing was sent.";
+  const size_t product = run.output.find("Opened by a temporary load (Add Temporarily or Open Temporarily): "
+                                         "\"TMP1_P-301.CATPart\", \"TMP1_P-300.CATPart\", \"TMP1_A-100.CATProduct" +
+                                         told);
+  EXPECT_NE(product, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Opened by a temporary load (Add Temporarily or Open Temporarily): "
+                            "\"TMP1_A-100.CATDrawing" + told, product),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    v.state.ForEachItem([](const pdmserver::PdmItem& item) {
+      for (const auto& attr : item.attrs) EXPECT_EQ(attr.second.find("TMP1_"), std::string::npos) << item.key;
+      return true;
+    });
+    EXPECT_EQ(v.state.KeysOfClass("Drawing"), std::set<std::string>{"W-100"});
+    EXPECT_EQ(v.state.KeysOfClass("Part"), std::set<std::string>({"P-300", "P-301"}));
+    EXPECT_EQ(SavedBy(v, "W-100"), std::vector<std::string>{""});
+    const pdmserver::PdmItem* drawing = v.state.Item("W-100");
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_TRUE(drawing->derived.empty());
+  });
+}
+
+// Two washers below the gearbox whose files' names differ only in case.
+class CadhostDemoCaseBlindTest : public CadhostDemoIdentityTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = CopyDemoDataset();
+    std::string items, relations;
+    for (const auto& washer : {std::make_pair(std::string("P-305"), std::string("Washer")),
+                               std::make_pair(std::string("P-306"), std::string("WASHER"))}) {
+      const std::string part = washer.first, file = "D-" + part.substr(2), name = washer.second + ".CATPart";
+      items += "<o><a name=\"id\">" + part + "</a><a name=\"itemtype\">Part</a><a name=\"item_number\">" + part +
+               "</a><a name=\"name\">Washer " + part + "</a><a name=\"revision\">A</a><a name=\"state\">Released</a>"
+               "<a name=\"make_buy\">Buy</a><a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaNomenclature\">"
+               "Washer " + part + "</v><v name=\"CatiaRevision\">A</v></a></o>\n"
+               "<o><a name=\"id\">" + file + "</a><a name=\"itemtype\">CAD Document</a><a name=\"item_number\">" + part +
+               "</a><a name=\"name\">Washer model</a><a name=\"revision\">A</a><a name=\"state\">Released</a>"
+               "<a name=\"native_file\">" + name + "</a></o>\n";
+      relations += "<r><a name=\"id\">R-" + part.substr(2) + "</a><a name=\"relationtype\">Part BOM</a>"
+                   "<a name=\"source_relationship\">A-100</a><a name=\"related_relationship\">" + part +
+                   "</a><a name=\"quantity\">1</a><a name=\"QktInfo\" type=\"GenericNameValueList\">"
+                   "<v name=\"CatiaInstanceName\">" + part + ".1</v><v name=\"CatiaUnit\">1.0</v></a></r>\n"
+                   "<r><a name=\"id\">R-" + part.substr(2) + "F</a><a name=\"relationtype\">Part CAD</a>"
+                   "<a name=\"source_relationship\">" + part + "</a><a name=\"related_relationship\">" + file +
+                   "</a></r>\n";
+      std::filesystem::create_directories(dataset + "/files/" + file);
+      ASSERT_TRUE(WriteTextFile(dataset + "/files/" + file + "/1",
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATPart\" format=\"1\">\n"
+                                "  <Product partNumber=\"" + part + "\" nomenclature=\"Washer " + part +
+                                "\" definition=\"\" revision=\"A\" descriptionRef=\"\"/>\n</Document>\n"));
+    }
+    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "</items>", items));
+    ASSERT_TRUE(InsertBefore(dataset + "/relations.xml", "</relations>", relations));
+    StartService(dataset);
+  }
+};
+
+// On an exchange map whose names ignore case the two washers' files would be one file: the load
+// refuses the second, naming both, and brings the first; opening the second's file from a PDM
+// window later is refused the same way. The exchange map holds the first washer's file, with the
+// first washer in it, and its record names that file alone.
+TEST_F(CadhostDemoCaseBlindTest, TwoPdmFilesWhoseNamesDifferInCaseOnlyNeverLandInOneFile) {
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("QKT_XMAP_IGNORES_CASE=1");
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/case-blind-load.qkts"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("internal error"), std::string::npos) << run.output;
+  const std::string refusal =
+      "WASHER.CATPart ( another PDM file, \"Washer.CATPart\", has this name in the exchange map, whose names ignore "
+      "case; it would land in that file, which is left as it is )";
+  const size_t load = run.output.find(refusal), open = run.output.find("> command QKTPdmWksCtxOpenCmdHdr");
+  ASSERT_NE(load, std::string::npos) << run.output;
+  ASSERT_NE(open, std::string::npos) << run.output;
+  EXPECT_LT(load, open) << run.output;
+  EXPECT_NE(run.output.find(refusal, open), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(XmapFile("WASHER.CATPart"))) << run.output;
+  EXPECT_THAT(ReadTextFile(XmapFile("Washer.CATPart")), ::testing::HasSubstr("partNumber=\"P-305\""));
+  const std::string record = ReadTextFile(XmapFile("QKTDownloadedFiles.xml"));
+  EXPECT_THAT(record, ::testing::HasSubstr("Washer.CATPart")) << record;
+  EXPECT_EQ(record.find("WASHER.CATPart"), std::string::npos) << record;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
+// A demo PDM whose new parts ask for a form, and two new parts in the exchange map.
+class CadhostDemoTypedNumberTest : public CadhostDemoIdentityTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = CopyDemoDataset();
+    ASSERT_TRUE(InsertBefore(dataset + "/rules.xml", "<dialog class=\"Assembly\">",
+                             "<dialog class=\"Part\"><a name=\"make_buy\">Make</a></dialog>\n  "));
+    StartService(dataset);
+    for (const char* part : {"NEW-1", "NEW-2"})
+      ASSERT_TRUE(WriteTextFile(XmapFile(std::string(part) + ".CATPart"),
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATPart\" format=\"1\">\n"
+                                "  <Product partNumber=\"" + std::string(part) +
+                                "\" nomenclature=\"Bracket\" definition=\"\" revision=\"A\" descriptionRef=\"\"/>\n"
+                                "</Document>\n"));
+  }
+};
+
+// In NEW-1's form the user types NEW-2, the number the other new part carries: the form's OK is
+// refused, naming both documents; the PDM makes no item of that number from NEW-1, the gearbox's
+// bill of material gets no line holding both, and each document keeps its own number and file.
+TEST_F(CadhostDemoTypedNumberTest, ANumberTypedIntoANewPartsFormThatAnotherDocumentCarriesIsRefused) {
+  const TSTProgramRun run = RunLenientScript("typed-number.qkts");
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"NEW-1.CATPart\" was not registered: its part number would be "
+                                               "\"NEW-2\", which the document \"NEW-2.CATPart\" carries; one part number "
+                                               "is one item, so nothing was sent."))
+      << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    std::vector<std::string> numbers;
+    v.state.ForEachItem([&](const pdmserver::PdmItem& item) {
+      if (item.cls == "Part" && item.Attr("item_number") != nullptr) numbers.push_back(*item.Attr("item_number"));
+      if (const std::string* file = item.Attr("native_file")) EXPECT_NE(*file, "NEW-1.CATPart") << item.key;
+      return true;
+    });
+    EXPECT_LE(std::count(numbers.begin(), numbers.end(), "NEW-2"), 1) << ::testing::PrintToString(numbers);
+    for (const std::string& key : v.state.RelationsFrom("A-100")) {
+      const pdmserver::PdmRelation* line = v.state.Relation(key);
+      ASSERT_NE(line, nullptr);
+      if (const std::string* quantity = [&]() -> const std::string* {
+            for (const auto& attr : line->attrs)
+              if (attr.first == "quantity") return &attr.second;
+            return nullptr;
+          }())
+        EXPECT_EQ(*quantity, "1") << key;
+    }
+  });
+  EXPECT_THAT(ReadTextFile(XmapFile("NEW-1.CATPart")), ::testing::HasSubstr("partNumber=\"NEW-1\""));
+  EXPECT_THAT(ReadTextFile(XmapFile("NEW-2.CATPart")), ::testing::HasSubstr("partNumber=\"NEW-2\""));
 }
 
 }  // namespace cadhost_demo_identity_tests
