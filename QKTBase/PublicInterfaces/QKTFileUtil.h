@@ -201,8 +201,10 @@ class QKTFileUtil {
   // client's request, answer, credentials and session ("QktRequest", "QktCredentials",
   // "QKT" + action + "Response" (".xml"), "QktSoapClientSession" (".txt")), the answers that a
   // call leaves for its caller ("QKTInvokeResponse", "QKTCreateNewMinorObjectsResponse",
-  // "QKTContextCreateItemResponse" (".xml")) and the private folder of the query dialog's
-  // external program ("QktExternal" with the extension ".XXXXXX", made unique by mkdtemp).
+  // "QKTContextCreateItemResponse" (".xml")) and the private folder that earlier versions made
+  // for the credentials of the query dialog's external program ("QktExternal" with the extension
+  // ".XXXXXX", made unique by mkdtemp; that program now reads them from its standard input), a
+  // leftover a login removes once its host has ended.
   static CATUnicodeString ProcessFileName(const CATUnicodeString& usStem, const char* iExtension);
   // The process whose such file or folder the name is; 0 when the name is none of them. The lock
   // file of a host process ("QKTHost-<process id>.lock", see HoldHostLock) is one of them.
@@ -220,7 +222,8 @@ class QKTFileUtil {
   static bool IsEndedHostProcess(const std::string& iExMapPath, long iProcess);
   // Whether the name is that of a host process's lock file.
   static bool IsHostLockFile(const char* iName);
-  // Whether the name is that of a private folder of the query dialog's external program.
+  // Whether the name is that of a private folder of the query dialog's external program, as
+  // earlier versions made them.
   static bool IsExternalProgramFolder(const char* iName);
   // The file that a context create of this process leaves for its caller, who merges and removes it.
   static CATUnicodeString ContextCreateItemResponseFileName();

@@ -41,6 +41,11 @@ class QKTSystemUtil {
                             const unsigned char& iNewConsole, const int& iTimeLimitSeconds = 0,
                             CATUnicodeString* opusLastErrorLine = NULL,
                             const CATUnicodeString* ipusInput = NULL);
+  // What the command line of an external program carries in the places of the credentials (the
+  // password, the login XML) that it reads as a credentials file: the file is its standard input,
+  // the pipe that carries the text handed over to it (here, or to a program that is not waited
+  // for: CATStartProcess's hand-over).
+  static constexpr const char* kCredentialsFromInput = "@/dev/fd/0";
   // Splits a configured command line into its words (see above); an unclosed quote fails.
   static HRESULT SplitCommandLine(const CATUnicodeString& iCommandLine, CATListValCATUnicodeString* pWords);
 };

@@ -238,8 +238,8 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // Removes the credentials files earlier versions left in the exchange map, and the files of
   // host processes that have ended (QKTFileUtil::IsEndedHostProcess: their lock is free): the
   // external client's credentials, session ids of sessions never ended, requests and answers,
-  // the answers left for callers, the private folders of the query dialog's external program
-  // with their credentials, and last their lock files. Another user's files are left alone; one
+  // the answers left for callers, the private folders earlier versions made for the query
+  // dialog's external program with its credentials, and last their lock files. Another user's files are left alone; one
   // of the user's that cannot be removed fails the login.
   static HRESULT RemoveLeftCredentials();
 

@@ -1,7 +1,8 @@
 // Query results handed on: to a new PDM window, to the class attributes dialog that opened the
 // query dialog as its part picker, and to the external program (argument vector, credentials
-// file, no secret on its command line or left on disk).
+// through its standard input, no secret on its command line or in any file).
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,11 +167,16 @@ class QueryExternalTest : public QueryTest {
   TempFolder m_Records;
 };
 
-TEST_F(QueryExternalTest, TheProgramGetsSevenArgumentsAndTheSecretsOnlyThroughItsFile) {
+// The program's credentials come through its standard input, a pipe it inherits: no name is
+// made in the exchange map for them (the watch sees none while the program runs and after).
+TEST_F(QueryExternalTest, TheProgramGetsSevenArgumentsAndTheSecretsOnlyThroughItsInput) {
   QKTQueryDialog* pDialog = OpenQueryDialog();
   ASSERT_NE(pDialog, nullptr);
   Query(pDialog, Obj("P-1") + Obj("P-2"));
   const std::string url = "127.0.0.1:" + std::to_string(m_Server.Port());
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, m_ExMap.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
   struct Case {
     const char* name;
     std::vector<int> selected;
@@ -198,9 +204,9 @@ TEST_F(QueryExternalTest, TheProgramGetsSevenArgumentsAndTheSecretsOnlyThroughIt
       continue;
     }
     ASSERT_EQ(CATGetStartedProcessCount(), 1);
-    // While it runs: its credentials folder is the user's alone; the command line holds no secret.
-    // Named with this host process's id, so that a login can tell the folder of a host that ended.
-    EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal-" + std::to_string(::getpid()) + "."), 1);
+    // While it runs: nothing of its credentials in the exchange map; the command line holds no
+    // secret.
+    EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal"), 0);
     for (int i = 0; i < 50 && QueryCommandLinesOf(QKT_EXTERNAL_PROGRAM).empty(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (const std::string& line : QueryCommandLinesOf(QKT_EXTERNAL_PROGRAM)) {
@@ -210,27 +216,40 @@ TEST_F(QueryExternalTest, TheProgramGetsSevenArgumentsAndTheSecretsOnlyThroughIt
     ASSERT_TRUE(WriteTextFile(m_Records.File("go"), "go"));
     ASSERT_TRUE(QueryWaitForStartedPrograms());
     (void)std::remove(m_Records.File("go").c_str());
-    EXPECT_EQ(QueryEntriesStartingWith(m_ExMap.Path(), "QktExternal"), 0);  // gone with the program
     const std::string record = QueryReadFile(m_Records.File("record.txt"));
     std::istringstream lines(record);
     std::vector<std::string> got;
     for (std::string line; std::getline(lines, line);) got.push_back(line);
-    ASSERT_EQ(got.size(), 10u) << record;
+    ASSERT_EQ(got.size(), 11u) << record;
     EXPECT_EQ(got[0], std::string("arg 0: ") + QKT_EXTERNAL_PROGRAM);
     EXPECT_EQ(got[1], "arg 1: " + url);
     EXPECT_EQ(got[2], "arg 2: anna");
-    EXPECT_EQ(got[3].compare(0, 8, "arg 3: @"), 0) << got[3];
+    EXPECT_EQ(got[3], "arg 3: @/dev/fd/0");
     EXPECT_EQ(got[4], "arg 4: " + c.classArg);
     EXPECT_EQ(got[5], "arg 5: " + c.keyArg);
-    EXPECT_EQ(got[6].substr(7), got[3].substr(7));  // the same file for both secrets
-    EXPECT_EQ(got[7], "password length: 9");
-    EXPECT_EQ(got[8], "loginXml length: " + std::to_string(std::string("<login a=\"1\">\n<b>x</b></login>").size()));
+    EXPECT_EQ(got[6], "arg 6: @/dev/fd/0");  // the same document for both secrets
+    EXPECT_EQ(got[7], "credentials: pipe");
+    EXPECT_EQ(got[8], "password length: 9");
+    EXPECT_EQ(got[9], "loginXml length: " + std::to_string(std::string("<login a=\"1\">\n<b>x</b></login>").size()));
     EXPECT_EQ(record.find("s3cr3t-pw"), std::string::npos);
+  }
+  std::vector<std::string> made;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+    for (char* p = buffer; p < buffer + n;) {
+      const inotify_event* event = reinterpret_cast<const inotify_event*>(p);
+      if (event->len > 0) made.push_back(event->name);
+      p += sizeof(inotify_event) + event->len;
+    }
+  (void)::close(watch);
+  for (const std::string& name : made) {
+    EXPECT_EQ(name.find("QktExternal"), std::string::npos) << name;
+    EXPECT_EQ(name.find("Credentials"), std::string::npos) << name;
   }
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
-// With the host's own authentication the session keeps no password: the file holds an empty one.
+// With the host's own authentication the session keeps no password: the program reads an empty one.
 class QueryWinAuthExternalTest : public QueryExternalTest {
  protected:
   void SetUp() override {
@@ -270,25 +289,56 @@ TEST_F(QueryMissingExternalTest, AProgramThatCannotStartIsToldAndLeavesNoFile) {
   EXPECT_EQ(CATDialogDriver::FindDialog("QKTQueryDialog"), pDialog);  // the dialog stays
 }
 
-// The stand-in program takes a credentials file only when no other user may read it.
-TEST(QueryExternalProgram, RefusesACredentialsFileOthersCanRead) {
+// The stand-in program takes credentials only where no other user may read them: the pipe of its
+// input the add-in hands them over in, or a file of the user's alone (as earlier versions wrote
+// it); its input without a hand-over (/dev/null), a file others may read, a link, or a login XML
+// marker other than the password's are refused.
+class QueryExternalProgram : public QKTHostTest {};
+
+TEST_F(QueryExternalProgram, TakesCredentialsOnlyFromItsInputOrAFileOfTheUsersAlone) {
   TempFolder folder;
   ASSERT_TRUE(folder.Ok());
-  const std::string file = folder.File("QktCredentials.xml");
-  ASSERT_TRUE(WriteTextFile(file, "<credentials><password>pw</password><loginXml>&lt;l/&gt;</loginXml></credentials>"));
+  const std::string document = "<credentials><password>pw</password><loginXml>&lt;l/&gt;</loginXml></credentials>";
+  const std::string file = folder.File("QktCredentials.xml"), open = folder.File("open.xml"), link = folder.File("link.xml");
+  ASSERT_TRUE(WriteTextFile(file, document));
+  ASSERT_TRUE(WriteTextFile(open, document));
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
   struct Case {
-    mode_t mode;
+    const char* what;
+    std::string password, loginXml;
+    bool handOver;
+    std::string recorded;  // what the program recorded after its arguments
     int exitCode;
   };
-  for (const Case& c : {Case{0644, 3}, Case{0600, 0}}) {
-    SCOPED_TRACE(c.mode);
-    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+  const std::string read = "password length: 2\nloginXml length: 4\n";
+  const Case cases[] = {
+      {"its input", "@/dev/fd/0", "@/dev/fd/0", true, "credentials: pipe\n" + read, 0},
+      {"a file of the user's alone", "@" + file, "@" + file, false, "credentials: file\n" + read, 0},
+      {"its input without a hand-over", "@/dev/fd/0", "@/dev/fd/0", false, "credentials refused\n", 3},
+      {"a file others may read", "@" + open, "@" + open, false, "credentials refused\n", 3},
+      {"a link", "@" + link, "@" + link, false, "credentials refused\n", 3},
+      {"another login XML marker", "@/dev/fd/0", "@" + file, true, "credentials refused\n", 3},
+      {"no marker", "pw", "<l/>", false, "credentials: none\n" + read, 0},
+  };
+  const std::string record = folder.File("record.txt");
+  SetEnv("QKT_EXTERNAL_RECORD", record);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)std::remove(record.c_str());
     CATProcessRequest request;
-    request.arguments = {QKT_EXTERNAL_PROGRAM, "url", "anna", "@" + file, "Part", "-", "@" + file};
+    request.arguments = {QKT_EXTERNAL_PROGRAM, "url", "anna", c.password, "Part", "-", c.loginXml};
     request.discardOutput = true;
+    request.handOverInput = c.handOver;
+    request.handOverText = document;
     CATProcessResult result;
     ASSERT_EQ(CATRunProcess(request, &result), S_OK) << result.error;
     EXPECT_EQ(result.exitCode, c.exitCode);
+    const std::string recorded = QueryReadFile(record);
+    const size_t after = recorded.find("arg 6: ");
+    ASSERT_NE(after, std::string::npos) << recorded;
+    EXPECT_EQ(recorded.substr(recorded.find('\n', after) + 1), c.recorded + "end\n");
   }
 }
 

@@ -340,7 +340,10 @@ TEST_F(LoadCmdTest, ATemporaryRunStagesItsFilesBesideThePlainCopy) {
 TEST_F(LoadCmdTest, TheStagingFolderLosesOnlyWhatTheCommandPutThere) {
   const std::string outside = m_Root.Path() + "/outside.txt";
   WriteTextFile(outside, "somebody's file");
-  const std::vector<std::string> kPresent = {"FilesToTransfer.txt", "cft.log", "part.CATPart", "foreign.txt"};
+  // "QktCftCredentials.xml" is somebody else's too: the transceiver reads its credentials from its
+  // input and makes no such file.
+  const std::vector<std::string> kPresent = {"FilesToTransfer.txt", "cft.log", "part.CATPart", "foreign.txt",
+                                             "QktCftCredentials.xml"};
   const struct {
     const char* what;
     bool transceiverRan;
@@ -348,13 +351,14 @@ TEST_F(LoadCmdTest, TheStagingFolderLosesOnlyWhatTheCommandPutThere) {
     bool linkedLog;                    // "cft.log" is a link to a file outside the folder
     std::vector<std::string> left;     // what stays in the folder
   } rows[] = {
-      {"downloads without the transceiver", false, {}, false, {"FilesToTransfer.txt", "cft.log", "foreign.txt"}},
-      {"the transceiver ran", true, {}, false, {"foreign.txt"}},
+      {"downloads without the transceiver", false, {}, false,
+       {"FilesToTransfer.txt", "cft.log", "foreign.txt", "QktCftCredentials.xml"}},
+      {"the transceiver ran", true, {}, false, {"foreign.txt", "QktCftCredentials.xml"}},
       {"the transceiver ran, then a copy unpacked", true, {"FilesToTransfer.txt", "part.CATPart"}, false,
-       {"FilesToTransfer.txt", "part.CATPart", "foreign.txt"}},
+       {"FilesToTransfer.txt", "part.CATPart", "foreign.txt", "QktCftCredentials.xml"}},
       {"a copy unpacked without the transceiver", false, {"FilesToTransfer.txt"}, false,
-       {"FilesToTransfer.txt", "cft.log", "foreign.txt"}},
-      {"the program's log is a link", true, {}, true, {"foreign.txt"}},
+       {"FilesToTransfer.txt", "cft.log", "foreign.txt", "QktCftCredentials.xml"}},
+      {"the program's log is a link", true, {}, true, {"foreign.txt", "QktCftCredentials.xml"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

@@ -58,8 +58,8 @@ const char* const kSharedSessionFileName = "QktSoapClientSession.txt";
 
 // The files in the exchange map of host processes that have ended: the credentials and
 // session ids of their external programs are as good as passwords (until the sessions time
-// out), their requests and answers are nobody's any more, and so are the private folders of
-// their query dialogs' programs with the credentials in them. A host has ended when the lock of
+// out), their requests and answers are nobody's any more, and so are the private folders that
+// earlier versions made for their query dialogs' programs with the credentials in them. A host has ended when the lock of
 // its lock file is free (QKTFileUtil::IsEndedHostProcess), never by its process id, which means
 // nothing on another machine or in another container; its lock file comes last, once the rest
 // is gone.
@@ -87,8 +87,9 @@ bool IsAnotherUsersFile(const std::string& iPath) {
 // The external client's exit code for a request that went out whole and got no answer.
 const unsigned int kExternalSoapClientAnswerLost = 4;
 
-// Removes the private folder of the query dialog's external program of a host process that has
-// ended, with the credentials file in it (the only thing a folder only the user can enter holds).
+// Removes the private folder that an earlier version made for the query dialog's external program
+// of a host process that has ended, with the credentials file in it (the only thing a folder only
+// the user can enter holds).
 HRESULT RemoveExternalProgramFolder(const std::string& iFolder) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::RemoveExternalProgramFolder", 0);
   struct stat st;

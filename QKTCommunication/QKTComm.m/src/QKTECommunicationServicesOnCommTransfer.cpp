@@ -41,7 +41,7 @@
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
 
-const char* const QKTECommunicationServicesOnComm::kCredentialsFromInput = "@/dev/fd/0";
+const char* const QKTECommunicationServicesOnComm::kCredentialsFromInput = QKTSystemUtil::kCredentialsFromInput;
 
 namespace {
 

@@ -45,9 +45,10 @@ namespace {
 const unsigned char kLoadKeepWindows = 0;
 const unsigned char kLoadEmptyInfoList = 1;
 
-// The exchange files the client file transceiver leaves in its folder.
-const char* const kTransceiverFiles[] = {"FilesToTransfer.txt", "downloadResult.xml", "cft.log",
-                                         "QktCftCredentials.xml"};
+// The exchange files the client file transceiver leaves in its folder (its credentials reach it
+// through its standard input, never as a file; the folder is a new one of the command's, so no
+// credentials file of an earlier version can be in it either).
+const char* const kTransceiverFiles[] = {"FilesToTransfer.txt", "downloadResult.xml", "cft.log"};
 
 // The add-temp prefix becomes a part of file and folder names: letters, digits, "_" and "-".
 bool LoadPrefixIsPlain(const CATUnicodeString& iusPrefix) {
@@ -194,8 +195,8 @@ HRESULT QKTLoadCmd::ReadCurrentFileData(CATListValCATBaseUnknown_var* ioFileNode
 void QKTLoadCmd::NoteStagingFile(const CATUnicodeString& iusFileName) { m_StagingFiles.insert(iusFileName.StdString()); }
 
 void QKTLoadCmd::NoteTransceiverRunInStagingFolder() {
-  // The program's list, result and log files (and the credentials, should it end before they
-  // went) are the command's once the program runs in the folder.
+  // The program's list, result and log files are the command's once the program runs in the
+  // folder.
   for (const char* name : kTransceiverFiles) m_StagingFiles.insert(name);
 }
 

@@ -4,15 +4,14 @@
 // The external program gets seven arguments, each its own (no shell, no quoting): the program
 // (its absolute path), the service URL, the user, the password, the class, the key ("-" for
 // none) and the login XML. Neither secret goes on the command line, where every user of the
-// machine can read it: the password and the login XML are written to "QktCredentials.xml" in a
-// fresh folder of the exchange map that only the user may enter (file mode 0600), and their
-// arguments carry "@" followed by that file's absolute path. The folder goes when the program
-// has ended (the host reaps it), at logout or when the process exits, whichever comes first.
-// Its name carries the host process's id ("QktExternal-<pid>.XXXXXX"): the folder of a host
-// that was killed while its program ran goes at the next login of any host on the exchange map.
-#include <cerrno>
+// machine can read it, nor into a file: the password and the login XML reach the program as a
+// credentials document (elements "password" and "loginXml") through its standard input, a pipe
+// it inherits, and their arguments carry the marker "@/dev/fd/0" (as for the external SOAP
+// client and the file transceiver). Nothing of them is stored on disk or has a name in the
+// exchange map, which may be a volume that holds no pipes and no permissions, or a folder other
+// users may write. Earlier versions wrote them into a private folder of the exchange map
+// ("QktExternal-<pid>.XXXXXX"); a login removes such a folder of a host that has ended.
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,12 @@
 #include <unistd.h>
 
 #include "CATDlgFrame.h"
-#include "CATLib.h"
 #include "CATDlgMultiList.h"
 #include "CATError.h"
 #include "CATProcess.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
-#include "QKTFileUtil.h"
 #include "QKTFormAttrListCont.h"
 #include "QKTIPdmNode.h"
 #include "QKTIQktFrmWindow.h"
@@ -35,82 +32,25 @@
 #include "QKTMessageUtil.h"
 #include "QKTNodeRelationInfo.h"
 #include "QKTPdmSessionUtil.h"
-#include "QKTProcessStateRegistration.h"
 #include "QKTPromptUtil.h"
 #include "QKTQueryDialog.h"
 #include "QKTSchemaUtil.h"
+#include "QKTSystemUtil.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTXmlWriter.h"
 
 namespace {
 
-const char* const kQueryCredentialsFile = "QktCredentials.xml";
-
-// The credentials folders of started programs that have not ended yet.
-std::vector<std::string>& PendingCredentialFolders() {
-  static std::vector<std::string> s_Folders;
-  return s_Folders;
-}
-
-void RemoveCredentialFolder(const std::string& iFolder) {
-  (void)::unlink((iFolder + "/" + kQueryCredentialsFile).c_str());  // may be gone already
-  (void)::rmdir(iFolder.c_str());
-  std::vector<std::string>& folders = PendingCredentialFolders();
-  for (auto it = folders.begin(); it != folders.end(); ++it)
-    if (*it == iFolder) {
-      folders.erase(it);
-      break;
-    }
-}
-
-void RemoveAllCredentialFolders() {
-  const std::vector<std::string> folders = PendingCredentialFolders();
-  for (const std::string& folder : folders) RemoveCredentialFolder(folder);
-}
-
-// The logout's reset and the end of the process remove what a running program still has.
-const QKTProcessStateRegistration s_CredentialFoldersRegistration(&RemoveAllCredentialFolders);
-struct QKTCredentialFoldersAtExit {
-  ~QKTCredentialFoldersAtExit() { RemoveAllCredentialFolders(); }
-} s_CredentialFoldersAtExit;
-
-// A new folder that only the user may enter, with the credentials file in it.
-HRESULT WriteCredentialsFile(const CATUnicodeString& iusPassword, const CATUnicodeString& iusLoginXml,
-                             std::string* oFolder, std::string* oFile) {
-  QKTDebugUtil debug("QKTQueryDialog::WriteCredentialsFile", 0);
-  CATUnicodeString usExMap;
-  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
-  std::string exMap = usExMap.StdString();
-  if (!exMap.empty() && exMap[0] != '/') {
-    char* pCwd = ::getcwd(nullptr, 0);
-    if (pCwd) exMap = std::string(pCwd) + "/" + exMap;
-    std::free(pCwd);
-  }
-  std::string folderTemplate = exMap + "/" + QKTFileUtil::ProcessFileName("QktExternal", ".XXXXXX").StdString();
-  std::vector<char> buffer(folderTemplate.begin(), folderTemplate.end());
-  buffer.push_back('\0');
-  if (!::mkdtemp(buffer.data()))  // mode 0700
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Creating the folder", folderTemplate.c_str(), std::strerror(errno)));
-  const std::string folder(buffer.data());
-  const std::string file = folder + "/" + kQueryCredentialsFile;
+// The credentials document the program reads from its standard input.
+CATUnicodeString CredentialsDocument(const CATUnicodeString& iusPassword, const CATUnicodeString& iusLoginXml) {
   CATUnicodeString usText;
-  {
-    QKTXmlWriter xml(usText);
-    xml.Markup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
-        .Start("credentials")
-        .Element("password", {}, iusPassword)
-        .Element("loginXml", {}, iusLoginXml)
-        .End("credentials");
-  }
-  const std::string text = usText.StdString();
-  if (CATWritePrivateFile(file.c_str(), text.data(), text.size()) != CATLibSuccess) {
-    const int err = errno;
-    (void)::rmdir(folder.c_str());
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", file.c_str(), std::strerror(err)));
-  }
-  *oFolder = folder;
-  *oFile = file;
-  QKT_RETURN_OK;
+  QKTXmlWriter xml(usText);
+  xml.Markup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+      .Start("credentials")
+      .Element("password", {}, iusPassword)
+      .Element("loginXml", {}, iusLoginXml)
+      .End("credentials");
+  return usText;
 }
 
 bool IsRunnableFile(const std::string& iPath) {
@@ -249,29 +189,22 @@ void QKTQueryDialog::OnExecuteExternal(CATCommand*, CATNotification*, CATCommand
       if (pOnlyOne) pOnlyOne->Release();
     } else {
       std::vector<std::string> Arguments;
-      // The marker's path is known once the file exists; the file is written only for a
-      // program that can be found.
-      QKT_CHECK_HR_THROW(BuildExternalArguments(RepNodes, "@", &Arguments), "BuildExternalArguments");
+      QKT_CHECK_HR_THROW(BuildExternalArguments(RepNodes, QKTSystemUtil::kCredentialsFromInput,
+                                                &Arguments),
+                         "BuildExternalArguments");
       const std::string program = ResolveExternalProgram(Arguments[0]);
       if (program.empty()) {
         QKT_TRACE(CATUnicodeString("SYSTEM CreateProcess failed: the program was not found: ") + Arguments[0].c_str());
         CATThrow(QKTMessageUtil::ProcessCreationFailed());
       }
+      Arguments[0] = program;
       CATUnicodeString usPassword, usLoginXml;
       QKT_CHECK_HR_THROW(QKTPdmSessionUtil::GetSessionLoginInformation(NULL, &usPassword, &usLoginXml, NULL, NULL),
                          "QKTPdmSessionUtil::GetSessionLoginInformation");
-      std::string folder, file;
-      QKT_CHECK_HR_THROW(WriteCredentialsFile(usPassword, usLoginXml, &folder, &file), "WriteCredentialsFile");
-      Arguments[0] = program;
-      Arguments[3] = "@" + file;
-      Arguments[6] = "@" + file;
-      PendingCredentialFolders().push_back(folder);
+      const std::string credentials = CredentialsDocument(usPassword, usLoginXml).StdString();
       int pid = 0;
       std::string error;
-      const HRESULT hrStart = CATStartProcess(
-          Arguments, [folder](const CATProcessResult&) { RemoveCredentialFolder(folder); }, &pid, &error);
-      if (FAILED(hrStart)) {
-        RemoveCredentialFolder(folder);
+      if (FAILED(CATStartProcess(Arguments, nullptr, &pid, &error, &credentials))) {
         QKT_TRACE(CATUnicodeString("SYSTEM CreateProcess failed: ") + error.c_str());
         CATThrow(QKTMessageUtil::ProcessCreationFailed());
       }

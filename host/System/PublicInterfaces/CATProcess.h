@@ -100,17 +100,22 @@ std::vector<char*> CATProgramEnvironment();
 // ---- Programs started without waiting -------------------------------------------------------
 //
 // CATStartProcess starts the program (argument vector, no shell, found through PATH unless its
-// name holds a "/", standard input from /dev/null, a process group of its own) and returns at
-// once with its process id. The host reaps every such child when it ends: at the end of each
-// event, and whenever CATReapStartedProcesses or CATWaitStartedProcess is called; iOnEnd (when
-// given) then runs once with the process's result (exited with its status, or signalled), so
-// that whatever was made for the program (files) can be removed. A program that cannot be
-// started gives E_FAIL, oError telling why, and no callback.
+// name holds a "/", standard input from /dev/null unless a text is handed over, a process group
+// of its own) and returns at once with its process id. The host reaps every such child when it
+// ends: at the end of each event, and whenever CATReapStartedProcesses or CATWaitStartedProcess
+// is called; iOnEnd (when given) then runs once with the process's result (exited with its
+// status, or signalled), so that whatever was made for the program (files) can be removed. A
+// program that cannot be started gives E_FAIL, oError telling why, and no callback. With
+// ipHandOverText, the program's standard input is a pipe of its own that holds that text and
+// then its end, as with CATProcessRequest::handOverInput (read as its input or as the file
+// "/dev/fd/0"); the text is in the pipe before the program starts, so nothing of it waits in
+// this process for the program to read it, and a text longer than a pipe can hold fails the
+// start.
 
 typedef std::function<void(const CATProcessResult& iResult)> CATProcessEndCallback;
 
 HRESULT CATStartProcess(const std::vector<std::string>& iArguments, CATProcessEndCallback iOnEnd, int* oPid,
-                        std::string* oError = nullptr);
+                        std::string* oError = nullptr, const std::string* ipHandOverText = nullptr);
 // Reaps the started programs that have ended and runs their callbacks; their number.
 int CATReapStartedProcesses();
 // Waits at most iTimeLimitMs for the started program to end and reaps it; true when it ended.

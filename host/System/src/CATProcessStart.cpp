@@ -57,16 +57,57 @@ bool ReapOne(int iPid) {
   return true;
 }
 
+// The read end of a pipe that holds the whole text and then its end (the write end is closed
+// here): the standard input of a program that is not waited for. The pipe is grown to the text
+// when it is longer than a pipe holds by default; -1 with the reason when it cannot hold it.
+int PipeHoldingText(const std::string& iText, std::string* oError) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    *oError = std::string("cannot create the input pipe: ") + std::strerror(errno);
+    return -1;
+  }
+  const int capacity = ::fcntl(fds[1], F_GETPIPE_SZ);
+  if (capacity >= 0 && iText.size() > static_cast<size_t>(capacity) && iText.size() <= 0x7fffffffu)
+    (void)::fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(iText.size()));  // a refusal shows below
+  // Nothing reads yet: a write that would wait means the text does not fit.
+  (void)::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  size_t written = 0;
+  while (written < iText.size()) {
+    const ssize_t n = ::write(fds[1], iText.data() + written, iText.size() - written);
+    if (n > 0) {
+      written += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    *oError = n < 0 && errno == EAGAIN ? std::string("the text handed over is longer than a pipe can hold")
+                                       : std::string("cannot write the input pipe: ") + std::strerror(errno);
+    (void)::close(fds[0]);
+    (void)::close(fds[1]);
+    return -1;
+  }
+  (void)::close(fds[1]);  // the program reads the end of the text after it
+  return fds[0];
+}
+
 int ReapAtEndOfEvent() { return CATReapStartedProcesses(); }
 const bool s_bReapAtEndOfEvent = (CATCommand::AddEndOfEventTask(&ReapAtEndOfEvent), true);
 
 }  // namespace
 
 HRESULT CATStartProcess(const std::vector<std::string>& iArguments, CATProcessEndCallback iOnEnd, int* oPid,
-                        std::string* oError) {
+                        std::string* oError, const std::string* ipHandOverText) {
   if (iArguments.empty() || iArguments[0].empty()) {
     if (oError) *oError = "no program to start";
     return E_INVALIDARG;
+  }
+  int input = -1;
+  if (ipHandOverText) {
+    std::string why;
+    input = PipeHoldingText(*ipHandOverText, &why);
+    if (input < 0) {
+      if (oError) *oError = std::string("cannot start \"") + iArguments[0] + "\": " + why;
+      return E_FAIL;
+    }
   }
   std::vector<char*> argv;
   for (const std::string& argument : iArguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -75,7 +116,10 @@ HRESULT CATStartProcess(const std::vector<std::string>& iArguments, CATProcessEn
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (input >= 0)
+    posix_spawn_file_actions_adddup2(&actions, input, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   pid_t pid = -1;
@@ -83,6 +127,7 @@ HRESULT CATStartProcess(const std::vector<std::string>& iArguments, CATProcessEn
   const int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (input >= 0) (void)::close(input);  // the program's own now; the text goes with it
   if (rc != 0) {
     if (oError) *oError = std::string("cannot start \"") + iArguments[0] + "\": " + std::strerror(rc);
     return E_FAIL;
