@@ -340,11 +340,11 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
   if (ioJob.requestBytes > PdmRequestBytes::kInMemoryBytes) trimDue = true;
   const auto now = Clock::now();
   open.push_back(std::move(owned));
-  if (ioJob.then != PdmJob::Then::Park && !ioJob.session.empty()) {
-    // Its session's turn is free: the first of its requests that wait takes it.
+  for (const std::string& turn : ioJob.turns) {
+    // Its turn is free: the first request that waits for it takes it.
     for (const auto& waiting : open)
       if (waiting.get() != &c && waiting->phase == PdmConnection::Phase::Parked &&
-          waiting->fate == PdmConnection::Fate::Stays && waiting->parkedOn == ioJob.session) {
+          waiting->fate == PdmConnection::Fate::Stays && waiting->parkedOn == turn) {
         waiting->phase = PdmConnection::Phase::Reading;
         waiting->parkedOn.clear();
         HandTo(*waiting, PdmJob::Serve);
@@ -355,17 +355,17 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
     case PdmJob::Then::Park: {
       bool turnFree = false;
       {
-        // Its session's requests may all have come back meanwhile, with none of them to wake it.
+        // The requests of its turn may all have come back meanwhile, with none of them to wake it.
         std::lock_guard<std::mutex> lock(mutex);
-        auto turns = sessionJobs.find(ioJob.session);
-        turnFree = turns == sessionJobs.end() || turns->second < kMaxJobsPerUser;
+        auto jobs = sessionJobs.find(ioJob.parkOn);
+        turnFree = jobs == sessionJobs.end() || jobs->second < MostJobsOf(ioJob.parkOn);
       }
       if (turnFree) {
         HandTo(c, PdmJob::Serve);
         return;
       }
       c.phase = PdmConnection::Phase::Parked;
-      c.parkedOn = std::move(ioJob.session);
+      c.parkedOn = std::move(ioJob.parkOn);
       c.parkedSince = now;
       return;
     }
@@ -404,7 +404,7 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
     return;
   }
   // A request that named a session and was answered without a fault: the session is open.
-  if (!ioJob.session.empty()) c.servedSession = true;
+  if (ioJob.ofSession) c.servedSession = true;
   NextRequest(c);
 }
 
@@ -459,7 +459,8 @@ PdmConnection* PdmServer::Impl::Idlest(int iRead) {
     if (c.phase == PdmConnection::Phase::Draining || c.heldAnswer) rank = 0;
     else if (body && c.sessionChecked) rank = 4;
     else if (c.phase == PdmConnection::Phase::Waiting && c.served) rank = 3;
-    else if (c.phase == PdmConnection::Phase::Parked) rank = 3;
+    else if (c.phase == PdmConnection::Phase::Parked && (c.parkedOn.rfind("user ", 0) == 0 || c.parkedOn.rfind("session ", 0) == 0))
+      rank = 3;
     else if (c.phase == PdmConnection::Phase::Reading && c.servedSession) rank = 3;
     if (body) since = c.lastInput;
     if (c.phase == PdmConnection::Phase::Parked) since = c.parkedSince;
