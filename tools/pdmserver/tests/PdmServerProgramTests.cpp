@@ -1158,4 +1158,70 @@ TEST(PdmServerProgram, RequestsWithoutASessionAndLoginsTakeTheirTurnsBesideAUser
   EXPECT_EQ(program.Wait(), 0);
 }
 
+// The port line of a program that may take long to start (a minute at most); 0 when none came.
+int PortOf(Program& ioProgram) {
+  for (int i = 0; i < 12; ++i)
+    if (const std::string line = ioProgram.OutputLine(); !line.empty()) return std::atoi(line.c_str());
+  return 0;
+}
+
+// 20,000 users with 16 known addresses each (a list of 14 MB): the service reads the list in one
+// pass, holding little more than its text, and anna's logins from 12 new addresses each append a
+// record instead of writing the list again; the run's end writes it whole, and the next start
+// knows her new places.
+TEST(PdmServerProgram, AListOfManyKnownAddressesIsReadInOnePassAndANewAddressAddsItsRecord) {
+  TempFolder folder;
+  constexpr int kUsers = 20000, kAddresses = 16;
+  std::string users = pdmserver::PdmUserLine("anna", "", 1) + "\n";
+  std::string logins = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<logins>\n<login user=\"anna\" address=\"127.0.0.5\"/>\n";
+  for (int u = 0; u < kUsers; ++u) {
+    const std::string name = "user-" + std::to_string(100000 + u);
+    users += pdmserver::PdmUserLine(name, "", 1) + "\n";
+    for (int a = 0; a < kAddresses; ++a)
+      logins += "<login user=\"" + name + "\" address=\"10." + std::to_string(u / 256) + "." + std::to_string(u % 256) +
+                "." + std::to_string(a + 1) + "\"/>\n";
+  }
+  logins += "</logins>\n";
+  ASSERT_GT(logins.size(), 13u << 20);
+  ASSERT_TRUE(WriteTextFile(folder.File("users"), users) && ::chmod(folder.File("users").c_str(), 0600) == 0);
+  const std::string state = folder.File("state");
+  ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(state + "/logins.xml", logins));
+
+  const auto started = std::chrono::steady_clock::now();
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(program.Started());
+  const int port = PortOf(program);
+  ASSERT_GT(port, 0) << program.ErrorText();
+  const double startSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const long peakKb = program.PeakKb();
+  std::printf("a start over %zu bytes of known addresses: %.2f s, peak %ld kB\n", logins.size(), startSeconds, peakKb);
+  // The list's text, read and written once each, with the addresses kept: a tree of its elements
+  // would take several times that.
+  EXPECT_LT(peakKb, 160 * 1024L) << "kB at the start";
+  // One pass takes about a second on a quiet machine; a walk of all users for each line took 25.
+  EXPECT_LT(startSeconds, 12);
+
+  const long long before = program.WrittenBytes();
+  ASSERT_GE(before, 0);
+  for (int i = 1; i <= 12; ++i)
+    EXPECT_NE(LoginFrom(port, "127.0.1." + std::to_string(i), "").find("success=\"true\""), std::string::npos) << i;
+  const long long written = program.WrittenBytes() - before;
+  EXPECT_LT(written, 1LL << 20) << "bytes written for 12 logins from new addresses";
+  EXPECT_NE(LoginFrom(port, "127.0.0.5", "").find("success=\"true\""), std::string::npos);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+  const std::string saved = ReadTextFile(state + "/logins.xml");
+  for (const char* address : {"127.0.0.5", "127.0.1.1", "127.0.1.12"})
+    EXPECT_NE(saved.find(std::string("<login user=\"anna\" address=\"") + address + "\"/>"), std::string::npos) << address;
+  EXPECT_NE(saved.find("<login user=\"user-119999\" address=\"10.78.31.16\"/>"), std::string::npos);
+
+  ASSERT_EQ(std::rename((state + "/state.xml").c_str(), folder.File("state-of-run-1.xml").c_str()), 0);
+  Program again({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(again.Started());
+  EXPECT_GT(PortOf(again), 0) << again.ErrorText();
+  again.Signal(SIGTERM);
+  EXPECT_EQ(again.Wait(), 0);
+}
+
 }  // namespace
