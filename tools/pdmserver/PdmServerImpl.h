@@ -70,8 +70,8 @@ constexpr int kMaxJobsPerUser = 8;
 // wherever they come) each have so many with the workers at once; the others wait, whole and
 // unread, as a user's do. No address, however many connections it opens, and no set of
 // addresses takes the workers from the users, and a name's logins (each a costly hash) take few.
-constexpr int kMaxJobsPerAddress = 4;
-constexpr int kMaxJobsWithoutSession = 16;
+constexpr int kMaxJobsPerAddress = 1;
+constexpr int kMaxJobsWithoutSession = 4;
 constexpr int kMaxLoginsPerName = 2;
 // The keys of the turns: "user NAME", "session ID" (the scripted mode), "address A" and
 // kWithoutSessionTurn (requests without an open session), "login NAME" (their logins).

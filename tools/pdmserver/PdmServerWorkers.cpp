@@ -150,7 +150,8 @@ PdmJob::Then PdmWorker::Serve(PdmConnection& ioConnection) {
     return PdmJob::Then::Park;
   }
   // A request whose header cannot be read takes the turns of a request without a session.
-  if (soap->error && impl->stateful && turns.empty() && !parked && !TakeTurns({std::string("address ") + soap->host, kWithoutSessionTurn})) {
+  if (soap->error && impl->stateful && turns.empty() && !parked &&
+      !TakeTurns({std::string("address ") + soap->host, kWithoutSessionTurn})) {
     EndRequest();
     return PdmJob::Then::Park;
   }
