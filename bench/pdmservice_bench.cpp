@@ -34,9 +34,10 @@
 // more than the service has workers), over its median time without them (goal <= 2, as for
 // the unread answers of one session).
 //
-// Without a session: a user's query, its median time while 400 connections send requests of
-// 65,000 bytes without a session (each again on a new connection as soon as it is answered),
-// over its median time without them (goal <= 2).
+// Without a session: the same query in alternating rounds, a second in a quiet service and a
+// second while 400 connections send requests of 65,000 bytes without a session (each again on
+// a new connection as soon as it is answered); the target is the median of the rounds' ratios of
+// the two medians (goal <= 2).
 //
 // One user's sessions: a user's query, its median time after another user has tried to open
 // 2,000 sessions (64 connections logging in with the right password, each again as soon as it is
@@ -391,26 +392,37 @@ std::string LoginRequest(const std::string& iUser, const std::string& iPassword)
          "Connection: close\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
 }
 
-UnreadResult MeasureWithoutSession(const std::string& iUrl, int iPort) {
-  UnreadResult result;
+FloodResult MeasureWithoutSession(const std::string& iUrl, int iPort) {
+  FloodResult result;
   Client user(iUrl);
   if (!user.Login("bench-secret")) return result;
-  std::vector<double> quiet, busy;
-  if (!TimeQueries(user, 2, quiet)) return result;
   TSTRequestFlood flood(iPort, QueryWithoutSession(kWithoutSessionRequest), kWithoutSessionClients);
-  const auto start = Clock::now();
-  while (flood.Sent() < kWithoutSessionClients && Seconds(start) < 10)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const bool queriesOk = TimeQueries(user, 3, busy);
-  const long answers = flood.Answers();
-  const double seconds = Seconds(start);
+  bool queriesOk = true;
+  std::vector<double> quietAll, busyAll;
+  for (int round = 0; round < kFloodRounds && queriesOk; ++round) {
+    flood.Pause(true);
+    for (const auto start = Clock::now(); flood.InFlight() > 0 && Seconds(start) < 30;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<double> quiet, busy;
+    queriesOk = TimeQueries(user, 1, quiet);
+    const long before = flood.Sent();
+    flood.Pause(false);
+    const auto start = Clock::now();
+    while (flood.Sent() - before < kWithoutSessionClients && Seconds(start) < 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queriesOk = queriesOk && TimeQueries(user, 1, busy);
+    result.floodSeconds += Seconds(start);
+    result.ratios.Add(Median(quiet), Median(busy));
+    quietAll.insert(quietAll.end(), quiet.begin(), quiet.end());
+    busyAll.insert(busyAll.end(), busy.begin(), busy.end());
+  }
   flood.Stop();
+  result.refusals = flood.Answers();  // each one a fault: the requests name no session
   std::printf("count query: %.3f ms alone, %.3f ms beside %d connections sending requests of %zu bytes without a "
               "session (%.0f answered a second)\n",
-              Median(quiet) * 1e3, Median(busy) * 1e3, kWithoutSessionClients, kWithoutSessionRequest, answers / seconds);
-  result.ok = queriesOk && answers > 0;
-  result.quiet = Median(quiet);
-  result.busy = Median(busy);
+              Median(quietAll) * 1e3, Median(busyAll) * 1e3, kWithoutSessionClients, kWithoutSessionRequest,
+              result.refusals / result.floodSeconds);
+  result.ok = queriesOk && result.refusals > 0;
   return result;
 }
 
@@ -550,7 +562,7 @@ int main() {
               "are not read\n",
               sessions.quiet * 1e3, sessions.busy * 1e3, kGreedySessions * kDownloadsPerSession, kGreedySessions);
 
-  const UnreadResult withoutSession = MeasureWithoutSession(server.Endpoint(), server.Port());
+  const FloodResult withoutSession = MeasureWithoutSession(server.Endpoint(), server.Port());
   if (!withoutSession.ok) {
     std::printf("a query failed beside the requests without a session\n");
     return 1;
@@ -612,7 +624,7 @@ int main() {
   Target("pdmservice_query_beside_login_flood", flood.ratios, 1.5);
   Target("pdmservice_query_beside_unread_downloads", unread.busy / unread.quiet, 2);
   Target("pdmservice_query_beside_other_users_sessions", sessions.busy / sessions.quiet, 2);
-  Target("pdmservice_query_beside_requests_without_session", withoutSession.busy / withoutSession.quiet, 2);
+  Target("pdmservice_query_beside_requests_without_session", withoutSession.ratios, 2);
   Target("pdmservice_query_beside_one_users_sessions", oneUsersSessions.busy / oneUsersSessions.quiet, 2);
   Target("pdmservice_query_beside_new_name_flood", newNames.ratios, 1.5);
   Target("pdmservice_login_beside_new_name_flood", newNames.logins, 1.5);

@@ -43,6 +43,10 @@ class TSTRequestFlood {
     m_stop = true;
     if (m_thread.joinable()) m_thread.join();
   }
+  // Paused, no client sends a new request; those on their way are answered.
+  void Pause(bool iPaused) { m_paused = iPaused; }
+  // The clients whose request is on its way (sent or being sent, its answer not read yet).
+  int InFlight() const { return m_inFlight; }
 
  private:
   struct Client {
@@ -63,11 +67,14 @@ class TSTRequestFlood {
     }
     ioClient.fd = fd;
     ioClient.connecting = true;
+    ++m_inFlight;
   }
 
   void Close(Client& ioClient) {
-    if (ioClient.fd >= 0) ::close(ioClient.fd);
+    if (ioClient.fd < 0) return;
+    ::close(ioClient.fd);
     ioClient.fd = -1;
+    --m_inFlight;
   }
 
   void Run() {
@@ -76,7 +83,7 @@ class TSTRequestFlood {
     while (!m_stop) {
       for (size_t i = 0; i < m_clients.size(); ++i) {
         Client& c = m_clients[i];
-        if (c.fd < 0) Open(c);
+        if (c.fd < 0 && !m_paused) Open(c);
         const bool sending = c.fd >= 0 && (c.connecting || c.sent < m_request.size());
         fds[i] = {c.fd, static_cast<short>(sending ? POLLOUT : POLLIN), 0};
       }
@@ -114,7 +121,8 @@ class TSTRequestFlood {
   std::string m_request;
   sockaddr_in m_to{}, m_from{};
   std::vector<Client> m_clients;
-  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_stop{false}, m_paused{false};
+  std::atomic<int> m_inFlight{0};
   std::atomic<long> m_answers{0}, m_sent{0};
   std::thread m_thread;
 };

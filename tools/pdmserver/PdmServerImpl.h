@@ -81,6 +81,10 @@ int MostJobsOf(const std::string& iTurn);
 // Connections held open at once, unless configured; past them, the idlest gives way to a new
 // client.
 constexpr int kDefaultMaxConnections = 1024;
+// The connections whose whole requests wait for their turn are polled (to let go those whose
+// clients have gone) this often, not at every turn of the loop: a flood of waiting requests
+// costs the loop little.
+constexpr auto kParkedPollEvery = std::chrono::milliseconds(100);
 // Descriptors kept for the state, the store and the dataset, beside one for each worker (the file
 // it reads or writes) and one for each request received into a file: the connections take only
 // what is left below the process's limit.
@@ -259,6 +263,7 @@ struct PdmServer::Impl {
   int accepted = 0;
   Clock::time_point acceptAgain;          // after the system refused one (no descriptors left)
   Clock::time_point nextRefusedLogin;     // the earliest time the next refused login is answered
+  Clock::time_point nextParkedPoll;       // when the connections whose requests wait for a turn are polled next
   bool trimDue = false;
   Clock::time_point lastTrim;
 

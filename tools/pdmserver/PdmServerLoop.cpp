@@ -560,11 +560,17 @@ void PdmServer::Impl::Loop() {
     Clock::time_point wakeAt = now + std::chrono::seconds(1);
     if (trimDue) wakeAt = std::min(wakeAt, lastTrim + kTrimEvery);
     if (!accepting && now < acceptAgain) wakeAt = std::min(wakeAt, acceptAgain);
+    const bool parkedToo = now >= nextParkedPoll;
+    if (parkedToo) nextParkedPoll = now + kParkedPollEvery;
     for (const auto& c : open) {
-      fds.push_back({c->fd, Events(*c, now), 0});
-      polled.push_back(c.get());
       wakeAt = std::min(wakeAt, Deadline(*c));
       if (!c->out.empty() && c->outDue > now) wakeAt = std::min(wakeAt, c->outDue);
+      if (c->phase == PdmConnection::Phase::Parked && !parkedToo) {
+        wakeAt = std::min(wakeAt, nextParkedPoll);
+        continue;
+      }
+      fds.push_back({c->fd, Events(*c, now), 0});
+      polled.push_back(c.get());
     }
     const long long waitMs = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
     const int n = ::poll(fds.data(), fds.size(), static_cast<int>(std::max(0LL, std::min(waitMs, 1000LL))));

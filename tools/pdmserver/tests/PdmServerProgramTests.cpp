@@ -1128,7 +1128,7 @@ TEST(PdmServerProgram, RequestsWithoutASessionAndLoginsTakeTheirTurnsBesideAUser
   ASSERT_GE(quiet.seconds.size(), 20u) << quiet.failed;
   // Generous for a busy machine: a flood that took the workers made the median a thousand times
   // the quiet one.
-  const double most = quiet.Median() * 5 + 0.05;
+  const double most = quiet.Median() * 4 + 0.02;
 
   // 65,000 bytes with the longer length in its head.
   const size_t bare = RawRequest("query", "", "A-100").size();
