@@ -341,15 +341,23 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
   const auto now = Clock::now();
   open.push_back(std::move(owned));
   for (const std::string& turn : ioJob.turns) {
-    // Its turn is free: the first request that waits for it takes it.
-    for (const auto& waiting : open)
-      if (waiting.get() != &c && waiting->phase == PdmConnection::Phase::Parked &&
-          waiting->fate == PdmConnection::Fate::Stays && waiting->parkedOn == turn) {
-        waiting->phase = PdmConnection::Phase::Reading;
-        waiting->parkedOn.clear();
-        HandTo(*waiting, PdmJob::Serve);
-        break;
+    // Its turn is free: the first request that waits for it takes it. One whose client has gone
+    // meanwhile (the waiting connections are not polled at every turn) goes, and the next one
+    // takes it.
+    for (const auto& waiting : open) {
+      if (waiting.get() == &c || waiting->phase != PdmConnection::Phase::Parked ||
+          waiting->fate != PdmConnection::Fate::Stays || waiting->parkedOn != turn)
+        continue;
+      pollfd gone = {waiting->fd, POLLRDHUP, 0};
+      if (::poll(&gone, 1, 0) > 0 && (gone.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) {
+        Drop(*waiting);
+        continue;
       }
+      waiting->phase = PdmConnection::Phase::Reading;
+      waiting->parkedOn.clear();
+      HandTo(*waiting, PdmJob::Serve);
+      break;
+    }
   }
   switch (ioJob.then) {
     case PdmJob::Then::Park: {
@@ -439,8 +447,9 @@ void PdmServer::Impl::Sweep() {
 // With every connection taken and a client waiting: the idlest connection closes for it. Those
 // that only drop what a refused client sends or wait for a refused login's answer go first, then
 // those that have not shown a session: new connections, requests whose head or body arrives (a
-// large one's session is looked at once it has grown past the size of one without); then
-// connections kept alive between requests, the next requests arriving on connections that have
+// large one's session is looked at once it has grown past the size of one without), then whole
+// requests without an open session that wait for their turn; then connections kept alive between
+// requests, the next requests arriving on connections that have
 // served a session and whole requests that wait for their session's turn, then requests of a
 // session whose body arrives. Among equals, the one that has waited longest. Null when none can
 // give way (all are with the workers), or when the idlest was accepted after iRead (by its
@@ -459,8 +468,8 @@ PdmConnection* PdmServer::Impl::Idlest(int iRead) {
     if (c.phase == PdmConnection::Phase::Draining || c.heldAnswer) rank = 0;
     else if (body && c.sessionChecked) rank = 4;
     else if (c.phase == PdmConnection::Phase::Waiting && c.served) rank = 3;
-    else if (c.phase == PdmConnection::Phase::Parked && (c.parkedOn.rfind("user ", 0) == 0 || c.parkedOn.rfind("session ", 0) == 0))
-      rank = 3;
+    else if (c.phase == PdmConnection::Phase::Parked)
+      rank = c.parkedOn.rfind("user ", 0) == 0 || c.parkedOn.rfind("session ", 0) == 0 ? 3 : 2;
     else if (c.phase == PdmConnection::Phase::Reading && c.servedSession) rank = 3;
     if (body) since = c.lastInput;
     if (c.phase == PdmConnection::Phase::Parked) since = c.parkedSince;

@@ -1197,8 +1197,9 @@ TEST(PdmServerProgram, AListOfManyKnownAddressesIsReadInOnePassAndANewAddressAdd
   const long peakKb = program.PeakKb();
   std::printf("a start over %zu bytes of known addresses: %.2f s, peak %ld kB\n", logins.size(), startSeconds, peakKb);
   // The list's text, read and written once each, with the addresses kept: a tree of its elements
-  // would take several times that.
-  EXPECT_LT(peakKb, 160 * 1024L) << "kB at the start";
+  // would take several times that. (A program built with AddressSanitizer, as this test program
+  // then is, keeps freed memory a while: its memory tells nothing.)
+  if (dlsym(RTLD_DEFAULT, "__asan_init") == nullptr) EXPECT_LT(peakKb, 160 * 1024L) << "kB at the start";
   // One pass takes about a second on a quiet machine; a walk of all users for each line took 25.
   EXPECT_LT(startSeconds, 12);
 
