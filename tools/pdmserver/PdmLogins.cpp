@@ -269,7 +269,7 @@ bool PdmStatefulService::Impl::ReadKnownAddresses(std::string& oError) {
       return false;
     }
     std::string text = read.str();
-    if (name == kLoginsAdded) {
+    if (std::strcmp(name, kLoginsAdded) == 0) {
       // Records appended one at a time: a last one cut short by the end of a killed run is none.
       text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
       if (text.empty()) continue;
