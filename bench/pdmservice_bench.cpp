@@ -33,6 +33,15 @@
 // holds 9 sessions with 8 downloads each of a 16 MiB file whose answers it does not read (72:
 // more than the service has workers), over its median time without them (goal <= 2, as for
 // the unread answers of one session).
+//
+// Without a session: the same query in alternating rounds, a second in a quiet service and a
+// second while 400 connections send requests of 65,000 bytes without a session (each again on
+// a new connection as soon as it is answered); the target is the median of the rounds' ratios of
+// the two medians (goal <= 2).
+//
+// One user's sessions: a user's query, its median time after another user has tried to open
+// 2,000 sessions (64 connections logging in with the right password, each again as soon as it is
+// answered), over its median time before (goal <= 2).
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -52,6 +61,7 @@
 #include "PdmBenchClient.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
+#include "TSTRequestFlood.h"
 #include "soapH.h"
 
 namespace {
@@ -70,6 +80,10 @@ constexpr int kUnreadDownloads = 70;
 constexpr int kGreedySessions = 9;
 constexpr int kDownloadsPerSession = 8;
 constexpr size_t kLargeFile = 16u << 20;
+constexpr int kWithoutSessionClients = 400;
+constexpr size_t kWithoutSessionRequest = 65000;
+constexpr int kSessionLogins = 2000;
+constexpr int kSessionLoginClients = 64;
 
 using pdmbench::A;
 using pdmbench::Number;
@@ -349,6 +363,94 @@ UnreadResult MeasureManySessions(const std::string& iUrl, int iPort) {
   return result;
 }
 
+// ---- requests without a session, one user's sessions ----
+
+// The HTTP request of a query of iBytes bytes that names no session, as a client sends it that
+// closes its connection after the answer.
+std::string QueryWithoutSession(size_t iBytes) {
+  auto request = [](size_t iFiller) {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body><ns1:query><system>S</system><request>&lt;request&gt;&lt;function "
+        "name=\"query\"&gt;&lt;o&gt;&lt;a name=\"id\"&gt;P-000001&lt;/a&gt;&lt;/o&gt;&lt;/function&gt;&lt;/request&gt;" +
+        std::string(iFiller, ' ') + "</request></ns1:query></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
+           "Connection: close\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
+  };
+  const size_t bare = request(0).size();
+  const size_t head = request(iBytes - bare).size() - iBytes;
+  return request(iBytes - bare - head);
+}
+
+// The HTTP request of a login, as a client sends it that closes its connection after the answer.
+std::string LoginRequest(const std::string& iUser, const std::string& iPassword) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body><ns1:login><system>S</system><user>" + iUser + "</user><password>" +
+      iPassword + "</password><languageID>en</languageID></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
+         "Connection: close\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml;
+}
+
+FloodResult MeasureWithoutSession(const std::string& iUrl, int iPort) {
+  FloodResult result;
+  Client user(iUrl);
+  if (!user.Login("bench-secret")) return result;
+  TSTRequestFlood flood(iPort, QueryWithoutSession(kWithoutSessionRequest), kWithoutSessionClients);
+  bool queriesOk = true;
+  std::vector<double> quietAll, busyAll;
+  for (int round = 0; round < kFloodRounds && queriesOk; ++round) {
+    flood.Pause(true);
+    for (const auto start = Clock::now(); flood.InFlight() > 0 && Seconds(start) < 30;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<double> quiet, busy;
+    queriesOk = TimeQueries(user, 1, quiet);
+    const long before = flood.Sent();
+    flood.Pause(false);
+    const auto start = Clock::now();
+    while (flood.Sent() - before < kWithoutSessionClients && Seconds(start) < 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queriesOk = queriesOk && TimeQueries(user, 1, busy);
+    result.floodSeconds += Seconds(start);
+    result.ratios.Add(Median(quiet), Median(busy));
+    quietAll.insert(quietAll.end(), quiet.begin(), quiet.end());
+    busyAll.insert(busyAll.end(), busy.begin(), busy.end());
+  }
+  flood.Stop();
+  result.refusals = flood.Answers();  // each one a fault: the requests name no session
+  std::printf("count query: %.3f ms alone, %.3f ms beside %d connections sending requests of %zu bytes without a "
+              "session (%.0f answered a second)\n",
+              Median(quietAll) * 1e3, Median(busyAll) * 1e3, kWithoutSessionClients, kWithoutSessionRequest,
+              result.refusals / result.floodSeconds);
+  result.ok = queriesOk && result.refusals > 0;
+  return result;
+}
+
+UnreadResult MeasureOneUsersSessions(pdmserver::PdmServer& ioServer) {
+  UnreadResult result;
+  Client user(ioServer.Endpoint());
+  if (!user.Login("bench-secret")) return result;
+  std::vector<double> quiet, busy;
+  if (!TimeQueries(user, 2, quiet)) return result;
+  TSTRequestFlood flood(ioServer.Port(), LoginRequest("many", "many-secret"), kSessionLoginClients);
+  const auto start = Clock::now();
+  while (flood.Answers() < kSessionLogins && Seconds(start) < 120)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  flood.Stop();
+  int open = 0;
+  ioServer.ReadState([&](const pdmserver::PdmStateView& iView) {
+    auto many = iView.sessionsPerUser.find("many");
+    open = many == iView.sessionsPerUser.end() ? 0 : many->second;
+  });
+  const bool queriesOk = TimeQueries(user, 2, busy);
+  std::printf("count query: %.3f ms before, %.3f ms after another user's %ld logins in %.1f s (%d sessions open)\n",
+              Median(quiet) * 1e3, Median(busy) * 1e3, flood.Answers(), Seconds(start), open);
+  result.ok = queriesOk && flood.Answers() >= kSessionLogins;
+  result.quiet = Median(quiet);
+  result.busy = Median(busy);
+  return result;
+}
+
 // ---- sizes ----
 
 struct SizeTimes {
@@ -420,7 +522,8 @@ int main() {
   // The users file as the program writes it: the default count of hash iterations.
   if (!folder.Ok() || !MakeDataset(dataset) ||
       !WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("bench", "bench-secret") + "\n" +
-                                               pdmserver::PdmUserLine("greedy", "greedy-secret") + "\n") ||
+                                               pdmserver::PdmUserLine("greedy", "greedy-secret") + "\n" +
+                                               pdmserver::PdmUserLine("many", "many-secret", 1000) + "\n") ||
       ::chmod(folder.File("users").c_str(), 0600) != 0) {
     std::printf("no folder for the dataset\n");
     return 1;
@@ -458,6 +561,17 @@ int main() {
   std::printf("count query: %.3f ms alone, %.3f ms beside %d downloads in %d sessions of another user whose answers "
               "are not read\n",
               sessions.quiet * 1e3, sessions.busy * 1e3, kGreedySessions * kDownloadsPerSession, kGreedySessions);
+
+  const FloodResult withoutSession = MeasureWithoutSession(server.Endpoint(), server.Port());
+  if (!withoutSession.ok) {
+    std::printf("a query failed beside the requests without a session\n");
+    return 1;
+  }
+  const UnreadResult oneUsersSessions = MeasureOneUsersSessions(server);
+  if (!oneUsersSessions.ok) {
+    std::printf("a query or a login failed beside one user's sessions\n");
+    return 1;
+  }
 
   const FloodResult flood = MeasureFlood(server.Endpoint(), "mallory");
   if (!flood.ok) {
@@ -510,6 +624,8 @@ int main() {
   Target("pdmservice_query_beside_login_flood", flood.ratios, 1.5);
   Target("pdmservice_query_beside_unread_downloads", unread.busy / unread.quiet, 2);
   Target("pdmservice_query_beside_other_users_sessions", sessions.busy / sessions.quiet, 2);
+  Target("pdmservice_query_beside_requests_without_session", withoutSession.ratios, 2);
+  Target("pdmservice_query_beside_one_users_sessions", oneUsersSessions.busy / oneUsersSessions.quiet, 2);
   Target("pdmservice_query_beside_new_name_flood", newNames.ratios, 1.5);
   Target("pdmservice_login_beside_new_name_flood", newNames.logins, 1.5);
   Target("pdmservice_attributes_scaling",

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unordered_set>
 #include <fstream>
 #include <sstream>
 
@@ -662,6 +663,7 @@ bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::s
     return false;
   }
   std::vector<PdmUser> users;
+  std::unordered_set<std::string> names;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string where = iPath + ":" + std::to_string(number) + ": ";
@@ -670,6 +672,11 @@ bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::s
     if (!(words >> name) || name[0] == '#') continue;
     if (!(words >> scheme >> iterations >> salt >> hash) || (words >> more)) {
       oError = where + "a user line is NAME pbkdf2-sha256 ITERATIONS SALT HASH";
+      return false;
+    }
+    if (!PdmUserNameOk(name)) {
+      oError = where + "the user name holds a character that cannot be part of a name (a control character, or one "
+                       "XML cannot hold, or bytes that are not UTF-8)";
       return false;
     }
     PdmUser user;
@@ -686,11 +693,10 @@ bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::s
                std::to_string(kPdmMaxHashIterations) + " a login may cost";
       return false;
     }
-    for (const PdmUser& other : users)
-      if (other.name == name) {
-        oError = where + "the user \"" + name + "\" is named twice";
-        return false;
-      }
+    if (!names.insert(name).second) {
+      oError = where + "the user \"" + name + "\" is named twice";
+      return false;
+    }
     users.push_back(user);
   }
   oUsers = std::move(users);
@@ -704,6 +710,13 @@ std::string PdmUserLine(const std::string& iName, const std::string& iPassword, 
   const std::string hash = iIterations > 0 ? Derive(iPassword, saltBytes, iIterations) : std::string();
   if (hash.empty()) return std::string();
   return iName + " pbkdf2-sha256 " + std::to_string(iIterations) + " " + PdmHex(saltBytes.data(), saltBytes.size()) + " " + PdmHex(hash.data(), hash.size());
+}
+
+bool PdmUserNameOk(const std::string& iName) {
+  if (iName.empty() || !PdmXmlCanHold(iName)) return false;
+  for (unsigned char c : iName)
+    if (c <= 0x20 || c == 0x7f) return false;
+  return true;
 }
 
 bool PdmPasswordFits(const PdmUser& iUser, const std::string& iPassword) {

@@ -191,6 +191,9 @@ constexpr int kPdmHashIterations = 100000;
 // The most iterations a users file may give a hash.
 constexpr int kPdmMaxHashIterations = 1000000;
 std::string PdmUserLine(const std::string& iName, const std::string& iPassword, int iIterations = kPdmHashIterations);
+// Whether a text can name a user: no space, no control character, every character one XML can
+// hold (the service writes user names into its state, and reads them back at its next start).
+bool PdmUserNameOk(const std::string& iName);
 // Whether the password fits the user's salted hash (compared in constant time).
 bool PdmPasswordFits(const PdmUser& iUser, const std::string& iPassword);
 

@@ -24,6 +24,8 @@ bool PdmStatefulService::Impl::CreateItem(Call& c) {
     relationClass = rule->second;
   }
   if (c.function == "uploadAndRegister" && !c.request->data) return c.Refuse("The upload carries no file.");
+  if (c.function == "uploadAndRegister" && !c.request->data->lost.empty())
+    return c.Refuse("The uploaded file could not be stored: " + c.request->data->lost + ".");
   // The CATIA properties of the request describe the item's CATIA file, as they do in a
   // synchronization: its part number and file name where the form gave none, the others as
   // they come.

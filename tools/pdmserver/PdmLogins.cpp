@@ -1,7 +1,13 @@
 // Logins of the stateful PDM service: the password checked against the users file's hash outside
 // the service's lock, and the throttle that decides which tries are checked (PdmLoginThrottle.h).
+#include <fcntl.h>
+#include <libxml/xmlreader.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <random>
@@ -31,9 +37,8 @@ std::string Seconds(long long iMs) { return std::to_string(std::max(1LL, (iMs + 
 PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   const std::string user = iRequest.Part("user").value_or("");
   const std::string password = iRequest.Part("password").value_or("");
-  const PdmUser* known = nullptr;
-  for (const PdmUser& u : users)
-    if (u.name == user) known = &u;
+  const auto index = userIndex.find(user);
+  const PdmUser* known = index == userIndex.end() ? nullptr : &users[index->second];
   bool knownAddress = false;
   if (known) {
     std::lock_guard<std::mutex> lock(knownMutex);
@@ -75,7 +80,13 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   std::set<std::string> watched = WatchStore();
   ExpireSessions();
   TidyStore(std::move(watched));
-  sessions[id] = Session{user, Clock::now(), iRequest.Part("languageID").value_or("")};
+  // The user's sessions are bounded: past them a login is refused, and the open ones stay.
+  if (auto count = sessionCount.find(user);
+      count != sessionCount.end() && count->second >= PdmStatefulService::kMaxSessionsPerUser)
+    return Refused("the user has " + std::to_string(count->second) + " sessions open, the most one user may hold; log " +
+                   "out of one, or wait until one has been idle for " +
+                   Seconds(static_cast<long long>(options.sessionTimeoutSec * 1000)) + " and ends.");
+  OpenSession(id, Session{user, Clock::now(), iRequest.Part("languageID").value_or("")});
   PdmRule rule;
   rule.operation = "login";
   rule.sessionId = id;
@@ -85,65 +96,193 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
 
 // ---- the addresses users logged in from ----------------------------------------------------
 
+namespace {
+
+void LoginRecord(std::string& oText, const std::string& iUser, const std::string& iAddress) {
+  oText += "<login user=\"";
+  PdmEscape(oText, iUser);
+  oText += "\" address=\"";
+  PdmEscape(oText, iAddress);
+  oText += "\"/>\n";
+}
+
+bool AppendAll(int iFd, const std::string& iText) {
+  for (size_t done = 0; done < iText.size();) {
+    const ssize_t n = ::write(iFd, iText.data() + done, iText.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 void PdmStatefulService::Impl::NoteAddress(const std::string& iUser, const std::string& iAddress) {
   if (iAddress.empty()) return;
-  std::lock_guard<std::mutex> lock(knownMutex);
-  std::vector<std::string>& addresses = knownAddresses[iUser];
-  auto at = std::find(addresses.begin(), addresses.end(), iAddress);
-  if (at != addresses.end()) {
-    // The newest last: the one used least lately goes first when the list is full.
-    std::rotate(at, at + 1, addresses.end());
-    return;
-  }
-  addresses.push_back(iAddress);
-  if (addresses.size() > kKnownAddressesPerUser) addresses.erase(addresses.begin());
-  if (options.stateOut.empty()) return;
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<logins>\n";
-  for (const auto& [user, list] : knownAddresses)
-    for (const std::string& address : list) {
-      text += "<login user=\"";
-      PdmEscape(text, user);
-      text += "\" address=\"";
-      PdmEscape(text, address);
-      text += "\"/>\n";
+  std::string record;
+  bool compact = false;
+  {
+    std::lock_guard<std::mutex> lock(knownMutex);
+    std::vector<std::string>& addresses = knownAddresses[iUser];
+    auto at = std::find(addresses.begin(), addresses.end(), iAddress);
+    if (at != addresses.end()) {
+      // The newest last: the one used least lately goes first when the list is full.
+      std::rotate(at, at + 1, addresses.end());
+      return;
     }
+    addresses.push_back(iAddress);
+    ++knownCount;
+    if (addresses.size() > kKnownAddressesPerUser) {
+      addresses.erase(addresses.begin());
+      --knownCount;
+    }
+    if (options.stateOut.empty()) return;
+    LoginRecord(record, iUser, iAddress);
+    compact = ++addedCount >= std::max(kMinLoginsAdded, knownCount);
+  }
+  // The files are written outside the lock the logins take.
+  std::lock_guard<std::mutex> file(loginsFileMutex);
+  // A record that cannot be appended is kept in memory for this run and written with the list.
+  if (compact || loginsAdded < 0 || !AppendAll(loginsAdded, record)) (void)CompactLogins();
+}
+
+bool PdmStatefulService::Impl::CompactLogins(std::string* oWhy) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<logins>\n";
+  {
+    std::lock_guard<std::mutex> lock(knownMutex);
+    for (const auto& [user, list] : knownAddresses)
+      for (const std::string& address : list) LoginRecord(text, user, address);
+    addedCount = 0;
+  }
   text += "</logins>\n";
-  // A list that cannot be saved is kept in memory for this run and saved with the next address.
-  (void)WriteSafely(options.stateOut + "/" + kLoginsFile, text);
+  const std::string folder = options.stateOut + "/";
+  if (!WriteSafely(folder + kLoginsFile, text, oWhy)) {
+    std::lock_guard<std::mutex> lock(knownMutex);
+    addedCount = std::max(kMinLoginsAdded, knownCount);  // the next address tries again
+    return false;
+  }
+  // The records are in the list now (those of addresses noted meanwhile are appended after this).
+  if (loginsAdded < 0)
+    loginsAdded = ::open((folder + kLoginsAdded).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (loginsAdded < 0 || ::ftruncate(loginsAdded, 0) != 0) {
+    if (oWhy) *oWhy = folder + kLoginsAdded + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// One file of the addresses, read as it streams by: kLoginsFile, or the records of
+// kLoginsAdded (given inside a <logins> element).
+bool PdmStatefulService::Impl::ReadLogins(const std::string& iPath, const std::string& iText, std::string& oError) {
+  if (iText.size() > static_cast<size_t>(INT32_MAX)) {
+    oError = iPath + ": too large";
+    return false;
+  }
+  struct Errors {
+    std::string first;
+    int line = 0;
+  } errors;
+  xmlTextReaderPtr reader = xmlReaderForMemory(iText.data(), static_cast<int>(iText.size()), iPath.c_str(), "UTF-8",
+                                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!reader) {
+    oError = iPath + ": out of memory";
+    return false;
+  }
+  xmlTextReaderSetStructuredErrorHandler(
+      reader,
+      [](void* iErrors, xmlErrorPtr iError) {
+        Errors& e = *static_cast<Errors*>(iErrors);
+        if (!e.first.empty() || !iError) return;
+        e.first = iError->message ? iError->message : "not well-formed XML";
+        while (!e.first.empty() && (e.first.back() == '\n' || e.first.back() == ' ')) e.first.pop_back();
+        e.line = iError->line;
+      },
+      &errors);
+  bool ok = true, rooted = false;
+  int rc = 0;
+  while (ok && (rc = xmlTextReaderRead(reader)) == 1) {
+    const int type = xmlTextReaderNodeType(reader);
+    const int depth = xmlTextReaderDepth(reader);
+    const std::string line = std::to_string(xmlTextReaderGetParserLineNumber(reader));
+    if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
+      oError = iPath + ": a document type declaration is not accepted";
+      ok = false;
+    } else if (type != XML_READER_TYPE_ELEMENT) {
+      continue;
+    } else if (depth == 0) {
+      rooted = xmlStrEqual(xmlTextReaderConstLocalName(reader), BAD_CAST "logins") && !xmlTextReaderConstPrefix(reader);
+      if (!rooted) {
+        oError = iPath + ": no <logins> list of the addresses users logged in from";
+        ok = false;
+      }
+    } else if (depth == 1) {
+      auto attribute = [reader](const char* iName) {
+        xmlChar* value = xmlTextReaderGetAttribute(reader, BAD_CAST iName);
+        std::string text = value ? reinterpret_cast<const char*>(value) : "";
+        xmlFree(value);
+        return text;
+      };
+      const std::string user = attribute("user"), address = attribute("address");
+      if (!xmlStrEqual(xmlTextReaderConstName(reader), BAD_CAST "login") || user.empty() || address.empty()) {
+        oError = iPath + ":" + line + ": no <login> with a user and an address";
+        ok = false;
+        continue;
+      }
+      // A user the users file no longer holds has no addresses.
+      if (!userIndex.count(user)) continue;
+      std::vector<std::string>& addresses = knownAddresses[user];
+      if (std::find(addresses.begin(), addresses.end(), address) != addresses.end()) continue;
+      addresses.push_back(address);
+      ++knownCount;
+      if (addresses.size() > kKnownAddressesPerUser) {
+        addresses.erase(addresses.begin());
+        --knownCount;
+      }
+    }
+  }
+  xmlFreeTextReader(reader);
+  if (ok && rc != 0) {
+    oError = iPath + (errors.line > 0 ? ":" + std::to_string(errors.line) : "") + ": " +
+             (errors.first.empty() ? "not well-formed XML" : errors.first);
+    ok = false;
+  }
+  if (ok && !rooted) {
+    oError = iPath + ": no <logins> list of the addresses users logged in from";
+    ok = false;
+  }
+  return ok;
 }
 
 bool PdmStatefulService::Impl::ReadKnownAddresses(std::string& oError) {
   if (options.stateOut.empty()) return true;
-  const std::string path = options.stateOut + "/" + kLoginsFile;
-  std::error_code ec;
-  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return true;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream read;
-  read << in.rdbuf();
-  if (!in || in.bad()) {
-    oError = path + ": cannot be read";
-    return false;
-  }
-  const std::string text = read.str();
-  PdmXmlDoc doc = PdmParseXml(text, path, oError);
-  if (!doc) return false;
-  const xmlNode* root = xmlDocGetRootElement(doc.get());
-  if (!PdmIs(root, "logins")) {
-    oError = path + ": no <logins> list of the addresses users logged in from";
-    return false;
-  }
-  for (const xmlNode* login : PdmChildren(root)) {
-    const std::string user = PdmAttr(login, "user"), address = PdmAttr(login, "address");
-    if (!PdmIs(login, "login") || user.empty() || address.empty()) {
-      oError = path + ":" + std::to_string(PdmLine(login)) + ": no <login> with a user and an address";
+  bool any = false;
+  for (const char* name : {kLoginsFile, kLoginsAdded}) {
+    const std::string path = options.stateOut + "/" + name;
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) continue;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    if (!in || in.bad()) {
+      oError = path + ": cannot be read";
       return false;
     }
-    // A user the users file no longer holds has no addresses.
-    if (std::none_of(users.begin(), users.end(), [&](const PdmUser& u) { return u.name == user; })) continue;
-    std::vector<std::string>& addresses = knownAddresses[user];
-    if (std::find(addresses.begin(), addresses.end(), address) != addresses.end()) continue;
-    addresses.push_back(address);
-    if (addresses.size() > kKnownAddressesPerUser) addresses.erase(addresses.begin());
+    std::string text = read.str();
+    if (std::strcmp(name, kLoginsAdded) == 0) {
+      // Records appended one at a time: a last one cut short by the end of a killed run is none.
+      text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+      if (text.empty()) continue;
+      text = "<logins>\n" + text + "</logins>\n";
+    }
+    if (!ReadLogins(path, text, oError)) return false;
+    any = true;
+  }
+  // The run starts from the list written whole, with no records added to it.
+  std::string why;
+  if (any && !CompactLogins(&why)) {
+    oError = why;
+    return false;
   }
   return true;
 }

@@ -34,6 +34,7 @@ struct PdmReceivedRequest {
     size_t size = 0;       // bytes received
     std::string sha256;    // lower-case hex digest of the bytes received
     std::string file;      // where they were written; empty without an upload folder
+    std::string lost;      // why the bytes written were not kept (not made durable): the upload is refused
     std::optional<std::string> id, type, options;
   };
   static constexpr size_t kKeptUploadBytes = 1 << 20;

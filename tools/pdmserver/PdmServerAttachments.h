@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -162,19 +163,24 @@ class UploadSink {
   void Close() {
     if (m_written >= 0) {
       // Kept as a vault keeps a file: on the disk before it has its name, and that before the
-      // answer goes out. A file that cannot be named is missing, and the upload is not taken.
-      (void)::fsync(m_written);  // a failed sync loses no byte received
+      // answer goes out. A file that cannot be synced or named is missing, and the upload is
+      // not taken.
+      std::string named;
+      if (::fsync(m_written) != 0) {
+        m_lost = std::string("the file could not be written to the disk (") + std::strerror(errno) + ")";
+        m_file.clear();
+      }
       // Named beside its target first, then renamed over it: a file of that name is replaced
       // only by a whole one.
       const std::string self = "/proc/self/fd/" + std::to_string(m_written);
-      std::string named;
-      for (int i = 0; named.empty() && i < 100; ++i) {
+      for (int i = 0; !m_file.empty() && named.empty() && i < 100; ++i) {
         const std::string name = m_file + ".arriving-" + std::to_string(i);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) named = name;
         else if (errno != EEXIST) break;
       }
-      if (named.empty() || ::rename(named.c_str(), m_file.c_str()) != 0) {
+      if (!m_file.empty() && (named.empty() || ::rename(named.c_str(), m_file.c_str()) != 0)) {
         if (!named.empty()) (void)::unlink(named.c_str());
+        m_lost = "the file could not be named";
         m_file.clear();
       }
       // The digest the request took as the bytes arrived; else that of the file's bytes.
@@ -196,9 +202,16 @@ class UploadSink {
       return;
     }
     if (m_out) {
-      // Kept as a vault keeps a file: on the disk before the answer goes out.
-      if (std::fflush(m_out) == 0) (void)::fsync(::fileno(m_out));  // a failed sync loses no byte received
-      std::fclose(m_out);
+      // Kept as a vault keeps a file: on the disk before the answer goes out. One that could
+      // not be written or synced is not kept at all.
+      int error = 0;
+      if (std::fflush(m_out) != 0 || ::fsync(::fileno(m_out)) != 0) error = errno ? errno : EIO;
+      if (std::fclose(m_out) != 0 && !error) error = errno ? errno : EIO;
+      if (error) {
+        m_lost = std::string("the file could not be written to the disk (") + std::strerror(error) + ")";
+        (void)::unlink(m_file.c_str());
+        m_file.clear();
+      }
     }
     m_out = nullptr;
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -214,6 +227,7 @@ class UploadSink {
     oData.size = m_size;
     oData.sha256 = m_sha256;
     oData.file = m_file;
+    oData.lost = m_lost;
     if (m_file.empty() && m_size <= PdmReceivedRequest::kKeptUploadBytes) oData.bytes = m_kept;
   }
 
@@ -229,6 +243,7 @@ class UploadSink {
   size_t m_size = 0;
   std::string m_kept;
   std::string m_sha256;
+  std::string m_lost;  // why the file written is not kept
 };
 
 std::string BytesSha256(const std::string& iBytes);

@@ -65,9 +65,26 @@ constexpr size_t kMaxWorkers = 64;
 // of the user wait, whole and unread, until one of these is through; the workers stay free for
 // the other users, however many sessions one user opens.
 constexpr int kMaxJobsPerUser = 8;
+// Requests without an open session (logins among them) take turns as well, beside the users':
+// those of one address, those of all addresses together, and the logins of one user name (from
+// wherever they come) each have so many with the workers at once; the others wait, whole and
+// unread, as a user's do. No address, however many connections it opens, and no set of
+// addresses takes the workers from the users, and a name's logins (each a costly hash) take few.
+constexpr int kMaxJobsPerAddress = 1;
+constexpr int kMaxJobsWithoutSession = 4;
+constexpr int kMaxLoginsPerName = 2;
+// The keys of the turns: "user NAME", "session ID" (the scripted mode), "address A" and
+// kWithoutSessionTurn (requests without an open session), "login NAME" (their logins).
+constexpr const char* kWithoutSessionTurn = "without a session";
+// The requests a key's turns let the workers serve at once.
+int MostJobsOf(const std::string& iTurn);
 // Connections held open at once, unless configured; past them, the idlest gives way to a new
 // client.
 constexpr int kDefaultMaxConnections = 1024;
+// The connections whose whole requests wait for their turn are polled (to let go those whose
+// clients have gone) this often, not at every turn of the loop: a flood of waiting requests
+// costs the loop little.
+constexpr auto kParkedPollEvery = std::chrono::milliseconds(100);
 // Descriptors kept for the state, the store and the dataset, beside one for each worker (the file
 // it reads or writes) and one for each request received into a file: the connections take only
 // what is left below the process's limit.
@@ -130,7 +147,7 @@ struct PdmConnection {
   bool sessionChecked = false;  // the request in hand has a session (stateful mode)
   bool cut = false;            // the request in hand was handed over before its end (over a limit)
   bool toldToGoOn = false;     // the request in hand was told "100 Continue"
-  std::string parkedOn;        // the session it waits for (Phase::Parked)
+  std::string parkedOn;        // the turn it waits for (Phase::Parked)
   Clock::time_point parkedSince;  // ... since when
   int keepAlive = 0;           // requests left on it, as the runtime counts them
   // What a worker is to do with it (Fate::ToWorker).
@@ -162,7 +179,9 @@ struct PdmJob {
   };
   std::unique_ptr<PdmConnection> connection;
   Then then = Then::Close;
-  std::string session;  // the session whose turn it took with the workers (Serve), or waits for (Park)
+  std::vector<std::string> turns;  // the turns it took with the workers (Serve), given back when it is done
+  std::string parkOn;              // the turn it waits for (Park)
+  bool ofSession = false;          // its request named a session
   bool held = false;  // the answer waits in the connection's buffer for the loop
   unsigned long long requestBytes = 0;
 };
@@ -177,8 +196,10 @@ struct PdmWorker {
   bool holdAnswer = false;              // the answer goes to the connection's buffer
   bool closed = false;                  // the runtime ended the connection
   bool droppingHeaderEnd = false;       // the end of a "100 Continue" that is not sent
-  std::string session;                  // whose turn the request in hand took, or waits for
-  bool parked = false;                  // the request in hand waits for its session's turn
+  std::vector<std::string> turns;       // the turns the request in hand took
+  std::string parkOn;                   // ... or the one it waits for
+  bool ofSession = false;               // the request in hand named a session
+  bool parked = false;                  // the request in hand waits for a turn
   std::vector<std::unique_ptr<AttachmentSource>> sources;  // of the answer in hand
   std::vector<std::unique_ptr<UploadSink>> sinks;          // of the request in hand
   std::thread thread;
@@ -192,6 +213,8 @@ struct PdmWorker {
   PdmJob::Then Serve(PdmConnection& ioConnection);
   bool RequestHasSession();
   bool TakeSessionTurn();
+  bool TakeTurns(const std::vector<std::string>& iTurns);
+  bool TakeLoginTurn(const std::string& iUser);
   void Refuse(const std::string& iWhy, bool iServerFault);
   void BeginMessage();
   void EndRequest();
@@ -213,7 +236,7 @@ struct PdmServer::Impl {
   int maxConnections = kDefaultMaxConnections;   // set before Start
   int connectionCap = kDefaultMaxConnections;    // by Start: maxConnections within the descriptors left
   PdmRequestBudget budget;                       // its limits set before Start
-  std::map<std::string, int> sessionJobs;        // under the mutex: requests of a user (TakeSessionTurn) with the workers
+  std::map<std::string, int> sessionJobs;        // under the mutex: requests with the workers, by turn (TakeTurns)
   unsigned long long maxMessageBytes = 0;        // read by Start
   int (*postHeader)(struct soap*, const char*, const char*) = nullptr;  // the runtime's writer of header lines
   int HeadSeconds() const { return std::min(headTimeoutSec, callTimeoutSec); }
@@ -240,6 +263,7 @@ struct PdmServer::Impl {
   int accepted = 0;
   Clock::time_point acceptAgain;          // after the system refused one (no descriptors left)
   Clock::time_point nextRefusedLogin;     // the earliest time the next refused login is answered
+  Clock::time_point nextParkedPoll;       // when the connections whose requests wait for a turn are polled next
   bool trimDue = false;
   Clock::time_point lastTrim;
 

@@ -340,32 +340,40 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
   if (ioJob.requestBytes > PdmRequestBytes::kInMemoryBytes) trimDue = true;
   const auto now = Clock::now();
   open.push_back(std::move(owned));
-  if (ioJob.then != PdmJob::Then::Park && !ioJob.session.empty()) {
-    // Its session's turn is free: the first of its requests that wait takes it.
-    for (const auto& waiting : open)
-      if (waiting.get() != &c && waiting->phase == PdmConnection::Phase::Parked &&
-          waiting->fate == PdmConnection::Fate::Stays && waiting->parkedOn == ioJob.session) {
-        waiting->phase = PdmConnection::Phase::Reading;
-        waiting->parkedOn.clear();
-        HandTo(*waiting, PdmJob::Serve);
-        break;
+  for (const std::string& turn : ioJob.turns) {
+    // Its turn is free: the first request that waits for it takes it. One whose client has gone
+    // meanwhile (the waiting connections are not polled at every turn) goes, and the next one
+    // takes it.
+    for (const auto& waiting : open) {
+      if (waiting.get() == &c || waiting->phase != PdmConnection::Phase::Parked ||
+          waiting->fate != PdmConnection::Fate::Stays || waiting->parkedOn != turn)
+        continue;
+      pollfd gone = {waiting->fd, POLLRDHUP, 0};
+      if (::poll(&gone, 1, 0) > 0 && (gone.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) {
+        Drop(*waiting);
+        continue;
       }
+      waiting->phase = PdmConnection::Phase::Reading;
+      waiting->parkedOn.clear();
+      HandTo(*waiting, PdmJob::Serve);
+      break;
+    }
   }
   switch (ioJob.then) {
     case PdmJob::Then::Park: {
       bool turnFree = false;
       {
-        // Its session's requests may all have come back meanwhile, with none of them to wake it.
+        // The requests of its turn may all have come back meanwhile, with none of them to wake it.
         std::lock_guard<std::mutex> lock(mutex);
-        auto turns = sessionJobs.find(ioJob.session);
-        turnFree = turns == sessionJobs.end() || turns->second < kMaxJobsPerUser;
+        auto jobs = sessionJobs.find(ioJob.parkOn);
+        turnFree = jobs == sessionJobs.end() || jobs->second < MostJobsOf(ioJob.parkOn);
       }
       if (turnFree) {
         HandTo(c, PdmJob::Serve);
         return;
       }
       c.phase = PdmConnection::Phase::Parked;
-      c.parkedOn = std::move(ioJob.session);
+      c.parkedOn = std::move(ioJob.parkOn);
       c.parkedSince = now;
       return;
     }
@@ -404,7 +412,7 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
     return;
   }
   // A request that named a session and was answered without a fault: the session is open.
-  if (!ioJob.session.empty()) c.servedSession = true;
+  if (ioJob.ofSession) c.servedSession = true;
   NextRequest(c);
 }
 
@@ -439,8 +447,9 @@ void PdmServer::Impl::Sweep() {
 // With every connection taken and a client waiting: the idlest connection closes for it. Those
 // that only drop what a refused client sends or wait for a refused login's answer go first, then
 // those that have not shown a session: new connections, requests whose head or body arrives (a
-// large one's session is looked at once it has grown past the size of one without); then
-// connections kept alive between requests, the next requests arriving on connections that have
+// large one's session is looked at once it has grown past the size of one without), then whole
+// requests without an open session that wait for their turn; then connections kept alive between
+// requests, the next requests arriving on connections that have
 // served a session and whole requests that wait for their session's turn, then requests of a
 // session whose body arrives. Among equals, the one that has waited longest. Null when none can
 // give way (all are with the workers), or when the idlest was accepted after iRead (by its
@@ -459,7 +468,8 @@ PdmConnection* PdmServer::Impl::Idlest(int iRead) {
     if (c.phase == PdmConnection::Phase::Draining || c.heldAnswer) rank = 0;
     else if (body && c.sessionChecked) rank = 4;
     else if (c.phase == PdmConnection::Phase::Waiting && c.served) rank = 3;
-    else if (c.phase == PdmConnection::Phase::Parked) rank = 3;
+    else if (c.phase == PdmConnection::Phase::Parked)
+      rank = c.parkedOn.rfind("user ", 0) == 0 || c.parkedOn.rfind("session ", 0) == 0 ? 3 : 2;
     else if (c.phase == PdmConnection::Phase::Reading && c.servedSession) rank = 3;
     if (body) since = c.lastInput;
     if (c.phase == PdmConnection::Phase::Parked) since = c.parkedSince;
@@ -559,11 +569,17 @@ void PdmServer::Impl::Loop() {
     Clock::time_point wakeAt = now + std::chrono::seconds(1);
     if (trimDue) wakeAt = std::min(wakeAt, lastTrim + kTrimEvery);
     if (!accepting && now < acceptAgain) wakeAt = std::min(wakeAt, acceptAgain);
+    const bool parkedToo = now >= nextParkedPoll;
+    if (parkedToo) nextParkedPoll = now + kParkedPollEvery;
     for (const auto& c : open) {
-      fds.push_back({c->fd, Events(*c, now), 0});
-      polled.push_back(c.get());
       wakeAt = std::min(wakeAt, Deadline(*c));
       if (!c->out.empty() && c->outDue > now) wakeAt = std::min(wakeAt, c->outDue);
+      if (c->phase == PdmConnection::Phase::Parked && !parkedToo) {
+        wakeAt = std::min(wakeAt, nextParkedPoll);
+        continue;
+      }
+      fds.push_back({c->fd, Events(*c, now), 0});
+      polled.push_back(c.get());
     }
     const long long waitMs = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
     const int n = ::poll(fds.data(), fds.size(), static_cast<int>(std::max(0LL, std::min(waitMs, 1000LL))));

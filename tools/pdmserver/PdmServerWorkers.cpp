@@ -149,6 +149,12 @@ PdmJob::Then PdmWorker::Serve(PdmConnection& ioConnection) {
     EndRequest();
     return PdmJob::Then::Park;
   }
+  // A request whose header cannot be read takes the turns of a request without a session.
+  if (soap->error && impl->stateful && turns.empty() && !parked &&
+      !TakeTurns({std::string("address ") + soap->host, kWithoutSessionTurn})) {
+    EndRequest();
+    return PdmJob::Then::Park;
+  }
   // Read once from here: what has been read of a request in a file goes back to the disk.
   ioConnection.request.GiveBackAsRead();
   if (soap->error || soap_body_begin_in(soap)) {
@@ -159,7 +165,11 @@ PdmJob::Then PdmWorker::Serve(PdmConnection& ioConnection) {
     }
     if (soap->error < SOAP_STOP) soap_send_fault(soap);  // and the connection ends
     else soap_closesock(soap);
-  } else if (soap_serve_request(soap) && soap->error && soap->error < SOAP_STOP) {
+  } else if (soap_serve_request(soap) && parked) {
+    // A login that waits for its name's turn: nothing of it has been answered.
+    EndRequest();
+    return PdmJob::Then::Park;
+  } else if (soap->error && soap->error < SOAP_STOP) {
     soap_send_fault(soap);
   }
   const bool keep = !closed && soap->keep_alive != 0;
@@ -168,27 +178,53 @@ PdmJob::Then PdmWorker::Serve(PdmConnection& ioConnection) {
   return keep ? PdmJob::Then::Next : PdmJob::Then::Close;
 }
 
+int MostJobsOf(const std::string& iTurn) {
+  if (iTurn == kWithoutSessionTurn) return kMaxJobsWithoutSession;
+  if (iTurn.rfind("address ", 0) == 0) return kMaxJobsPerAddress;
+  if (iTurn.rfind("login ", 0) == 0) return kMaxLoginsPerName;
+  return kMaxJobsPerUser;
+}
+
+// Takes the turns with the workers of the request in hand, all or none; false, with the turn it
+// waits for, when one of them has its most requests with the workers already.
+bool PdmWorker::TakeTurns(const std::vector<std::string>& iTurns) {
+  std::lock_guard<std::mutex> lock(impl->mutex);
+  for (const std::string& turn : iTurns) {
+    auto jobs = impl->sessionJobs.find(turn);
+    if (jobs != impl->sessionJobs.end() && jobs->second >= MostJobsOf(turn)) {
+      parkOn = turn;
+      parked = true;
+      return false;
+    }
+  }
+  for (const std::string& turn : iTurns) {
+    ++impl->sessionJobs[turn];
+    turns.push_back(turn);
+  }
+  return true;
+}
+
 // Takes a turn with the workers for the user whose session the request's header names, all the
-// user's sessions together; false when the user has its most requests with them already. In the
-// scripted mode, whose sessions have no users, and for a session that is not open, the turn is
-// the session's, or the address's. A request without a session takes none.
+// user's sessions together; in the scripted mode, whose sessions have no users, the session's.
+// A request of the stateful mode without an open session takes the turns of its address and of
+// all such requests together. False when one of them is used up.
 bool PdmWorker::TakeSessionTurn() {
   const char* id = soap->header ? soap->header->ns4__sessionID : nullptr;
-  if (!id || !*id) return true;
-  std::string whose = std::string("session ") + id;
-  if (impl->stateful) {
-    const std::string user = impl->stateful->UserOf(id);
-    whose = user.empty() ? std::string("address ") + soap->host : "user " + user;
-  }
-  std::lock_guard<std::mutex> lock(impl->mutex);
-  int& jobs = impl->sessionJobs[whose];
-  session = whose;
-  if (jobs >= kMaxJobsPerUser) {
-    parked = true;
-    return false;
-  }
-  ++jobs;
-  return true;
+  ofSession = id && *id;
+  if (!impl->stateful) return !ofSession || TakeTurns({std::string("session ") + id});
+  const std::string user = ofSession ? impl->stateful->UserOf(id) : std::string();
+  if (!user.empty()) return TakeTurns({"user " + user});
+  return TakeTurns({std::string("address ") + soap->host, kWithoutSessionTurn});
+}
+
+// A login of a request without an open session takes the turn of its user name too, whatever
+// its address: false when the name has its most logins with the workers (the request waits for
+// it, read again from its beginning when its turn comes).
+bool PdmWorker::TakeLoginTurn(const std::string& iUser) {
+  // Only a request of no session, held in memory whole, is read again.
+  if (!connection || ofSession || connection->request.Size() > kWithoutSessionBytes) return true;
+  if (turns.empty() || turns.front().rfind("address ", 0) != 0) return true;
+  return TakeTurns({"login " + iUser});
 }
 
 // Whether the envelope of the request that has arrived so far names an open session; what the
@@ -232,8 +268,12 @@ void PdmWorker::Run(PdmJob& ioJob, int iKind) {
   switch (iKind) {
     case PdmJob::Serve:
       ioJob.then = Serve(c);
-      ioJob.session = std::move(session);
-      session.clear();
+      ioJob.turns = std::move(turns);
+      turns.clear();
+      ioJob.parkOn = std::move(parkOn);
+      parkOn.clear();
+      ioJob.ofSession = ofSession;
+      ofSession = false;
       if (parked) {
         parked = false;
         ioJob.held = false;
@@ -278,9 +318,9 @@ void PdmWorker::Work() {
     Run(job, job.connection->job);
     {
       std::lock_guard<std::mutex> lock(impl->mutex);
-      if (job.then != PdmJob::Then::Park && !job.session.empty()) {
-        auto turns = impl->sessionJobs.find(job.session);
-        if (turns != impl->sessionJobs.end() && --turns->second <= 0) impl->sessionJobs.erase(turns);
+      for (const std::string& turn : job.turns) {
+        auto jobs = impl->sessionJobs.find(turn);
+        if (jobs != impl->sessionJobs.end() && --jobs->second <= 0) impl->sessionJobs.erase(jobs);
       }
       impl->done.push_back(std::move(job));
       ++impl->idleWorkers;
@@ -348,6 +388,8 @@ int PdmServer::Impl::Answer(PdmWorker& ioWorker, const char* iOperation, std::in
   PdmRule rule;
   bool scripted = false;
   if (stateful) {
+    if (request.operation == "login" && !ioWorker.TakeLoginTurn(request.Part("user").value_or("")))
+      return SOAP_STOP;  // it waits for its turn (Serve)
     rule = stateful->Answer(request);
     scripted = true;
     // A login that opened no session was refused: its answer goes out late, from the loop.

@@ -24,11 +24,25 @@ bool PdmStatefulService::Impl::IsDrawing(const PdmItem& iItem) const {
   return !cls.empty() && iItem.cls == cls;
 }
 
+void PdmStatefulService::Impl::OpenSession(const std::string& iId, Session iSession) {
+  ++sessionCount[iSession.user];
+  sessionsByUse.emplace(iSession.last, iId);
+  sessions[iId] = std::move(iSession);
+}
+
+void PdmStatefulService::Impl::TouchSession(std::map<std::string, Session>::iterator iSession) {
+  sessionsByUse.erase({iSession->second.last, iSession->first});
+  iSession->second.last = Clock::now();
+  sessionsByUse.emplace(iSession->second.last, iSession->first);
+}
+
 void PdmStatefulService::Impl::EndSession(std::map<std::string, Session>::iterator iSession) {
   const std::string user = iSession->second.user;
+  sessionsByUse.erase({iSession->second.last, iSession->first});
   sessions.erase(iSession);
-  for (const auto& [id, session] : sessions)
-    if (session.user == user) return;
+  auto count = sessionCount.find(user);
+  if (count != sessionCount.end() && --count->second > 0) return;
+  if (count != sessionCount.end()) sessionCount.erase(count);
   // The user's last session: the transactions go with it; the locks stay.
   for (auto it = transactions.begin(); it != transactions.end();)
     it = it->first.user == user ? transactions.erase(it) : std::next(it);
@@ -36,13 +50,17 @@ void PdmStatefulService::Impl::EndSession(std::map<std::string, Session>::iterat
     it = it->first.user == user ? carriedOut.erase(it) : std::next(it);
 }
 
+// The idlest sessions first, up to the first that has not expired.
 void PdmStatefulService::Impl::ExpireSessions() {
   const auto now = Clock::now();
   const auto limit = std::chrono::duration<double>(options.sessionTimeoutSec);
-  for (auto it = sessions.begin(); it != sessions.end();) {
-    auto next = std::next(it);
-    if (now - it->second.last > limit) EndSession(it);
-    it = next;
+  while (!sessionsByUse.empty() && now - sessionsByUse.begin()->first > limit) {
+    auto session = sessions.find(sessionsByUse.begin()->second);
+    if (session == sessions.end()) {
+      sessionsByUse.erase(sessionsByUse.begin());  // an entry without its session: the loop goes on
+      continue;
+    }
+    EndSession(session);
   }
 }
 

@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -84,13 +85,25 @@ struct PdmStatefulService::Impl {
   PdmLoginThrottle loginThrottle;
   // The addresses each user logged in from, the one used least lately first, at most
   // kKnownAddressesPerUser; under their own lock, which a login takes without waiting for the
-  // other requests. With a state folder they are kept in its kLoginsFile (written under that
-  // lock only), which the next run over the folder reads: a user's own workstation keeps its own
-  // checks of the throttle whatever others send.
+  // other requests. With a state folder they are kept there, which the next run over the folder
+  // reads: a user's own workstation keeps its own checks of the throttle whatever others send.
+  // kLoginsFile holds the list as it was last written whole; each address noted since is a
+  // record appended to kLoginsAdded. Once those records are as many as the list holds (and at
+  // least kMinLoginsAdded), at the start and at the end of a run, the list is written whole
+  // again and the records go: a new address costs its record, however long the list.
+  // Both files are written under loginsFileMutex only, never with knownMutex held.
   static constexpr size_t kKnownAddressesPerUser = 16;
   static constexpr const char* kLoginsFile = "logins.xml";
+  static constexpr const char* kLoginsAdded = "logins.added";
+  static constexpr size_t kMinLoginsAdded = 1024;
   std::mutex knownMutex;
   std::map<std::string, std::vector<std::string>> knownAddresses;
+  size_t knownCount = 0;   // under knownMutex: the addresses of all users together
+  size_t addedCount = 0;   // under knownMutex: the records appended since the list was written whole
+  std::mutex loginsFileMutex;
+  int loginsAdded = -1;    // under loginsFileMutex: kLoginsAdded, open for appending
+  // The index of each user in users, by name.
+  std::unordered_map<std::string, size_t> userIndex;
 
   struct Session {
     std::string user;
@@ -98,6 +111,10 @@ struct PdmStatefulService::Impl {
     std::string language;  // the login's
   };
   std::map<std::string, Session> sessions;
+  // The sessions by their last use, the idlest first, and the count of each user's: a request
+  // ends those that expired and a login counts the user's without walking all of them.
+  std::set<std::pair<Clock::time_point, std::string>> sessionsByUse;
+  std::unordered_map<std::string, int> sessionCount;
   // The session settings each user set (setQktSessionConfig), by user: they outlast the user's
   // sessions.
   std::map<std::string, PdmPairs> settings;
@@ -177,6 +194,8 @@ struct PdmStatefulService::Impl {
   std::string DrawingRelation() const { return SessionValue("CatiaDocToDrwRelType"); }
   std::string SessionValue(const std::string& iName) const;
   bool IsDrawing(const PdmItem& iItem) const;
+  void OpenSession(const std::string& iId, Session iSession);
+  void TouchSession(std::map<std::string, Session>::iterator iSession);
   void EndSession(std::map<std::string, Session>::iterator iSession);
   void ExpireSessions();
   std::string NewSessionId();
@@ -200,6 +219,10 @@ struct PdmStatefulService::Impl {
   PdmRule Login(const PdmReceivedRequest& iRequest);  // takes the lock itself
   void NoteAddress(const std::string& iUser, const std::string& iAddress);  // takes knownMutex
   bool ReadKnownAddresses(std::string& oError);  // at Create
+  // Reads one file of the addresses (the list or the records added to it) into knownAddresses.
+  bool ReadLogins(const std::string& iPath, const std::string& iText, std::string& oError);
+  // Writes the list whole and drops the records added; under loginsFileMutex.
+  bool CompactLogins(std::string* oWhy = nullptr);
 
   // ---- PdmNumbers.cpp
   bool Taken(const std::string& iKey) const;
@@ -258,6 +281,7 @@ struct PdmStatefulService::Impl {
 
   // ---- PdmStore.cpp
   std::string NewStorePath(const std::string& iKey, std::error_code& oError);
+  bool PlaceInStore(const std::string& iTarget, const std::function<bool(const std::string&)>& iMake);
   std::string CopyIntoStore(Call& c, const std::string& iPath, const std::string& iKey);
   std::set<std::string> PendingFiles() const;
   void RemoveUnnamedFiles(std::set<std::string> ioPaths);
@@ -320,7 +344,8 @@ struct PdmStatefulService::Impl {
   static bool MayChange(const std::string& f);
   bool Dispatch(Call& c);
   PdmRule Answer(const PdmReceivedRequest& iRequest);
-  PdmRule AnswerRequest(const PdmReceivedRequest& iRequest, Call& c);  // under the lock
+  // Under the lock; without it (iLocked false) only the answer to a request of no open session.
+  PdmRule AnswerRequest(const PdmReceivedRequest& iRequest, Call& c, bool iLocked = true);
   bool Save(std::string* oWhy = nullptr);
 };
 

@@ -2,6 +2,8 @@
 // of its function, undone when its state cannot be saved; the service made from its dataset.
 #include "PdmStatefulImpl.h"
 
+#include <unistd.h>
+
 namespace pdmserver {
 
 using namespace stateful;
@@ -51,11 +53,23 @@ bool PdmStatefulService::Impl::Dispatch(Call& c) {
 PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   // A login takes the lock only to open its session: its hash is no wait for the others.
   if (iRequest.operation == "login") return Login(iRequest);
-  std::lock_guard<std::mutex> lock(mutex);
-  std::set<std::string> watched = WatchStore();
-  Call c;
-  PdmRule rule = AnswerRequest(iRequest, c);
-  TidyStore(std::move(watched), &c);
+  PdmRule rule;
+  bool open = false;
+  if (iRequest.sessionId || iRequest.operation == "logout") {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::set<std::string> watched = WatchStore();
+    ExpireSessions();
+    open = iRequest.operation == "logout" || sessions.count(*iRequest.sessionId) > 0;
+    Call c;
+    if (open) rule = AnswerRequest(iRequest, c);
+    TidyStore(std::move(watched), open ? &c : nullptr);
+  }
+  // A request of no open session reads nothing of the state: it is answered outside the lock,
+  // whatever it holds.
+  if (!open) {
+    Call c;
+    rule = AnswerRequest(iRequest, c, false);
+  }
   // An upload that was not taken leaves nothing behind, whichever way the answer went.
   if (iRequest.data && !iRequest.data->file.empty() &&
       fs::path(iRequest.data->file).parent_path() == fs::path(incoming)) {
@@ -65,14 +79,14 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   return rule;
 }
 
-PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iRequest, Call& c) {
-  ExpireSessions();
+PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iRequest, Call& c, bool iLocked) {
+  if (iLocked) ExpireSessions();
   PdmRule rule;
   rule.operation = iRequest.operation;
   auto session = sessions.end();
-  if (iRequest.sessionId) session = sessions.find(*iRequest.sessionId);
+  if (iLocked && iRequest.sessionId) session = sessions.find(*iRequest.sessionId);
   if (iRequest.operation == "logout") {
-    if (session != sessions.end()) EndSession(session);
+    if (iLocked && session != sessions.end()) EndSession(session);
     rule.returnText = "<response><status success=\"true\"/></response>";
     return rule;
   }
@@ -95,7 +109,7 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
   c.function = PdmAttr(c.fn, "name");
   if (c.function.empty() || c.function == "invoke") c.function = iRequest.Part("functionName").value_or("");
 
-  if (session == sessions.end()) {
+  if (!iLocked || session == sessions.end()) {
     if (c.function == "synchronizePart") {
       rule.returnText = "<response><function name=\"synchronizePart\"><transactionStatus>FAILED_SESSIONTIMEOUT"
                         "</transactionStatus></function></response>";
@@ -104,7 +118,7 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
     }
     return rule;
   }
-  session->second.last = Clock::now();
+  TouchSession(session);
   c.user = session->second.user;
   c.dateForm = DateFormOf(session->second.language);
 
@@ -199,7 +213,19 @@ bool PdmStatefulService::Impl::Save(std::string* oWhy) {
 PdmStatefulService::PdmStatefulService() : m(std::make_unique<Impl>()) {}
 
 PdmStatefulService::~PdmStatefulService() {
-  if (m && m->ownStore) {
+  if (!m) return;
+  if (m->loginsAdded >= 0) {
+    // The run ends with the list of the addresses written whole.
+    std::lock_guard<std::mutex> file(m->loginsFileMutex);
+    bool added = false;
+    {
+      std::lock_guard<std::mutex> lock(m->knownMutex);
+      added = m->addedCount > 0;
+    }
+    if (added) (void)m->CompactLogins();  // one that fails leaves the records added: the next start reads them
+    ::close(m->loginsAdded);
+  }
+  if (m->ownStore) {
     std::error_code ec;
     fs::remove_all(m->store, ec);
   }
@@ -215,6 +241,7 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
   }
   if (!PdmLoadDataset(iOptions.dataset, d.data, oError)) return nullptr;
   if (!PdmLoadUsers(iOptions.users, d.users, oError)) return nullptr;
+  for (size_t i = 0; i < d.users.size(); ++i) d.userIndex.emplace(d.users[i].name, i);
   std::error_code ec;
   if (!iOptions.stateOut.empty()) {
     fs::create_directories(iOptions.stateOut, ec);
@@ -277,7 +304,7 @@ PdmRule PdmStatefulService::Answer(const PdmReceivedRequest& iRequest) { return 
 void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iReader) const {
   std::lock_guard<std::mutex> lock(m->mutex);
   PdmStateView view{m->data.state, {}, {}, m->settings, m->store, m->PendingFiles()};
-  for (const auto& [id, session] : m->sessions) ++view.sessionsPerUser[session.user];
+  for (const auto& [user, count] : m->sessionCount) view.sessionsPerUser[user] = count;
   for (const auto& [id, tx] : m->transactions) view.transactions.emplace(id.user, id.partNumber);
   iReader(view);
 }

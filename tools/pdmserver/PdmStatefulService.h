@@ -66,6 +66,9 @@ class PdmStatefulService {
 
   // The longest request text taken; a longer one is refused whole.
   static constexpr size_t kMaxRequestBytes = 32u << 20;
+  // The sessions one user holds open at once: a login past them is refused, saying so, and the
+  // sessions that are open stay (a client that logs out, or whose session expires, makes room).
+  static constexpr int kMaxSessionsPerUser = 64;
 
   struct Impl;
 

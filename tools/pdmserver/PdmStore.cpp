@@ -79,18 +79,42 @@ std::string PdmStatefulService::Impl::NewStorePath(const std::string& iKey, std:
   return (folder / std::to_string(++serial)).string();
 }
 
+// Puts a file into the store at iTarget: made in the incoming folder (iMake writes it there and
+// syncs it), then renamed to its place. A run killed on the way leaves its part in the incoming
+// folder, which the next start empties, never in the store beside the files the state names.
+bool PdmStatefulService::Impl::PlaceInStore(const std::string& iTarget,
+                                            const std::function<bool(const std::string&)>& iMake) {
+  const std::string temp = incoming + "/store-" + fs::path(iTarget).filename().string();
+  bool placed = iMake(temp) && ::rename(temp.c_str(), iTarget.c_str()) == 0;
+  if (!placed) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);  // a partial copy, on a disk that may be full
+  }
+  return placed;
+}
+
+namespace {
+
+// A copy of a file, on the disk when it returns true.
+bool CopySynced(const std::string& iFrom, const std::string& iTo) {
+  std::error_code ec;
+  fs::copy_file(iFrom, iTo, fs::copy_options::overwrite_existing, ec);
+  if (ec) return false;
+  const int fd = ::open(iTo.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+}  // namespace
+
 // A copy of a file version in the store, as a version of the item; empty when it fails,
 // and then no part of it stays.
 std::string PdmStatefulService::Impl::CopyIntoStore(Call& c, const std::string& iPath, const std::string& iKey) {
   std::error_code ec;
   const std::string target = NewStorePath(iKey, ec);
   if (ec) return std::string();
-  fs::copy_file(iPath, target, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(target, ignored);  // a partial copy, on a disk that may be full
-    return std::string();
-  }
+  if (!PlaceInStore(target, [&](const std::string& iTemp) { return CopySynced(iPath, iTemp); })) return std::string();
   c.kept.push_back(target);
   return target;
 }
@@ -183,14 +207,14 @@ bool PdmStatefulService::Impl::Download(Call& c) {
 std::string PdmStatefulService::Impl::Keep(Call& c, const PdmReceivedRequest::Data& iData, const std::string& iKey) {
   std::error_code ec;
   const std::string target = NewStorePath(iKey, ec);
+  if (ec || !iData.lost.empty()) return std::string();
   bool kept = false;
   if (!iData.file.empty()) {
     const bool ours = fs::path(iData.file).parent_path() == fs::path(incoming);
-    if (ours) fs::rename(iData.file, target, ec);
-    else fs::copy_file(iData.file, target, fs::copy_options::overwrite_existing, ec);
-    kept = !ec;
+    if (ours) kept = ::rename(iData.file.c_str(), target.c_str()) == 0;  // synced as it was received
+    else kept = PlaceInStore(target, [&](const std::string& iTemp) { return CopySynced(iData.file, iTemp); });
   } else {
-    kept = WriteSafely(target, iData.bytes);
+    kept = PlaceInStore(target, [&](const std::string& iTemp) { return WriteSafely(iTemp, iData.bytes); });
   }
   if (!kept) return std::string();
   c.kept.push_back(target);
@@ -224,6 +248,8 @@ bool PdmStatefulService::Impl::Upload(Call& c) {
         if (PdmItem* pending = tx.Pending(key)) versions = &pending->versions;
     if (!versions) return c.Refuse("There is no item \"" + key + "\".");
   }
+  if (data && !data->lost.empty())
+    return c.Refuse("The uploaded file of \"" + key + "\" could not be stored: " + data->lost + ".");
   if (!data || (data->file.empty() && data->bytes.size() != data->size)) return c.Refuse("The upload carries no file.");
   const std::optional<std::string> fileName = AttributeOf(o, "QktUploadFileName");
   if (item && fileName && !fileName->empty()) {

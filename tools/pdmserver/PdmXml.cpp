@@ -1,8 +1,10 @@
 #include "PdmXml.h"
 
+#include <libxml/chvalid.h>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
+#include <climits>
 #include <cstring>
 
 namespace pdmserver {
@@ -111,6 +113,20 @@ void PdmEscape(std::string& oOut, const std::string& iText) {
     oOut += reinterpret_cast<const char*>(escaped);
     xmlFree(escaped);
   }
+}
+
+bool PdmXmlCanHold(const std::string& iText) {
+  if (iText.size() > static_cast<size_t>(INT_MAX)) return false;
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(iText.data());
+  int left = static_cast<int>(iText.size());
+  while (left > 0) {
+    int length = left;
+    const int c = xmlGetUTF8Char(at, &length);
+    if (c < 0 || length <= 0 || !xmlIsCharQ(c)) return false;
+    at += length;
+    left -= length;
+  }
+  return true;
 }
 
 }  // namespace pdmserver

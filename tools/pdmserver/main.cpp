@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
       }
     }
     const std::string line = pdmserver::PdmUserLine(argv[2], password);
-    if (line.empty() || !pdmserver::PdmPlainName(argv[2]) || std::strchr(argv[2], ' ')) {
+    if (line.empty() || !pdmserver::PdmPlainName(argv[2]) || !pdmserver::PdmUserNameOk(argv[2])) {
       std::fprintf(stderr, "pdmserver: no users-file line can be made for \"%s\"\n", argv[2]);
       return 1;
     }

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -27,10 +28,12 @@
 
 #include "PdmDataset.h"
 #include "PdmLoginThrottle.h"
+#include "PdmStatefulService.h"
 #include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
 #include "TSTCertificates.h"
 #include "TSTRawSocket.h"
+#include "TSTRequestFlood.h"
 #include "soapH.h"
 
 extern char** environ;
@@ -41,7 +44,8 @@ namespace {
 // iDescriptorLimit > 0, under that limit of open descriptors.
 class Program {
  public:
-  explicit Program(std::vector<std::string> iArgs, int iDescriptorLimit = 0) {
+  // iEnvironment: NAME=VALUE entries beside (or over) the test's own environment.
+  explicit Program(std::vector<std::string> iArgs, int iDescriptorLimit = 0, std::vector<std::string> iEnvironment = {}) {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
     if (iDescriptorLimit > 0) {
@@ -59,7 +63,17 @@ class Program {
     std::vector<char*> argv;
     for (std::string& a : iArgs) argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, PDMSERVER_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    std::vector<std::string> entries = std::move(iEnvironment);
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      if (std::none_of(entries.begin(), entries.end(), [&](const std::string& i) { return i.rfind(name, 0) == 0; }))
+        entries.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : entries) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    if (posix_spawn(&m_pid, PDMSERVER_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
@@ -111,6 +125,13 @@ class Program {
     std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
     for (std::string line; std::getline(status, line);)
       if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+  }
+  // Its peak resident memory (kB); -1 when it cannot be read.
+  long PeakKb() const {
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
   }
   // The bytes it has written so far, to files and connections ("wchar" of its I/O counters);
@@ -247,7 +268,8 @@ class StatefulSession {
     const int rc = soap_call___ns3__invoke(m_soap, m_url.c_str(), nullptr, &in, &out);
     return Finish(rc, out.invokeReturn);
   }
-  std::string Upload(const std::string& iKey, const std::string& iBytes) {
+  // As a DIME attachment, or with iInline in the request's XML.
+  std::string Upload(const std::string& iKey, const std::string& iBytes, bool iInline = false) {
     Header();
     _ns1__upload in;
     in.soap_default(m_soap);
@@ -256,12 +278,21 @@ class StatefulSession {
     in.uploadData = soap_new_ns5__Data(m_soap);
     in.uploadData->__ptr = reinterpret_cast<unsigned char*>(Dup(iBytes));
     in.uploadData->__size = static_cast<int>(iBytes.size());
-    in.uploadData->type = Dup("");
-    soap_set_omode(m_soap, SOAP_ENC_DIME);
+    in.uploadData->type = iInline ? nullptr : Dup("");
+    if (!iInline) soap_set_omode(m_soap, SOAP_ENC_DIME);
     _ns1__uploadResponse out;
     const int rc = soap_call___ns3__upload(m_soap, m_url.c_str(), nullptr, &in, &out);
     soap_clr_omode(m_soap, SOAP_ENC_DIME);
     return Finish(rc, out.uploadReturn);
+  }
+  std::string Logout() {
+    Header();
+    _ns1__logout in;
+    in.soap_default(m_soap);
+    in.system = Dup("Aras");
+    _ns1__logoutResponse out;
+    const int rc = soap_call___ns3__logout(m_soap, m_url.c_str(), nullptr, &in, &out);
+    return Finish(rc, out.logoutReturn);
   }
   const std::string& Id() const { return m_id; }
 
@@ -883,6 +914,315 @@ TEST(PdmServerProgram, AFloodOfRefusedLoginsKeepsNoNewClientOutAndATypoWaitsLitt
   EXPECT_NE(typo.find(wrong), std::string::npos) << typo;
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);
+}
+
+// The environment that loads the fault shim into the program with the faults given (a program
+// built with AddressSanitizer is told that its runtime may come after the shim).
+std::vector<std::string> WithFaults(std::vector<std::string> iFaults) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  iFaults.push_back(std::string("LD_PRELOAD=") + PDMSERVER_FAULT_SHIM);
+  iFaults.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                    "verify_asan_link_order=0");
+  return iFaults;
+}
+
+// The files of the store outside its incoming folder (which a start empties), by path.
+std::vector<std::string> StoredFiles(const std::string& iState) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(iState + "/files", ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().filename() == "incoming") it.disable_recursion_pending();
+    else if (it->is_regular_file()) files.push_back(it->path().string());
+  }
+  return files;
+}
+
+// The disk refuses to sync what arrives in the incoming folder: an upload of 2 MiB (written as it
+// arrives) and one of 30,000 bytes are refused with the reason, nothing names them, and the store
+// holds neither; the state (synced elsewhere) is saved all the while.
+TEST(PdmServerProgram, AnUploadThatCannotBeSyncedIsRefusedAndNothingNamesIt) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnna(folder.File("users")));
+  const std::string state = folder.File("state");
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state}, 0,
+                  WithFaults({"PDMFAULT_FSYNC_FAILS=/files/incoming/"}));
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  StatefulSession anna(port);
+  ASSERT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+  ASSERT_NE(anna.Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  for (size_t size : {size_t{2} << 20, size_t{30000}}) {
+    const std::string answer = anna.Upload("D-200", std::string(size, 's'));
+    EXPECT_NE(answer.find("The uploaded file of &quot;D-200&quot; could not be stored: the file could not be written to the disk"),
+              std::string::npos)
+        << size << " bytes: " << answer.substr(0, 400);
+    EXPECT_EQ(answer.find("<function name=\"upload\"><o>"), std::string::npos) << size << " bytes: " << answer.substr(0, 400);
+  }
+  const std::string saved = ReadTextFile(state + "/state.xml");
+  EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  EXPECT_EQ(saved.find(state + "/files/"), std::string::npos);
+  EXPECT_EQ(StoredFiles(state), std::vector<std::string>());
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// The service is killed as a file of an upload sent in the request's text is about to take its
+// place in the store: the store holds no file that the state does not name (what the killed run
+// was writing lies in the incoming folder, which the next start empties).
+TEST(PdmServerProgram, AServiceKilledWhileItStoresAFileLeavesNothingInTheStoreUnnamed) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnna(folder.File("users")));
+  const std::string state = folder.File("state");
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state}, 0,
+                  WithFaults({"PDMFAULT_KILL_ON_RENAME_TO=/files/442d323030/"}));
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  StatefulSession anna(port);
+  ASSERT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+  ASSERT_NE(anna.Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  EXPECT_EQ(anna.Upload("D-200", "sent in the request's text", true).rfind("fault: ", 0), 0u);
+  EXPECT_EQ(program.Wait(), -1);
+  const std::string saved = ReadTextFile(state + "/state.xml");
+  EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  for (const std::string& file : StoredFiles(state)) EXPECT_NE(saved.find(file), std::string::npos) << file;
+}
+
+// A name XML cannot hold (U+FFFE, an escape byte) is refused where users are made and where the
+// users file is read, naming the line; a name beyond ASCII that XML holds logs in, and the next
+// start reads back what the service wrote of it.
+TEST(PdmServerProgram, UserNamesThatXmlCannotHoldAreRefusedAndWhatIsWrittenReadsBack) {
+  TempFolder folder;
+  for (const char* name : {"anna\xEF\xBF\xBE", "ann\x1b", "anna\xC3"}) {
+    Program maker({"--make-user", name});
+    ASSERT_TRUE(maker.Started());
+    EXPECT_EQ(maker.Wait(), 1) << name;
+    EXPECT_NE(maker.ErrorText().find("no users-file line can be made"), std::string::npos) << name;
+  }
+  for (const char* name : {"ann\x1b", "anna\xEF\xBF\xBE"}) {
+    ASSERT_TRUE(WriteUsers(folder.File("bad-users"), {"bob", name}));
+    Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("bad-users"), "--state-out",
+                     folder.File("bad-state")});
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.Wait(), 1) << name;
+    EXPECT_NE(program.ErrorText().find(folder.File("bad-users") + ":2: the user name holds a character that cannot be part of a name"),
+              std::string::npos)
+        << name;
+  }
+  const std::string zoe = "zo\xC3\xAB-\xE5\x90\x8D";
+  ASSERT_TRUE(WriteUsers(folder.File("users"), {zoe}));
+  const std::string state = folder.File("state");
+  {
+    Program first({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+    ASSERT_TRUE(first.Started());
+    const int port = std::atoi(first.OutputLine().c_str());
+    ASSERT_GT(port, 0) << first.ErrorText();
+    StatefulSession session(port);
+    EXPECT_NE(session.Login(zoe).find("success=\"true\""), std::string::npos);
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0);
+  }
+  EXPECT_NE(ReadTextFile(state + "/logins.xml").find("user=\"" + zoe + "\""), std::string::npos);
+  ASSERT_EQ(std::rename((state + "/state.xml").c_str(), folder.File("state-of-run-1.xml").c_str()), 0);
+  Program second({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(second.Started());
+  EXPECT_GT(std::atoi(second.OutputLine().c_str()), 0) << second.ErrorText();
+  second.Signal(SIGTERM);
+  EXPECT_EQ(second.Wait(), 0);
+}
+
+// One user's sessions are bounded: bob holds as many as one user may, his next login is refused
+// saying so while his sessions go on and anna logs in; once he logs out of one, he gets in again.
+TEST(PdmServerProgram, OneUsersSessionsAreBoundedAndTheLoginPastThemIsToldWhy) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteUsers(folder.File("users"), {"anna", "bob"}));
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users")});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  constexpr int kMost = pdmserver::PdmStatefulService::kMaxSessionsPerUser;
+  std::vector<std::unique_ptr<StatefulSession>> bob;
+  for (int i = 0; i < kMost; ++i) {
+    bob.push_back(std::make_unique<StatefulSession>(port));
+    ASSERT_NE(bob.back()->Login("bob").find("success=\"true\""), std::string::npos) << "session " << i;
+  }
+  StatefulSession past(port);
+  const std::string refused = past.Login("bob");
+  EXPECT_NE(refused.find("The login was refused: the user has " + std::to_string(kMost) +
+                         " sessions open, the most one user may hold; log out of one, or wait until one has been idle for "
+                         "1800 s and ends."),
+            std::string::npos)
+      << refused;
+  EXPECT_TRUE(past.Id().empty());
+  EXPECT_NE(bob.front()->Invoke("query", "A-100").find("<a name=\"id\">A-100</a>"), std::string::npos);
+  StatefulSession anna(port);
+  EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+  EXPECT_NE(bob.back()->Logout().find("success=\"true\""), std::string::npos);
+  EXPECT_NE(past.Login("bob").find("success=\"true\""), std::string::npos);
+  EXPECT_NE(past.Invoke("query", "A-100").find("<a name=\"id\">A-100</a>"), std::string::npos);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// A user's query times, one query 10 ms after another's answer for iSeconds, or until iMost
+// are answered (each one waits 5 s at most); the figures of a flood are printed beside them.
+struct QueryTimes {
+  std::vector<double> seconds;
+  std::string failed;  // the first answer that was no answer to the query
+  double Median() const { return At(0.5); }
+  double P99() const { return At(0.99); }
+  double At(double iShare) const {
+    if (seconds.empty()) return 1e9;
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, static_cast<size_t>(iShare * static_cast<double>(sorted.size())))];
+  }
+  std::string Figures() const {
+    return "median " + std::to_string(Median() * 1e3) + " ms, p99 " + std::to_string(P99() * 1e3) + " ms, " +
+           std::to_string(seconds.size()) + " answered";
+  }
+};
+
+QueryTimes TimeQueries(StatefulSession& ioSession, int iMost, double iSeconds) {
+  QueryTimes times;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(iSeconds);
+  while (static_cast<int>(times.seconds.size()) < iMost && std::chrono::steady_clock::now() < end) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string answer = ioSession.Invoke("query", "A-100");
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (answer.find("<a name=\"id\">A-100</a>") == std::string::npos) {
+      if (times.failed.empty()) times.failed = answer.substr(0, 300);
+      continue;
+    }
+    times.seconds.push_back(took);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return times;
+}
+
+// A request as a client sends it that closes its connection after the answer.
+std::string Closing(std::string iRequest) {
+  iRequest.insert(iRequest.find("\r\n") + 2, "Connection: close\r\n");
+  return iRequest;
+}
+
+// 400 connections send requests of 65,000 bytes without a session (no password needed), each
+// again as soon as it is answered; then 128 connections log in as anna with her password. Bob's
+// queries beside each flood are answered about as soon as in the quiet service: the requests
+// without a session take the turns of their address (and logins of their name), beside bob's.
+TEST(PdmServerProgram, RequestsWithoutASessionAndLoginsTakeTheirTurnsBesideAUsersQueries) {
+  TempFolder folder;
+  // Anna's hash takes the iterations the program gives a user: each of her logins costs.
+  ASSERT_TRUE(WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("anna", "") + "\n" +
+                                                      pdmserver::PdmUserLine("bob", "", 1000) + "\n") &&
+              ::chmod(folder.File("users").c_str(), 0600) == 0);
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users")});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  StatefulSession bob(port);
+  ASSERT_NE(bob.Login("bob").find("success=\"true\""), std::string::npos);
+  const QueryTimes quiet = TimeQueries(bob, 100, 1.5);
+  ASSERT_GE(quiet.seconds.size(), 20u) << quiet.failed;
+  // Generous for a busy machine: a flood that took the workers made the median a thousand times
+  // the quiet one.
+  const double most = quiet.Median() * 4 + 0.02;
+
+  // 65,000 bytes with the longer length in its head.
+  const size_t bare = RawRequest("query", "", "A-100").size();
+  const size_t head = RawRequest("query", "", "A-100", 65000 - bare).size() - 65000;
+  const std::string anonymous = RawRequest("query", "", "A-100", 65000 - bare - head);
+  ASSERT_EQ(anonymous.size(), 65000u);
+  const std::string login = Closing(RawLogin(""));
+  struct Flood {
+    const char* what;
+    std::string request;
+    int clients;
+  } floods[] = {{"requests without a session", anonymous, 400}, {"logins of anna", login, 128}};
+  for (const Flood& f : floods) {
+    TSTRequestFlood flood(port, f.request, f.clients);
+    for (int i = 0; i < 300 && flood.Sent() < f.clients; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const QueryTimes busy = TimeQueries(bob, 100, 3);
+    const long answered = flood.Answers();
+    flood.Stop();
+    std::printf("bob's queries beside %d clients sending %s: %s (quiet: %s; %ld flood answers)\n", f.clients, f.what,
+                busy.Figures().c_str(), quiet.Figures().c_str(), answered);
+    EXPECT_GT(answered, 0) << f.what;
+    EXPECT_LE(busy.Median(), most) << "beside " << f.clients << " clients sending " << f.what << ": " << busy.Figures()
+                                   << "; quiet: " << quiet.Figures() << "; " << answered << " flood answers";
+    EXPECT_TRUE(busy.failed.empty()) << busy.failed;
+  }
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// The port line of a program that may take long to start (a minute at most); 0 when none came.
+int PortOf(Program& ioProgram) {
+  for (int i = 0; i < 12; ++i)
+    if (const std::string line = ioProgram.OutputLine(); !line.empty()) return std::atoi(line.c_str());
+  return 0;
+}
+
+// 20,000 users with 16 known addresses each (a list of 14 MB): the service reads the list in one
+// pass, holding little more than its text, and anna's logins from 12 new addresses each append a
+// record instead of writing the list again; the run's end writes it whole, and the next start
+// knows her new places.
+TEST(PdmServerProgram, AListOfManyKnownAddressesIsReadInOnePassAndANewAddressAddsItsRecord) {
+  TempFolder folder;
+  constexpr int kUsers = 20000, kAddresses = 16;
+  std::string users = pdmserver::PdmUserLine("anna", "", 1) + "\n";
+  std::string logins = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<logins>\n<login user=\"anna\" address=\"127.0.0.5\"/>\n";
+  for (int u = 0; u < kUsers; ++u) {
+    const std::string name = "user-" + std::to_string(100000 + u);
+    users += pdmserver::PdmUserLine(name, "", 1) + "\n";
+    for (int a = 0; a < kAddresses; ++a)
+      logins += "<login user=\"" + name + "\" address=\"10." + std::to_string(u / 256) + "." + std::to_string(u % 256) +
+                "." + std::to_string(a + 1) + "\"/>\n";
+  }
+  logins += "</logins>\n";
+  ASSERT_GT(logins.size(), 13u << 20);
+  ASSERT_TRUE(WriteTextFile(folder.File("users"), users) && ::chmod(folder.File("users").c_str(), 0600) == 0);
+  const std::string state = folder.File("state");
+  ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(state + "/logins.xml", logins));
+
+  const auto started = std::chrono::steady_clock::now();
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(program.Started());
+  const int port = PortOf(program);
+  ASSERT_GT(port, 0) << program.ErrorText();
+  const double startSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const long peakKb = program.PeakKb();
+  std::printf("a start over %zu bytes of known addresses: %.2f s, peak %ld kB\n", logins.size(), startSeconds, peakKb);
+  // The list's text, read and written once each, with the addresses kept: a tree of its elements
+  // would take several times that. (A program built with AddressSanitizer, as this test program
+  // then is, keeps freed memory a while: its memory tells nothing.)
+  if (dlsym(RTLD_DEFAULT, "__asan_init") == nullptr) EXPECT_LT(peakKb, 160 * 1024L) << "kB at the start";
+  // One pass takes about a second on a quiet machine; a walk of all users for each line took 25.
+  EXPECT_LT(startSeconds, 12);
+
+  const long long before = program.WrittenBytes();
+  ASSERT_GE(before, 0);
+  for (int i = 1; i <= 12; ++i)
+    EXPECT_NE(LoginFrom(port, "127.0.1." + std::to_string(i), "").find("success=\"true\""), std::string::npos) << i;
+  const long long written = program.WrittenBytes() - before;
+  EXPECT_LT(written, 1LL << 20) << "bytes written for 12 logins from new addresses";
+  EXPECT_NE(LoginFrom(port, "127.0.0.5", "").find("success=\"true\""), std::string::npos);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+  const std::string saved = ReadTextFile(state + "/logins.xml");
+  for (const char* address : {"127.0.0.5", "127.0.1.1", "127.0.1.12"})
+    EXPECT_NE(saved.find(std::string("<login user=\"anna\" address=\"") + address + "\"/>"), std::string::npos) << address;
+  EXPECT_NE(saved.find("<login user=\"user-119999\" address=\"10.78.31.16\"/>"), std::string::npos);
+
+  ASSERT_EQ(std::rename((state + "/state.xml").c_str(), folder.File("state-of-run-1.xml").c_str()), 0);
+  Program again({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(again.Started());
+  EXPECT_GT(PortOf(again), 0) << again.ErrorText();
+  again.Signal(SIGTERM);
+  EXPECT_EQ(again.Wait(), 0);
 }
 
 }  // namespace
