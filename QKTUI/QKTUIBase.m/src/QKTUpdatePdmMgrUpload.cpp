@@ -533,9 +533,9 @@ HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
                          "QKTDrawingUtil::SetDrawingAttributesFromPdm");
       if (bChanged && FAILED(QKTUpdateUtil::SaveFileInExMap(m_WritablePsnNodesForUpdate[k])))
         QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> QKTUpdateUtil::SaveFileInExMap failed !");
-      CATUnicodeString usRevision;
-      QKT_CHECK_HR_THROW(QKTInfoUtil::GetCatiaRevisionFromPdm(spIPdmNodeOnDrawing, &usRevision),
-                         "QKTInfoUtil::GetCatiaRevisionFromPdm");
+      // The revision the session holds of the drawing: a drawing that no synchronization made
+      // (one of the PDM's own) carries no CATIA revision, only the item's revision attribute.
+      const CATUnicodeString usRevision = QKTUpdateUtil::RevisionOf(spIPdmNodeOnDrawing);
       if (usCgmFormat != "" || usPdfFormat != "")
         QKT_CHECK_HR_THROW(QKTUpdateUtil::SaveDerived2DFilesInExMap(
                                pDrwDoc, usRevision, usCgmFormat != "" ? &CgmNames : NULL,

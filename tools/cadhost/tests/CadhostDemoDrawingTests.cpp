@@ -257,6 +257,32 @@ TEST_F(CadhostDemoDrawingTest, ANewDrawingWhoseUploadFailedGetsItsFilesFromTheNe
   EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
 }
 
+// The gearbox's drawing W-100, which the PDM made without a synchronization (its item carries no
+// CATIA revision), changed in the exchange map, kept at the next load and updated: the PDM gets
+// the changed drawing and its derived files, named by the drawing's revision.
+TEST_F(CadhostDemoDrawingTest, AChangedDrawingOfThePdmGetsItsDerivedFilesNamedByItsRevision) {
+  const TSTProgramRun load = RunScript("pdm-load.qkts");
+  ASSERT_EQ(load.exitCode, 0) << load.output;
+  std::string drawing = ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing");
+  const size_t title = drawing.find("value=\"Gearbox\"");
+  ASSERT_NE(title, std::string::npos) << drawing;
+  drawing.replace(title, 15, "value=\"Gearbox, second issue\"");
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/A-100.CATDrawing", drawing));
+  const TSTProgramRun run = RunScript("pdm-changed.qkts");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("could not be created"))) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("Internal error"))) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("A-100.CATDrawing | A-100, 1 |  | demo | In Work | update | done |")) << run.output;
+  const HeldDrawing held = DrawingHeld(m_server, "A-100.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  EXPECT_EQ(held.key, "W-100");
+  // The update replaced the dataset's version (without "Keep the versions").
+  ASSERT_EQ(held.versions.size(), 1u);
+  EXPECT_EQ(held.versions.back(), drawing);
+  EXPECT_THAT(held.derived, ElementsAre("A-100-A.cgm", "A-100-A.pdf"));
+  EXPECT_THAT(Uploads(), ::testing::UnorderedElementsAre("A-100.CATDrawing", "A-100-A.cgm", "A-100-A.pdf"));
+}
+
 // In BOM mode, with the housing's model D-300 held by the user "other".
 class CadhostDemoDrawingHeldModelTest : public CadhostDemoDrawingTest {
  protected:
