@@ -132,9 +132,11 @@ HRESULT QKTUpdatePdmMgr::CollectEntries(const unsigned char& ibRemoveCgrNodes, c
 
 namespace {
 
-// A drawing sent while it shows a model of an older revision than the PDM holds as current: the
-// drawing goes as it is, and the user learns which model is behind and how to load the newer
-// revision. The models are read in the update's one read (a PdmReadOnce is open).
+// A drawing of the PDM sent while it shows a model of an older revision than the PDM holds as
+// current: the drawing goes as it is, and the user learns which model is behind and how to load
+// the newer revision. The models are read in the update's one read (a PdmReadOnce is open). Only
+// a drawing this exchange map downloaded is read for: a drawing registered now took its values
+// from the models it shows at its registration.
 HRESULT TellDrawingsOfOlderModelRevisions(const CATListValQKTPsnNodeForUpdate& iEntries,
                                           const CATListValCATBaseUnknown_var& iFileNodes,
                                           const CATListValCATUnicodeString& iLeftOutKeys) {
@@ -144,23 +146,22 @@ HRESULT TellDrawingsOfOlderModelRevisions(const CATListValQKTPsnNodeForUpdate& i
     CATDocument* pDocument = NULL;
     CATListValCATBaseUnknown_var Shown;
     QKTIPdmNode_var spIPdmNodeOnDrawing(iFileNodes[i]);
+    CATUnicodeString usDrawing;
+    unsigned char bDownloaded = 0;
     if ((SUCCEEDED(iEntries[i].GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference) ||
-        (!!spIPdmNodeOnDrawing && iLeftOutKeys.Locate(spIPdmNodeOnDrawing->GetPdmKey()) > 0) ||
+        !spIPdmNodeOnDrawing || iLeftOutKeys.Locate(spIPdmNodeOnDrawing->GetPdmKey()) > 0 ||
+        FAILED(iEntries[i].GetDocumentFileInformation(NULL, &usDrawing)) || usDrawing == "" ||
+        FAILED(QKTGlobVarsUtil::FindDownloadedFileInformation(usDrawing, &bDownloaded, NULL, NULL, NULL)) || !bDownloaded ||
         FAILED(iEntries[i].GetCatDocPtrInSession(&pDocument)) || !pDocument ||
         FAILED(QKTDocUtil::GetCatiaLinks(pDocument, &Shown, NULL)) || Shown.Size() == 0) {
-      CATError::CATCleanLastError();  // no drawing sent, or it shows nothing of the PDM
+      CATError::CATCleanLastError();  // no drawing loaded from the PDM, or it shows nothing of the PDM
       continue;
     }
     std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
     QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(Shown, &Changes, QKTUpdateUtil::PdmReadItems),
                  "QKTUpdateUtil::ReadPdmChanges");
-    CATUnicodeString usDrawing;
     for (const QKTUpdateUtil::PdmChangeFound& Change : Changes) {
       if (Change.change != QKTUpdateUtil::PdmNewerRevision) continue;
-      if (usDrawing == "" && (FAILED(iEntries[i].GetDocumentFileInformation(NULL, &usDrawing)) || usDrawing == "")) {
-        CATError::CATCleanLastError();  // named by its PDM node
-        usDrawing = QKTTraceUtil::GetNodeString(CATBaseUnknown_var(spIPdmNodeOnDrawing), 0);
-      }
       QKTWarning* pOlder = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.DrawingShowsOlderRevision_2141", "QKTUserMessages");
       if (!pOlder) return QKTReturnAssertionFailed("pOlder != NULL", __LINE__, __FILE__);
       pOlder->SetNLSParameters(std::vector<CATUnicodeString>{usDrawing, Change.fileName, Change.ownRevision, Change.revision});
