@@ -164,9 +164,10 @@ class QKTLoadManager {
   void NoteLinesDeletedInPdm(const CATUnicodeString& iusRelationKey);
   // Whether the instance info (parent part number "/" instance name) stands for such a line.
   bool IsLineDeletedInPdm(const CATUnicodeString& iusInstanceInfo) const;
-  // After a completed exchange of the parent's children with the PDM: the noted lines of the
-  // parent whose instances are no longer among its children (iCurrentInfos) are forgotten, so
-  // that an instance added later under a freed name is a new line again.
+  // The noted lines of the parent whose instances are no longer among its children
+  // (iCurrentInfos) are forgotten (after a completed exchange of the parent's children with the
+  // PDM, or once the user removed them), so that an instance added later under a freed name is a
+  // new line again.
   void ForgetLinesDeletedInPdm(const CATUnicodeString& iusParentPartNumber,
                                const CATListValCATUnicodeString& iCurrentInfos);
 

@@ -1,6 +1,7 @@
 // The groups of a synchronization and the check of its structure before anything is sent:
 // gathering the groups of the root product or of the current window, the group rules, and the
 // auxiliary nodes that several groups claim (found through an index by part number).
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -237,6 +238,21 @@ HRESULT InstancesOfDeletedLines(const CATIProduct_var& ispIProduct, CATUnicodeSt
   QKTIPsnNode_var spIPsnNode(ispIProduct);
   QKT_CHECK_VAR(spIPsnNode);
   const CATUnicodeString usPartNumber = ispIProduct->GetPartNumber();
+  // A line whose instance the user has removed since is forgotten: an instance added later under
+  // its name is a new line.
+  const CATIProduct_var spIProductOnReference = ispIProduct->GetReferenceProduct();
+  if (!!spIProductOnReference) {
+    std::unique_ptr<CATListValCATBaseUnknown_var> pAll(spIProductOnReference->GetChildren());
+    CATListValCATUnicodeString Present;
+    for (int i = 1; pAll && i <= pAll->Size(); ++i) {
+      CATIProduct_var spIProductOnChild((*pAll)[i]);
+      CATUnicodeString usName;
+      if (!!spIProductOnChild && SUCCEEDED(spIProductOnChild->GetPrdInstanceName(usName)))
+        Present.Append(usPartNumber + "/" + usName);
+      CATError::CATCleanLastError();  // an instance without a name stands for no line
+    }
+    g_QKTLoadManager.ForgetLinesDeletedInPdm(usPartNumber, Present);
+  }
   CATListValCATBaseUnknown_var Children;
   const unsigned char bYes = 1, bNo = 0;
   QKT_CHECK_HR(spIPsnNode->GetDirectChildren(&Children, bYes, bYes, QKT_BOM_TYPE_ALL, bNo), "spIPsnNode->GetDirectChildren");
