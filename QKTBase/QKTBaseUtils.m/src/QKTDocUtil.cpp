@@ -48,12 +48,11 @@ CATDocument* DocumentOf(const CATBaseUnknown_var& spObject) {
   return !!spILinkableObject ? spILinkableObject->GetDocument() : NULL;
 }
 
-// Whether a document the user has open still uses the document: one shown in a window of the
-// layout other than it, or one such a document reaches through the files it points to
-// (instances, representations, links), points to its file. A document whose windows the user
-// has closed uses nothing any more, even while the session still holds it.
-// The documents shown in the current layout's windows that use the document (it is among the
-// files they point to, directly or through the documents they point to), in window order.
+// The documents the user has open that still use the document, in window order (the first only,
+// when asked): each shown in a window of the layout other than it, that points to its file itself
+// or through a document it reaches by the files it points to (instances, representations, links).
+// A document whose windows the user has closed uses nothing any more, even while the session still
+// holds it.
 std::vector<CATDocument*> OpenDocumentsUsing(CATDocument* pDocument, bool ibFirstOnly) {
   std::vector<CATDocument*> Users;
   CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
@@ -103,6 +102,7 @@ std::vector<CATDocument*> OpenDocumentsUsing(CATDocument* pDocument, bool ibFirs
   return Users;
 }
 
+// Whether a document the user has open still uses the document.
 bool UsedByAnOpenDocument(CATDocument* pDocument) { return !OpenDocumentsUsing(pDocument, true).empty(); }
 
 }  // namespace
