@@ -156,6 +156,21 @@ class QKTLoadManager {
   // reference flags of that part number reset.
   HRESULT RemovePdmNodeData(const QKTIPdmNode_var& ispIPdmNode);
 
+  // ---- Lines this session deleted in the PDM ----
+  // Notes the instance infos linked to the relation key as standing for a line the PDM deleted
+  // on this session's request (called before the key's links go). An instance that a product
+  // window still shows for such a line is no new line of its parent: an update would make the
+  // deleted line again. A later load that links the instance info to a line again forgets it.
+  void NoteLinesDeletedInPdm(const CATUnicodeString& iusRelationKey);
+  // Whether the instance info (parent part number "/" instance name) stands for such a line.
+  bool IsLineDeletedInPdm(const CATUnicodeString& iusInstanceInfo) const;
+  // The noted lines of the parent whose instances are no longer among its children
+  // (iCurrentInfos) are forgotten (after a completed exchange of the parent's children with the
+  // PDM, or once the user removed them), so that an instance added later under a freed name is a
+  // new line again.
+  void ForgetLinesDeletedInPdm(const CATUnicodeString& iusParentPartNumber,
+                               const CATListValCATUnicodeString& iCurrentInfos);
+
   // ---- Records of a load (reference attributes of a part number) ----
   HRESULT SetNonBomRefChildPartNumbersAtLoad(const CATUnicodeString& iusPartNumber,
                                              const CATListValCATUnicodeString& iPartNumbers);

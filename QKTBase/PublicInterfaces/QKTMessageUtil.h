@@ -232,6 +232,8 @@ class QKTMessageUtil {
   // QKTWarning "NotLoadedLeftOut_1298" (the product, as "parent part number/instance name"):
   // the product's document is not loaded, so the update of the PDM leaves it out.
   static CATError* NotLoadedLeftOutWarning(const CATUnicodeString& iusProduct);
+  // The product a load hid because its line was deleted in the PDM, left out of an update.
+  static CATError* LineDeletedLeftOutWarning(const CATUnicodeString& iusProduct);
   // QKTError "NoAnswerFromPdm_1299" (the request's action, the reason): the request reached
   // the PDM, but its answer did not come back; the PDM may have carried it out.
   static CATError* NoAnswerFromPdmError(const CATUnicodeString& iusAction, const CATUnicodeString& iusReason);

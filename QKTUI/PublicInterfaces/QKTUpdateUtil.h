@@ -120,6 +120,10 @@ class QKTUpdateUtil {
   enum PdmRead { PdmReadItemsAndFiles, PdmReadItems, PdmReadFiles };
   static HRESULT ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes, std::vector<PdmChangeFound>* oChanges,
                                 PdmRead iRead = PdmReadItemsAndFiles);
+  // The revision the session holds of a PDM node: its CATIA revision, else the value of the
+  // session's revision attribute (a drawing or file not made by a synchronization carries no
+  // CATIA revision); empty when neither is known.
+  static CATUnicodeString RevisionOf(const QKTIPdmNode_var& ispIPdmNode);
   // The parts below the product (its own instances) that the session loaded from the PDM: for
   // each part once, its CATIA-file node and the names of its instances below the product,
   // separated by ", ".

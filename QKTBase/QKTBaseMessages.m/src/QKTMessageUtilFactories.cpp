@@ -417,6 +417,12 @@ CATError* QKTMessageUtil::NotLoadedLeftOutWarning(const CATUnicodeString& iusPro
                                         {iusProduct});
 }
 
+CATError* QKTMessageUtil::LineDeletedLeftOutWarning(const CATUnicodeString& iusProduct) {
+  QKTDebugUtil debug("QKTMessageUtil::LineDeletedLeftOutWarning", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::LineDeletedLeftOutWarning", "QKTMessageUtil.LineDeletedLeftOut_2142",
+                                        {iusProduct});
+}
+
 CATError* QKTMessageUtil::ClientFileTransceiverInitProblem() {
   QKTDebugUtil debug("QKTMessageUtil::ClientFileTransceiverInitProblem", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ClientFileTransceiverInitProblem", "QKTMessageUtil.ClientFileTransceiverInitProblem_1106", {});

@@ -3,13 +3,17 @@
 #include <string>
 #include <unordered_set>
 
+#include "CATIVisProperties.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "CATVisPropertiesValues.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTILinkToQkt.h"
+#include "QKTIPdmRelNode.h"
 #include "QKTIPsnNode.h"
+#include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
@@ -70,6 +74,29 @@ HRESULT CheckStructure(const QKTIPsnNode_var& spIPsnNodeOnCurrentPsnTreeMainNode
 }
 
 namespace {
+
+// Whether a load hid the instance and left it out of the update because the PDM's bill of
+// material holds no line for it (a failed read counts as not).
+bool HiddenForLineGone(const CATIProduct_var& ispIProduct) {
+  unsigned char bIgnored = 0;
+  CATIVisProperties_var spIVisProperties(ispIProduct);
+  CATVisPropertiesValues Values;
+  CATShowAttribut Show = CATShowAttr;
+  QKTIPdmRelNode_var spIPdmRelNode;
+  CATUnicodeString usName;
+  const bool bGone =
+      SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(ispIProduct, &bIgnored)) && bIgnored && !!spIVisProperties &&
+      SUCCEEDED(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0)) &&
+      SUCCEEDED(Values.GetShowAttr(Show)) && Show == CATNoShowAttr && SUCCEEDED(ispIProduct->GetPrdInstanceName(usName)) &&
+      !(SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(ispIProduct->GetFatherProduct() != NULL_var
+                                                                 ? ispIProduct->GetFatherProduct()->GetPartNumber()
+                                                                 : CATUnicodeString(),
+                                                             usName, &spIPdmRelNode)) &&
+        !!spIPdmRelNode);
+  CATError::CATCleanLastError();  // what cannot be read counts as not gone
+  return bGone;
+}
+
 
 // The split below a checked root. The file names already listed are kept in a set, so that a
 // large window is split in linear time; the set starts from the groups the caller's list holds.
@@ -157,7 +184,12 @@ HRESULT GroupSplit::Visit(const CATIProduct_var& spIProductOnCurrentPsnTreeMainN
       if (spIProductOnMainChild->IsReference() != S_OK && spIProductOnMainChild->GetReferenceProduct() == NULL_var) {
         const CATUnicodeString usChild = QKTTraceUtil::GetNodeString(spIProductOnMainChild, 0);
         QKT_TRACE("::GetBomPsnNodeGroupInformation -> " + usChild + " is not loaded: left out");
-        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::NotLoadedLeftOutWarning(usChild)),
+        // One the load hid because the PDM's bill of material holds no line for it is not to be
+        // loaded: its line is gone, and the user reads that reason.
+        const bool bLineGone = HiddenForLineGone(spIProductOnMainChild);
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
+                         bLineGone ? QKTMessageUtil::LineDeletedLeftOutWarning(usChild)
+                                   : QKTMessageUtil::NotLoadedLeftOutWarning(usChild)),
                      "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
         continue;
       }

@@ -175,11 +175,18 @@ HRESULT QKTSyncSubPartsMgr::ReplaceChildRecordKeepingHeldBack(const CATIProduct_
   QKT_CHECK_VAR(spIPsnNodeOnRoot);
   QKT_CHECK_HR(spIPsnNodeOnRoot->ReplaceCurrentChildInstanceInfoStrings(),
                "spIPsnNodeOnRoot->ReplaceCurrentChildInstanceInfoStrings");
-  if (iHeldBackInstanceInfos.Size() == 0) QKT_RETURN_OK;
   const CATUnicodeString usPartNumber = spIProductOnRoot->GetPartNumber();
   CATListValCATUnicodeString Record;
+  if (iHeldBackInstanceInfos.Size() == 0) {
+    // The children the PDM now holds: a line deleted earlier whose instance is gone is forgotten.
+    if (SUCCEEDED(g_QKTLoadManager.GetChildInstanceInfosAtLoad(usPartNumber, &Record)))
+      g_QKTLoadManager.ForgetLinesDeletedInPdm(usPartNumber, Record);
+    CATError::CATCleanLastError();  // no record: nothing is forgotten
+    QKT_RETURN_OK;
+  }
   QKT_CHECK_HR(g_QKTLoadManager.GetChildInstanceInfosAtLoad(usPartNumber, &Record),
                "g_QKTLoadManager.GetChildInstanceInfosAtLoad");
+  g_QKTLoadManager.ForgetLinesDeletedInPdm(usPartNumber, Record);
   std::unordered_set<std::string> Recorded;
   for (int i = 1; i <= Record.Size(); ++i) Recorded.insert(Record[i].StdString());
   for (int i = 1; i <= iHeldBackInstanceInfos.Size(); ++i)

@@ -2,6 +2,7 @@
 // the host session.
 #include "QKTDocUtil.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -47,50 +48,62 @@ CATDocument* DocumentOf(const CATBaseUnknown_var& spObject) {
   return !!spILinkableObject ? spILinkableObject->GetDocument() : NULL;
 }
 
-// Whether a document the user has open still uses the document: one shown in a window of the
-// layout other than it, or one such a document reaches through the files it points to
-// (instances, representations, links), points to its file. A document whose windows the user
-// has closed uses nothing any more, even while the session still holds it.
-bool UsedByAnOpenDocument(CATDocument* pDocument) {
+// The documents the user has open that still use the document, in window order (the first only,
+// when asked): each shown in a window of the layout other than it, that points to its file itself
+// or through a document it reaches by the files it points to (instances, representations, links).
+// A document whose windows the user has closed uses nothing any more, even while the session still
+// holds it.
+std::vector<CATDocument*> OpenDocumentsUsing(CATDocument* pDocument, bool ibFirstOnly) {
+  std::vector<CATDocument*> Users;
   CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
-  if (pLayout == NULL) return false;
+  if (pLayout == NULL) return Users;
   CATUnicodeString usFileName;
   if (FAILED(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), &usFileName))) {
     CATError::CATCleanLastError();  // a document of no file name is pointed to by none
-    return false;
+    return Users;
   }
-  std::vector<CATDocument*> Pending;
   const CATListPtrCATFrmWindow Windows = pLayout->GetWindowList();
-  for (int i = 1; i <= Windows.Size(); ++i) {
-    CATFrmEditor* pEditor = Windows[i] != NULL ? Windows[i]->GetEditor() : NULL;
+  for (int w = 1; w <= Windows.Size(); ++w) {
+    CATFrmEditor* pEditor = Windows[w] != NULL ? Windows[w]->GetEditor() : NULL;
     CATDocument* pShown = pEditor != NULL ? pEditor->GetDocument() : NULL;
-    if (pShown != NULL && pShown != pDocument) Pending.push_back(pShown);
-  }
-  std::set<CATDocument*> Seen;
-  while (!Pending.empty()) {
-    CATDocument* pUser = Pending.back();
-    Pending.pop_back();
-    if (!Seen.insert(pUser).second) continue;
-    CATListValCATUnicodeString PointedFiles;
-    CATIPointedSymbols_var spIPointedSymbols(pUser);
-    if (!spIPointedSymbols || FAILED(spIPointedSymbols->ListPointedFiles(PointedFiles))) {
-      CATError::CATCleanLastError();  // a document whose links cannot be read points to nothing known
+    if (pShown == NULL || pShown == pDocument ||
+        std::find(Users.begin(), Users.end(), pShown) != Users.end())
       continue;
-    }
-    for (int i = 1; i <= PointedFiles.Size(); ++i) {
-      if (PointedFiles[i] == usFileName) {
-        QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> [" + pDocument->StorageName() + "] is used by [" +
-                  pUser->StorageName() + "]");
-        return true;
+    std::vector<CATDocument*> Pending{pShown};
+    std::set<CATDocument*> Seen;
+    bool bUses = false;
+    while (!Pending.empty() && !bUses) {
+      CATDocument* pUser = Pending.back();
+      Pending.pop_back();
+      if (!Seen.insert(pUser).second) continue;
+      CATListValCATUnicodeString PointedFiles;
+      CATIPointedSymbols_var spIPointedSymbols(pUser);
+      if (!spIPointedSymbols || FAILED(spIPointedSymbols->ListPointedFiles(PointedFiles))) {
+        CATError::CATCleanLastError();  // a document whose links cannot be read points to nothing known
+        continue;
       }
-      CATDocument* pPointed = NULL;
-      if (SUCCEEDED(CATDocumentServices::GetDocumentInSession(PointedFiles[i], pPointed)) && pPointed != NULL &&
-          pPointed != pDocument)
-        Pending.push_back(pPointed);
+      for (int i = 1; i <= PointedFiles.Size() && !bUses; ++i) {
+        if (PointedFiles[i] == usFileName) {
+          QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> [" + pDocument->StorageName() + "] is used by [" +
+                    pUser->StorageName() + "]");
+          bUses = true;
+          break;
+        }
+        CATDocument* pPointed = NULL;
+        if (SUCCEEDED(CATDocumentServices::GetDocumentInSession(PointedFiles[i], pPointed)) && pPointed != NULL &&
+            pPointed != pDocument)
+          Pending.push_back(pPointed);
+      }
     }
+    if (!bUses) continue;
+    Users.push_back(pShown);
+    if (ibFirstOnly) break;
   }
-  return false;
+  return Users;
 }
+
+// Whether a document the user has open still uses the document.
+bool UsedByAnOpenDocument(CATDocument* pDocument) { return !OpenDocumentsUsing(pDocument, true).empty(); }
 
 }  // namespace
 
@@ -398,6 +411,21 @@ HRESULT QKTDocUtil::RemoveDocumentFromSession(CATDocument* pDocument) {
   QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> did not remove document");
   if (bLocked && FAILED(CATLockDocument(*pDocument))) QKT_TRACE("::CATLockDocument !");
   QKT_RETURN_ERROR(QKTMessageUtil::DocumentNotRemovedFromSessionError(pDocument->DisplayName()));
+}
+
+void QKTDocUtil::GetOpenDocumentsUsing(CATDocument* pDocument, CATListValCATUnicodeString* pFileNames) {
+  QKTDebugUtil debug("QKTDocUtil::GetOpenDocumentsUsing", 0);
+  if (pFileNames == NULL) return;
+  pFileNames->RemoveAll();
+  if (pDocument == NULL) return;
+  for (CATDocument* pUser : OpenDocumentsUsing(pDocument, false)) {
+    CATUnicodeString usFileName;
+    if (FAILED(QKTFileUtil::GetFileNameFromPathString(pUser->StorageName(), &usFileName)) || usFileName == "") {
+      CATError::CATCleanLastError();  // named as the host names it
+      usFileName = pUser->DisplayName();
+    }
+    pFileNames->Append(usFileName);
+  }
 }
 
 HRESULT QKTDocUtil::GetDocumentType(CATDocument* pDoc, CATUnicodeString* pusCatiaDocType) {

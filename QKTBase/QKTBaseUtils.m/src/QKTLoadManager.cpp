@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -349,6 +350,8 @@ struct QKTLoadManager::Index {
   // (InstanceInfoRemovals), by parent part number, and how many removals are open.
   std::unordered_map<std::string, std::unordered_set<std::string>> collectedInfos;
   int openRemovals = 0;
+  // The instance infos of the lines the PDM deleted on this session's request.
+  std::unordered_set<std::string> deletedLines;
   // The record of every PDM key the index knows (their lookups are not counted in the
   // statistics of the keyed tables: they are no finds of the caller's).
   QKTLoadManagerTable<QKTLoadManagerKeyRefs> refs{false};
@@ -525,6 +528,7 @@ HRESULT QKTLoadManager::CleanAllHashtables() {
   // The links and their back-references go with the tables.
   m_pIndex->ClearLinks();
   m_pIndex->collectedInfos.clear();
+  m_pIndex->deletedLines.clear();
   QKT_RETURN_OK;
 }
 
@@ -649,6 +653,7 @@ HRESULT QKTLoadManager::UpdateInstanceInfoToRelLink(const CATUnicodeString& iusI
   QKTDebugUtil debug("QKTLoadManager::UpdateInstanceInfoToRelLink", 0);
   QKT_TRACE("QKTLoadManager::UpdateInstanceInfoToRelLink -> usInstanceInfo:[" + iusInstanceInfo + "], usPdmKey:[" +
             iusPdmKey + "]");
+  if (!m_pIndex->deletedLines.empty()) m_pIndex->deletedLines.erase(iusInstanceInfo.StdString());
   QKTLoadManagerLinkTable& table = LinkTable(kInstanceLinks);
   const uint32_t hash = QKTTextHash(iusInstanceInfo);
   const uint32_t keyHash = QKTTextHash(iusPdmKey);
@@ -741,6 +746,36 @@ HRESULT QKTLoadManager::GetInstanceInfosOfKey(const CATUnicodeString& iusPdmKey,
   if (!pRefs || !pRefs->m_HasInstanceList) QKT_RETURN_FAIL;
   for (const CATUnicodeString& usInfo : pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos)) pInfos->Append(usInfo);
   QKT_RETURN_OK;
+}
+
+// ============================== Lines deleted in the PDM ==============================
+
+void QKTLoadManager::NoteLinesDeletedInPdm(const CATUnicodeString& iusRelationKey) {
+  QKTDebugUtil debug("QKTLoadManager::NoteLinesDeletedInPdm", 0);
+  CATListValCATUnicodeString Infos;
+  if (iusRelationKey.IsNull() || FAILED(GetInstanceInfosOfKey(iusRelationKey, &Infos))) {
+    CATError::CATCleanLastError();  // no instance stands for the key: nothing to note
+    return;
+  }
+  for (int i = 1; i <= Infos.Size(); ++i) {
+    QKT_TRACE("QKTLoadManager::NoteLinesDeletedInPdm -> [" + Infos[i] + "] of [" + iusRelationKey + "]");
+    m_pIndex->deletedLines.insert(Infos[i].StdString());
+  }
+}
+
+bool QKTLoadManager::IsLineDeletedInPdm(const CATUnicodeString& iusInstanceInfo) const {
+  return m_pIndex->deletedLines.count(iusInstanceInfo.StdString()) > 0;
+}
+
+void QKTLoadManager::ForgetLinesDeletedInPdm(const CATUnicodeString& iusParentPartNumber,
+                                             const CATListValCATUnicodeString& iCurrentInfos) {
+  std::unordered_set<std::string>& lines = m_pIndex->deletedLines;
+  if (lines.empty()) return;
+  std::unordered_set<std::string> current;
+  for (int i = 1; i <= iCurrentInfos.Size(); ++i) current.insert(iCurrentInfos[i].StdString());
+  const std::string prefix = iusParentPartNumber.StdString() + "/";
+  for (auto it = lines.begin(); it != lines.end();)
+    it = it->compare(0, prefix.size(), prefix) == 0 && !current.count(*it) ? lines.erase(it) : std::next(it);
 }
 
 // ============================== Keys of a load ==============================

@@ -607,6 +607,9 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
       }
       QKTIPdmNode_var spIPdmNodeToBeDeleted(spNode);
       QKT_CHECK_VAR(spIPdmNodeToBeDeleted);
+      // The PDM says it deleted the line: the instances that stood for it are no new lines of
+      // their parent, which an update would send again.
+      if (iKind == 1) g_QKTLoadManager.NoteLinesDeletedInPdm(Keys[k]);
       QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::RemoveNodesToBeDeleted -> i:" + usIndex + ": removing PDM node [" +
                 QKTTraceUtil::GetNodeString(spNode, FALSE) + "] from PDM graph");
       const HRESULT hr = RemoveNodeFromPdmGraph(&spIPdmNodeToBeDeleted, FALSE, FALSE, TRUE, NULL);

@@ -1,6 +1,7 @@
 // The groups of a synchronization and the check of its structure before anything is sent:
 // gathering the groups of the root product or of the current window, the group rules, and the
 // auxiliary nodes that several groups claim (found through an index by part number).
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -22,9 +23,11 @@
 #include "QKTILinkToQkt.h"
 #include "QKTInfoListDialog.h"
 #include "QKTInfoUtil.h"
+#include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTSyncLostRounds.h"
+#include "QKTIPsnNode.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTUpdateUtil.h"
 
@@ -225,6 +228,51 @@ HRESULT QKTSynchronizePartManager::CheckGroupsForSynchronize(CATBoolean* pbIsVal
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// The instances below the product (its own, those the update leaves alone passed over) that
+// stood for a line this session deleted in the PDM: their names, separated by ", " ("" for none).
+HRESULT InstancesOfDeletedLines(const CATIProduct_var& ispIProduct, CATUnicodeString* pusInstances) {
+  QKTDebugUtil debug("InstancesOfDeletedLines", 0);
+  *pusInstances = "";
+  QKTIPsnNode_var spIPsnNode(ispIProduct);
+  QKT_CHECK_VAR(spIPsnNode);
+  const CATUnicodeString usPartNumber = ispIProduct->GetPartNumber();
+  // A line whose instance the user has removed since is forgotten: an instance added later under
+  // its name is a new line.
+  const CATIProduct_var spIProductOnReference = ispIProduct->GetReferenceProduct();
+  if (!!spIProductOnReference) {
+    std::unique_ptr<CATListValCATBaseUnknown_var> pAll(spIProductOnReference->GetChildren());
+    CATListValCATUnicodeString Present;
+    for (int i = 1; pAll && i <= pAll->Size(); ++i) {
+      CATIProduct_var spIProductOnChild((*pAll)[i]);
+      CATUnicodeString usName;
+      if (!!spIProductOnChild && SUCCEEDED(spIProductOnChild->GetPrdInstanceName(usName)))
+        Present.Append(usPartNumber + "/" + usName);
+      CATError::CATCleanLastError();  // an instance without a name stands for no line
+    }
+    g_QKTLoadManager.ForgetLinesDeletedInPdm(usPartNumber, Present);
+  }
+  CATListValCATBaseUnknown_var Children;
+  const unsigned char bYes = 1, bNo = 0;
+  QKT_CHECK_HR(spIPsnNode->GetDirectChildren(&Children, bYes, bYes, QKT_BOM_TYPE_ALL, bNo), "spIPsnNode->GetDirectChildren");
+  for (int i = 1; i <= Children.Size(); ++i) {
+    CATIProduct_var spIProductOnChild(Children[i]);
+    CATUnicodeString usName;
+    unsigned char bIgnored = 0;
+    if (!spIProductOnChild || FAILED(spIProductOnChild->GetPrdInstanceName(usName)) ||
+        !g_QKTLoadManager.IsLineDeletedInPdm(usPartNumber + "/" + usName) ||
+        (SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) && bIgnored)) {
+      CATError::CATCleanLastError();  // not such an instance
+      continue;
+    }
+    *pusInstances += (*pusInstances == "" ? "" : ", ") + usName;
+  }
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
 HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInfoListDialog* pInfoListDialog,
                                                                           CATBoolean* pbIsValidForSynchronize) {
   QKTDebugUtil debug("QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile", 0);
@@ -266,6 +314,24 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
           new (std::nothrow) QKTError("QKTSynchronizePartManager.ChildDeletedInPdmStructure_1919", "QKTUserMessages");
       if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
       pMessage->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, ChildFileNames[c], ChildInstances[c]});
+      const CATUnicodeString usText = pMessage->GetNLSMessage();
+      pMessage->Release();
+      QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
+    }
+    // An instance that stood for a line this session deleted in the PDM reads as a new child:
+    // sent, it would make the deleted line again. The group sends nothing and the line is named.
+    CATUnicodeString usDeletedLines;
+    QKT_CHECK_HR(InstancesOfDeletedLines(pMain->GetPsnNode(), &usDeletedLines), "InstancesOfDeletedLines");
+    if (usDeletedLines != "") {
+      *pbIsValidForSynchronize = 0;
+      if (usFileName == "" && (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFile, &usFileName)) ||
+                               usFileName == "")) {
+        CATError::CATCleanLastError();  // named by its part number
+        usFileName = pState->GetPartNumber();
+      }
+      QKTError* pMessage = new (std::nothrow) QKTError("QKTSynchronizePartManager.LineDeletedInPdm_2140", "QKTUserMessages");
+      if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
+      pMessage->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usDeletedLines, pState->GetPartNumber()});
       const CATUnicodeString usText = pMessage->GetNLSMessage();
       pMessage->Release();
       QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");

@@ -145,6 +145,46 @@ HRESULT QKTUpdatePdmMgr::CollectEntries(const unsigned char& ibRemoveCgrNodes, c
 
 namespace {
 
+// A drawing of the PDM sent while it shows a model of an older revision than the PDM holds as
+// current: the drawing goes as it is, and the user learns which model is behind and how to load
+// the newer revision. The models are read in the update's one read (a PdmReadOnce is open). Only
+// a drawing this exchange map downloaded is read for: a drawing registered now took its values
+// from the models it shows at its registration.
+HRESULT TellDrawingsOfOlderModelRevisions(const CATListValQKTPsnNodeForUpdate& iEntries,
+                                          const CATListValCATBaseUnknown_var& iFileNodes,
+                                          const CATListValCATUnicodeString& iLeftOutKeys) {
+  QKTDebugUtil debug("TellDrawingsOfOlderModelRevisions", 0);
+  for (int i = 1; i <= iEntries.Size() && i <= iFileNodes.Size(); i++) {
+    CATIProduct_var spIProductOnReference;
+    CATDocument* pDocument = NULL;
+    CATListValCATBaseUnknown_var Shown;
+    QKTIPdmNode_var spIPdmNodeOnDrawing(iFileNodes[i]);
+    CATUnicodeString usDrawing;
+    unsigned char bDownloaded = 0;
+    if ((SUCCEEDED(iEntries[i].GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference) ||
+        !spIPdmNodeOnDrawing || iLeftOutKeys.Locate(spIPdmNodeOnDrawing->GetPdmKey()) > 0 ||
+        FAILED(iEntries[i].GetDocumentFileInformation(NULL, &usDrawing)) || usDrawing == "" ||
+        FAILED(QKTGlobVarsUtil::FindDownloadedFileInformation(usDrawing, &bDownloaded, NULL, NULL, NULL)) || !bDownloaded ||
+        FAILED(iEntries[i].GetCatDocPtrInSession(&pDocument)) || !pDocument ||
+        FAILED(QKTDocUtil::GetCatiaLinks(pDocument, &Shown, NULL)) || Shown.Size() == 0) {
+      CATError::CATCleanLastError();  // no drawing loaded from the PDM, or it shows nothing of the PDM
+      continue;
+    }
+    std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
+    QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(Shown, &Changes, QKTUpdateUtil::PdmReadItems),
+                 "QKTUpdateUtil::ReadPdmChanges");
+    for (const QKTUpdateUtil::PdmChangeFound& Change : Changes) {
+      if (Change.change != QKTUpdateUtil::PdmNewerRevision) continue;
+      QKTWarning* pOlder = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.DrawingShowsOlderRevision_2141", "QKTUserMessages");
+      if (!pOlder) return QKTReturnAssertionFailed("pOlder != NULL", __LINE__, __FILE__);
+      pOlder->SetNLSParameters(std::vector<CATUnicodeString>{usDrawing, Change.fileName, Change.ownRevision, Change.revision});
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pOlder),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    }
+  }
+  QKT_RETURN_OK;
+}
+
 // One document is tied to one PDM item: a document that carries the part number of an item whose
 // file is another one (a save-as copy, a file put in another's place) would be saved under that
 // item's file name and its values written into that item. Each such document of the entries
@@ -801,6 +841,8 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
       }
       if (bLeftOut) m_NewerPdmFileKeys.Append(spIPdmNodeOnCatiaFileNode->GetPdmKey());
     }
+    QKT_CHECK_HR(TellDrawingsOfOlderModelRevisions(m_WritablePsnNodesForUpdate, FileNodes, m_NewerPdmFileKeys),
+                 "TellDrawingsOfOlderModelRevisions");
   }
   // What the PDM already holds of this exchange map is not sent again.
   QKT_CHECK_HR(LeaveOutDocumentsThePdmHolds(), "LeaveOutDocumentsThePdmHolds");

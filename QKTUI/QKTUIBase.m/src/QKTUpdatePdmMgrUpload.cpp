@@ -1,6 +1,7 @@
 // The update manager's upload: the progress task that saves the writable documents, sends them
 // with their CGR children, derived 2D files and design tables in one transfer, and reads the
 // per-file results; the transfer values of a file; the entry of a key.
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -10,6 +11,8 @@
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
 #include "CATILinkableObject.h"
+#include "CATIVisProperties.h"
+#include "CATVisPropertiesValues.h"
 #include "CATIProgressTaskUI.h"
 #include "CATMsgCatalog.h"
 #include "QKTChangedCatiaPropertiesInfo.h"
@@ -27,6 +30,7 @@
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
@@ -164,6 +168,51 @@ HRESULT NoteDrawingRelations(const CATListValQKTPsnNodeForUpdate& iEntries, HRES
                  "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
   }
   QKT_RETURN_OK;
+}
+
+
+// Whether the instance is hidden (a failed read counts as shown).
+bool InstanceIsHidden(const CATIProduct_var& ispIProduct) {
+  CATIVisProperties_var spIVisProperties(ispIProduct);
+  CATVisPropertiesValues Values;
+  CATShowAttribut Show = CATShowAttr;
+  if (!spIVisProperties || FAILED(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0)) ||
+      FAILED(Values.GetShowAttr(Show))) {
+    CATError::CATCleanLastError();
+    return false;
+  }
+  return Show == CATNoShowAttr;
+}
+
+// With the BOM part structure a model follows its bill of material: an instance that a load hid
+// and left out of the update because the PDM's bill of material holds no line for it (the line
+// deleted, the part moved to another assembly) leaves the model before it is saved for the
+// upload. Kept hidden in it, every later load of the model, by any user, would hide it again.
+void LeaveOutInstancesTheBomLacks(const CATIProduct_var& ispIProductOnReference) {
+  QKTDebugUtil debug("LeaveOutInstancesTheBomLacks", 0);
+  if (!ispIProductOnReference || !QKTPdmSessionUtil::UseBomPartStructure()) return;
+  const CATUnicodeString usPartNumber = ispIProductOnReference->GetPartNumber();
+  std::unique_ptr<CATListValCATBaseUnknown_var> pChildren(ispIProductOnReference->GetChildren());
+  if (!pChildren) return;
+  for (int i = 1; i <= pChildren->Size(); ++i) {
+    CATIProduct_var spIProductOnChild((*pChildren)[i]);
+    unsigned char bIgnored = 0;
+    if (!spIProductOnChild || FAILED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) ||
+        !bIgnored || !InstanceIsHidden(spIProductOnChild)) {
+      CATError::CATCleanLastError();  // an instance that cannot be read stays as it is
+      continue;
+    }
+    CATUnicodeString usName;
+    QKTIPdmRelNode_var spIPdmRelNode;
+    if (FAILED(spIProductOnChild->GetPrdInstanceName(usName)) ||
+        (SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(usPartNumber, usName, &spIPdmRelNode)) && !!spIPdmRelNode)) {
+      CATError::CATCleanLastError();  // the PDM holds its line (or it has no name): it stays
+      continue;
+    }
+    CATError::CATCleanLastError();  // no line: the instance leaves the model
+    QKT_TRACE("LeaveOutInstancesTheBomLacks -> [" + usPartNumber + "/" + usName + "] has no line in the PDM: left out");
+    QKT_CHECK_HR_TRACE(ispIProductOnReference->RemoveProduct(spIProductOnChild), "RemoveProduct");
+  }
 }
 
 }  // namespace
@@ -533,9 +582,9 @@ HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
                          "QKTDrawingUtil::SetDrawingAttributesFromPdm");
       if (bChanged && FAILED(QKTUpdateUtil::SaveFileInExMap(m_WritablePsnNodesForUpdate[k])))
         QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> QKTUpdateUtil::SaveFileInExMap failed !");
-      CATUnicodeString usRevision;
-      QKT_CHECK_HR_THROW(QKTInfoUtil::GetCatiaRevisionFromPdm(spIPdmNodeOnDrawing, &usRevision),
-                         "QKTInfoUtil::GetCatiaRevisionFromPdm");
+      // The revision the session holds of the drawing: a drawing that no synchronization made
+      // (one of the PDM's own) carries no CATIA revision, only the item's revision attribute.
+      const CATUnicodeString usRevision = QKTUpdateUtil::RevisionOf(spIPdmNodeOnDrawing);
       if (usCgmFormat != "" || usPdfFormat != "")
         QKT_CHECK_HR_THROW(QKTUpdateUtil::SaveDerived2DFilesInExMap(
                                pDrwDoc, usRevision, usCgmFormat != "" ? &CgmNames : NULL,
@@ -598,6 +647,12 @@ void QKTUpdatePdmMgr::SaveWritableDocuments(bool ibUpdateUserDefinedProperties, 
         FAILED(QKTPsnTreeUtil::UpdateUserDefinedPropertyValues(&spIProductOnReference)))
       QKT_TRACE("QKTUpdatePdmMgr::SaveWritableDocuments -> could not update user-defined properties for " +
                 QKTTraceUtil::GetNodeString(spIProductOnReference, FALSE));
+    CATIProduct_var spIProductOnSentReference;
+    if (!ibOnlySavedInPlace) {
+      if (SUCCEEDED(m_WritablePsnNodesForUpdate[k].GetReferenceNode(&spIProductOnSentReference)))
+        LeaveOutInstancesTheBomLacks(spIProductOnSentReference);
+      CATError::CATCleanLastError();  // a document without a product (a drawing) has no instances
+    }
     // A failed save has put the document's name and the reason into the information list.
     if (FAILED(QKTUpdateUtil::SaveFileInExMap(m_WritablePsnNodesForUpdate[k]))) {
       QKT_TRACE("QKTUpdatePdmMgr::SaveWritableDocuments -> file (" + m_WritablePsnNodesForUpdate[k].ToString(FALSE) +

@@ -130,19 +130,6 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
 
 namespace {
 
-// The revision of a PDM node: its CATIA revision, else the session's revision attribute.
-CATUnicodeString RevisionOf(const QKTIPdmNode_var& ispIPdmNode) {
-  CATUnicodeString usRevision, usAttr;
-  if (SUCCEEDED(QKTInfoUtil::GetCatiaRevisionFromPdm(ispIPdmNode, &usRevision)) && usRevision != "") return usRevision;
-  QKTINodeAttributes_var spINodeAttributes(ispIPdmNode);
-  if (!spINodeAttributes ||
-      FAILED(QKTPdmSessionUtil::GetPdmSessionStringAttrValue(PDMSESSION_STRINGATTR_CATIA_REVISION, &usAttr, 0)) ||
-      usAttr == "" || FAILED(spINodeAttributes->GetStringAttributeValue(usAttr, &usRevision, 0, 0)))
-    usRevision = "";
-  CATError::CATCleanLastError();  // no revision known: the message names none
-  return usRevision;
-}
-
 // What the open read of one action holds, per key of the nodes read: what the PDM said of the
 // item (deleted; the node of a newer revision, when the read asked for it) and whether the file
 // data were read (the graph holds them as the PDM answered).
@@ -190,6 +177,19 @@ HRESULT ReadItemOnce(const QKTIPdmNode_var& ispIPdmNode, bool* pbDeleted, QKTIPd
 
 }  // namespace
 
+CATUnicodeString QKTUpdateUtil::RevisionOf(const QKTIPdmNode_var& ispIPdmNode) {
+  CATUnicodeString usRevision, usAttr;
+  if (!ispIPdmNode) return usRevision;
+  if (SUCCEEDED(QKTInfoUtil::GetCatiaRevisionFromPdm(ispIPdmNode, &usRevision)) && usRevision != "") return usRevision;
+  QKTINodeAttributes_var spINodeAttributes(ispIPdmNode);
+  if (!spINodeAttributes ||
+      FAILED(QKTPdmSessionUtil::GetPdmSessionStringAttrValue(PDMSESSION_STRINGATTR_CATIA_REVISION, &usAttr, 0)) ||
+      usAttr == "" || FAILED(spINodeAttributes->GetStringAttributeValue(usAttr, &usRevision, 0, 0)))
+    usRevision = "";
+  CATError::CATCleanLastError();  // no revision known: the empty text
+  return usRevision;
+}
+
 QKTUpdateUtil::PdmReadOnce::PdmReadOnce() {
   if (ReadOnceSlot()) return;  // the read of the action that opened the first one goes on
   ReadOnceSlot().reset(new (std::nothrow) ReadOnceState());
@@ -223,8 +223,8 @@ HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes
       CATError::CATCleanLastError();  // a part: named by its text
       Found.fileName = QKTTraceUtil::GetNodeString(CATBaseUnknown_var(spIPdmNode), 0);
     }
-    if (!!spIPdmNodeOnCurrent) Found.revision = RevisionOf(spIPdmNodeOnCurrent);
-    Found.ownRevision = RevisionOf(spIPdmNode);
+    if (!!spIPdmNodeOnCurrent) Found.revision = QKTUpdateUtil::RevisionOf(spIPdmNodeOnCurrent);
+    Found.ownRevision = QKTUpdateUtil::RevisionOf(spIPdmNode);
     oChanges->push_back(Found);
     Told[static_cast<size_t>(i)] = true;
   }

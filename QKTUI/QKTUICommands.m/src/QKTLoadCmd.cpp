@@ -98,10 +98,24 @@ HRESULT AddCouldNotDownloadEntry(const CATUnicodeString& iusFileName, const CATU
 }
 
 // The information for another version of the file that stays in the session (the user kept its
-// unsaved changes, or the host does not let it go): the loaded version, then the one asked for.
-CATError* OtherVersionStaysInformation(const CATUnicodeString& iusLoaded, const CATUnicodeString& iusRequested) {
+// unsaved changes, or the host does not let it go): the loaded version, the one asked for, and
+// what keeps the document: the open documents that use it, else the document itself.
+CATError* OtherVersionStaysInformation(const CATUnicodeString& iusLoaded, const CATUnicodeString& iusRequested,
+                                       CATDocument* ipDocument) {
+  CATListValCATUnicodeString Users;
+  QKTDocUtil::GetOpenDocumentsUsing(ipDocument, &Users);
+  if (Users.Size() == 0) {
+    CATUnicodeString usOwn;
+    if (FAILED(QKTFileUtil::GetFileNameFromPathString(ipDocument->StorageName(), &usOwn)) || usOwn == "") {
+      CATError::CATCleanLastError();  // named as the host names it
+      usOwn = ipDocument->DisplayName();
+    }
+    Users.Append(usOwn);
+  }
+  CATUnicodeString usHolders;
+  for (int i = 1; i <= Users.Size(); ++i) usHolders += (i > 1 ? ", \"" : "\"") + Users[i] + "\"";
   QKTInformation* pInformation = new (std::nothrow) QKTInformation("QKTLoadCmd.OtherVersionStays_1552", "QKTUserMessages");
-  if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusLoaded, iusRequested});
+  if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusLoaded, iusRequested, usHolders});
   return pInformation;
 }
 
@@ -604,6 +618,6 @@ HRESULT QKTLoadCmd::AskToReplaceOtherVersion(const QKTIPdmNode_var& ispIPdmNodeO
   // index. Unsaved changes go only on the user's yes; a document that stays ends the run.
   unsigned char bRemoved = 0;
   QKT_CHECK_HR(QKTDocUtil::ReleaseDocumentForFile(ipDocument, iusFilePath, &bRemoved), "QKTDocUtil::ReleaseDocumentForFile");
-  if (!bRemoved) QKT_RETURN_ERROR(OtherVersionStaysInformation(usLinkedText, usGivenText));
+  if (!bRemoved) QKT_RETURN_ERROR(OtherVersionStaysInformation(usLinkedText, usGivenText, ipDocument));
   QKT_RETURN_OK;
 }

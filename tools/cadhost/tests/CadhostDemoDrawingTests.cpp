@@ -257,6 +257,64 @@ TEST_F(CadhostDemoDrawingTest, ANewDrawingWhoseUploadFailedGetsItsFilesFromTheNe
   EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
 }
 
+// The gearbox's drawing W-100, which the PDM made without a synchronization (its item carries no
+// CATIA revision), changed in the exchange map, kept at the next load and updated: the PDM gets
+// the changed drawing and its derived files, named by the drawing's revision.
+TEST_F(CadhostDemoDrawingTest, AChangedDrawingOfThePdmGetsItsDerivedFilesNamedByItsRevision) {
+  const TSTProgramRun load = RunScript("pdm-load.qkts");
+  ASSERT_EQ(load.exitCode, 0) << load.output;
+  std::string drawing = ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing");
+  const size_t title = drawing.find("value=\"Gearbox\"");
+  ASSERT_NE(title, std::string::npos) << drawing;
+  drawing.replace(title, 15, "value=\"Gearbox, second issue\"");
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/A-100.CATDrawing", drawing));
+  const TSTProgramRun run = RunScript("pdm-changed.qkts");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("could not be created"))) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("Internal error"))) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("A-100.CATDrawing | A-100, 1 |  | demo | In Work | update | done |")) << run.output;
+  const HeldDrawing held = DrawingHeld(m_server, "A-100.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  EXPECT_EQ(held.key, "W-100");
+  // The update replaced the dataset's version (without "Keep the versions").
+  ASSERT_EQ(held.versions.size(), 1u);
+  EXPECT_EQ(held.versions.back(), drawing);
+  EXPECT_THAT(held.derived, ElementsAre("A-100-A.cgm", "A-100-A.pdf"));
+  EXPECT_THAT(Uploads(), ::testing::UnorderedElementsAre("A-100.CATDrawing", "A-100-A.cgm", "A-100-A.pdf"));
+}
+
+// Another user revised the gearbox after the user's session loaded it with its drawing W-100: the
+// update of the changed drawing sends it as it is, and tells that it shows the gearbox's model of
+// revision A while the PDM holds revision B, and how to load B.
+TEST_F(CadhostDemoDrawingTest, ADrawingShowingAnOlderRevisionOfItsModelIsSentWithAWordOnTheNewerOne) {
+  const TSTProgramRun load = RunScript("pdm-load.qkts");
+  ASSERT_EQ(load.exitCode, 0) << load.output;
+  std::string drawing = ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing");
+  const size_t title = drawing.find("value=\"Gearbox\"");
+  ASSERT_NE(title, std::string::npos) << drawing;
+  drawing.replace(title, 15, "value=\"Gearbox, second issue\"");
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/A-100.CATDrawing", drawing));
+  DemoShell shell({"--strict"}, WatchedEnvironment(), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(tst_demo_service::TypedStatements(kScripts + "/pdm-changed.qkts", "command QKTGenWksUpdatePdmCmdHdr") +
+             "# the drawing is open\n");
+  ASSERT_TRUE(shell.ReadUntil("# the drawing is open\n")) << shell.Output();
+  std::filesystem::create_directories(m_folder.File("xmap-other"));
+  const TSTProgramRun revise = RunScript("pdm-revise-gearbox.qkts", m_folder.File("xmap-other"));
+  ASSERT_EQ(revise.exitCode, 0) << revise.output;
+  shell.Type("command QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\nprint dialog\nclose\n");
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  EXPECT_THAT(shell.Output(), HasSubstr("The drawing \"A-100.CATDrawing\" shows \"A-100.CATProduct\" of revision A, but "
+                                        "the PDM system holds revision B of it; the drawing was sent as it is. To show "
+                                        "revision B, query that revision, load its structure"))
+      << shell.Output();
+  const HeldDrawing held = DrawingHeld(m_server, "A-100.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  ASSERT_EQ(held.versions.size(), 1u);
+  EXPECT_EQ(held.versions.back(), drawing);
+}
+
 // In BOM mode, with the housing's model D-300 held by the user "other".
 class CadhostDemoDrawingHeldModelTest : public CadhostDemoDrawingTest {
  protected:

@@ -34,6 +34,19 @@ class CadhostDemoIdentityTest : public CadhostDemoServiceTest {
   }
   std::string XmapFile(const std::string& iName) const { return m_folder.File("xmap") + "/" + iName; }
   std::string SavedState() const { return ReadTextFile(m_folder.File("state") + "/state.xml"); }
+  // The script run by a new login into an empty exchange map of its own (the folder given), as
+  // on another workstation; by default the gearbox's load, printing what it told and the product
+  // structure it shows.
+  TSTProgramRun RunElsewhere(const std::string& iExMap, const std::string& iScript = "relogin-load.qkts",
+                             bool ibStrict = true) {
+    std::filesystem::create_directories(m_folder.File(iExMap));
+    std::vector<std::string> environment = Environment(kDemoPassword);
+    for (std::string& entry : environment)
+      if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File(iExMap);
+    std::vector<std::string> args{"--script", kScripts + "/" + iScript};
+    if (ibStrict) args.push_back("--strict");
+    return TSTRunProgram(CADHOST_PROGRAM, args, "", environment, m_folder.Path(), 240);
+  }
 };
 
 // The housing's file as a save-as leaves it under another name: the same document, its part
@@ -169,6 +182,65 @@ TEST_F(CadhostDemoIdentityTest, AnInstanceMovedToAnotherAssemblyLeavesTheSources
   });
   EXPECT_THAT(model, ::testing::HasSubstr("partNumber=\"A-200\"")) << model;
   EXPECT_THAT(model, ::testing::Not(::testing::ContainsRegex("partNumber=\"P-301\"[^>]*show=\"1\""))) << run.output;
+  // The model sent leaves the bolts out, hidden or not: a later load of another exchange map
+  // hides nothing in the drive unit and tells nothing.
+  EXPECT_THAT(model, ::testing::Not(::testing::HasSubstr("P-301"))) << model;
+  const TSTProgramRun later = RunElsewhere("xmap4");
+  EXPECT_EQ(later.exitCode, 0) << later.output;
+  EXPECT_THAT(later.output, ::testing::Not(::testing::HasSubstr("is hidden and left out"))) << later.output;
+}
+
+// The relations the service holds from the item to the item, by key.
+std::vector<std::string> LinesBetween(const pdmserver::PdmStateView& v, const std::string& iLeft, const std::string& iRight) {
+  std::vector<std::string> lines;
+  for (const std::string& key : v.state.RelationsFrom(iLeft))
+    if (const pdmserver::PdmRelation* r = v.state.Relation(key))
+      if (r->right == iRight) lines.push_back(key);
+  return lines;
+}
+
+// The drive unit's line to the bolts deleted in the gearbox's PDM window while the product window
+// still shows the bolts: the update of the renamed drive unit does not make the line again, it
+// names the bolts' instances and sends nothing of the drive unit. A new session's load hides the
+// bolts, and its update sends the drive unit's model without them, saying why it left the bolts
+// out: a later load of another exchange map shows the drive unit as its bill of material holds it,
+// and tells nothing.
+TEST_F(CadhostDemoIdentityTest, ALineDeletedInAPdmWindowIsNotMadeAgainAndTheModelSentLeavesItsInstancesOut) {
+  const TSTProgramRun run = RunLenientScript("deleted-line.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The structure of \"A-200.CATProduct\" was not sent: P-301.1, P-301.2 of "
+                                               "\"A-200\" stood for a line that was deleted in the PDM system"))
+      << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(LinesBetween(v, "A-200", "P-301").empty());
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{""});
+  });
+  EXPECT_THAT(SavedState(), ::testing::Not(::testing::HasSubstr("<a name=\"source_relationship\">A-200</a>"
+                                                                "<a name=\"related_relationship\">P-301</a>")));
+
+  const TSTProgramRun again = RunElsewhere("xmap3", "deleted-line-reload.qkts", false);
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_THAT(again.output, ::testing::HasSubstr("\"P-301.1\" of \"A-200\" is hidden and left out of the update"));
+  // The update names why it left the hidden bolt out: not a file to load.
+  EXPECT_THAT(again.output, ::testing::HasSubstr("\"A-200/P-301.1\" is hidden and left out of the update of the PDM "
+                                                 "system: its line was deleted in the PDM system."))
+      << again.output;
+  EXPECT_THAT(again.output, ::testing::Not(::testing::HasSubstr("is not loaded in CATIA"))) << again.output;
+  EXPECT_THAT(again.output, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded.")) << again.output;
+  std::string model;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(LinesBetween(v, "A-200", "P-301").empty());
+    // The update replaced the dataset's version (without "Keep the versions").
+    ASSERT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{"demo"});
+    model = ReadTextFile(v.state.Item("D-200")->versions.back().path);
+  });
+  EXPECT_THAT(model, ::testing::HasSubstr("nomenclature=\"Drive unit, sealed\"")) << model;
+  EXPECT_THAT(model, ::testing::Not(::testing::HasSubstr("P-301"))) << model;
+
+  const TSTProgramRun later = RunElsewhere("xmap4");
+  EXPECT_EQ(later.exitCode, 0) << later.output;
+  EXPECT_THAT(later.output, ::testing::HasSubstr("> print infolist\ninfolist: none\n")) << later.output;
+  EXPECT_THAT(later.output, ::testing::Not(::testing::HasSubstr("P-301"))) << later.output;
 }
 
 // The gearbox added temporarily opens its drawing as TMP1_A-100.CATDrawing, which no reference

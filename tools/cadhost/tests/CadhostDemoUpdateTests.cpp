@@ -1749,6 +1749,33 @@ TEST_F(CadhostDemoReadBeforeWriteTest, RevisionBIsLoadedInTheSameSessionOnceTheW
   ExpectHousingRevisionAUnchanged();
 }
 
+// As above, with the housing renamed in the gearbox before the revise: the user gives up that
+// change on the load of revision B. Each load that leaves revision A in the session names the open
+// documents that keep it (the gearbox and its drawing; once the gearbox's window is closed, the
+// drawing, which uses the gearbox), so that the user knows which window to close; once the last
+// is closed, the load brings revision B, and nothing went to the PDM.
+TEST_F(CadhostDemoReadBeforeWriteTest, EachLoadThatLeavesRevisionANamesTheOpenDocumentsThatKeepIt) {
+  std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(true);
+  ASSERT_TRUE(other->Started());
+  other->Type("switch-window A-100.CATProduct\nproduct set-property P-300.1 nomenclature \"Housing, local\"\n"
+              "# the housing is renamed\n");
+  ASSERT_TRUE(other->ReadUntil("# the housing is renamed\n")) << other->Output();
+  const TSTProgramRun revise = RunScript("current-revise.qkts");
+  ASSERT_EQ(revise.exitCode, 0) << revise.output;
+  const std::string told = TypeAndFinish(*other, "current-revised-load-changed.qkts");
+  const std::string stays = "was not loaded. It stays while ";
+  const size_t first = told.find(stays + "\"A-100.CATProduct\", \"A-100.CATDrawing\" is open");
+  ASSERT_NE(first, std::string::npos) << told;
+  const size_t second = told.find(stays + "\"A-100.CATDrawing\" is open: save or close that");
+  ASSERT_NE(second, std::string::npos) << told;
+  EXPECT_LT(first, told.find("> close-window A-100.CATProduct"));
+  EXPECT_LT(told.find("> close-window A-100.CATProduct"), second) << told;
+  EXPECT_EQ(told.find(stays, second + 1), std::string::npos) << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("> print infolist\ninfolist: none\n"));
+  EXPECT_THAT(told, ::testing::ContainsRegex("P-300 \\(P-300\\.CATPart\\)( dirty)?\n  nomenclature \"Housing\"\n  revision \"B\"\n"));
+  ExpectHousingRevisionAUnchanged();
+}
+
 // The same user checked the housing out on one workstation and revised it on another: the update
 // on the first reads the current revision before it sends and tells that revision B exists; the
 // file and the name of revision A stay as they were.
