@@ -287,8 +287,10 @@ class CadhostDemoTypedNumberTest : public CadhostDemoIdentityTest {
 };
 
 // In NEW-1's form the user types NEW-2, the number the other new part carries: the form's OK is
-// refused, naming both documents; the PDM makes no item of that number from NEW-1, the gearbox's
-// bill of material gets no line holding both, and each document keeps its own number and file.
+// refused, naming both documents; the update dialog's row of NEW-1 reads "not done" (the PDM's
+// only word is the cancellation of its transaction); the PDM makes no item of that number from
+// NEW-1, the gearbox's bill of material gets no line holding both, and each document keeps its
+// own number and file.
 TEST_F(CadhostDemoTypedNumberTest, ANumberTypedIntoANewPartsFormThatAnotherDocumentCarriesIsRefused) {
   const TSTProgramRun run = RunLenientScript("typed-number.qkts");
   EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
@@ -296,6 +298,11 @@ TEST_F(CadhostDemoTypedNumberTest, ANumberTypedIntoANewPartsFormThatAnotherDocum
                                                "\"NEW-2\", which the document \"NEW-2.CATPart\" carries; one part number "
                                                "is one item, so nothing was sent."))
       << run.output;
+  // The dialog printed after the refused form: its row of NEW-1, cells joined by " | ".
+  const size_t rows = run.output.find("rows [\"NEW-1.CATPart |");
+  ASSERT_NE(rows, std::string::npos) << run.output;
+  const std::string row = run.output.substr(rows + 7, run.output.find('"', rows + 7) - rows - 7);
+  EXPECT_THAT(row, ::testing::StartsWith("NEW-1.CATPart |  |  |  |  | create | not done |")) << row;
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     std::vector<std::string> numbers;
     v.state.ForEachItem([&](const pdmserver::PdmItem& item) {
