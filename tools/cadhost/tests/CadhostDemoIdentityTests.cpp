@@ -91,6 +91,25 @@ TEST_P(CadhostDemoSaveAsCopyTest, ASaveAsCopyCarryingTheHousingsPartNumberIsRefu
 
 INSTANTIATE_TEST_SUITE_P(Copies, CadhostDemoSaveAsCopyTest, ::testing::Values("Housing-ribbed.CATPart", "p-300.CATPart"));
 
+// A relation made in the PDM names no instance: the load pairs it with a child the user put below
+// the assembly only when the child's document is the item's. A save-as copy of the housing,
+// carrying P-300, put below the drive unit is not the housing pasted there in the PDM: the load
+// brings the housing's own file for the relation.
+TEST_F(CadhostDemoIdentityTest, APastedRelationIsNotTakenByASaveAsCopyCarryingItsPartNumber) {
+  ASSERT_TRUE(WriteTextFile(XmapFile("Housing-ribbed.CATPart"), kHousingCopy));
+  const TSTProgramRun run = RunLenientScript("paste-copy-load.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  // The tree after the second load: below the drive unit (four spaces in) the copy's instance
+  // stays the user's, and the pasted relation has an instance of the housing's own file.
+  const size_t tree = run.output.find("> print tree details");
+  ASSERT_NE(tree, std::string::npos) << run.output;
+  const std::string printout = run.output.substr(tree);
+  EXPECT_THAT(printout, ::testing::HasSubstr("\n    P-300.1 [P-300] (Housing-ribbed.CATPart)\n")) << printout;
+  EXPECT_THAT(printout, ::testing::ContainsRegex("\n    P-300\\.[0-9]+ \\[P-300\\] \\(P-300\\.CATPart\\)\n")) << printout;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
 // The housing's description in the PDM, which the user's changed file does not hold.
 class CadhostDemoKeptFileTest : public CadhostDemoIdentityTest {
  protected:
