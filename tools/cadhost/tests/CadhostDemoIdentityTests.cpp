@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Copies, CadhostDemoSaveAsCopyTest, ::testing::Values("H
 // A relation made in the PDM names no instance: the load pairs it with a child the user put below
 // the assembly only when the child's document is the item's. A save-as copy of the housing,
 // carrying P-300, put below the drive unit is not the housing pasted there in the PDM: the load
-// brings the housing's own file for the relation.
+// brings the housing's own file for the relation, and says nothing of the copy's name.
 TEST_F(CadhostDemoIdentityTest, APastedRelationIsNotTakenByASaveAsCopyCarryingItsPartNumber) {
   ASSERT_TRUE(WriteTextFile(XmapFile("Housing-ribbed.CATPart"), kHousingCopy));
   const TSTProgramRun run = RunLenientScript("paste-copy-load.qkts");
@@ -107,6 +107,8 @@ TEST_F(CadhostDemoIdentityTest, APastedRelationIsNotTakenByASaveAsCopyCarryingIt
   const std::string printout = run.output.substr(tree);
   EXPECT_THAT(printout, ::testing::HasSubstr("\n    P-300.1 [P-300] (Housing-ribbed.CATPart)\n")) << printout;
   EXPECT_THAT(printout, ::testing::ContainsRegex("\n    P-300\\.[0-9]+ \\[P-300\\] \\(P-300\\.CATPart\\)\n")) << printout;
+  // The copy is the user's file, not a document the load made and the host renamed.
+  EXPECT_EQ(run.output.find("CATIA changed the file name"), std::string::npos) << run.output;
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
 }
 
