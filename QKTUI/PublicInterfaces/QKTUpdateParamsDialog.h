@@ -158,6 +158,8 @@ class QKTUpdateParamsDialog : public QKTDialog {
   // Beside each record: whether it has a product, and the product's messages side.
   std::vector<bool> m_JobHasProduct;
   std::vector<QKTIPsnNode_var> m_JobPsnNodes;
+  // Beside each record: whether its row makes a new PDM item.
+  std::vector<bool> m_JobCreates;
   // What this dialog's run reported so far.
   unsigned char m_bRunHasWarning;
   unsigned char m_bRunHasError;

@@ -15,6 +15,7 @@
 #include "QKTBaseConstants.h"
 #include "QKTBomType.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocIdentity.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTInfoUtil.h"
@@ -164,6 +165,24 @@ int ChooseLatest(const Candidates& Cands, const std::vector<int>& Positions) {
   const int iPosition = Cands.Position(spIRepNodeOnParent, Positions);
   QKT_ASSERT_THROW(iPosition > 0);
   return iPosition;
+}
+
+// Whether the child's document is the item's: the one identity decision on the child's file and
+// part number against the item's. An item that holds no file yet is known by its number alone;
+// a child whose document is another file carrying the number (a save-as copy) is not the item's.
+bool IsDocumentOfItem(const CATIProduct_var& spIProductOnChild, const CATUnicodeString& usPartNumber,
+                      const CATUnicodeString& usItemsFileName) {
+  if (spIProductOnChild->GetPartNumber() != usPartNumber) return false;
+  if (usItemsFileName == "") return true;
+  QKTIPsnNode_var spIPsnNodeOnChild(spIProductOnChild);
+  CATUnicodeString usType, usReferenceFile, usFileName;
+  if (!spIPsnNodeOnChild || FAILED(spIPsnNodeOnChild->GetPsnNodeType(&usType, &usReferenceFile)) ||
+      usReferenceFile == "" || FAILED(QKTFileUtil::GetFileNameFromPathString(usReferenceFile, &usFileName))) {
+    CATError::CATCleanLastError();  // a child of no file of its own: its number says it
+    return true;
+  }
+  const QKTDocIdentity::Of Child{usFileName, usPartNumber, ""}, Item{usItemsFileName, usPartNumber, ""};
+  return QKTDocIdentity::Compare(Child, Item) == QKTDocIdentity::Tie::kOne;
 }
 
 CATUnicodeString InstanceName(const CATIProduct_var& spIProduct) {
@@ -468,7 +487,7 @@ HRESULT QKTSyncUtil::CompareDirectProdStrucChildren(const QKTIRepNode_var& spIRe
   }
   // A relation without instance name takes a child of its part that no named relation took: the
   // instance an earlier load made for it, kept in the session or sent with the product, is found
-  // again instead of a second one being attached.
+  // again instead of a second one being attached. The child's document must be the item's.
   for (int iPosition : Cands.Nameless()) {
     if (Cands.Removed(iPosition) || pSurplusPsnNodes->Size() == 0) continue;
     QKTIRepNode_var spIRepNodeOnRel(Cands.Node(iPosition));
@@ -481,7 +500,7 @@ HRESULT QKTSyncUtil::CompareDirectProdStrucChildren(const QKTIRepNode_var& spIRe
     }
     for (int i = 1; i <= pSurplusPsnNodes->Size(); ++i) {
       CATIProduct_var spIProductOnChild((*pSurplusPsnNodes)[i]);
-      if (!spIProductOnChild || spIProductOnChild->GetPartNumber() != usPartNumber) continue;
+      if (!spIProductOnChild || !IsDocumentOfItem(spIProductOnChild, usPartNumber, usFileName)) continue;
       QKT_TRACE("QKTSyncUtil::CompareDirectProdStrucChildren -> [" + InstanceName(spIProductOnChild) +
                 "] taken by a relation without instance name");
       pFittingPsnNodes->Append((*pSurplusPsnNodes)[i]);

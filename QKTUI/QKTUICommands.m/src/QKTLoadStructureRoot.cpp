@@ -7,6 +7,7 @@
 #include "CATIProduct.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocIdentity.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
@@ -49,6 +50,27 @@ void NoteTemporaryDocument(const CATIProduct_var& ispIProduct, const CATUnicodeS
       usFileName.SearchSubString(iusFilePrefix) == 0)
     QKTDocUtil::NoteTemporaryLoadFile(pDocument->StorageName());
   CATError::CATCleanLastError();
+}
+
+// Whether the reference's document is another file than the one the session loaded for the item
+// of its part number (a save-as copy carrying the number): the one identity decision on the two
+// files. A number without a file of its item, or a document of no file, is no other file.
+bool IsAnotherFilesDocument(const CATIProduct_var& ispIProductOnReference) {
+  const CATUnicodeString usPartNumber = ispIProductOnReference->GetPartNumber();
+  QKTIPdmNode_var spIPdmNodeOnFile;
+  CATUnicodeString usItemsFileName, usFileName;
+  CATDocument* pDocument = NULL;
+  if (usPartNumber == "" || FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usPartNumber, &spIPdmNodeOnFile)) ||
+      !spIPdmNodeOnFile || FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFile, &usItemsFileName)) ||
+      usItemsFileName == "" ||
+      FAILED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(ispIProductOnReference, &pDocument, 0, 0)) || !pDocument ||
+      FAILED(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), &usFileName)) || usFileName == "") {
+    CATError::CATCleanLastError();  // nothing to compare: read as the item's document
+    return false;
+  }
+  const QKTDocIdentity::Of Document{usFileName, usPartNumber, ""};
+  const QKTDocIdentity::Of Item{usItemsFileName, usPartNumber, spIPdmNodeOnFile->GetPdmKey()};
+  return QKTDocIdentity::Compare(Document, Item) == QKTDocIdentity::Tie::kConflict;
 }
 
 }  // namespace
@@ -244,7 +266,9 @@ HRESULT QKTLoadStructureCmd::LinkLoadedStructure(const QKTIRepNode_var& ispIRepN
         CATError::CATCleanLastError();
         bChildCreated = 0;
       }
-      if (!bChildCreated) continue;
+      // The mark is the part number's: a document of another file carrying it (a save-as copy
+      // the user put into the product) is not the one the load made.
+      if (!bChildCreated || IsAnotherFilesDocument(spIProductOnReference)) continue;
       QKT_CHECK_HR(g_QKTLoadManager.SetCreatedAtLoad(spIProductOnReference, 0), "g_QKTLoadManager.SetCreatedAtLoad");
       unsigned char bChanged = 0;
       QKT_CHECK_HR(CheckIfFileNameHasBeenChangedByCATIA(spIProductOnReference, &bChanged),

@@ -34,6 +34,8 @@
 #include "QKTInfoUtil.h"
 #include "QKTInformation.h"
 #include "QKTLoadManager.h"
+#include "QKTILinkToQkt.h"
+#include "QKTIPdmNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTPdmMessage.h"
 #include "QKTPdmSessionUtil.h"
@@ -232,6 +234,7 @@ QKTUpdateParamsDialog::~QKTUpdateParamsDialog() {
   m_PsnNodesForUpdate.RemoveAll();
   m_JobPsnNodes.clear();
   m_JobHasProduct.clear();
+  m_JobCreates.clear();
   m_WorkspaceInfoList.RemoveAll();  // the attributes belong to the session information
 }
 
@@ -655,6 +658,7 @@ HRESULT QKTUpdateParamsDialog::MakeRow(const QKTPsnNodeForUpdate& iRecord, const
   const bool bHasProduct = SUCCEEDED(iRecord.GetPsnNode(&spIProduct)) && !!spIProduct;
   m_JobHasProduct.push_back(bHasProduct);
   m_JobPsnNodes.push_back(bHasProduct ? QKTIPsnNode_var(spIProduct) : QKTIPsnNode_var());
+  m_JobCreates.push_back(ibNew != 0);
   QKT_RETURN_OK;
 }
 
@@ -898,6 +902,29 @@ HRESULT QKTUpdateParamsDialog::UpdateDialog() {
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// Whether the product's reference is tied to a PDM item now: its part, or its CATIA file's
+// object. Read as none where the link cannot say.
+bool HasPdmItem(const QKTIPsnNode_var& ispIPsnNode) {
+  CATIProduct_var spIProduct(ispIPsnNode), spIProductOnReference;
+  if (!spIProduct || FAILED(QKTPsnTreeUtil::GetReferencePsnNode(spIProduct, &spIProductOnReference, 0, 0)) ||
+      !spIProductOnReference) {
+    CATError::CATCleanLastError();  // no reference loaded: no item read
+    return false;
+  }
+  QKTILinkToQkt_var spILinkToQkt(spIProductOnReference);
+  if (!spILinkToQkt) return false;
+  unsigned char bPart = 0, bFile = 0;
+  QKTIPdmNode_var spIPdmNodeOnPart, spIPdmNodeOnFile;
+  if (FAILED(spILinkToQkt->ProdStrucPdmNodeExists(&bPart, &spIPdmNodeOnPart, NULL))) bPart = 0;
+  if (!bPart && FAILED(spILinkToQkt->CatiaFilePdmNodeExists(&bFile, &spIPdmNodeOnFile))) bFile = 0;
+  CATError::CATCleanLastError();  // a link that cannot be read ties nothing
+  return bPart || bFile;
+}
+
+}  // namespace
+
 HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarning, unsigned char* pbUpdateHasError) {
   QKTDebugUtil debug("QKTUpdateParamsDialog::UpdateOutputText", 0);
   QKT_ASSERT(pbUpdateHasWarning != NULL);
@@ -905,6 +932,7 @@ HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarnin
   const CATUnicodeString usSuccess = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Result.Success");
   const CATUnicodeString usWarning = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Result.Warning");
   const CATUnicodeString usError = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Result.Error");
+  const CATUnicodeString usNotDone = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Result.NotDone");
   unsigned char bSingleRowWithoutProduct = 0;
   for (int i = 1; i <= m_PsnNodesForUpdate.Size(); i++) {
     // The product of each record was looked up once, when its row was made.
@@ -932,6 +960,10 @@ HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarnin
         if (bFailed) {
           SetRowResult(m_pJobMultiList, iRow, usError);
           *pbUpdateHasError = 1;
+        } else if (m_JobCreates[static_cast<size_t>(iRow)] && !HasPdmItem(spIPsnNode)) {
+          // Only the PDM's word on a transaction it dropped (the register was refused, the
+          // transaction cancelled): the product has no item, nothing of its row was done.
+          SetRowResult(m_pJobMultiList, iRow, usNotDone);
         } else if (bWarned) {
           SetRowResult(m_pJobMultiList, iRow, usWarning);
           *pbUpdateHasWarning = 1;

@@ -104,6 +104,27 @@ TEST_P(CadhostDemoSaveAsCopyTest, ASaveAsCopyCarryingTheHousingsPartNumberIsRefu
 
 INSTANTIATE_TEST_SUITE_P(Copies, CadhostDemoSaveAsCopyTest, ::testing::Values("Housing-ribbed.CATPart", "p-300.CATPart"));
 
+// A relation made in the PDM names no instance: the load pairs it with a child the user put below
+// the assembly only when the child's document is the item's. A save-as copy of the housing,
+// carrying P-300, put below the drive unit is not the housing pasted there in the PDM: the load
+// brings the housing's own file for the relation, and says nothing of the copy's name.
+TEST_F(CadhostDemoIdentityTest, APastedRelationIsNotTakenByASaveAsCopyCarryingItsPartNumber) {
+  ASSERT_TRUE(WriteTextFile(XmapFile("Housing-ribbed.CATPart"), kHousingCopy));
+  const TSTProgramRun run = RunLenientScript("paste-copy-load.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  // The tree after the second load: below the drive unit (four spaces in) the copy's instance
+  // stays the user's, and the pasted relation has an instance of the housing's own file.
+  const size_t tree = run.output.find("> print tree details");
+  ASSERT_NE(tree, std::string::npos) << run.output;
+  const std::string printout = run.output.substr(tree);
+  EXPECT_THAT(printout, ::testing::HasSubstr("\n    P-300.1 [P-300] (Housing-ribbed.CATPart)\n")) << printout;
+  EXPECT_THAT(printout, ::testing::ContainsRegex("\n    P-300\\.[0-9]+ \\[P-300\\] \\(P-300\\.CATPart\\)\n")) << printout;
+  // The copy is the user's file, not a document the load made and the host renamed.
+  EXPECT_EQ(run.output.find("CATIA changed the file name"), std::string::npos) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
 // The housing's description in the PDM, which the user's changed file does not hold.
 class CadhostDemoKeptFileTest : public CadhostDemoIdentityTest {
  protected:
@@ -359,8 +380,10 @@ class CadhostDemoTypedNumberTest : public CadhostDemoIdentityTest {
 };
 
 // In NEW-1's form the user types NEW-2, the number the other new part carries: the form's OK is
-// refused, naming both documents; the PDM makes no item of that number from NEW-1, the gearbox's
-// bill of material gets no line holding both, and each document keeps its own number and file.
+// refused, naming both documents; the update dialog's row of NEW-1 reads "not done" (the PDM's
+// only word is the cancellation of its transaction); the PDM makes no item of that number from
+// NEW-1, the gearbox's bill of material gets no line holding both, and each document keeps its
+// own number and file.
 TEST_F(CadhostDemoTypedNumberTest, ANumberTypedIntoANewPartsFormThatAnotherDocumentCarriesIsRefused) {
   const TSTProgramRun run = RunLenientScript("typed-number.qkts");
   EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
@@ -368,6 +391,11 @@ TEST_F(CadhostDemoTypedNumberTest, ANumberTypedIntoANewPartsFormThatAnotherDocum
                                                "\"NEW-2\", which the document \"NEW-2.CATPart\" carries; one part number "
                                                "is one item, so nothing was sent."))
       << run.output;
+  // The dialog printed after the refused form: its row of NEW-1, cells joined by " | ".
+  const size_t rows = run.output.find("rows [\"NEW-1.CATPart |");
+  ASSERT_NE(rows, std::string::npos) << run.output;
+  const std::string row = run.output.substr(rows + 7, run.output.find('"', rows + 7) - rows - 7);
+  EXPECT_THAT(row, ::testing::StartsWith("NEW-1.CATPart |  |  |  |  | create | not done |")) << row;
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     std::vector<std::string> numbers;
     v.state.ForEachItem([&](const pdmserver::PdmItem& item) {
