@@ -24,9 +24,13 @@ option(QKT_CTEST_PER_TEST "Register every test of a test program with ctest on i
 # them side by side: each shard of the sanitizer build takes at most a quarter of ctest's time
 # limit on two idle cores. A program's shards carry its shard count as their cost, so a run
 # without earlier timings (a fresh clone) starts the long programs first instead of last.
+# ALONE names tests (GoogleTest filters) that each take up as much time as a whole shard of the
+# rest: each runs in an entry of its own after the shards (TARGET/n+1 ...), left out of the
+# shards, and starts before them (GoogleTest shares the tests out by their place in the program,
+# so two such tests in one shard made it take twice as long as the others).
 # QKT_CTEST_PER_TEST=ON registers each test on its own (ctest -R by test name).
 function(qkt_add_gtest TARGET)
-  cmake_parse_arguments(A "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "ENVIRONMENT;ALONE" ${ARGN})
   set(env "CAT_RESOURCES_PATH=${QKT_RESOURCES_DIR}" ${A_ENVIRONMENT})
   if(QKT_CTEST_PER_TEST)
     gtest_discover_tests(${TARGET} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
@@ -35,11 +39,23 @@ function(qkt_add_gtest TARGET)
   if(NOT A_SHARDS)
     set(A_SHARDS 1)
   endif()
+  set(shard_env "${env}")
+  if(A_ALONE)
+    list(JOIN A_ALONE ":" alone)
+    list(APPEND shard_env "GTEST_FILTER=-${alone}")
+  endif()
   foreach(i RANGE 1 ${A_SHARDS})
     math(EXPR index "${i} - 1")
     add_test(NAME ${TARGET}/${i} COMMAND ${TARGET})
     set_tests_properties(${TARGET}/${i} PROPERTIES COST ${A_SHARDS} ENVIRONMENT
-      "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+      "${shard_env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
+  set(i ${A_SHARDS})
+  foreach(filter ${A_ALONE})
+    math(EXPR i "${i} + 1")
+    math(EXPR cost "${A_SHARDS} + 1")
+    add_test(NAME ${TARGET}/${i} COMMAND ${TARGET})
+    set_tests_properties(${TARGET}/${i} PROPERTIES COST ${cost} ENVIRONMENT "${env};GTEST_FILTER=${filter}")
   endforeach()
 endfunction()
 

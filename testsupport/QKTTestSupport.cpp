@@ -165,6 +165,23 @@ void QKTHostTest::ResetHostState() {
 
 extern char** environ;
 
+std::vector<std::string> TSTChildEnvironment(const std::vector<std::string>& iEnv) {
+  static bool s_bLeaksLookedAt = false;
+  std::vector<std::string> env = iEnv;
+  std::string asan = "ASAN_OPTIONS=";
+  for (char** p = environ; *p; ++p) {
+    if (std::strncmp(*p, "ASAN_OPTIONS=", 13) == 0)
+      asan = *p;
+    else if (std::strncmp(*p, "QKT_", 4) != 0)
+      env.emplace_back(*p);
+  }
+  // The last value of an option counts.
+  if (s_bLeaksLookedAt) asan += (asan.back() == '=' || asan.back() == ':' ? "" : ":") + std::string("detect_leaks=0");
+  s_bLeaksLookedAt = true;
+  if (asan != "ASAN_OPTIONS=") env.push_back(asan);
+  return env;
+}
+
 TSTProgramRun TSTRunProgram(const std::string& iProgram, const std::vector<std::string>& iArgs,
                             const std::string& iInput, const std::vector<std::string>& iEnv,
                             const std::string& iFolder, int iSeconds) {
@@ -173,9 +190,7 @@ TSTProgramRun TSTRunProgram(const std::string& iProgram, const std::vector<std::
   if (!WriteTextFile(input, iInput)) return run;
   std::vector<std::string> args = {iProgram};
   args.insert(args.end(), iArgs.begin(), iArgs.end());
-  std::vector<std::string> env = iEnv;
-  for (char** p = environ; *p; ++p)
-    if (std::strncmp(*p, "QKT_", 4) != 0) env.emplace_back(*p);
+  std::vector<std::string> env = TSTChildEnvironment(iEnv);
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);

@@ -84,9 +84,15 @@ struct TSTProgramRun {
   int exitCode = -1;
   std::string output;
 };
-// Runs the program with the arguments, the text as its standard input and the environment of
-// this process with the add-in's variables ("QKT_...") replaced by iEnv ("NAME=value"); its
-// input and output files go into iFolder. Killed after iSeconds.
+// The environment of a program a test starts: this process's with the add-in's variables
+// ("QKT_...") replaced by iEnv ("NAME=value"). The sanitizers' options are this process's, but
+// LeakSanitizer looks at the heap of only the first program a test program starts: its look at a
+// host shell's whole heap when the shell ends costs a sanitized story a good part of its time,
+// once per shell, and the stories' shells run the code the test programs check for leaks
+// themselves.
+std::vector<std::string> TSTChildEnvironment(const std::vector<std::string>& iEnv);
+// Runs the program with the arguments, the text as its standard input and the environment
+// TSTChildEnvironment(iEnv); its input and output files go into iFolder. Killed after iSeconds.
 TSTProgramRun TSTRunProgram(const std::string& iProgram, const std::vector<std::string>& iArgs,
                             const std::string& iInput, const std::vector<std::string>& iEnv,
                             const std::string& iFolder, int iSeconds = 60);

@@ -43,6 +43,9 @@ class QKTDebugUtil {
   static void CountWork(const char* iName, unsigned int iUnits) {
     if (s_GlobalTraceLevel == kLevelT && iUnits > 0) AddWorkToProfile(iName, iUnits);
   }
+  // Whether the call profile counts work (level T): a container that counts its walks only
+  // then asks to be told of them.
+  static bool CountsWork() { return s_GlobalTraceLevel == kLevelT; }
 
   // ---- Process state and test support ----
   // Back to the state before the first scope of the process: the level is read again by the

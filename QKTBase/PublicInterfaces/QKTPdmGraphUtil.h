@@ -12,6 +12,9 @@
 #include "CATUnicodeString.h"
 #include "QKTPdmSessionUtil.h"
 
+#include <utility>
+#include <vector>
+
 class CATDocument;
 class CATIDOMDocument_var;
 class QKTChangedCatiaPropertiesInfo;
@@ -180,6 +183,23 @@ class QKTPdmGraphUtil {
   static HRESULT PartDeletedInPdm(const CATUnicodeString& iusPartNumber, bool* pbDeleted);
   static HRESULT ReadCurrentRevision(const QKTIPdmNode_var& ispIPdmNode, bool* pbDeleted,
                                      QKTIPdmNode_var* pspIPdmNodeOnCurrent);
+  // ReadCurrentRevision for every node of the list, in few requests: the nodes are asked by
+  // class, one query per group of their part numbers (the group's common beginning and "*", or
+  // the one number of a group of one), and each node is answered by the items of exactly its
+  // number among the answer (which is merged into the graph). A group's common beginning is
+  // never shorter than two thirds of its longest number (nor than four characters), so that a
+  // query does not match far more items than it asks for. A number a pattern's answer does not
+  // hold (deleted, or left out by a service that answers a limited number of items) is asked for
+  // alone, as ReadCurrentRevision asks. For each node, by its position in the list (from 1; a
+  // null handle or a node without class or part number: neither), (*pDeleted)[position] and the
+  // node of the current revision where it is another (else a null handle).
+  static HRESULT ReadCurrentRevisions(const CATListValCATBaseUnknown_var& iNodes, std::vector<bool>* pDeleted,
+                                      CATListValCATBaseUnknown_var* pCurrent);
+  // The groups of part numbers that ReadCurrentRevisions asks for in one query each: the
+  // numbers sorted, a group goes on while the common beginning of its numbers stays long
+  // enough. Each group as the pattern asked for and its numbers.
+  static std::vector<std::pair<CATUnicodeString, std::vector<CATUnicodeString>>> PartNumberQueryGroups(
+      const std::vector<CATUnicodeString>& iPartNumbers);
   // Asks the PDM for the objects of the class whose string attribute holds the value (their count
   // only, with ibCount) and hands back its answer, which the caller reads.
   static HRESULT QueryByStringAttribute(const CATUnicodeString& iusClass, const CATUnicodeString& iusAttribute,

@@ -50,6 +50,39 @@ TEST_F(GraphTest, ResponsesGoToTheGlobalGraphAndTheFileIsTakenFromTheExchangeMap
   EXPECT_EQ(Objs.Size(), 1);
 }
 
+// The part numbers one query asks for: sorted, grouped while their common beginning stays at
+// least four characters and two thirds of the group's longest number; a pattern never asks for
+// a short beginning that would match far more items than asked for.
+TEST(PartNumberQueryGroups, GroupNumbersByALongCommonBeginning) {
+  struct Case {
+    std::vector<const char*> numbers;
+    std::vector<std::string> groups;  // "PATTERN: NUMBER NUMBER ..."
+  };
+  const std::vector<Case> cases = {
+      {{"P-301"}, {"P-301: P-301"}},
+      {{"P-301", "P-300", "P-301"}, {"P-30*: P-300 P-301"}},
+      {{"A-200", "A-100"}, {"A-100: A-100", "A-200: A-200"}},
+      {{"A-7001-P0002", "A-7001-P0100", "A-7001-P0001"}, {"A-7001-P0*: A-7001-P0001 A-7001-P0002 A-7001-P0100"}},
+      {{"A-7001-P0001", "A-7002-P0001", "B-7001"}, {"A-7001-P0001: A-7001-P0001", "A-7002-P0001: A-7002-P0001", "B-7001: B-7001"}},
+      {{"ABCD1", "ABCD2", "ABCDEFGHIJ"}, {"ABCD*: ABCD1 ABCD2", "ABCDEFGHIJ: ABCDEFGHIJ"}},
+      {{"P-30", "P-300"}, {"P-30*: P-30 P-300"}},
+      // The beginning ends between characters: "AB-" and the first byte of a two-byte character is none.
+      {{"AB-\xc3\xa4" "1", "AB-\xc3\xa4" "2", "AB-\xc3\xa5"},
+       {"AB-\xc3\xa4" "*: " "AB-\xc3\xa4" "1 " "AB-\xc3\xa4" "2", "AB-\xc3\xa5: AB-\xc3\xa5"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CATUnicodeString> numbers;
+    for (const char* number : c.numbers) numbers.push_back(CATUnicodeString(number));
+    std::vector<std::string> groups;
+    for (const auto& [usPattern, members] : G::PartNumberQueryGroups(numbers)) {
+      std::string group = usPattern.StdString() + ":";
+      for (const CATUnicodeString& usNumber : members) group += " " + usNumber.StdString();
+      groups.push_back(group);
+    }
+    EXPECT_EQ(groups, c.groups) << c.numbers.front();
+  }
+}
+
 TEST_F(GraphTest, AResponseFileNameThatIsNoPlainNameIsRefused) {
   TSTGraphCont* pCont = TSTGraphContOf(m_spCont);
   for (const char* name : {"..", "dir/..", "", "x\\"}) {

@@ -112,7 +112,8 @@ class QKTUpdateUtil {
   // uploads update the record, so a newer file of the logged-in user's was saved from another
   // workstation or session; earlier: the version the copy came from was deleted), and the items
   // of the node's class and part number the PDM holds as current (another than the node: a newer
-  // revision; none: the item is deleted). What is read: both, or one of them. The changes
+  // revision; none: the item is deleted), asked for all nodes in one query per class and group of
+  // part numbers (QKTPdmGraphUtil::ReadCurrentRevisions). What is read: both, or one of them. The changes
   // found, in the order of iNodes, at most one per node (a revision before a file).
   // While a PdmReadOnce is open, each node is read once: a node whose item or file data were
   // read already in it is answered from what the PDM said then (the file data merged into the
@@ -130,8 +131,8 @@ class QKTUpdateUtil {
   static HRESULT GetChildrenLoadedFromPdm(const CATIProduct_var& ispIProduct, CATListValCATBaseUnknown_var* oFileNodes,
                                           CATListValCATUnicodeString* oInstanceNames);
   // Of the parts below the product that the session loaded from the PDM, those that the PDM no
-  // longer holds in any revision (the item read of ReadPdmChanges, or only their count where no
-  // read of this PdmReadOnce answered it): for each, its file name and the names of its
+  // longer holds in any revision (the item read of ReadPdmChanges, for all of them at once where
+  // no read of this PdmReadOnce answered it): for each, its file name and the names of its
   // instances below the product, separated by ", ". A model that names them would disagree with
   // the PDM's bill of material.
   static HRESULT ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProduct, CATListValCATUnicodeString* oFileNames,

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "CATDOMDirectAccess.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATIDOMNode.h"
@@ -59,7 +60,6 @@ HRESULT VisitNamedEntries(const CATIDOMDocument_var& spIDOMDocument, const CATUn
   unsigned int length = 0;
   hr = spIEntries->GetLength(length);
   QKT_CHECK_HR(hr, "spIEntries->GetLength");
-  QKTDebugUtil::CountWork("work: record entries visited", length);
   for (unsigned int index = 0; index < length; ++index) {
     CATIDOMNode_var spIEntryNode;
     hr = spIEntries->Item(index, spIEntryNode);
@@ -73,6 +73,9 @@ HRESULT VisitNamedEntries(const CATIDOMDocument_var& spIDOMDocument, const CATUn
   }
   QKT_RETURN_OK;
 }
+
+// Counts a walk over a record's document in the call profile.
+void CountRecordWalk(unsigned int iNodes) { QKTDebugUtil::CountWork("work: record entries visited", iNodes); }
 
 // The stamp of the file as it stands now (exists false when it is missing).
 QKTRecordFileStamp StampOf(const std::string& iPath) {
@@ -276,6 +279,9 @@ HRESULT ReadRecord(const CATUnicodeString& usFileName, QKTKeptRecord& ioRecord,
   HRESULT hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap(usFileName, &spIDOMDocument);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetPersistentDomDocumentFromExMap");
   QKT_CHECK_VAR(spIDOMDocument);
+  // While the call profile counts work, every walk over the record counts the entries it passes,
+  // however it walks (a search by name, a list of children, steps from entry to entry).
+  if (QKTDebugUtil::CountsWork()) QKT_CHECK_HR(CATDOMSetVisitCounter(spIDOMDocument, &CountRecordWalk), "CATDOMSetVisitCounter");
   ioRecord.document = spIDOMDocument;
   ioRecord.path = usFilePath.StdString();
   ioRecord.stamp = stamp;

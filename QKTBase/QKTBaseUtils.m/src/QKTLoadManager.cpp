@@ -357,15 +357,15 @@ struct QKTLoadManager::Index {
   QKTLoadManagerTable<QKTLoadManagerKeyRefs> refs{false};
   // The four link kinds, then the instance infos (kInstanceLinks).
   QKTLoadManagerLinkTable links[kNbLinkKinds + 1];
-  std::vector<std::unique_ptr<QKTLoadManagerFullPathInfo>> fullPaths;
+  QKTIndexList<std::unique_ptr<QKTLoadManagerFullPathInfo>> fullPaths;
   // The keys linked while a root part number was being loaded, per root, each once, in the
   // order they were first linked; the lists in the order they were made, found by their root
   // (the one used last is tried first). A key's record stays while a list holds it.
   struct RootList {
     CATUnicodeString root;
-    std::vector<QKTLoadManagerKeyRefs*> keys;
+    QKTIndexList<QKTLoadManagerKeyRefs*> keys;
   };
-  std::vector<RootList> rootLists;
+  QKTIndexList<RootList> rootLists;
   std::unordered_map<std::string, uint32_t> rootListNumbers;
   uint32_t lastRootList = 0;
 
@@ -797,7 +797,6 @@ HRESULT QKTLoadManager::RecordKeyForPartNumberBeingLoaded(const CATUnicodeString
 bool QKTLoadManager::RootListKeys(const CATUnicodeString& iusRootPartNumber, CATListValCATUnicodeString* pKeys) {
   const uint32_t list = m_pIndex->RootListNumber(iusRootPartNumber, false);
   if (list == QKTLoadManagerKeyRefs::kNotListed) return false;
-  QKTDebugUtil::CountWork("work: session index entries visited", m_pIndex->rootLists[list].keys.size());
   for (const QKTLoadManagerKeyRefs* pRefs : m_pIndex->rootLists[list].keys) pKeys->Append(pRefs->Key());
   return true;
 }
@@ -953,7 +952,6 @@ HRESULT QKTLoadManager::GetPdmItemForFullPath(const CATUnicodeString& iusFullPat
     QKT_RETURN_FAIL;
   unsigned int hash = 0;
   hash %= CATUnicodeString(fileName.data());
-  QKTDebugUtil::CountWork("work: session index entries visited", m_pIndex->fullPaths.size());
   for (const std::unique_ptr<QKTLoadManagerFullPathInfo>& pInfo : m_pIndex->fullPaths) {
     if (!pInfo || pInfo->fileNameHash != hash) continue;
     unsigned char bSame = 0;

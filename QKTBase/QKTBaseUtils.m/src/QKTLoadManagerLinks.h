@@ -17,6 +17,10 @@
 // Links are listed in the order they joined the table (a relinked text keeps its place): each
 // takes a number from the table's counter, and listing sorts by it. Listing is for the trace
 // dump, so it may cost a sort; the operations never walk the table.
+//
+// Every walk over a table or a list of the index is told to the call profile (the "work: session
+// index entries visited" row, at level T only), whoever walks: a walk repeated per entry shows as
+// growing faster than the index.
 #ifndef QKTLoadManagerLinks_h
 #define QKTLoadManagerLinks_h
 
@@ -29,12 +33,43 @@
 #include <vector>
 
 #include "CATUnicodeString.h"
+#include "QKTDebugUtil.h"
 #include "QKTHashTableAttribute.h"
 #include "QKTHashTableUtil.h"
 #include "QKTPrefetch.h"
 #include "QKTTextHash.h"
 
 class QKTLoadManagerKeyRefs;
+
+// Tells the call profile of a walk over entries of the session index.
+inline void QKTCountIndexWalk(size_t iEntries) {
+  QKTDebugUtil::CountWork("work: session index entries visited", static_cast<unsigned int>(iEntries));
+}
+
+// A list of the session index whose walks are counted (QKTCountIndexWalk): a walk from its
+// beginning counts every entry (a search that stops early too), an entry read by its number one.
+template <class T>
+class QKTIndexList : public std::vector<T> {
+ public:
+  using Base = std::vector<T>;
+  using Base::Base;
+  typename Base::iterator begin() {
+    QKTCountIndexWalk(Base::size());
+    return Base::begin();
+  }
+  typename Base::const_iterator begin() const {
+    QKTCountIndexWalk(Base::size());
+    return Base::begin();
+  }
+  typename Base::reference operator[](size_t i) {
+    QKTCountIndexWalk(1);
+    return Base::operator[](i);
+  }
+  typename Base::const_reference operator[](size_t i) const {
+    QKTCountIndexWalk(1);
+    return Base::operator[](i);
+  }
+};
 
 class QKTLoadManagerLink {
  public:
@@ -164,6 +199,7 @@ class QKTLoadManagerTable {
   }
   // Deletes every element.
   void Clear() {
+    QKTCountIndexWalk(m_size);
     for (uint64_t s : m_slots)
       if (s) T::Delete(Element(s));
     std::vector<uint64_t>().swap(m_slots);
@@ -175,11 +211,13 @@ class QKTLoadManagerTable {
   // Calls iVisit(element) for every element, in no particular order.
   template <class F>
   void ForEach(F&& iVisit) const {
+    QKTCountIndexWalk(m_size);
     for (uint64_t s : m_slots)
       if (s) iVisit(Element(s));
   }
   // The elements by their Order().
   std::vector<T*> InOrder() const {
+    QKTCountIndexWalk(m_size);
     std::vector<T*> out;
     out.reserve(m_size);
     for (uint64_t s : m_slots)

@@ -299,7 +299,6 @@ HRESULT QKTXmlUtil::GetDownloadedFileInformation(const CATIDOMNodeList_var& spID
                             {"lastModificationDate", pLastModificationDates},
                             {"localTimeStampAtDownload", pLocalTimeStampsAtDownload},
                             {"localTimeStampAtLastPdmUpdate", pLocalTimeStampsAtLastPdmUpdate}};
-  QKTDebugUtil::CountWork("work: record entries visited", length);
   for (unsigned int index = 0; index < length; ++index) {
     CATIDOMNode_var spIDOMNode;
     hr = spIDOMNodeList->Item(index, spIDOMNode);
@@ -329,7 +328,6 @@ HRESULT QKTXmlUtil::GetUsedAttrValInformation(const CATIDOMNodeList_var& spIDOMN
   unsigned int length = 0;
   HRESULT hr = spIDOMNodeList->GetLength(length);
   QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
-  QKTDebugUtil::CountWork("work: record entries visited", length);
   for (unsigned int index = 0; index < length; ++index) {
     CATIDOMNode_var spIDOMNode;
     hr = spIDOMNodeList->Item(index, spIDOMNode);

@@ -29,6 +29,7 @@
 #include "CATBaseUnknown.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATUnicodeString.h"
+#include "QKTDebugUtil.h"
 #include "QKTNodeBlockPool.h"
 
 // A relation name of the process's table: the text and its hash (operator%=).
@@ -63,11 +64,13 @@ class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
   bool IsLeft() const { return (m_nameAndMarks & kLeftMark) != 0; }
   CATListValCATBaseUnknown_var GetNodeList() const;
   // Calls iVisit(node) for each node (the pointer the list holds, possibly null), in order; the
-  // list must not change meanwhile.
+  // list must not change meanwhile. Every walk of a list (GetNodeList too) is told to the call
+  // profile: a walk per related node shows as growing faster than the graph.
   template <class Visit>
   void ForEachNode(Visit iVisit) const {
     CATBaseUnknown* const* pSlots = Slots();
     const uint32_t nSlots = SlotCount();
+    QKTDebugUtil::CountWork("work: structure nodes visited", nSlots);
     for (uint32_t i = 0; i < nSlots; ++i)
       if (pSlots[i] != EmptySlot()) iVisit(pSlots[i]);
   }

@@ -131,11 +131,10 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
 namespace {
 
 // What the open read of one action holds, per key of the nodes read: what the PDM said of the
-// item (deleted; the node of a newer revision, when the read asked for it) and whether the file
-// data were read (the graph holds them as the PDM answered).
+// item (deleted; the node of a newer revision) and whether the file data were read (the graph
+// holds them as the PDM answered).
 struct ItemRead {
   bool deleted = false;
-  bool withCurrent = false;  // the read asked for the current revision, not only for the count
   QKTIPdmNode_var current;
 };
 struct ReadOnceState {
@@ -148,29 +147,44 @@ std::unique_ptr<ReadOnceState>& ReadOnceSlot() {
   return s_State;
 }
 
-// Whether the PDM holds the node's item in no revision (*pbDeleted), and, with pspCurrent, the
-// node of the revision it holds as current where that is another; the open read answers a node
-// it read already.
-HRESULT ReadItemOnce(const QKTIPdmNode_var& ispIPdmNode, bool* pbDeleted, QKTIPdmNode_var* pspCurrent) {
-  *pbDeleted = false;
-  if (pspCurrent) *pspCurrent = NULL_var;
+// What the PDM holds of the items of the nodes (null handles and nodes of one key counted
+// once), in few requests (QKTPdmGraphUtil::ReadCurrentRevisions): for each node by its position
+// from 1, whether the PDM holds its item in no revision and the node of the revision it holds as
+// current where that is another. The open read answers the nodes it read already and keeps what
+// the others are answered.
+HRESULT ReadItemsOnce(const CATListValCATBaseUnknown_var& iNodes, std::vector<ItemRead>* oReads) {
+  oReads->assign(static_cast<size_t>(iNodes.Size()) + 1, ItemRead());
   ReadOnceState* pState = ReadOnceSlot().get();
-  const std::string key = ispIPdmNode->GetPdmKey().StdString();
-  if (pState) {
-    auto found = pState->items.find(key);
-    if (found != pState->items.end() && (found->second.withCurrent || found->second.deleted || !pspCurrent)) {
-      *pbDeleted = found->second.deleted;
-      if (pspCurrent) *pspCurrent = found->second.current;
-      return S_OK;
+  CATListValCATBaseUnknown_var ToRead;
+  std::unordered_map<std::string, int> ToReadByKey;  // the position in ToRead of each key
+  for (int i = 1; i <= iNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(iNodes[i]);
+    if (!spIPdmNode) continue;
+    const std::string key = spIPdmNode->GetPdmKey().StdString();
+    if (pState) {
+      auto found = pState->items.find(key);
+      if (found != pState->items.end()) continue;
     }
+    if (ToReadByKey.emplace(key, ToRead.Size() + 1).second) ToRead.Append(iNodes[i]);
   }
-  QKT_CHECK_HR(QKTPdmGraphUtil::ReadCurrentRevision(ispIPdmNode, pbDeleted, pspCurrent),
-               "QKTPdmGraphUtil::ReadCurrentRevision");
-  if (pState) {
-    ItemRead& Read = pState->items[key];
-    Read.deleted = *pbDeleted;
-    Read.withCurrent = pspCurrent != NULL;
-    if (pspCurrent) Read.current = *pspCurrent;
+  std::vector<bool> Deleted;
+  CATListValCATBaseUnknown_var Current;
+  if (ToRead.Size() > 0)
+    QKT_CHECK_HR(QKTPdmGraphUtil::ReadCurrentRevisions(ToRead, &Deleted, &Current),
+                 "QKTPdmGraphUtil::ReadCurrentRevisions");
+  for (int i = 1; i <= iNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(iNodes[i]);
+    if (!spIPdmNode) continue;
+    const std::string key = spIPdmNode->GetPdmKey().StdString();
+    ItemRead& Read = (*oReads)[static_cast<size_t>(i)];
+    auto read = ToReadByKey.find(key);
+    if (read == ToReadByKey.end()) {
+      Read = pState->items[key];  // read earlier in the open read
+      continue;
+    }
+    Read.deleted = Deleted[static_cast<size_t>(read->second)];
+    Read.current = QKTIPdmNode_var(Current[read->second]);
+    if (pState) pState->items[key] = Read;
   }
   return S_OK;
 }
@@ -208,13 +222,14 @@ HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes
   // The current revision of each node's item first: a copy of a superseded revision is told so,
   // whatever its file.
   std::vector<bool> Told(static_cast<size_t>(iNodes.Size()) + 1, false);
-  std::unordered_set<std::string> Keys;  // each node read once
+  std::vector<ItemRead> Items;
+  if (iRead != PdmReadFiles) QKT_CHECK_HR(ReadItemsOnce(iNodes, &Items), "ReadItemsOnce");
+  std::unordered_set<std::string> Keys;  // each node told once
   for (int i = 1; iRead != PdmReadFiles && i <= iNodes.Size(); i++) {
     QKTIPdmNode_var spIPdmNode(iNodes[i]);
     if (!spIPdmNode || !Keys.insert(spIPdmNode->GetPdmKey().StdString()).second) continue;
-    bool bDeleted = false;
-    QKTIPdmNode_var spIPdmNodeOnCurrent;
-    QKT_CHECK_HR(ReadItemOnce(spIPdmNode, &bDeleted, &spIPdmNodeOnCurrent), "ReadItemOnce");
+    const bool bDeleted = Items[static_cast<size_t>(i)].deleted;
+    const QKTIPdmNode_var spIPdmNodeOnCurrent = Items[static_cast<size_t>(i)].current;
     if (!bDeleted && !spIPdmNodeOnCurrent) continue;
     PdmChangeFound Found;
     Found.position = i;
@@ -374,11 +389,11 @@ HRESULT QKTUpdateUtil::ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProdu
   CATListValCATUnicodeString Instances;
   QKT_CHECK_HR(GetChildrenLoadedFromPdm(ispIProduct, &FileNodes, &Instances), "GetChildrenLoadedFromPdm");
   // Only whether the PDM holds the part at all: an older revision of a part stays where it is used.
+  std::vector<ItemRead> Items;
+  QKT_CHECK_HR(ReadItemsOnce(FileNodes, &Items), "ReadItemsOnce");
   for (int i = 1; i <= FileNodes.Size(); i++) {
     QKTIPdmNode_var spIPdmNodeOnFile(FileNodes[i]);
-    bool bDeleted = false;
-    QKT_CHECK_HR(ReadItemOnce(spIPdmNodeOnFile, &bDeleted, NULL), "ReadItemOnce");
-    if (!bDeleted) continue;
+    if (!Items[static_cast<size_t>(i)].deleted) continue;
     CATUnicodeString usFileName;
     if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFile, &usFileName)) || usFileName == "") {
       CATError::CATCleanLastError();  // named by its text

@@ -78,4 +78,14 @@ HRESULT CATDOMAppendTextElement(const CATIDOMNode_var& iParent, const CATUnicode
 // for any node. Comments and processing instructions are passed over.
 HRESULT CATDOMReadSubtree(const CATIDOMNode_var& iElement, CATDOMSubtreeReader& iReader);
 
+// Receives how many nodes of a document a walk over it passed: a search of elements by name
+// (every element it looked at), a list of children, a step to a child or a sibling, the direct
+// reads above (every child they looked at). For a caller that profiles how much of a document
+// its operations walk, so that a walk repeated per entry shows as growing faster than the
+// document. Called once per walk, never with 0.
+typedef void (*CATDOMVisitCounter)(unsigned int iNodes);
+// Sets the counter of the walks over the document of iNode (null: none, as a new document has);
+// one test of a pointer per walk while none is set.
+HRESULT CATDOMSetVisitCounter(const CATIDOMNode_var& iNode, CATDOMVisitCounter iCounter);
+
 #endif

@@ -96,8 +96,10 @@ HRESULT CATDOMGetChildElements(const CATIDOMNode_var& iParent, const CATUnicodeS
   // The matches are found in one pass, then the list takes its room once.
   thread_local std::vector<xmlNode*> found;
   found.clear();
-  for (xmlNode* c = parent->children; c; c = c->next)
+  size_t visited = 0;
+  for (xmlNode* c = parent->children; c; c = c->next, ++visited)
     if (matches(c)) found.push_back(c);
+  owner->Visited(visited);
   oElements.Vector().reserve(found.size());
   for (xmlNode* c : found) {
     CATIDOMNode_var spChild;
@@ -151,8 +153,9 @@ HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnico
   // The lists are filled again from their start: the texts they hold keep their buffers.
   std::vector<CATUnicodeString>* values = oAttrValues ? &oAttrValues->Vector() : nullptr;
   std::vector<CATUnicodeString>* data = oCharData ? &oCharData->Vector() : nullptr;
-  size_t n = 0;
+  size_t n = 0, visited = 0;
   for (const xmlNode* c = parent->children; c; c = c->next) {
+    ++visited;
     if (c->type != XML_ELEMENT_NODE || !tag(c)) continue;
     if (values) {
       const xmlAttr* a = noAttribute ? nullptr : FindAttribute(c, attrName);
@@ -167,6 +170,7 @@ HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnico
   }
   if (values) values->erase(values->begin() + static_cast<std::ptrdiff_t>(n), values->end());
   if (data) data->erase(data->begin() + static_cast<std::ptrdiff_t>(n), data->end());
+  if (const CATDOMDocument* owner = CATDOMOwnerOf(iParent)) owner->Visited(visited);
   return S_OK;
 }
 
@@ -287,11 +291,32 @@ void ReadElement(const xmlNode* iElement, CATDOMSubtreeReader& iReader, SubtreeS
 
 }  // namespace
 
+namespace {
+
+// The element and the elements below it.
+size_t ElementsIn(const xmlNode* iElement) {
+  size_t n = 1;
+  for (const xmlNode* c = iElement->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE) n += ElementsIn(c);
+  return n;
+}
+
+}  // namespace
+
 HRESULT CATDOMReadSubtree(const CATIDOMNode_var& iElement, CATDOMSubtreeReader& iReader) {
   xmlNode* node = CATDOMNodeOf(iElement);
   if (!node) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
   if (node->type != XML_ELEMENT_NODE) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is no element.");
   SubtreeScratch scratch;
   ReadElement(node, iReader, scratch);
+  if (const CATDOMDocument* owner = CATDOMOwnerOf(iElement); owner && owner->CountsVisits())
+    owner->Visited(ElementsIn(node));
+  return S_OK;
+}
+
+HRESULT CATDOMSetVisitCounter(const CATIDOMNode_var& iNode, CATDOMVisitCounter iCounter) {
+  CATDOMDocument* owner = CATDOMOwnerOf(iNode);
+  if (!owner) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
+  owner->SetVisitCounter(iCounter);
   return S_OK;
 }

@@ -160,15 +160,24 @@ void ForEachDescendantElement(xmlNode* iStart, F iVisit) {
 // list still holds), else by a walk of the tree.
 template <class F>
 void ForEachElementBelow(const CATDOMDocument* d, xmlNode* iStart, F iVisit) {
+  size_t visited = 0;
   if (const CATDOMElementList* parsed = d->ParsedElements()) {
     // The document element is listed first.
     const bool fromDocument = iStart == reinterpret_cast<const xmlNode*>(d->GetXmlDoc());
     if (fromDocument || iStart == (*parsed)[0].node) {
-      parsed->ForEachFrom(fromDocument ? 0 : 1, [&](const CATDOMElementRecord& r) { iVisit(r.name, r.node); });
+      parsed->ForEachFrom(fromDocument ? 0 : 1, [&](const CATDOMElementRecord& r) {
+        ++visited;
+        iVisit(r.name, r.node);
+      });
+      d->Visited(visited);
       return;
     }
   }
-  ForEachDescendantElement(iStart, [&](xmlNode* e) { iVisit(e->ns && e->ns->prefix ? nullptr : e->name, e); });
+  ForEachDescendantElement(iStart, [&](xmlNode* e) {
+    ++visited;
+    iVisit(e->ns && e->ns->prefix ? nullptr : e->name, e);
+  });
+  d->Visited(visited);
 }
 
 HRESULT ElementsByTagName(CATDOMDocument* d, xmlNode* iStart, bool iIncludeStart, const CATUnicodeString& iName,
@@ -248,8 +257,10 @@ HRESULT ElementsByTagNames(CATDOMDocument* d, xmlNode* iParent, const std::vecto
     list->m_nodes.push_back(std::move(h));
   };
   if (iDirectChildrenOnly) {
-    for (xmlNode* c = iParent->children; c; c = c->next)
+    size_t visited = 0;
+    for (xmlNode* c = iParent->children; c; c = c->next, ++visited)
       if (c->type == XML_ELEMENT_NODE && matcher.Matches(c)) add(c);
+    d->Visited(visited);
   } else {
     ForEachElementBelow(d, iParent, [&](const xmlChar* iName, xmlNode* e) {
       if (matcher.Matches(iName, e)) add(e);
@@ -766,6 +777,7 @@ HRESULT GetChildNodes(CATDOMDocument* d, xmlNode* n, CATIDOMNodeList_var& o) {
       list->m_nodes.push_back(h);
     }
   }
+  d->Visited(list->m_nodes.size());
   o = static_cast<CATBaseUnknown*>(list);
   list->Release();
   return S_OK;
@@ -777,22 +789,30 @@ HRESULT HasChildNodes(xmlNode* n, CATBoolean& o) {
 }
 
 HRESULT GetFirstChild(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o) {
-  d->Assign(IsContainer(n) ? n->children : nullptr, o);
+  xmlNode* step = IsContainer(n) ? n->children : nullptr;
+  d->Visited(step ? 1 : 0);
+  d->Assign(step, o);
   return S_OK;
 }
 
 HRESULT GetLastChild(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o) {
-  d->Assign(IsContainer(n) ? n->last : nullptr, o);
+  xmlNode* step = IsContainer(n) ? n->last : nullptr;
+  d->Visited(step ? 1 : 0);
+  d->Assign(step, o);
   return S_OK;
 }
 
 HRESULT GetPreviousSibling(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o) {
-  d->Assign(n->type == XML_ATTRIBUTE_NODE || n->type == XML_DOCUMENT_NODE ? nullptr : n->prev, o);
+  xmlNode* step = n->type == XML_ATTRIBUTE_NODE || n->type == XML_DOCUMENT_NODE ? nullptr : n->prev;
+  d->Visited(step ? 1 : 0);
+  d->Assign(step, o);
   return S_OK;
 }
 
 HRESULT GetNextSibling(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o) {
-  d->Assign(n->type == XML_ATTRIBUTE_NODE || n->type == XML_DOCUMENT_NODE ? nullptr : n->next, o);
+  xmlNode* step = n->type == XML_ATTRIBUTE_NODE || n->type == XML_DOCUMENT_NODE ? nullptr : n->next;
+  d->Visited(step ? 1 : 0);
+  d->Assign(step, o);
   return S_OK;
 }
 

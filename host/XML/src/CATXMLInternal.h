@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CATDOMDirectAccess.h"
 #include "CATIDOMAttr.h"
 #include "CATIDOMCDATASection.h"
 #include "CATIDOMCharacterData.h"
@@ -274,6 +275,13 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
   void SetParsedElements(CATDOMElementList& ioElements) { m_parsedElements.Swap(ioElements); }
   const CATDOMElementList* ParsedElements() const { return m_parsedElements.Empty() ? nullptr : &m_parsedElements; }
   void ElementsChanged() { m_parsedElements.Clear(); }
+  // The counter of the nodes walks over the document pass (CATDOMSetVisitCounter), told of one
+  // walk's nodes.
+  void SetVisitCounter(CATDOMVisitCounter iCounter) { m_visitCounter = iCounter; }
+  bool CountsVisits() const { return m_visitCounter != nullptr; }
+  void Visited(size_t iNodes) const {
+    if (m_visitCounter && iNodes) m_visitCounter(static_cast<unsigned int>(iNodes));
+  }
 
   HRESULT GetDocumentElement(CATIDOMElement_var& oElement) override;
   HRESULT CreateElement(const CATUnicodeString& iTagName, CATIDOMElement_var& oElement) override;
@@ -306,6 +314,7 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
   size_t m_knownCounts = 0;
   bool m_bMayDeclareNamespaces = true;
   CATDOMElementList m_parsedElements;
+  CATDOMVisitCounter m_visitCounter = nullptr;
 };
 
 template <class Itf>

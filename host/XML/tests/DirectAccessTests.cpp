@@ -7,6 +7,8 @@
 #include "CATDOMDirectAccess.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
+#include "CATIDOMNodeList.h"
+#include "CATListOfCATUnicodeString.h"
 #include "TSTTexts.h"
 #include "XMLTestSupport.h"
 
@@ -210,6 +212,102 @@ TEST_F(XMLTest, SubtreesAreReadInDocumentOrderWithoutComponents) {
     EXPECT_NE(AttachedMessage(hr), "");
     EXPECT_EQ(none.m_Text, "");
   }
+}
+
+// The walks a visit counter was told of: how many, and how many nodes they passed in all.
+struct VisitsTold {
+  int walks = 0;
+  unsigned int nodes = 0;
+};
+VisitsTold g_Told;
+void CountVisits(unsigned int iNodes) {
+  ++g_Told.walks;
+  g_Told.nodes += iNodes;
+}
+
+// Each kind of walk over a document with a visit counter tells it the nodes it passed, once (a
+// step from node to node is a walk of one); walks over another document, or after the counter is
+// taken away, tell nothing.
+TEST_F(XMLTest, WalksOverACountedDocumentTellItTheNodesTheyPass) {
+  CATIDOMDocument_var spDoc = ParseText(kDoc), spOther = ParseText(kDoc);
+  ASSERT_EQ(CATDOMSetVisitCounter(spDoc, &CountVisits), S_OK);
+  EXPECT_TRUE(FAILED(CATDOMSetVisitCounter(CATIDOMNode_var(), &CountVisits)));
+  typedef void (*Walk)(const CATIDOMDocument_var&, const CATIDOMElement_var&);
+  struct Case {
+    const char* walk;
+    Walk run;
+    unsigned int nodes;
+    int walks = 1;
+  };
+  // The document's element r holds 8 nodes (text, a comment and 6 elements) and 7 elements below it.
+  const std::vector<Case> cases = {
+      {"search of the document by name",
+       [](const CATIDOMDocument_var& d, const CATIDOMElement_var&) {
+         CATIDOMNodeList_var l;
+         d->GetElementsByTagName("v", l);
+       },
+       8},
+      {"search of an element by name",
+       [](const CATIDOMDocument_var&, const CATIDOMElement_var& r) {
+         CATIDOMNodeList_var l;
+         r->GetElementsByTagName("v", l);
+       },
+       7},
+      {"children by name",
+       [](const CATIDOMDocument_var&, const CATIDOMElement_var& r) {
+         CATIDOMNodeList_var l;
+         r->GetChildElementsByTagName("v", l);
+       },
+       8},
+      {"list of children",
+       [](const CATIDOMDocument_var&, const CATIDOMElement_var& r) {
+         CATIDOMNodeList_var l;
+         r->GetChildNodes(l);
+       },
+       8},
+      {"steps to a child and its sibling",
+       [](const CATIDOMDocument_var&, const CATIDOMElement_var& r) {
+         CATIDOMNode_var first, second;
+         r->GetFirstChild(first);
+         first->GetNextSibling(second);
+       },
+       2, 2},
+      {"direct read of children",
+       [](const CATIDOMDocument_var&, const CATIDOMElement_var& r) {
+         CATListValCATBaseUnknown_var found;
+         CATDOMGetChildElements(r, "v", "", "", found);
+       },
+       8},
+      {"direct read of children's data",
+       [](const CATIDOMDocument_var&, const CATIDOMElement_var& r) {
+         CATListValCATUnicodeString values;
+         CATDOMGetChildElementData(r, "v", "name", &values, nullptr);
+       },
+       8},
+      {"read of the subtree",
+       [](const CATIDOMDocument_var&, const CATIDOMElement_var& r) {
+         SubtreeTranscript transcript;
+         CATDOMReadSubtree(r, transcript);
+       },
+       8},
+  };
+  CATIDOMElement_var spRoot, spOtherRoot;
+  ASSERT_EQ(spDoc->GetDocumentElement(spRoot), S_OK);
+  ASSERT_EQ(spOther->GetDocumentElement(spOtherRoot), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.walk);
+    g_Told = VisitsTold();
+    c.run(spDoc, spRoot);
+    EXPECT_EQ(g_Told.walks, c.walks);
+    EXPECT_EQ(g_Told.nodes, c.nodes);
+    g_Told = VisitsTold();
+    c.run(spOther, spOtherRoot);
+    EXPECT_EQ(g_Told.walks, 0);
+  }
+  ASSERT_EQ(CATDOMSetVisitCounter(spRoot, nullptr), S_OK);
+  g_Told = VisitsTold();
+  for (const Case& c : cases) c.run(spDoc, spRoot);
+  EXPECT_EQ(g_Told.walks, 0);
 }
 
 }  // namespace

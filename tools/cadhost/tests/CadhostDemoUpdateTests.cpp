@@ -2189,7 +2189,8 @@ TEST_F(CadhostDemoUnansweredUploadTest, AnUploadAndItsReadBackPastTheTimeOutAreN
 }
 
 // What one request read of the PDM before an action writes, as it went over the wire: "item
-// NUMBER" for a query or a count of items by their part number, "file KEY" for each item a read
+// NUMBER" for a query or a count of items by their part number (or by a pattern of part numbers,
+// "item P-30*"), "file KEY" for each item a read
 // of the file data names (the update's file-data request "UpdateAfterFileUpload" writes); nothing
 // for any other request.
 static std::vector<std::string> ReadsOf(const std::string& iHttpRequest) {
@@ -2210,9 +2211,11 @@ static std::vector<std::string> ReadsOf(const std::string& iHttpRequest) {
 }
 
 // The read before write of one update in BOM mode, counted on the wire (read-once.qkts: the drive
-// unit checked out, a third bolt added): the drive unit's item, its bolt's item and the file data
-// of both, each read once, the file data in one request, though the update leaves out documents
-// and then its synchronization checks the structure it sends.
+// unit checked out, a third bolt and the housing added): the items of the drive unit, its bolt
+// and the housing and the file data of all three, each read once, though the update leaves out
+// documents and then its synchronization checks the structure it sends: the file data in one
+// request, the items in one query per class, the bolt's and the housing's models (P-301 and
+// P-300) by their numbers' common beginning.
 TEST_F(CadhostDemoUpdateTest, AnUpdateReadsEachItemAndFileOnceBeforeItWrites) {
   TSTAnswerDropProxy proxy(m_server.Port(), "(a marker no request holds)");
   ASSERT_GT(proxy.Port(), 0);
@@ -2236,7 +2239,7 @@ TEST_F(CadhostDemoUpdateTest, AnUpdateReadsEachItemAndFileOnceBeforeItWrites) {
     reads.insert(reads.end(), read.begin(), read.end());
   }
   std::sort(reads.begin(), reads.end());
-  EXPECT_THAT(reads, ::testing::ElementsAre("file D-200", "file D-301", "item A-200", "item P-301"));
+  EXPECT_THAT(reads, ::testing::ElementsAre("file D-200", "file D-300", "file D-301", "item A-200", "item P-30*"));
   EXPECT_EQ(fileDataReads, 1u);
   // The bolt reached the PDM's bill of material.
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}{P-301.3}");

@@ -326,10 +326,7 @@ class DemoShell {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("QKT_", 0) != 0) env.push_back(*e);
-    env.insert(env.end(), iEnv.begin(), iEnv.end());
+    std::vector<std::string> env = TSTChildEnvironment(iEnv);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(nullptr);
