@@ -2,7 +2,6 @@
 // query dialog as its part picker, and to the external program (argument vector, credentials
 // through its standard input, no secret on its command line or in any file).
 #include <dirent.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "TSTFolderWatch.h"
 #include "CATFrmWindow.h"
 #include "TSTBuildPaths.h"
 #include "CATProcess.h"
@@ -174,9 +174,8 @@ TEST_F(QueryExternalTest, TheProgramGetsSevenArgumentsAndTheSecretsOnlyThroughIt
   ASSERT_NE(pDialog, nullptr);
   Query(pDialog, Obj("P-1") + Obj("P-2"));
   const std::string url = "127.0.0.1:" + std::to_string(m_Server.Port());
-  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, m_ExMap.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  TSTFolderWatch watch(m_ExMap.Path());
+  ASSERT_TRUE(watch.Watching());
   struct Case {
     const char* name;
     std::vector<int> selected;
@@ -233,15 +232,7 @@ TEST_F(QueryExternalTest, TheProgramGetsSevenArgumentsAndTheSecretsOnlyThroughIt
     EXPECT_EQ(got[9], "loginXml length: " + std::to_string(std::string("<login a=\"1\">\n<b>x</b></login>").size()));
     EXPECT_EQ(record.find("s3cr3t-pw"), std::string::npos);
   }
-  std::vector<std::string> made;
-  alignas(inotify_event) char buffer[8192];
-  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
-    for (char* p = buffer; p < buffer + n;) {
-      const inotify_event* event = reinterpret_cast<const inotify_event*>(p);
-      if (event->len > 0) made.push_back(event->name);
-      p += sizeof(inotify_event) + event->len;
-    }
-  (void)::close(watch);
+  const std::vector<std::string> made = watch.NamesMade();
   for (const std::string& name : made) {
     EXPECT_EQ(name.find("QktExternal"), std::string::npos) << name;
     EXPECT_EQ(name.find("Credentials"), std::string::npos) << name;

@@ -2,7 +2,6 @@
 // scripts/query.cadhost against the loopback PDM service of scripts/service.script and compares
 // every printout with its golden file; a difference, a failed statement or an unexpected box
 // ends the script with exit code 1.
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TSTFolderWatch.h"
 #include "PdmServer.h"
 #include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
@@ -74,9 +74,8 @@ TEST(QueryScripts, TheExternalProgramGetsItsCredentialsWithoutAFileInTheExchange
   ASSERT_TRUE(server.Start(0, &error)) << error;
   const std::string record = folder.File("external-run.txt"), refused = folder.File("refused-pipes.txt");
   const char* asanOptions = std::getenv("ASAN_OPTIONS");
-  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, exMap.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  TSTFolderWatch watch(exMap.Path());
+  ASSERT_TRUE(watch.Watching());
   const TSTProgramRun run = TSTRunProgram(
       CADHOST_PROGRAM, {"--script", kQueryScripts + "external.cadhost", "--strict"}, "",
       {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(server.Port()),
@@ -92,15 +91,7 @@ TEST(QueryScripts, TheExternalProgramGetsItsCredentialsWithoutAFileInTheExchange
   std::string recorded;
   for (int i = 0; i < 600 && (recorded = ReadTextFile(record)).find("end\n") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::vector<std::string> made;
-  alignas(inotify_event) char buffer[65536];
-  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
-    for (char* p = buffer; p < buffer + n;) {
-      const inotify_event* event = reinterpret_cast<const inotify_event*>(p);
-      if (event->len > 0) made.push_back(event->name);
-      p += sizeof(inotify_event) + event->len;
-    }
-  (void)::close(watch);
+  const std::vector<std::string> made = watch.NamesMade();
   const std::string url = "http://127.0.0.1:" + std::to_string(server.Port());
   // The login XML the session built (not empty), with the password "secret".
   const std::string head = "arg 0: " + std::string(QKT_EXTERNAL_PROGRAM) + "\narg 1: " + url +

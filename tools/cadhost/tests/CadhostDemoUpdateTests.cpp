@@ -1,7 +1,6 @@
 // Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 
 #include <gmock/gmock.h>
 
+#include "TSTFolderWatch.h"
 #include "PdmDataset.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
@@ -471,20 +471,11 @@ TEST_F(CadhostDemoFileModeUpdateTest, TheLoginAndTheUpdateWorkOnAnExchangeMapTha
                       // The sanitizer build's runtime otherwise insists on coming first.
                       "ASAN_OPTIONS=" + std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0"});
   // Every name made in the exchange map while the story runs.
-  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, xmap.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  TSTFolderWatch watch(xmap);
+  ASSERT_TRUE(watch.Watching());
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/file-mode.qkts", "--strict"}, "",
                                           environment, m_folder.Path(), 240);
-  std::vector<std::string> made;
-  alignas(inotify_event) char buffer[65536];
-  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
-    for (char* p = buffer; p < buffer + n;) {
-      const inotify_event* event = reinterpret_cast<const inotify_event*>(p);
-      if (event->len > 0) made.push_back(event->name);
-      p += sizeof(inotify_event) + event->len;
-    }
-  (void)::close(watch);
+  const std::vector<std::string> made = watch.NamesMade();
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("Operation not permitted")));
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
