@@ -78,7 +78,7 @@ int EnvInt(const char* iName, int iDefault) {
 // ---- What a step is ------------------------------------------------------------------------
 
 enum class Kind { Login, Logout, Restart, Expand, Load, CheckOut, CheckIn, Move, Rename, Update, Revise, Promote,
-                  Paste, DeleteLine };
+                  Paste, DeleteLine, AddInstance, SaveAs };
 
 enum class FaultKind { None, Drop, HoldAndKill, Reshape, Delay };
 
@@ -112,6 +112,8 @@ const char* KindName(Kind iKind) {
     case Kind::Promote: return "promote";
     case Kind::Paste: return "paste";
     case Kind::DeleteLine: return "delete-line";
+    case Kind::AddInstance: return "add-instance";
+    case Kind::SaveAs: return "save-as";
   }
   return "?";
 }
@@ -458,9 +460,21 @@ class World {
       *ioLog += "(no PDM window)\n";
       return false;
     }
+    // The window's title follows its root's label, which tells who holds the gearbox.
+    std::vector<std::string> titles{ioActor.window};
+    for (const char* holder : {"", " (The object is checked out by demo.)", " (The object is checked out by other.)"})
+      titles.push_back("A-100, Gearbox" + std::string(holder) + " (logged in as " + ioActor.user + ")");
     std::string told;
-    const bool typed = Type(ioActor, "switch-window " + Quoted(ioActor.window) + "\nprint window\n", &told, false);
-    if (!typed || told.find("\nline ") != std::string::npos || told.rfind("line ", 0) == 0) {
+    bool found = false;
+    for (const std::string& title : titles) {
+      const bool typed = Type(ioActor, "switch-window " + Quoted(title) + "\nprint window\n", &told, false);
+      if (!typed) return false;
+      if (told.find("\nline ") == std::string::npos && told.rfind("line ", 0) != 0) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
       *ioLog += told;
       return false;
     }
@@ -559,9 +573,11 @@ class Walk {
       valid = {Kind::Expand, Kind::Load, Kind::CheckOut, Kind::CheckOut, Kind::CheckIn, Kind::Revise, Kind::Promote,
                Kind::Paste, Kind::DeleteLine, Kind::Logout, Kind::Restart};
       if (a.loaded) {
-        for (int k = 0; k < (a.pending.empty() ? 1 : 5); ++k) valid.push_back(Kind::Update);
-        for (int k = 0; k < 3; ++k) valid.push_back(Kind::Move);
-        valid.push_back(Kind::Rename);
+        for (int k = 0; k < (a.pending.empty() ? 1 : 8); ++k) valid.push_back(Kind::Update);
+        for (int k = 0; k < 6; ++k) valid.push_back(Kind::Move);
+        for (int k = 0; k < 2; ++k) valid.push_back(Kind::Rename);
+        valid.push_back(Kind::AddInstance);
+        valid.push_back(Kind::SaveAs);
         for (int k = 0; k < 3; ++k) valid.push_back(Kind::Update);
         valid.push_back(Kind::CheckIn);
       } else {
@@ -617,6 +633,18 @@ class Walk {
       case Kind::Update:
         s.versions = Chance(0.3);
         break;
+      case Kind::AddInstance:
+        // An instance of an existing part: a bolt in the drive unit, a housing in the gearbox.
+        s.path = Chance(0.5) ? "A-200.1" : ".";
+        s.value = s.path == "." ? "P-300.CATPart" : "P-301.CATPart";
+        break;
+      case Kind::SaveAs:
+        // A copy of a part's file saved under a name of its own (as CATIA's Save As does), still
+        // carrying the part's number, put into the gearbox.
+        s.item = Chance(0.5) ? "P-300" : "P-301";
+        s.value = s.item + "-saved" + std::to_string(Pick(3) + 1) + ".CATPart";
+        s.path = ".";
+        break;
       case Kind::Load:
         s.yes = Chance(0.5);
         break;
@@ -624,8 +652,9 @@ class Walk {
         break;
     }
     // An edit of a document whose item the user does not hold is mostly preceded by its check-out.
-    if (s.kind == Kind::Move || s.kind == Kind::Rename) {
+    if (s.kind == Kind::Move || s.kind == Kind::Rename || s.kind == Kind::AddInstance || s.kind == Kind::SaveAs) {
       static const std::map<std::string, std::string> kItemOfEdit = {
+          {"add-instance .", "A-100"}, {"add-instance A-200.1", "A-200"}, {"save-as .", "A-100"},
           {"move A-200.1", "A-100"},        {"move P-300.1", "A-100"},         {"move A-200.1/P-301.1", "A-200"},
           {"move A-200.1/P-301.2", "A-200"}, {"rename .", "A-100"},            {"rename A-200.1", "A-200"},
           {"rename P-300.1", "P-300"},       {"rename A-200.1/P-301.1", "P-301"}};
@@ -633,7 +662,7 @@ class Walk {
       bool held = false;
       for (const auto& [key, seen] : m_last.items)
         if (seen.number == item && seen.supersededBy.empty() && seen.fileName.empty() && seen.lockedBy == a.user) held = true;
-      if (!held && Chance(0.7)) {
+      if (!held && Chance(0.9)) {
         s = Step();
         s.actor = static_cast<int>(&a - &m_world->Actors()[0]);
         s.kind = Kind::CheckOut;
@@ -798,6 +827,19 @@ class Walk {
       case Kind::Move:
         if (!a.loaded) return "";
         return "switch-window " + std::string(kProductWindow) + "\nproduct move " + s.path + " " + Expanded(s.value) + "\n";
+      case Kind::AddInstance:
+        if (!a.loaded) return "";
+        return "switch-window " + std::string(kProductWindow) + "\nproduct add-instance " + s.path + " " + s.value + "\n";
+      case Kind::SaveAs: {
+        if (!a.loaded) return "";
+        const std::string from = a.xmap + "/" + s.item + ".CATPart", to = a.xmap + "/" + s.value;
+        if (::access(from.c_str(), F_OK) != 0 || ::access(to.c_str(), F_OK) == 0) return "";
+        std::error_code error;
+        std::filesystem::copy_file(from, to, error);
+        if (error) return "";
+        a.transcript += "# (the user saves a copy of " + s.item + ".CATPart as " + s.value + ")\n";
+        return "switch-window " + std::string(kProductWindow) + "\nproduct add-instance " + s.path + " " + s.value + "\n";
+      }
       case Kind::Rename:
         if (!a.loaded) return "";
         return "switch-window " + std::string(kProductWindow) + "\nproduct set-property " + s.path + " nomenclature " +
@@ -874,6 +916,10 @@ class Walk {
           const size_t slash = s.path.rfind('/');
           const std::string document = slash == std::string::npos ? "A-100.CATProduct" : "A-200.CATProduct";
           const std::string instance = slash == std::string::npos ? s.path : s.path.substr(slash + 1);
+          // A later move of the instance replaces the earlier one.
+          a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
+                                         [&](const Edit& e) { return e.document == document && e.instance == instance; }),
+                          a.pending.end());
           a.pending.push_back({document, instance, s.value});
         }
         break;
@@ -883,7 +929,11 @@ class Walk {
                                                                           {"A-200.1", "A-200.CATProduct"},
                                                                           {"P-300.1", "P-300.CATPart"},
                                                                           {"A-200.1/P-301.1", "P-301.CATPart"}};
-          a.pending.push_back({kDocuments.at(s.path), "", s.value});
+          const std::string document = kDocuments.at(s.path);
+          a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
+                                         [&](const Edit& e) { return e.document == document && e.instance.empty(); }),
+                          a.pending.end());
+          a.pending.push_back({document, "", s.value});
         }
         break;
       default:
@@ -1163,7 +1213,7 @@ std::vector<Step> Shrink(const std::vector<Step>& iSteps, int iProperty, unsigne
 }
 
 // The seeds CI walks.
-const unsigned kCiSeeds[] = {3, 4, 9};
+const unsigned kCiSeeds[] = {2, 5, 6};
 
 // One walk of the seed given, or, when QKT_WALK_SEED is set, the walks the environment asks for
 // (in the first instance only).
@@ -1198,7 +1248,6 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
                     << broken.evidence << "\n\nThe steps as session statements of each host:\n"
                     << transcripts << "\nWhat the hosts told in the walk as drawn (its end):\n"
                     << walk.Log().substr(walk.Log().size() > 20000 ? walk.Log().size() - 20000 : 0);
-      return;
     }
   }
 };
