@@ -80,7 +80,7 @@ int EnvInt(const char* iName, int iDefault) {
 enum class Kind { Login, Logout, Restart, Expand, Load, CheckOut, CheckIn, Move, Rename, Update, Revise, Promote,
                   Paste, DeleteLine, AddInstance, SaveAs };
 
-enum class FaultKind { None, Drop, HoldAndKill, Reshape, Delay };
+enum class FaultKind { None, Drop, HoldAndKill, Reshape, Delay, UploadAnswerLost };
 
 struct Step {
   int actor = 0;
@@ -127,6 +127,7 @@ std::string FaultText(const Step& iStep) {
       return "the download answer announcing " + std::to_string(iStep.announced) + " bytes " +
              (iStep.announced < 0 ? "fewer" : "more") + " than it carries";
     case FaultKind::Delay: return "the answer of '" + iStep.marker + "' late, past the time-out";
+    case FaultKind::UploadAnswerLost: return "the uploads reach the PDM, their answers time out";
   }
   return "";
 }
@@ -269,6 +270,12 @@ std::vector<double> Numbers(const std::string& iText) {
   return numbers;
 }
 
+const char* PropertyName(int iProperty) {
+  static const char* const kNames[] = {"the walk itself (a host crashed or could not start)", "no edit lost", "records true",
+                                       "model equals bill of material", "one identity", "locks", "told as it went"};
+  return iProperty >= 0 && iProperty <= 6 ? kNames[iProperty] : "?";
+}
+
 // ---- One host --------------------------------------------------------------------------------
 
 struct Edit {
@@ -289,6 +296,7 @@ struct Actor {
   std::vector<std::string> labels;  // its rows as paths of labels
   std::vector<Edit> pending;        // edits of this session no update reported sent yet
   std::string transcript;           // every statement typed, for the printout of a failure
+  bool lost = false;                // the host ended, or hung, before a statement was through
 };
 
 // The host shell's printout of one PDM window ("print window"): its name and the paths of its rows.
@@ -412,13 +420,23 @@ class World {
             "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/schema.xml", "QKT_XMAP=" + iActor.xmap,
             "QKT_SOAP_CLIENT_CALL_PATH=" + TSTStoryProgram("soapclient"),
             "QKT_FILE_CLIENT_CALL_PATH=" + TSTStoryProgram("transceiver"), "QKT_DEMO_PASSWORD=" + std::string(kDemoPassword),
-            "QKT_SOAP_CONNECT_TIMEOUT=8", "QKT_SOAP_SEND_TIMEOUT=8", "QKT_SOAP_RECV_TIMEOUT=8"};
+            "QKT_SOAP_CONNECT_TIMEOUT=8", "QKT_SOAP_SEND_TIMEOUT=8", "QKT_SOAP_RECV_TIMEOUT=8",
+            "QKT_TRANSCEIVER_SCRIPT=" + TransferScript(iActor)};
+  }
+  // The file that tells the actor's transfer program how to answer (empty: as it went).
+  std::string TransferScript(const Actor& iActor) const { return m_folder.File("transfer-" + iActor.name); }
+  // The actor's uploads of the files of these keys reach the PDM, and their answers say they timed out.
+  void LoseUploadAnswers(const Actor& iActor, const std::vector<std::string>& iKeys) const {
+    std::string script;
+    for (const std::string& key : iKeys) script += "result=" + key + "|ERROR|the answer of the PDM timed out\n";
+    (void)WriteTextFile(TransferScript(iActor), script);
   }
 
   // Starts the actor's host (a host that ran before is gone by then).
   bool Start(Actor& ioActor) {
     ioActor.shell = std::make_unique<DemoShell>(std::vector<std::string>{"--go-on"}, Environment(ioActor), m_folder.Path());
     ioActor.read = 0;
+    ioActor.lost = false;
     ioActor.loggedIn = ioActor.windowOpen = ioActor.loaded = false;
     ioActor.pending.clear();
     ioActor.transcript += "# (" + ioActor.name + " started)\n";
@@ -436,6 +454,7 @@ class World {
     const size_t end = ok ? out.find("> " + mark + "\n", ioActor.read) : out.size();
     *oTold = out.substr(ioActor.read, end - ioActor.read);
     ioActor.read = ok ? end + mark.size() + 3 : out.size();
+    if (!ok) ioActor.lost = true;
     return ok;
   }
 
@@ -451,6 +470,7 @@ class World {
     const size_t end = ok ? out.find("> " + mark + "\n", ioActor.read) : out.size();
     *oTold = out.substr(ioActor.read, end - ioActor.read);
     ioActor.read = ok ? end + mark.size() + 3 : out.size();
+    if (!ok) ioActor.lost = true;
     return ok;
   }
 
@@ -681,7 +701,9 @@ class Walk {
         {Kind::Load, {":download>", "getFilteredModelsForPartSet"}},
     };
     const auto markers = kMarkers.find(s.kind);
-    if (markers != kMarkers.end() && Chance(0.3)) {
+    if (s.kind == Kind::Update && Chance(0.15)) {
+      s.fault = FaultKind::UploadAnswerLost;
+    } else if (markers != kMarkers.end() && Chance(0.3)) {
       s.marker = markers->second[static_cast<size_t>(Pick(static_cast<int>(markers->second.size())))];
       const int kind = Pick(10);
       if (s.marker == ":download>" && kind < 4) {
@@ -778,13 +800,21 @@ class Walk {
     std::string told;
     if (ioStep.fault == FaultKind::None) {
       m_world->Type(a, statements, &told);
+    } else if (ioStep.fault == FaultKind::UploadAnswerLost) {
+      std::vector<std::string> keys;
+      for (const auto& [key, item] : m_last.items)
+        if (!item.fileName.empty()) keys.push_back(key);
+      m_world->LoseUploadAnswers(a, keys);
+      m_world->Type(a, statements, &told);
+      m_world->LoseUploadAnswers(a, {});
     } else {
       switch (ioStep.fault) {
         case FaultKind::Drop: a.proxy->Arm(ioStep.marker, TSTFaultProxy::Fault::Drop); break;
         case FaultKind::HoldAndKill: a.proxy->Arm(ioStep.marker, TSTFaultProxy::Fault::Hold); break;
         case FaultKind::Reshape: a.proxy->Arm(ioStep.marker, TSTFaultProxy::Fault::Reshape, ioStep.announced); break;
         case FaultKind::Delay: a.proxy->Arm(ioStep.marker, TSTFaultProxy::Fault::Delay, 0, 10000); break;
-        case FaultKind::None: break;
+        case FaultKind::None:
+        case FaultKind::UploadAnswerLost: break;
       }
       const int firedBefore = a.proxy->Fired();
       if (ioStep.fault == FaultKind::HoldAndKill) {
@@ -972,9 +1002,12 @@ class Walk {
         if (m_versionsEverSeen.insert(key + "|" + version.first).second && step.kind == Kind::Update)
           m_versionsFromUpdates.insert(key + "|" + version.first);  // not a revise's copy
 
-    // A host that ended by itself.
+    // A host that ended by itself, or hung.
     for (Actor& a : m_world->Actors()) {
       if (!a.shell) continue;
+      if (a.lost)
+        Break(0, iStep, a.name + "'s host ended or stopped answering; its last words:\n" +
+                            a.shell->Output().substr(a.shell->Output().size() > 3000 ? a.shell->Output().size() - 3000 : 0));
       const std::string& out = a.shell->Output();
       for (const char* crash : {"AddressSanitizer", "runtime error:", "Segmentation fault", "terminate called"})
         if (out.find(crash) != std::string::npos) Break(0, iStep, a.name + "'s host crashed: " + crash);
@@ -1190,7 +1223,7 @@ class Walk {
 // Drops steps (not the first logins) while the walk still breaks the same property, within the
 // time given.
 std::vector<Step> Shrink(const std::vector<Step>& iSteps, int iProperty, unsigned iSeed, int iSeconds, Broken* ioBroken,
-                         std::string* oTranscripts) {
+                         std::string* oTranscripts, std::string* oLog) {
   std::vector<Step> steps = iSteps;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
   for (size_t chunk = std::max<size_t>(1, (steps.size() - kActorCount) / 2); chunk >= 1; chunk /= 2) {
@@ -1203,6 +1236,7 @@ std::vector<Step> Shrink(const std::vector<Step>& iSteps, int iProperty, unsigne
         steps = std::vector<Step>(walk.Steps().begin(), walk.Steps().end());
         *ioBroken = broken;
         *oTranscripts = walk.Transcripts();
+        *oLog = walk.Log();
       } else {
         at += chunk;
       }
@@ -1213,7 +1247,7 @@ std::vector<Step> Shrink(const std::vector<Step>& iSteps, int iProperty, unsigne
 }
 
 // The seeds CI walks.
-const unsigned kCiSeeds[] = {2, 5, 6};
+const unsigned kCiSeeds[] = {2, 9, 1};
 
 // One walk of the seed given, or, when QKT_WALK_SEED is set, the walks the environment asks for
 // (in the first instance only).
@@ -1235,19 +1269,19 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
                             walk.Log() + "\n\n" + walk.Transcripts() + "\nbroken: " + std::to_string(broken.property) +
                                 " at " + std::to_string(broken.step) + "\n" + broken.evidence + "\n");
       if (!broken.broken) continue;
-      std::string transcripts = walk.Transcripts();
+      std::string transcripts = walk.Transcripts(), log = walk.Log();
       std::vector<Step> shrunk = walk.Steps();
       if (broken.property > 0 && shrinkSeconds > 0) {
         Broken after = broken;
-        shrunk = Shrink(walk.Steps(), broken.property, seed, shrinkSeconds, &after, &transcripts);
+        shrunk = Shrink(walk.Steps(), broken.property, seed, shrinkSeconds, &after, &transcripts, &log);
         broken = after;
       }
       ADD_FAILURE() << "the walk of seed " << seed << " (" << steps << " steps) broke property " << broken.property
-                    << " at step " << broken.step << " of " << walk.Steps().size() << " (shrunk to " << shrunk.size()
+                    << " (" << PropertyName(broken.property) << ") at step " << broken.step << " of " << walk.Steps().size() << " (shrunk to " << shrunk.size()
                     << " steps):\n"
                     << broken.evidence << "\n\nThe steps as session statements of each host:\n"
-                    << transcripts << "\nWhat the hosts told in the walk as drawn (its end):\n"
-                    << walk.Log().substr(walk.Log().size() > 20000 ? walk.Log().size() - 20000 : 0);
+                    << transcripts << "\nWhat the hosts told (the end of the shortest walk that broke it):\n"
+                    << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
     }
   }
 };
