@@ -216,7 +216,7 @@ double Number(const std::string& iText, bool* ioOk) {
 
 // An instance of a model file: its part number, whether it shows, its placement's translation.
 struct ModelInstance {
-  std::string partNumber;
+  std::string partNumber, file;
   bool shown = true;
   double x = 0, y = 0, z = 0;
   std::string position;
@@ -244,6 +244,7 @@ Model ReadModel(const std::string& iText) {
     const std::string element = m->str(0);
     ModelInstance i;
     i.partNumber = Attribute(element, "partNumber");
+    i.file = Attribute(element, "file");
     i.shown = Attribute(element, "show") != "0";
     i.position = Attribute(element, "position");
     std::istringstream in(i.position);
@@ -525,7 +526,10 @@ bool ToldNoFailure(const std::string& iTold) {
 
 class Walk {
  public:
-  Walk(unsigned iSeed, int iSteps) : m_steps(iSteps), m_random(iSeed) {}
+  // iLeaveOut: actions never drawn (names separated by commas), unless QKT_WALK_LEAVE_OUT names others.
+  Walk(unsigned iSeed, int iSteps, std::string iLeaveOut = "") : m_steps(iSteps), m_random(iSeed), m_leaveOut(std::move(iLeaveOut)) {
+    if (const char* leaveOut = std::getenv("QKT_WALK_LEAVE_OUT")) m_leaveOut = leaveOut;
+  }
 
   // Runs a walk drawn from the seed; the steps it took are kept (Steps()).
   Broken RunDrawn() { return Run(nullptr); }
@@ -605,8 +609,8 @@ class Walk {
       }
     }
     // Actions left out (QKT_WALK_LEAVE_OUT, names separated by commas): to look past a fault known.
-    if (const char* leaveOut = std::getenv("QKT_WALK_LEAVE_OUT")) {
-      const std::string names = std::string(",") + leaveOut + ",";
+    if (!m_leaveOut.empty()) {
+      const std::string names = "," + m_leaveOut + ",";
       std::vector<Kind> kept;
       for (Kind k : valid)
         if (names.find(std::string(",") + KindName(k) + ",") == std::string::npos) kept.push_back(k);
@@ -1087,13 +1091,24 @@ class Walk {
 
     // 3: model equals bill of material; one line per pair.
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> pairs;
+    // A line made in a PDM window (it names no instance) where the pair has a line already: an
+    // update may give a part a line per instance, a paste adds nothing the PDM lacked.
+    std::set<std::pair<std::string, std::string>> windowLines;
     for (const auto& [key, r] : seen.relations)
-      if (r.cls == "Part BOM") pairs[{r.left, r.right}].push_back(key);
+      if (r.cls == "Part BOM") {
+        pairs[{r.left, r.right}].push_back(key);
+        if (!r.info.count("CatiaInstanceName") && !r.info.count("CatiaInstanceNames")) windowLines.insert({r.left, r.right});
+      }
     for (const auto& [pair, keys] : pairs)
-      if (keys.size() > 1) {
+      if (keys.size() > 1 && windowLines.count(pair)) {
         const auto l = seen.items.find(pair.first), r = seen.items.find(pair.second);
+        std::string lines;
+        for (const std::string& key : keys) {
+          lines += "\n  " + key + ":";
+          for (const auto& [name, value] : seen.relations.at(key).info) lines += " " + name + "=" + value;
+        }
         Break(3, iStep, "the PDM holds " + std::to_string(keys.size()) + " lines " + (l != seen.items.end() ? l->second.number : pair.first) +
-                            " -> " + (r != seen.items.end() ? r->second.number : pair.second) + " (" + keys.front() + ", " + keys.back() + ")");
+                            " -> " + (r != seen.items.end() ? r->second.number : pair.second) + lines);
       }
     for (const auto& [key, item] : seen.items) {
       if (item.cls != "Assembly" || !item.supersededBy.empty()) continue;
@@ -1178,6 +1193,23 @@ class Walk {
         Break(4, iStep, "the newest file of " + key + " (number " + item.number + ", \"" + item.fileName + "\", saved by " +
                             item.savedBy.back() + ") carries the part number " + model.partNumber);
     }
+    // A model an update sent names, for each part number, the file the PDM holds for that part.
+    std::map<std::string, std::string> fileOfNumber;  // current parts' numbers -> their CATIA file's name
+    for (const auto& [key, item] : seen.items)
+      if (item.supersededBy.empty() && item.fileName.empty() && !item.number.empty())
+        if (const ItemSeen* file = FileOf(seen, key)) fileOfNumber[item.number] = file->fileName;
+    for (const auto& [key, item] : seen.items) {
+      if (item.versions.empty() || !item.supersededBy.empty() || item.fileName.find(".CATProduct") == std::string::npos) continue;
+      if (!m_versionsFromUpdates.count(key + "|" + item.versions.back().first)) continue;
+      const Model model = ReadModel(ReadTextFile(item.versions.back().second));
+      for (const auto& [name, instance] : model.instances) {
+        const auto held = fileOfNumber.find(instance.partNumber);
+        if (held != fileOfNumber.end() && !instance.file.empty() && held->second != instance.file)
+          Break(4, iStep, "the newest model of " + item.number + " (" + key + ", \"" + item.fileName + "\", saved by " +
+                              item.savedBy.back() + ") names \"" + instance.file + "\" for its instance " + name + " of " +
+                              instance.partNumber + ", whose file in the PDM is \"" + held->second + "\"");
+      }
+    }
     for (const auto& [key, item] : seen.items) {
       if (item.supersededBy.empty()) continue;
       const auto before = m_superseded.find(key);
@@ -1208,6 +1240,7 @@ class Walk {
 
   int m_steps;
   std::mt19937 m_random;
+  std::string m_leaveOut;
   World* m_world = nullptr;
   std::vector<Step> m_taken;
   std::string m_told, m_log, m_transcripts;
@@ -1223,14 +1256,14 @@ class Walk {
 // Drops steps (not the first logins) while the walk still breaks the same property, within the
 // time given.
 std::vector<Step> Shrink(const std::vector<Step>& iSteps, int iProperty, unsigned iSeed, int iSeconds, Broken* ioBroken,
-                         std::string* oTranscripts, std::string* oLog) {
+                         std::string* oTranscripts, std::string* oLog, const std::string& iLeaveOut) {
   std::vector<Step> steps = iSteps;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(iSeconds);
   for (size_t chunk = std::max<size_t>(1, (steps.size() - kActorCount) / 2); chunk >= 1; chunk /= 2) {
     for (size_t at = kActorCount; at < steps.size() && std::chrono::steady_clock::now() < limit;) {
       std::vector<Step> fewer(steps.begin(), steps.begin() + static_cast<long>(at));
       fewer.insert(fewer.end(), steps.begin() + static_cast<long>(std::min(steps.size(), at + chunk)), steps.end());
-      Walk walk(iSeed, 0);
+      Walk walk(iSeed, 0, iLeaveOut);
       const Broken broken = walk.Replay(fewer);
       if (broken.broken && broken.property == iProperty) {
         steps = std::vector<Step>(walk.Steps().begin(), walk.Steps().end());
@@ -1253,7 +1286,7 @@ const unsigned kCiSeeds[] = {2, 9, 1};
 // (in the first instance only).
 class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface<unsigned> {
  protected:
-  void Walks(unsigned iSeed, int iSteps) {
+  void Walks(unsigned iSeed, int iSteps, const std::string& iLeaveOut = "") {
     const bool asked = std::getenv("QKT_WALK_SEED") != nullptr;
     if (asked && iSeed != kCiSeeds[0]) GTEST_SKIP() << "QKT_WALK_SEED is set: the first instance walks its seeds";
     const unsigned first = asked ? static_cast<unsigned>(EnvInt("QKT_WALK_SEED", 1)) : iSeed;
@@ -1262,7 +1295,7 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
     const int shrinkSeconds = EnvInt("QKT_WALK_SHRINK_SECONDS", 240);
     for (int k = 0; k < seeds; ++k) {
       const unsigned seed = first + static_cast<unsigned>(k);
-      Walk walk(seed, steps);
+      Walk walk(seed, steps, iLeaveOut);
       Broken broken = walk.RunDrawn();
       if (const char* log = std::getenv("QKT_WALK_LOG"))
         (void)WriteTextFile(std::string(log) + "." + std::to_string(seed),
@@ -1273,7 +1306,7 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
       std::vector<Step> shrunk = walk.Steps();
       if (broken.property > 0 && shrinkSeconds > 0) {
         Broken after = broken;
-        shrunk = Shrink(walk.Steps(), broken.property, seed, shrinkSeconds, &after, &transcripts, &log);
+        shrunk = Shrink(walk.Steps(), broken.property, seed, shrinkSeconds, &after, &transcripts, &log, iLeaveOut);
         broken = after;
       }
       ADD_FAILURE() << "the walk of seed " << seed << " (" << steps << " steps) broke property " << broken.property
@@ -1293,6 +1326,16 @@ TEST_P(CadhostWalkTest, GeneratedSessionsOfTwoUsersKeepWhatMustAlwaysHold) {
   Walks(GetParam(), 12);
 #else
   Walks(GetParam(), 20);
+#endif
+}
+
+// A walk of the gearbox's own structure: loads, check-outs and check-ins, instances added, copies
+// saved under names of their own and put into the gearbox, updates (with their faults).
+TEST_P(CadhostWalkTest, GeneratedUpdatesOfTheGearboxKeepOneIdentityPerDocument) {
+#ifdef QKT_WALK_SHORT
+  GTEST_SKIP() << "the sanitizer build walks the first seed of the walk of every action only";
+#else
+  Walks(GetParam() + 3999, 30, "paste,revise,promote,delete-line,logout,restart,rename,move");
 #endif
 }
 
