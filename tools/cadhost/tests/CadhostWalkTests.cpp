@@ -547,6 +547,7 @@ class Walk {
     m_superseded.clear();
     m_versionsEverSeen.clear();
     m_versionsFromUpdates.clear();
+    m_unacknowledged.clear();
     m_bomTouched.clear();
     m_modelAtTouch.clear();
     bool ok = false;
@@ -1001,10 +1002,17 @@ class Walk {
     const Seen seen = ReadService(m_world->Server());
     const Actor& actor = m_world->Actors()[static_cast<size_t>(m_taken[static_cast<size_t>(iStep)].actor)];
     const Step& step = m_taken[static_cast<size_t>(iStep)];
+    // A model the PDM stored while its update did not learn so (the upload's answer lost, the host
+    // killed) is compared with its lines once a later update told success (which would have sent
+    // what the PDM lacked): until then no update could have known what to mend.
+    if (step.kind == Kind::Update && m_told.find("\"The action was successful") != std::string::npos) m_unacknowledged.clear();
     for (const auto& [key, item] : seen.items)
       for (const auto& version : item.versions)
-        if (m_versionsEverSeen.insert(key + "|" + version.first).second && step.kind == Kind::Update)
+        if (m_versionsEverSeen.insert(key + "|" + version.first).second && step.kind == Kind::Update) {
           m_versionsFromUpdates.insert(key + "|" + version.first);  // not a revise's copy
+          if (m_told.find("The file \"" + item.fileName + "\" was uploaded.") == std::string::npos)
+            m_unacknowledged.insert(key + "|" + version.first);
+        }
 
     // A host that ended by itself, or hung.
     for (Actor& a : m_world->Actors()) {
@@ -1115,7 +1123,7 @@ class Walk {
       const ItemSeen* file = FileOf(seen, key);
       if (!file || file->versions.empty() || file->savedBy.back().empty()) continue;
       const std::string newestDate = file->versions.back().first;
-      if (!m_versionsFromUpdates.count(file->key + "|" + newestDate)) continue;
+      if (!m_versionsFromUpdates.count(file->key + "|" + newestDate) || m_unacknowledged.count(file->key + "|" + newestDate)) continue;
       const auto touched = m_bomTouched.find(item.number);
       if (touched != m_bomTouched.end()) {
         // Compared again once a newer model than the one at the touch came.
@@ -1249,6 +1257,7 @@ class Walk {
   std::map<std::string, std::string> m_superseded;  // key -> its attributes when first seen superseded
   std::set<std::string> m_versionsEverSeen;         // "key|lastUpdate"
   std::set<std::string> m_versionsFromUpdates;      // "key|lastUpdate" of the versions an update made
+  std::set<std::string> m_unacknowledged;           // those whose update was not told they were stored
   std::map<std::string, bool> m_bomTouched;         // assemblies (numbers) whose lines a PDM window changed
   std::map<std::string, std::string> m_modelAtTouch;
 };
