@@ -1003,14 +1003,16 @@ class Walk {
     const Actor& actor = m_world->Actors()[static_cast<size_t>(m_taken[static_cast<size_t>(iStep)].actor)];
     const Step& step = m_taken[static_cast<size_t>(iStep)];
     // A model the PDM stored while its update did not learn so (the upload's answer lost, the host
-    // killed) is compared with its lines once a later update told success (which would have sent
-    // what the PDM lacked): until then no update could have known what to mend.
-    if (step.kind == Kind::Update && m_told.find("\"The action was successful") != std::string::npos) m_unacknowledged.clear();
+    // killed), or by an update that failed later on, is compared with its lines once a later
+    // update told success (which must have sent what the PDM lacked): a failed update may leave
+    // the PDM half done, and the next one mends it.
+    const bool toldSuccess = m_told.find("\"The action was successful") != std::string::npos;
+    if (step.kind == Kind::Update && toldSuccess) m_unacknowledged.clear();
     for (const auto& [key, item] : seen.items)
       for (const auto& version : item.versions)
         if (m_versionsEverSeen.insert(key + "|" + version.first).second && step.kind == Kind::Update) {
           m_versionsFromUpdates.insert(key + "|" + version.first);  // not a revise's copy
-          if (m_told.find("The file \"" + item.fileName + "\" was uploaded.") == std::string::npos)
+          if (!toldSuccess || m_told.find("The file \"" + item.fileName + "\" was uploaded.") == std::string::npos)
             m_unacknowledged.insert(key + "|" + version.first);
         }
 
