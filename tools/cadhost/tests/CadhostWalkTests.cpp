@@ -28,7 +28,8 @@
 // CI runs a few fixed seeds. A longer run: QKT_WALK_SEED=N (the first seed), QKT_WALK_SEEDS=K
 // (how many seeds from it), QKT_WALK_STEPS=S (steps per walk), QKT_WALK_SHRINK_SECONDS=T (the
 // time the shrinking may take, 0: none), QKT_WALK_LEAVE_OUT=paste,revise (actions never drawn, to
-// look past a fault known), QKT_WALK_LOG=FILE (each walk's log into FILE.SEED), e.g.
+// look past a fault known), QKT_WALK_PAST=3,4 (properties whose breaks are only logged),
+// QKT_WALK_LOG=FILE (each walk's log into FILE.SEED), e.g.
 //   QKT_WALK_SEED=100 QKT_WALK_SEEDS=50 QKT_WALK_STEPS=80 build/bin/cadhost_walk_tests
 #include <sys/stat.h>
 #include <unistd.h>
@@ -985,6 +986,13 @@ class Walk {
 
   void Break(int iProperty, int iStep, const std::string& iEvidence) {
     if (m_broken.broken) return;
+    // Properties looked past (QKT_WALK_PAST, numbers separated by commas): to find what else a walk
+    // finds while a fault known is not mended; their breaks go into the log only.
+    if (const char* past = std::getenv("QKT_WALK_PAST"))
+      if (("," + std::string(past) + ",").find("," + std::to_string(iProperty) + ",") != std::string::npos) {
+        m_log += "(property " + std::to_string(iProperty) + " broken, looked past: " + iEvidence.substr(0, 300) + ")\n";
+        return;
+      }
     m_broken = {true, iProperty, iStep, iEvidence};
   }
 
