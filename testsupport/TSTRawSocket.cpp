@@ -639,3 +639,120 @@ std::vector<std::string> TSTAnswerDropProxy::Requests() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_requests;
 }
+
+TSTFaultProxy::TSTFaultProxy(int iTargetPort) : m_target(iTargetPort) {
+  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!ListenOnLoopback(m_listen, 64, m_port)) return;
+  m_thread = std::thread([this] { Run(); });
+}
+
+TSTFaultProxy::~TSTFaultProxy() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+  std::vector<std::thread> connections;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    connections.swap(m_connections);
+  }
+  for (std::thread& t : connections)
+    if (t.joinable()) t.join();
+  if (m_listen >= 0) ::close(m_listen);
+}
+
+void TSTFaultProxy::Arm(const std::string& iMarker, Fault iFault, long iAnnounced, int iDelayMs) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_marker = iMarker;
+  m_fault = iFault;
+  m_announced = iAnnounced;
+  m_delay = iDelayMs;
+}
+
+void TSTFaultProxy::Disarm() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_marker.clear();
+}
+
+void TSTFaultProxy::Run() {
+  while (!m_stop) {
+    pollfd p{m_listen, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_connections.emplace_back([this, fd] { Serve(fd); });
+  }
+}
+
+void TSTFaultProxy::Serve(int iClient) {
+  const int server = ConnectLoopback(m_target);
+  std::string request;           // the request in hand, while the marker is looked for
+  bool faulty = false;           // the answer of the request in hand gets the fault
+  Fault fault = Fault::Drop;
+  long announced = 0;
+  int delay = 0;
+  bool held = false;
+  const int releasesAtStart = m_releases;
+  bool serverOpen = true;
+  std::string answer;            // an answer to reshape or delay, while it arrives
+  char buffer[16384];
+  while (server >= 0 && !m_stop) {
+    if (held && m_releases != releasesAtStart) break;
+    pollfd q[2] = {{iClient, POLLIN, 0}, {serverOpen ? server : -1, POLLIN, 0}};
+    if (::poll(q, 2, 50) <= 0) continue;
+    if (q[0].revents) {
+      const ssize_t n = ::recv(iClient, buffer, sizeof buffer, 0);
+      if (n <= 0 || (serverOpen && !SendAll(server, buffer, static_cast<size_t>(n)))) break;
+      if (!faulty) {
+        request.append(buffer, static_cast<size_t>(n));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_marker.empty() && request.find(m_marker) != std::string::npos) {
+          faulty = true;
+          fault = m_fault;
+          announced = m_announced;
+          delay = m_delay;
+          m_marker.clear();
+        }
+        if (request.size() > (1u << 22)) request.erase(0, request.size() - (1u << 20));
+      }
+    }
+    if (q[1].revents) {
+      const ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
+      if (n <= 0 && held) serverOpen = false;
+      if (n <= 0 && !held) break;
+      if (held) continue;
+      if (faulty && fault == Fault::Drop) {
+        ++m_fired;
+        break;
+      }
+      if (faulty && fault == Fault::Hold) {
+        ++m_fired;
+        ++m_holding;
+        held = true;
+        continue;
+      }
+      if (faulty) {
+        // The whole answer first, then reshaped or late; the connection goes on as before.
+        answer.append(buffer, static_cast<size_t>(n));
+        if (!TSTHttpAnswerComplete(answer)) continue;
+        ++m_fired;
+        const std::string out =
+            fault == Fault::Reshape ? TSTReshapedDimeAnswer(answer, announced, true) : answer;
+        if (fault == Fault::Delay) {
+          const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
+          while (!m_stop && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        answer.clear();
+        faulty = false;
+        request.clear();
+        if (!SendAll(iClient, out.data(), out.size())) break;
+        continue;
+      }
+      if (!SendAll(iClient, buffer, static_cast<size_t>(n))) break;
+      request.clear();  // the next request on a kept connection is looked at afresh
+    }
+  }
+  if (held) --m_holding;
+  if (server >= 0) ::close(server);
+  ::close(iClient);
+}

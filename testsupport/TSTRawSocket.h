@@ -187,6 +187,50 @@ class TSTAnswerDropProxy {
   std::thread m_thread;
 };
 
+// A proxy on a free loopback port in front of the service at 127.0.0.1:iTargetPort that passes
+// every byte both ways until a test arms it: then the first request whose bytes hold the marker
+// armed gets its fault, and the proxy is unarmed again. The faults, each after the service has
+// carried the request out (its answer began): the answer dropped (both connections closed), held
+// (the client gets nothing until it ends or the proxy goes), reshaped (a DIME answer whose
+// attachment announces more or fewer bytes than it carries, see TSTReshapedDimeAnswer) or passed
+// on late (after iDelayMs). Several proxies may serve one service, one per client.
+class TSTFaultProxy {
+ public:
+  enum class Fault { Drop, Hold, Reshape, Delay };
+  explicit TSTFaultProxy(int iTargetPort);
+  ~TSTFaultProxy();
+  TSTFaultProxy(const TSTFaultProxy&) = delete;
+  TSTFaultProxy& operator=(const TSTFaultProxy&) = delete;
+  int Port() const { return m_port; }
+  // Arms the fault for the next request that holds the marker (an earlier arming is replaced).
+  void Arm(const std::string& iMarker, Fault iFault, long iAnnounced = 0, int iDelayMs = 0);
+  void Disarm();
+  // Whether the armed fault met its request (and how many did since the proxy started).
+  int Fired() const { return m_fired; }
+  // Whether an answer is held now.
+  bool Holding() const { return m_holding > 0; }
+  // Lets every held answer go nowhere: their clients' connections are closed.
+  void ReleaseHeld() { ++m_releases; }
+
+ private:
+  void Run();
+  void Serve(int iClient);
+  int m_target;
+  int m_listen = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_fired{0};
+  std::atomic<int> m_holding{0};
+  std::atomic<int> m_releases{0};
+  mutable std::mutex m_mutex;  // the arming and the connection threads
+  std::string m_marker;        // empty: unarmed
+  Fault m_fault = Fault::Drop;
+  long m_announced = 0;
+  int m_delay = 0;
+  std::vector<std::thread> m_connections;
+  std::thread m_thread;
+};
+
 // The text of a SOAP request as it came over HTTP (head and body, its length ahead or chunked):
 // the request text it carries, its escapes undone ("&lt;" as "<", and so on), so that a test
 // reads the request the client wrote. Empty when it holds no body.

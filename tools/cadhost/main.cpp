@@ -27,7 +27,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: cadhost [--strict] | --registry | --schema FILE | --tree FILE | --merge RESPONSE... --schema FILE\n"
+  std::fprintf(stderr, "usage: cadhost [--strict] [--go-on] | --registry | --schema FILE | --tree FILE | --merge RESPONSE... --schema FILE\n"
                        "       | --script FILE [--strict] | --statements\n");
   return 2;
 }
@@ -72,15 +72,17 @@ int PrintStatements() {
 // Runs a session: the add-in's libraries are loaded (they register their statements), the
 // application frame holds the dialogs, and what is left open at the end is closed. The
 // statements come from the script file, or without one from standard input as they are typed
-// (a prompt on standard error when standard input is a terminal).
-int RunScript(const char* iPath, bool iStrict) {
+// (a prompt on standard error when standard input is a terminal). With iGoOn (standard input
+// only), a statement that cannot be carried out skips the statements up to the next comment line
+// instead of ending the session.
+int RunScript(const char* iPath, bool iStrict, bool iGoOn = false) {
   CATLoadAllDictionaryLibraries();
   CATApplicationFrame::CreateFrame();
   RegisterWorkbenchStatements();
   RegisterProgressStatements();
   BuildShellWorkbench();
   const int rc = iPath ? CATDlgScriptRunner::RunFile(iPath, iStrict, std::cout)
-                       : CATDlgScriptRunner::RunStream(std::cin, ".", iStrict, std::cout, isatty(0) ? &std::cerr : nullptr);
+                       : CATDlgScriptRunner::RunStream(std::cin, ".", iStrict, std::cout, isatty(0) ? &std::cerr : nullptr, iGoOn);
   CATDialogDriver::Reset();
   EndShellWorkbench();
   // Each dialog left open goes with its topmost father below the frame's main window; the main
@@ -120,8 +122,18 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   ReadTraceLevel();
   int rc;
-  if (argc == 1 || (argc == 2 && std::strcmp(argv[1], "--strict") == 0))
-    rc = RunScript(nullptr, argc == 2);
+  // The interactive session's options, in any order, each once.
+  bool strict = false, goOn = false, onlyOptions = true;
+  for (int i = 1; i < argc && onlyOptions; ++i) {
+    if (std::strcmp(argv[i], "--strict") == 0 && !strict)
+      strict = true;
+    else if (std::strcmp(argv[i], "--go-on") == 0 && !goOn)
+      goOn = true;
+    else
+      onlyOptions = false;
+  }
+  if (onlyOptions)
+    rc = RunScript(nullptr, strict, goOn);
   else if (std::strcmp(argv[1], "--statements") == 0 && argc == 2)
     rc = PrintStatements();
   else if (std::strcmp(argv[1], "--registry") == 0)

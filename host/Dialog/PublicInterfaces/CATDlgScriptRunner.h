@@ -81,8 +81,12 @@ class CATDlgScriptRunner {
   static int Run(const std::string& iText, const std::string& iFolder, bool iStrict, std::ostream& oTranscript);
   // Runs the statements of the stream as they come, one line after the other, as Run does;
   // with oPrompt, "cadhost> " is written there before each line is read (an interactive prompt).
+  // With iGoOn, a statement that cannot be carried out does not stop the run: its line is
+  // written as Run writes it, the statements after it up to the next comment line are skipped
+  // (written as "skipped"), and the run goes on from that comment; the result is 1 then. A
+  // comment line then also drops the answers that no box took since the comment before it.
   static int RunStream(std::istream& iIn, const std::string& iFolder, bool iStrict, std::ostream& oTranscript,
-                       std::ostream* oPrompt);
+                       std::ostream* oPrompt, bool iGoOn = false);
   // Runs the script file; a path that is not a readable regular file is a wrong argument
   // (2 and a message, nothing run).
   static int RunFile(const std::string& iPath, bool iStrict, std::ostream& oTranscript);

@@ -295,13 +295,14 @@ int CATDlgScriptRunner::Run(const std::string& iText, const std::string& iFolder
 }
 
 int CATDlgScriptRunner::RunStream(std::istream& iIn, const std::string& iFolder, bool iStrict, std::ostream& oTranscript,
-                                  std::ostream* oPrompt) {
+                                  std::ostream* oPrompt, bool iGoOn) {
   const CATDialogDriver::Mode previousMode = CATDialogDriver::GetMode();
   std::ostream* pPreviousOut = CATDialogDriver::SetOutputStream(&oTranscript);
   CATDialogDriver::SetMode(CATDialogDriver::Default);
   RunContext context(oTranscript, iFolder.empty() ? std::string(".") : iFolder, iStrict);
   int result = 0;
   std::string line;
+  bool skipping = false;  // after a failure with iGoOn: up to the next comment line
   for (int number = 1;; ++number) {
     // What ran so far is out before the next line is awaited (a reader at a prompt or a pipe).
     oTranscript.flush();
@@ -309,11 +310,23 @@ int CATDlgScriptRunner::RunStream(std::istream& iIn, const std::string& iFolder,
     if (!std::getline(iIn, line)) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (skipping) {
+      if (line[line.find_first_not_of(" \t")] != '#') {
+        oTranscript << "> " << line << "\nskipped\n";
+        continue;
+      }
+      skipping = false;
+    }
     oTranscript << "> " << line << "\n";
     std::vector<std::string> words;
     std::string error;
     bool done = SplitStatement(line, &words, &error);
-    if (done && words.empty()) continue;  // a comment
+    if (done && words.empty()) {
+      // A comment. Going on after failures, it also ends a group of statements: the answers
+      // that no box of the group took are dropped, so that none answers a box of a later group.
+      if (iGoOn) CATDialogDriver::DropQueuedAnswers();
+      continue;
+    }
     const size_t boxesBefore = CATDialogDriver::GetShownBoxes().size();
     const size_t reportsBefore = CATDialogDriver::GetFailureReports().size();
     if (done) done = RunStatement(context, words, &error);
@@ -335,7 +348,8 @@ int CATDlgScriptRunner::RunStream(std::istream& iIn, const std::string& iFolder,
     if (!done) {
       oTranscript << "line " << number << ": " << error << "\n";
       result = 1;
-      break;
+      if (!iGoOn) break;
+      skipping = true;
     }
   }
   oTranscript.flush();

@@ -288,3 +288,20 @@ TEST_F(DriverTest, AFailureReportEndsOnlyAStrictScript) {
   }
   CATDlgScriptRunner::UnregisterVerb("tst-fail");
 }
+
+// Going on after failures (a session fed statement by statement): a statement that cannot be
+// carried out skips the statements up to the next comment line, and the run goes on from there;
+// that comment also drops the answers no box took, so none answers a box of a later group.
+TEST_F(DriverTest, GoingOnAfterAFailureSkipsToTheNextCommentAndDropsTheGroupsAnswers) {
+  std::istringstream in("answer Question yes\nin NoSuchDialog\nanswer Other no\n# next\nanswer Later ok\n# end\n");
+  std::ostringstream transcript;
+  EXPECT_EQ(CATDlgScriptRunner::RunStream(in, ".", false, transcript, nullptr, true), 1);
+  EXPECT_EQ("> answer Question yes\n> in NoSuchDialog\nline 2: no dialog \"NoSuchDialog\"\n> answer Other no\nskipped\n"
+            "> # next\n> answer Later ok\n> # end\n",
+            transcript.str());
+  // Without going on, the run ends at the failure.
+  std::istringstream again("in NoSuchDialog\n# next\nanswer Later ok\n");
+  std::ostringstream stopped;
+  EXPECT_EQ(CATDlgScriptRunner::RunStream(again, ".", false, stopped, nullptr), 1);
+  EXPECT_EQ("> in NoSuchDialog\nline 1: no dialog \"NoSuchDialog\"\n", stopped.str());
+}
