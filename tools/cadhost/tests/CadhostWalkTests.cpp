@@ -1012,10 +1012,18 @@ class Walk {
     const Step& step = m_taken[static_cast<size_t>(iStep)];
     // A model the PDM stored while its update did not learn so (the upload's answer lost, the host
     // killed), or by an update that failed later on, is compared with its lines once a later
-    // update told success (which must have sent what the PDM lacked): a failed update may leave
-    // the PDM half done, and the next one mends it.
+    // update of that document told success (it sent the file again or found the PDM holding it,
+    // and must have sent what the PDM lacked): a failed update may leave the PDM half done, and
+    // the next one of the document mends it; another update says nothing of it.
     const bool toldSuccess = m_told.find("\"The action was successful") != std::string::npos;
-    if (step.kind == Kind::Update && toldSuccess) m_unacknowledged.clear();
+    if (step.kind == Kind::Update && toldSuccess)
+      for (auto it = m_unacknowledged.begin(); it != m_unacknowledged.end();) {
+        const auto item = seen.items.find(it->substr(0, it->find('|')));
+        const std::string file = item != seen.items.end() ? item->second.fileName : "";
+        const bool mended = !file.empty() && (m_told.find("The file \"" + file + "\" was uploaded.") != std::string::npos ||
+                                              m_told.find("The PDM already holds the file \"" + file + "\"") != std::string::npos);
+        it = mended ? m_unacknowledged.erase(it) : std::next(it);
+      }
     for (const auto& [key, item] : seen.items)
       for (const auto& version : item.versions)
         if (m_versionsEverSeen.insert(key + "|" + version.first).second && step.kind == Kind::Update) {
