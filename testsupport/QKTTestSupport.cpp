@@ -5,6 +5,7 @@
 #include <ftw.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,14 @@ bool WriteTextFile(const std::string& iPath, const std::string& iText) {
 std::string ReadTextFile(const std::string& iPath) {
   std::ifstream in(iPath, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string RecordStampOfFile(const std::string& iPath) {
+  struct stat st;
+  if (::stat(iPath.c_str(), &st) != 0) return std::string();
+  char nanoseconds[16];
+  std::snprintf(nanoseconds, sizeof nanoseconds, "%09ld", static_cast<long>(st.st_mtim.tv_nsec));
+  return std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." + nanoseconds;
 }
 
 // ---------------------------------------------------------------------------------------------

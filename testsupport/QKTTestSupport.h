@@ -77,6 +77,9 @@ const std::vector<const char*>& AddinEnvironmentVariables();
 
 bool WriteTextFile(const std::string& iPath, const std::string& iText);
 std::string ReadTextFile(const std::string& iPath);
+// The file's modification time as the download record keeps it ("seconds.nanoseconds"); empty
+// without the file.
+std::string RecordStampOfFile(const std::string& iPath);
 
 // A program run to its end: its exit code (-1 when it was killed after the time limit or ended
 // by a signal) and its standard output and error as one text.

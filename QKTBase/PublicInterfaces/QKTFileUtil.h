@@ -137,6 +137,13 @@ class QKTFileUtil {
   // The modification time of the file as client time text.
   static HRESULT GetLastModificationFromFile(const CATUnicodeString& usExternalLocation,
                                              CATUnicodeString* pusLastModDate);
+  // The file's modification time as the download record keeps it: client time, a point and the
+  // nanoseconds in nine digits ("1797499191.182000000"), so that a change saved within the second
+  // in which the record took the file for the PDM's is still told from it.
+  static HRESULT GetRecordStampOfFile(const CATUnicodeString& usPath, CATUnicodeString* pusStamp);
+  // Whether a file's stamp (GetRecordStampOfFile) is the one a record holds. A record an earlier
+  // version wrote holds whole seconds only: it is compared by the seconds.
+  static bool SameRecordStamp(const CATUnicodeString& iusFileStamp, const CATUnicodeString& iusRecorded);
   // Sets access and modification time of the exchange-map file of that name to the PDM time.
   // A PDM text of the wrong length is a failure without error object (ConvertTimestampPdmToClient).
   static HRESULT SetTimestampOnFile(const CATUnicodeString& usFileName, const CATUnicodeString& usPdmTimeStamp);

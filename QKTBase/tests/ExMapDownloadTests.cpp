@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -126,6 +127,50 @@ TEST_F(ExMapTest, DownloadDecisionTable) {
     }
   }
   EXPECT_TRUE(TSTGlobalOnFrame::s_Entries.empty());
+}
+
+// The record keeps the file's time to the nanosecond: a change saved within the second in which
+// the record took the file for the PDM's (just after an upload or a download) is still a change,
+// and a record an earlier version wrote (whole seconds) still finds an unchanged file unchanged.
+TEST_F(ExMapTest, AChangeWithinTheSecondOfItsRecordIsAChange) {
+  struct Row {
+    const char* what;
+    long recordedAt;  // nanoseconds of the file's time when it was recorded
+    bool wholeSeconds;  // recorded as an earlier version records
+    long changedAt;     // nanoseconds of the file's time when the user saved it again (-1: not saved)
+    bool asked;
+  } rows[] = {
+      {"saved again within the second of its record", 100000000, false, 900000000, true},
+      {"unchanged since its record", 100000000, false, -1, false},
+      {"unchanged since an earlier version's record", 100000000, true, -1, false},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string name = "S" + std::to_string(++n) + ".CATPart";
+    const auto setTime = [&](long iNanoseconds) {
+      struct timespec times[2] = {{1700000000, iNanoseconds}, {1700000000, iNanoseconds}};
+      ASSERT_EQ(0, ::utimensat(AT_FDCWD, Path(name).c_str(), times, 0));
+    };
+    Put(name, ItemPart(name, "as the PDM holds it"));
+    setTime(row.recordedAt);
+    CATUnicodeString usStamp;
+    ASSERT_EQ(S_OK, QKTFileUtil::GetRecordStampOfFile(Path(name).c_str(), &usStamp));
+    EXPECT_EQ("1700000000.100000000", usStamp.StdString());
+    const std::string recorded = row.wholeSeconds ? "1700000000" : usStamp.StdString();
+    ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(name.c_str(), kPdmDate, recorded.c_str(),
+                                                                         recorded.c_str())));
+    if (row.changedAt >= 0) {
+      Put(name, ItemPart(name, "the user's change"));
+      setTime(row.changedAt);
+    }
+    if (row.asked) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerNo);
+    const size_t boxes = CATDialogDriver::GetShownBoxes().size();
+    unsigned char bDownload = 2;
+    ASSERT_EQ(S_OK, QKTFileUtil::DownloadIsNecessary(FileNode(name), &bDownload));
+    EXPECT_EQ(row.asked ? 1u : 0u, CATDialogDriver::GetShownBoxes().size() - boxes);
+    EXPECT_EQ(0, bDownload);
+  }
 }
 
 TEST_F(ExMapTest, OneQuestionPerLoadAndNodesWithoutFileOrOpenInTheSession) {

@@ -561,6 +561,29 @@ HRESULT QKTFileUtil::GetModTimestampFromFile(const CATUnicodeString& usExternalL
   QKT_RETURN_OK;
 }
 
+HRESULT QKTFileUtil::GetRecordStampOfFile(const CATUnicodeString& usPath, CATUnicodeString* pusStamp) {
+  QKTDebugUtil debug("QKTFileUtil::GetRecordStampOfFile", 0);
+  QKT_ASSERT(usPath != "");
+  QKT_ASSERT(pusStamp != NULL);
+  *pusStamp = CATUnicodeString();
+  struct stat st;
+  if (::stat(usPath.ConvertToChar(), &st) != 0) {
+    const int error = errno;
+    QKT_RETURN_ERROR(FileError("Reading the modification time of the file", usPath, error));
+  }
+  char nanoseconds[16];
+  std::snprintf(nanoseconds, sizeof nanoseconds, "%09ld", static_cast<long>(st.st_mtim.tv_nsec));
+  *pusStamp = CATUnicodeString(std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." + nanoseconds);
+  QKT_RETURN_OK;
+}
+
+bool QKTFileUtil::SameRecordStamp(const CATUnicodeString& iusFileStamp, const CATUnicodeString& iusRecorded) {
+  const std::string file = iusFileStamp.StdString(), recorded = iusRecorded.StdString();
+  if (file == recorded) return true;
+  // A record of an earlier version: whole seconds.
+  return !recorded.empty() && recorded.find('.') == std::string::npos && file.substr(0, file.find('.')) == recorded;
+}
+
 HRESULT QKTFileUtil::GetLastModificationFromFile(const CATUnicodeString& usExternalLocation,
                                                  CATUnicodeString* pusLastModDate) {
   QKTDebugUtil debug("QKTFileUtil::GetLastModificationFromFile", 0);

@@ -108,8 +108,8 @@ HRESULT IsModifiedInExMap(const CATUnicodeString& usFileName, const DownloadEntr
   if (!entry.found) QKT_RETURN_OK;
   CATUnicodeString usPath, usLastModDate;
   QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usFileName, &usPath), "CreateExMapFilePath");
-  QKT_CHECK_HR(QKTFileUtil::GetLastModificationFromFile(usPath, &usLastModDate), "GetLastModificationFromFile");
-  if (usLastModDate != entry.atLastPdmUpdate) {
+  QKT_CHECK_HR(QKTFileUtil::GetRecordStampOfFile(usPath, &usLastModDate), "GetRecordStampOfFile");
+  if (!QKTFileUtil::SameRecordStamp(usLastModDate, entry.atLastPdmUpdate)) {
     QKT_TRACE("QKTFileUtil::FileExistsInExMap -> usLastModDate != usLocalLastPdmUpdateTimeStamp -> "
               "*pbIsModifiedInExMap = TRUE");
     *pbIsModified = 1;
@@ -404,8 +404,8 @@ HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
       const bool bEntryRead = SUCCEEDED(entry.Read(usPlainName));
       if (!bEntryRead) CATError::CATCleanLastError();  // a record that cannot be read: the backup stays
       CATUnicodeString usLastModDate;
-      if (bEntryRead && entry.found && SUCCEEDED(GetLastModificationFromFile(usBackupPath, &usLastModDate)) &&
-          usLastModDate == entry.atLastPdmUpdate)
+      if (bEntryRead && entry.found && SUCCEEDED(GetRecordStampOfFile(usBackupPath, &usLastModDate)) &&
+          SameRecordStamp(usLastModDate, entry.atLastPdmUpdate))
         bLocalWork = false;
     }
     if (bLocalWork) {

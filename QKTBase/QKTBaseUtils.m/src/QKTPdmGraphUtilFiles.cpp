@@ -115,7 +115,7 @@ HRESULT QKTPdmGraphUtil::RecordFileHeldByPdm(const QKTIPdmNode_var& ispIPdmNodeO
   CATUnicodeString usPath = iusPath;
   if (usPath == "") QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(ispIPdmNodeOnFile, &usPath), "QKTFileUtil::GetCatiaFileExMapPath");
   CATUnicodeString usLocalTime;
-  if (FAILED(QKTFileUtil::GetLastModificationFromFile(usPath, &usLocalTime))) {
+  if (FAILED(QKTFileUtil::GetRecordStampOfFile(usPath, &usLocalTime))) {
     CATError::CATCleanLastError();
     QKT_CHECK_HR(QKTGlobVarsUtil::AddWarningToInfoListDialog(
                      "QKTPdmGraphUtil::RecordFileHeldByPdm failed because the file object does not contain a file!"),

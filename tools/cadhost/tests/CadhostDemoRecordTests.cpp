@@ -74,11 +74,8 @@ RecordEntry Recorded(const std::string& iExMap, const std::string& iFileName) {
   return entry;
 }
 
-// The modification time of the file in seconds, as the add-in stamps it; empty without the file.
-std::string FileTime(const std::string& iPath) {
-  struct stat st;
-  return ::stat(iPath.c_str(), &st) == 0 ? std::to_string(static_cast<long long>(st.st_mtime)) : std::string();
-}
+// The modification time of the file as the add-in stamps it; empty without the file.
+std::string FileTime(const std::string& iPath) { return RecordStampOfFile(iPath); }
 
 // Checks that every record that takes the exchange map's file for the PDM's (its local stamp is
 // the file's time) names a version the PDM holds byte for byte. Hands back the files no record

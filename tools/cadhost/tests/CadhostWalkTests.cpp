@@ -1106,8 +1106,7 @@ class Walk {
                               ", which the PDM never held");
           continue;
         }
-        struct stat st;
-        if (stamp.empty() || ::stat((xmap + "/" + name).c_str(), &st) != 0 || std::to_string(st.st_mtime) != stamp) continue;
+        if (stamp.empty() || RecordStampOfFile(xmap + "/" + name) != stamp) continue;
         const std::string local = ReadTextFile(xmap + "/" + name);
         for (const auto& [key, item] : seen.items) {
           if (item.fileName != name) continue;
