@@ -938,21 +938,39 @@ std::vector<std::string> StoredFiles(const std::string& iState) {
   return files;
 }
 
+// The service over the demo dataset with the fault shim's faults, its state kept in a folder of
+// its own, and anna logged in with the drive unit A-200 checked out.
+struct ServiceWithFaults {
+  TempFolder folder;
+  std::string state = folder.File("state");
+  std::unique_ptr<Program> program;
+  std::unique_ptr<StatefulSession> anna;
+};
+
+void StartWithFaults(ServiceWithFaults& ioService, std::vector<std::string> iFaults) {
+  ASSERT_TRUE(WriteAnna(ioService.folder.File("users")));
+  ioService.program = std::make_unique<Program>(
+      std::vector<std::string>{"--dataset", PDMSERVER_DEMO_DATASET, "--users", ioService.folder.File("users"),
+                               "--state-out", ioService.state},
+      0, WithFaults(std::move(iFaults)));
+  ASSERT_TRUE(ioService.program->Started());
+  const int port = std::atoi(ioService.program->OutputLine().c_str());
+  ASSERT_GT(port, 0) << ioService.program->ErrorText();
+  ioService.anna = std::make_unique<StatefulSession>(port);
+  ASSERT_NE(ioService.anna->Login("anna").find("success=\"true\""), std::string::npos);
+  ASSERT_NE(ioService.anna->Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"),
+            std::string::npos);
+}
+
 // The disk refuses to sync what arrives in the incoming folder: an upload of 2 MiB (written as it
 // arrives) and one of 30,000 bytes are refused with the reason, nothing names them, and the store
 // holds neither; the state (synced elsewhere) is saved all the while.
 TEST(PdmServerProgram, AnUploadThatCannotBeSyncedIsRefusedAndNothingNamesIt) {
-  TempFolder folder;
-  ASSERT_TRUE(WriteAnna(folder.File("users")));
-  const std::string state = folder.File("state");
-  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state}, 0,
-                  WithFaults({"PDMFAULT_FSYNC_FAILS=/files/incoming/"}));
-  ASSERT_TRUE(program.Started());
-  const int port = std::atoi(program.OutputLine().c_str());
-  ASSERT_GT(port, 0) << program.ErrorText();
-  StatefulSession anna(port);
-  ASSERT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
-  ASSERT_NE(anna.Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  ServiceWithFaults service;
+  ASSERT_NO_FATAL_FAILURE(StartWithFaults(service, {"PDMFAULT_FSYNC_FAILS=/files/incoming/"}));
+  StatefulSession& anna = *service.anna;
+  Program& program = *service.program;
+  const std::string& state = service.state;
   for (size_t size : {size_t{2} << 20, size_t{30000}}) {
     const std::string answer = anna.Upload("D-200", std::string(size, 's'));
     EXPECT_NE(answer.find("The uploaded file of &quot;D-200&quot; could not be stored: the file could not be written to the disk"),
@@ -972,17 +990,11 @@ TEST(PdmServerProgram, AnUploadThatCannotBeSyncedIsRefusedAndNothingNamesIt) {
 // place in the store: the store holds no file that the state does not name (what the killed run
 // was writing lies in the incoming folder, which the next start empties).
 TEST(PdmServerProgram, AServiceKilledWhileItStoresAFileLeavesNothingInTheStoreUnnamed) {
-  TempFolder folder;
-  ASSERT_TRUE(WriteAnna(folder.File("users")));
-  const std::string state = folder.File("state");
-  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state}, 0,
-                  WithFaults({"PDMFAULT_KILL_ON_RENAME_TO=/files/442d323030/"}));
-  ASSERT_TRUE(program.Started());
-  const int port = std::atoi(program.OutputLine().c_str());
-  ASSERT_GT(port, 0) << program.ErrorText();
-  StatefulSession anna(port);
-  ASSERT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
-  ASSERT_NE(anna.Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  ServiceWithFaults service;
+  ASSERT_NO_FATAL_FAILURE(StartWithFaults(service, {"PDMFAULT_KILL_ON_RENAME_TO=/files/442d323030/"}));
+  StatefulSession& anna = *service.anna;
+  Program& program = *service.program;
+  const std::string& state = service.state;
   EXPECT_EQ(anna.Upload("D-200", "sent in the request's text", true).rfind("fault: ", 0), 0u);
   EXPECT_EQ(program.Wait(), -1);
   const std::string saved = ReadTextFile(state + "/state.xml");
