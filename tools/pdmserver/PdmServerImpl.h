@@ -293,6 +293,7 @@ struct PdmServer::Impl {
   void Loop();
   void AcceptClients();
   PdmConnection* Idlest(int iRead);
+  size_t DropGoneParked();
   void Turn(PdmConnection& ioConnection, short iEvents);
   void TakeBack(PdmJob& ioJob);
   void Sweep();

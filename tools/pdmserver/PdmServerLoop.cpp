@@ -482,12 +482,39 @@ PdmConnection* PdmServer::Impl::Idlest(int iRead) {
   return chosen && chosen->number <= iRead ? chosen : nullptr;
 }
 
+// The waiting requests whose clients have gone: they are polled only now and then, and with
+// every connection taken, they make room before any client still there gives way (among equals
+// the one that has waited longest goes, which for a waiting request is the next to be served).
+// One poll over all of them; the number dropped.
+size_t PdmServer::Impl::DropGoneParked() {
+  std::vector<pollfd> waiting;
+  std::vector<PdmConnection*> of;
+  for (const auto& c : open) {
+    if (c->fate != PdmConnection::Fate::Stays || c->phase != PdmConnection::Phase::Parked) continue;
+    waiting.push_back({c->fd, POLLRDHUP, 0});
+    of.push_back(c.get());
+  }
+  if (waiting.empty() || ::poll(waiting.data(), waiting.size(), 0) <= 0) return 0;
+  size_t dropped = 0;
+  for (size_t i = 0; i < waiting.size(); ++i)
+    if (waiting[i].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) {
+      Drop(*of[i]);
+      ++dropped;
+    }
+  return dropped;
+}
+
 void PdmServer::Impl::AcceptClients() {
   const auto now = Clock::now();
   if (now < acceptAgain) return;
   const int read = accepted;  // the connections accepted before this turn have been read
+  bool goneLookedFor = false;
   for (;;) {
     PdmConnection* room = nullptr;  // the one that gives way to the next client
+    if (live + busy >= connectionCap && !goneLookedFor) {
+      goneLookedFor = true;
+      if (DropGoneParked() > 0) Sweep();
+    }
     if (live + busy >= connectionCap && !(room = Idlest(read))) return;
     sockaddr_in address{};
     socklen_t length = sizeof address;
