@@ -28,9 +28,11 @@ option(QKT_CTEST_PER_TEST "Register every test of a test program with ctest on i
 # rest: each runs in an entry of its own after the shards (TARGET/n+1 ...), left out of the
 # shards, and starts before them (GoogleTest shares the tests out by their place in the program,
 # so two such tests in one shard made it take twice as long as the others).
+# COST replaces the shard count as the shards' cost, for a program whose shards each take
+# longer than a shard of a program with more of them.
 # QKT_CTEST_PER_TEST=ON registers each test on its own (ctest -R by test name).
 function(qkt_add_gtest TARGET)
-  cmake_parse_arguments(A "" "SHARDS" "ENVIRONMENT;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;COST" "ENVIRONMENT;ALONE" ${ARGN})
   set(env "CAT_RESOURCES_PATH=${QKT_RESOURCES_DIR}" ${A_ENVIRONMENT})
   if(QKT_CTEST_PER_TEST)
     gtest_discover_tests(${TARGET} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
@@ -38,6 +40,9 @@ function(qkt_add_gtest TARGET)
   endif()
   if(NOT A_SHARDS)
     set(A_SHARDS 1)
+  endif()
+  if(NOT A_COST)
+    set(A_COST ${A_SHARDS})
   endif()
   set(shard_env "${env}")
   if(A_ALONE)
@@ -47,13 +52,13 @@ function(qkt_add_gtest TARGET)
   foreach(i RANGE 1 ${A_SHARDS})
     math(EXPR index "${i} - 1")
     add_test(NAME ${TARGET}/${i} COMMAND ${TARGET})
-    set_tests_properties(${TARGET}/${i} PROPERTIES COST ${A_SHARDS} ENVIRONMENT
+    set_tests_properties(${TARGET}/${i} PROPERTIES COST ${A_COST} ENVIRONMENT
       "${shard_env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
   set(i ${A_SHARDS})
   foreach(filter ${A_ALONE})
     math(EXPR i "${i} + 1")
-    math(EXPR cost "${A_SHARDS} + 1")
+    math(EXPR cost "${A_COST} + 1")
     add_test(NAME ${TARGET}/${i} COMMAND ${TARGET})
     set_tests_properties(${TARGET}/${i} PROPERTIES COST ${cost} ENVIRONMENT "${env};GTEST_FILTER=${filter}")
   endforeach()

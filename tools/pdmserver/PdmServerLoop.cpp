@@ -42,6 +42,9 @@ int ConnectionRoom(int iMost, int iRequestFiles) {
 
 // ---- the loop ----
 
+// What poll tells of a connection whose client has gone (or half-closed: it sends nothing more).
+constexpr short kClientGone = POLLRDHUP | POLLHUP | POLLERR | POLLNVAL;
+
 void PdmServer::Impl::Drop(PdmConnection& ioConnection) {
   if (ioConnection.fate != PdmConnection::Fate::Stays) return;
   ioConnection.fate = PdmConnection::Fate::Closes;
@@ -349,7 +352,7 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
           waiting->fate != PdmConnection::Fate::Stays || waiting->parkedOn != turn)
         continue;
       pollfd gone = {waiting->fd, POLLRDHUP, 0};
-      if (::poll(&gone, 1, 0) > 0 && (gone.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) {
+      if (::poll(&gone, 1, 0) > 0 && (gone.revents & kClientGone)) {
         Drop(*waiting);
         continue;
       }
@@ -497,7 +500,7 @@ size_t PdmServer::Impl::DropGoneParked() {
   if (waiting.empty() || ::poll(waiting.data(), waiting.size(), 0) <= 0) return 0;
   size_t dropped = 0;
   for (size_t i = 0; i < waiting.size(); ++i)
-    if (waiting[i].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) {
+    if (waiting[i].revents & kClientGone) {
       Drop(*of[i]);
       ++dropped;
     }
