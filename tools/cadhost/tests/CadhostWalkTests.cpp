@@ -1319,7 +1319,7 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
  protected:
   void Walks(unsigned iSeed, int iSteps, const std::string& iLeaveOut = "") {
     const bool asked = std::getenv("QKT_WALK_SEED") != nullptr;
-    if (asked && iSeed != kCiSeeds[0]) GTEST_SKIP() << "QKT_WALK_SEED is set: the first instance walks its seeds";
+    if (asked && GetParam() != kCiSeeds[0]) GTEST_SKIP() << "QKT_WALK_SEED is set: the first instance walks its seeds";
     const unsigned first = asked ? static_cast<unsigned>(EnvInt("QKT_WALK_SEED", 1)) : iSeed;
     const int seeds = asked ? EnvInt("QKT_WALK_SEEDS", 1) : 1;
     const int steps = EnvInt("QKT_WALK_STEPS", iSteps);
