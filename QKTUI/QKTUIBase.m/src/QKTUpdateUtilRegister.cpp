@@ -564,43 +564,50 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
   CATListValCATUnicodeString StructureClasses;
   QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&StructureClasses),
                "QKTPdmSessionUtil::GetPartToPartRelationClassNames");
-  QKTIPdmNodeCont_var spIPdmNodeCont;
-  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
-  QKT_CHECK_VAR(spIPdmNodeCont);
   for (int i = 1; i <= iProducts.Size(); i++) {
     QKTIPdmNode_var spIPdmNodeOnPart(ProductParts[i]);
     if (!spIPdmNodeOnPart) continue;
-    // The children of the lines of a structure relation the graph holds no relation of (the
-    // session never read them: another session added them since) that the model could show.
-    std::set<std::string> Children;
-    for (const LineRead& Line : Read[spIPdmNodeOnPart->GetPdmKey().StdString()]) {
-      if (!Line.document || StructureClasses.Locate(CATUnicodeString(Line.cls.c_str())) <= 0) continue;
-      QKTIPdmNode_var spIPdmNodeInGraph;
-      unsigned char bKnown = 0;
-      if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(CATUnicodeString(Line.key.c_str()), &spIPdmNodeInGraph, &bKnown)))
-        bKnown = 0;
-      CATError::CATCleanLastError();  // not in the graph: not known
-      if (!bKnown) Children.insert(Line.childPartNumber.StdString());
-    }
-    if (Children.empty()) continue;
-    // An instance that stands for no line the session knows may show the new line (an instance
-    // added in the model and a line pasted in the PDM alike): the update goes on with it as it
-    // always has.
+    const std::vector<LineRead>& Lines = Read[spIPdmNodeOnPart->GetPdmKey().StdString()];
+    if (Lines.empty()) continue;
+    // The lines the session knows below the product: those its instances stand for, as they were
+    // recorded at the load (an instance the user removed since included) and as they are now. A
+    // relation the session read later (a PDM window expanded again) is not among them: the model
+    // does not show it either. The part numbers of the instances that stand for no known line.
     CATIProduct_var spIProduct(iProducts[i]);
     const CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
+    std::unordered_set<std::string> Known, Unlinked;
+    const auto Link = [&](const CATUnicodeString& iusInstanceInfo) {
+      QKTIPdmRelNode_var spIPdmRelNode;
+      const bool bLinked =
+          SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(iusInstanceInfo, &spIPdmRelNode)) && !!spIPdmRelNode;
+      CATError::CATCleanLastError();  // an instance of no line the session knows
+      if (bLinked) Known.insert(QKTIPdmNode_var(spIPdmRelNode)->GetPdmKey().StdString());
+      return bLinked;
+    };
+    CATListValCATUnicodeString AtLoad;
+    if (FAILED(g_QKTLoadManager.GetChildInstanceInfosAtLoad(usPartNumber, &AtLoad))) AtLoad.RemoveAll();
+    CATError::CATCleanLastError();  // nothing recorded: the instances there are now tell
+    for (int a = 1; a <= AtLoad.Size(); a++) Link(AtLoad[a]);
     const CATIProduct_var spIProductOnReference = spIProduct->GetReferenceProduct();
     std::unique_ptr<CATListValCATBaseUnknown_var> pAll(!spIProductOnReference ? NULL : spIProductOnReference->GetChildren());
     for (int c = 1; pAll && c <= pAll->Size(); c++) {
       CATIProduct_var spIProductOnChild((*pAll)[c]);
       if (!spIProductOnChild) continue;
       CATUnicodeString usName;
-      QKTIPdmRelNode_var spIPdmRelNode;
-      if (SUCCEEDED(spIProductOnChild->GetPrdInstanceName(usName)) &&
-          SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(usPartNumber, usName, &spIPdmRelNode)) && !!spIPdmRelNode)
-        continue;
-      CATError::CATCleanLastError();  // an instance of no known line
-      Children.erase(spIProductOnChild->GetPartNumber().StdString());
+      if (FAILED(spIProductOnChild->GetPrdInstanceName(usName))) usName = "";
+      CATError::CATCleanLastError();  // an instance without a name stands for no line
+      if (usName == "" || !Link(usPartNumber + "/" + usName))
+        Unlinked.insert(spIProductOnChild->GetPartNumber().StdString());
     }
+    // The children of the lines of a structure relation the session does not know (another
+    // session added them since) that the model could show, and does not: an instance that stands
+    // for no known line may show the new line (an instance added in the model and a line pasted
+    // in the PDM alike), and the update goes on with it as it always has.
+    std::set<std::string> Children;
+    for (const LineRead& Line : Lines)
+      if (Line.document && StructureClasses.Locate(CATUnicodeString(Line.cls.c_str())) > 0 && !Known.count(Line.key) &&
+          !Unlinked.count(Line.childPartNumber.StdString()))
+        Children.insert(Line.childPartNumber.StdString());
     for (const std::string& child : Children) {
       LineAddedInPdm Added;
       Added.position = i;

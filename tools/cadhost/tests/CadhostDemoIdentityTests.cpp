@@ -359,6 +359,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DriveUnitChange{"BoltMoved",
                                       "product move A-200.1/P-301.1 1.0 0.0 0.0 0.0 0.0 -1.0 0.0 1.0 0.0 -25.0 5.5 10.0",
                                       false, "CatiaMatrix41", "{-25}{20}", "P-301.1", "-25 5.5 10"},
+                      DriveUnitChange{"BoltMovedAfterThePdmWindowWasExpandedAgain",
+                                      "switch-window \"A-100, Gearbox (logged in as demo)\"\npick \"A-100, Gearbox\"\n"
+                                      "command \"MultiExpandArasPart BOM->BOM\"\nswitch-window A-100.CATProduct\n"
+                                      "product move A-200.1/P-301.1 1.0 0.0 0.0 0.0 0.0 -1.0 0.0 1.0 0.0 -25.0 5.5 10.0",
+                                      false, "CatiaMatrix41", "{-25}{20}", "P-301.1", "-25 5.5 10"},
                       DriveUnitChange{"BoltAdded", "product add-instance A-200.1 P-301.CATPart", true,
                                       "CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}", "P-301.3",
                                       "partNumber=\"P-301\""}),
