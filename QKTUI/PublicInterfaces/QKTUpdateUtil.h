@@ -146,13 +146,14 @@ class QKTUpdateUtil {
   // For the products of iProducts (BOM mode; null handles and products without a part the
   // session loaded passed over), the lines of a structure relation the PDM holds below each
   // one's part now, read for all of them in one request of their filtered models (the parts'
-  // trees of the schema), nothing of it merged into the graph. A line counts when no instance
-  // below the product stands for it, as the session index recorded them at the load and links
-  // them now (another session added it since), its child has a CATIA document (the model could
-  // show it), and no instance below the product that stands for no line the session knows carries
-  // the child's part number (the model does not show it). Sent, such a model would
-  // disagree with the PDM's bill of material. In the order of iProducts, each child once. While a
-  // PdmReadOnce is open, the lines of each part are asked once.
+  // trees of the schema), nothing of it merged into the graph. A line counts when
+  // - no instance of the product stands for it in the session index, as the load recorded the
+  //   instances and as they are now (another session added it since),
+  // - its child has a CATIA document (the model could show it), and
+  // - no instance of the product that stands for no known line carries the child's part number
+  //   (the model does not show it).
+  // Sent, such a model would disagree with the PDM's bill of material. In the order of
+  // iProducts, each child once. While a PdmReadOnce is open, the lines of each part are asked once.
   static HRESULT ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts, std::vector<LineAddedInPdm>* oLines);
   // One action's read before write: while one is open, ReadPdmChanges, ReadChildrenDeletedInPdm
   // and ReadLinesAddedInPdm ask the PDM about each item, each file and the lines below each part
