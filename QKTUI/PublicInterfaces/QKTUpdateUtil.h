@@ -137,10 +137,29 @@ class QKTUpdateUtil {
   // the PDM's bill of material.
   static HRESULT ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProduct, CATListValCATUnicodeString* oFileNames,
                                           CATListValCATUnicodeString* oInstanceNames);
-  // One action's read before write: while one is open, ReadPdmChanges and
-  // ReadChildrenDeletedInPdm ask the PDM about each item and each file once, however many steps
-  // of the action ask (the update leaves out documents, then its synchronization checks the
-  // structures it sends). One at a time; a second one opened inside the first adds nothing.
+  // A line the PDM holds below an assembly that the session did not know when it loaded the
+  // assembly (another session added it since) and that the assembly's model does not show.
+  struct LineAddedInPdm {
+    int position = 0;                  // of the assembly's product in the list read, from 1
+    CATUnicodeString childPartNumber;  // of the line's child (its key where the PDM names none)
+  };
+  // For the products of iProducts (BOM mode; null handles and products without a part the
+  // session loaded passed over), the lines of a structure relation the PDM holds below each
+  // one's part now, read for all of them in one request of their filtered models (the parts'
+  // trees of the schema), nothing of it merged into the graph. A line counts when
+  // - no instance of the product stands for it in the session index, as the load recorded the
+  //   instances and as they are now (another session added it since),
+  // - its child has a CATIA document (the model could show it), and
+  // - no instance of the product that stands for no known line carries the child's part number
+  //   (the model does not show it).
+  // Sent, such a model would disagree with the PDM's bill of material. In the order of
+  // iProducts, each child once. While a PdmReadOnce is open, the lines of each part are asked once.
+  static HRESULT ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts, std::vector<LineAddedInPdm>* oLines);
+  // One action's read before write: while one is open, ReadPdmChanges, ReadChildrenDeletedInPdm
+  // and ReadLinesAddedInPdm ask the PDM about each item, each file and the lines below each part
+  // once, however many steps of the action ask (the update leaves out documents, then its
+  // synchronization checks the structures it sends). One at a time; a second one opened inside
+  // the first adds nothing.
   class PdmReadOnce {
    public:
     PdmReadOnce();

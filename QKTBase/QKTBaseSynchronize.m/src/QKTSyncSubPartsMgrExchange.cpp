@@ -178,8 +178,12 @@ HRESULT QKTSyncSubPartsMgr::ProcessSynchronizeSubPartResponse(const CATIProduct_
     N.bMulti = bMulti != 0;
     if (!N.bMulti) {
       const unsigned char bNoTrace = 0;
-      QKT_CHECK_HR(QKTInfoUtil::GetCatiaInstanceNameFromPdm(spIPdmNode, &N.usTarget, bNoTrace),
-                   "QKTInfoUtil::GetCatiaInstanceNameFromPdm");
+      // A line made in a PDM window names no instance: it has no name to give a child.
+      if (FAILED(QKTInfoUtil::GetCatiaInstanceNameFromPdm(spIPdmNode, &N.usTarget, bNoTrace))) {
+        CATError::CATCleanLastError();
+        N.usTarget = "";
+      }
+      if (N.usTarget.IsNull()) continue;
       QKT_CHECK_HR(QKTInfoUtil::GetOrigCatiaInstanceNameFromPdm(spIPdmNode, &N.usOrig),
                    "QKTInfoUtil::GetOrigCatiaInstanceNameFromPdm");
       SingleByOrig[N.usOrig.StdString()].insert(k);

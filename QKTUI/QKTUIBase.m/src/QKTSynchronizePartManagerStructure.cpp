@@ -280,6 +280,10 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
   // The CATIA-file PDM nodes of the main products of the groups that need PDM actions; a group
   // whose product holds a part the PDM deleted sends nothing either.
   CATListValCATBaseUnknown_var FileNodes;
+  // The main products whose structure is sent, with their file nodes and part numbers: the lines
+  // the PDM holds below them now are read for all of them at once.
+  CATListValCATBaseUnknown_var Products;
+  CATListValCATUnicodeString ProductPartNumbers;
   for (int i = 1; i <= m_SynchronizePartStateList.Size(); ++i) {
     QKTSynchronizePartState* pState = m_SynchronizePartStateList[i];
     QKT_ASSERT(pState != NULL);
@@ -299,6 +303,8 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
       continue;
     }
     FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+    Products.Append(CATBaseUnknown_var(pMain->GetPsnNode()));
+    ProductPartNumbers.Append(pState->GetPartNumber());
     CATListValCATUnicodeString ChildFileNames, ChildInstances;
     QKT_CHECK_HR(QKTUpdateUtil::ReadChildrenDeletedInPdm(pMain->GetPsnNode(), &ChildFileNames, &ChildInstances),
                  "QKTUpdateUtil::ReadChildrenDeletedInPdm");
@@ -336,6 +342,30 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
       pMessage->Release();
       QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
     }
+  }
+  // A line another session added below a product since this session loaded it, which the model
+  // does not show: sent, the model would disagree with the PDM's bill of material, and deleting
+  // the line would undo the other session's work. The group sends nothing and the line is named.
+  std::vector<QKTUpdateUtil::LineAddedInPdm> AddedLines;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
+  for (size_t a = 0; a < AddedLines.size();) {
+    const int position = AddedLines[a].position;
+    CATUnicodeString usChildren;
+    for (; a < AddedLines.size() && AddedLines[a].position == position; ++a)
+      usChildren += (usChildren == "" ? "\"" : ", \"") + AddedLines[a].childPartNumber + "\"";
+    *pbIsValidForSynchronize = 0;
+    CATUnicodeString usFileName;
+    if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(QKTIPdmNode_var(FileNodes[position]), &usFileName)) ||
+        usFileName == "") {
+      CATError::CATCleanLastError();  // named by its part number
+      usFileName = ProductPartNumbers[position];
+    }
+    QKTError* pMessage = new (std::nothrow) QKTError("QKTSynchronizePartManager.LineAddedInPdm_2200", "QKTUserMessages");
+    if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
+    pMessage->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, ProductPartNumbers[position], usChildren});
+    const CATUnicodeString usText = pMessage->GetNLSMessage();
+    pMessage->Release();
+    QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
   }
   std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
   QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes), "QKTUpdateUtil::ReadPdmChanges");

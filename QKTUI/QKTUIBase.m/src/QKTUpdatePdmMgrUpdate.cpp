@@ -800,6 +800,42 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
       QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
                    "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     }
+    // A model that does not show a line another session added below it in the PDM since this
+    // session loaded it would disagree with the PDM's bill of material: it is not sent (nor is
+    // the line deleted, which would undo the other session's work), and the user learns which
+    // line it is.
+    CATListValCATBaseUnknown_var Products;
+    for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+      CATIProduct_var spIProduct;
+      QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);
+      if (!spIPdmNodeOnCatiaFileNode || m_NewerPdmFileKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) > 0 ||
+          FAILED(m_WritablePsnNodesForUpdate[i].GetPsnNode(&spIProduct))) {
+        CATError::CATCleanLastError();  // a drawing, a document new to the PDM or one left out already
+        spIProduct = NULL_var;
+      }
+      Products.Append(CATBaseUnknown_var(spIProduct));
+    }
+    std::vector<QKTUpdateUtil::LineAddedInPdm> AddedLines;
+    QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
+    for (size_t a = 0; a < AddedLines.size();) {
+      const int i = AddedLines[a].position;
+      CATUnicodeString usChildren;
+      for (; a < AddedLines.size() && AddedLines[a].position == i; ++a)
+        usChildren += (usChildren == "" ? "\"" : ", \"") + AddedLines[a].childPartNumber + "\"";
+      QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);
+      CATUnicodeString usPath, usFileName;
+      if (FAILED(m_WritablePsnNodesForUpdate[i].GetDocumentFileInformation(&usPath, &usFileName)) || usFileName == "") {
+        CATError::CATCleanLastError();  // named by its node's text
+        usFileName = QKTTraceUtil::GetNodeString(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode), 0);
+      }
+      QKTError* pNotSent = new (std::nothrow) QKTError("QKTUpdatePdmMgr.LineAddedInPdmNotSent_2201", "QKTUserMessages");
+      if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+      pNotSent->SetNLSParameters(
+          std::vector<CATUnicodeString>{usFileName, CATIProduct_var(Products[i])->GetPartNumber(), usChildren});
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      m_NewerPdmFileKeys.Append(spIPdmNodeOnCatiaFileNode->GetPdmKey());
+    }
     // A model that names a part the PDM deleted would disagree with the PDM's bill of material:
     // it is not sent, and the user learns which part it is. A part whose PDM file is newer than
     // the copy below the model is told once (the model is sent; nothing of the part's file is

@@ -2,6 +2,7 @@
 // products and drawings as PDM items.
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +10,9 @@
 
 #include "CATDocument.h"
 #include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
 #include "CATILinkableObject.h"
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -30,6 +34,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTINodeAttributes.h"
 #include "QKTInfoUtil.h"
@@ -137,9 +142,17 @@ struct ItemRead {
   bool deleted = false;
   QKTIPdmNode_var current;
 };
+// A line below a part as the PDM answered it: its key and class, its child's key and part
+// number, and whether the child has a CATIA document.
+struct LineRead {
+  std::string key, cls, child;
+  CATUnicodeString childPartNumber;
+  bool document = false;
+};
 struct ReadOnceState {
   std::unordered_map<std::string, ItemRead> items;
   std::unordered_set<std::string> files;
+  std::unordered_map<std::string, std::vector<LineRead>> lines;  // by the part's key
 };
 
 std::unique_ptr<ReadOnceState>& ReadOnceSlot() {
@@ -187,6 +200,109 @@ HRESULT ReadItemsOnce(const CATListValCATBaseUnknown_var& iNodes, std::vector<It
     if (pState) pState->items[key] = Read;
   }
   return S_OK;
+}
+
+// The character data of the element's attribute "a" of that name; "" when it has none.
+CATUnicodeString AttributeText(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName) {
+  CATIDOMElement_var spAttribute;
+  CATUnicodeString usValue;
+  if (iusName == "" || FAILED(QKTXmlUtil::GetSingleAttributeElement(ispElement, iusName, &spAttribute)) ||
+      !spAttribute || FAILED(QKTXmlUtil::GetCharData(CATIDOMNode_var(spAttribute), &usValue)))
+    usValue = "";
+  CATError::CATCleanLastError();  // an element without it: the empty text
+  return usValue;
+}
+
+// The entry of the element's "QktInfo" list of that name; "" when it has none.
+CATUnicodeString InfoText(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName) {
+  CATIDOMElement_var spInfo;
+  CATListValCATBaseUnknown_var Entries;
+  CATUnicodeString usValue;
+  if (SUCCEEDED(QKTXmlUtil::GetSingleAttributeElement(ispElement, "QktInfo", &spInfo)) && !!spInfo &&
+      SUCCEEDED(QKTXmlUtil::GetElements(spInfo, "v", "name", iusName, &Entries)) && Entries.Size() > 0 &&
+      FAILED(QKTXmlUtil::GetCharData(CATIDOMNode_var(Entries[1]), &usValue)))
+    usValue = "";
+  CATError::CATCleanLastError();  // no such entry: the empty text
+  return usValue;
+}
+
+// The elements of the tag anywhere in the answer.
+HRESULT ElementsOf(const CATIDOMDocument_var& ispResponse, const char* iTag, std::vector<CATIDOMElement_var>* oElements) {
+  oElements->clear();
+  CATIDOMNodeList_var spList;
+  QKT_CHECK_HR(ispResponse->GetElementsByTagName(iTag, spList), "ispResponse->GetElementsByTagName");
+  unsigned int n = 0;
+  if (!!spList) QKT_CHECK_HR(spList->GetLength(n), "spList->GetLength");
+  for (unsigned int i = 0; i < n; i++) {
+    CATIDOMNode_var spNode;
+    QKT_CHECK_HR(spList->Item(i, spNode), "spList->Item");
+    CATIDOMElement_var spElement(spNode);
+    if (!!spElement) oElements->push_back(spElement);
+  }
+  QKT_RETURN_OK;
+}
+
+// What the PDM holds below the parts now: one request of their filtered models (the trees the
+// schema gives their classes), read here and not merged into the graph, so that what the session
+// knew of the lines stays as its loads left it. For each part by its key, the lines of which it
+// is the left end (an empty list for a part without any), added to oLines.
+HRESULT ReadLinesBelow(const CATListValCATBaseUnknown_var& iParts,
+                       std::unordered_map<std::string, std::vector<LineRead>>* oLines) {
+  QKTDialogObjContainer Container;
+  QKT_CHECK_HR(Container.SetQktNodeList(iParts), "Container.SetQktNodeList");
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(spICommunicationServices->GetFilteredModelsForPartSet(iParts, Container, &spResponse),
+               "spICommunicationServices->GetFilteredModelsForPartSet");
+  QKT_CHECK_VAR(spResponse);
+  CATUnicodeString usKeyAttr, usClassAttr, usRelationAttr, usLeftAttr, usRightAttr;
+  QKT_CHECK_HR(QKTSchemaUtil::GetKeyAttr(&usKeyAttr), "QKTSchemaUtil::GetKeyAttr");
+  QKT_CHECK_HR(QKTSchemaUtil::GetClassAttr(&usClassAttr), "QKTSchemaUtil::GetClassAttr");
+  QKT_CHECK_HR(QKTSchemaUtil::GetRelationAttr(&usRelationAttr), "QKTSchemaUtil::GetRelationAttr");
+  QKT_CHECK_HR(QKTSchemaUtil::GetLeftRelationshipAttr(&usLeftAttr), "QKTSchemaUtil::GetLeftRelationshipAttr");
+  QKT_CHECK_HR(QKTSchemaUtil::GetRightRelationshipAttr(&usRightAttr), "QKTSchemaUtil::GetRightRelationshipAttr");
+  for (int i = 1; i <= iParts.Size(); i++) (*oLines)[QKTIPdmNode_var(iParts[i])->GetPdmKey().StdString()];
+  // The objects answered: the CATIA documents among them, and the part number of each.
+  std::unordered_set<std::string> Documents;
+  std::unordered_map<std::string, CATUnicodeString> PartNumbers;
+  std::vector<CATIDOMElement_var> Elements;
+  QKT_CHECK_HR(ElementsOf(spResponse, "o", &Elements), "ElementsOf");
+  for (const CATIDOMElement_var& spElement : Elements) {
+    const std::string key = AttributeText(spElement, usKeyAttr).StdString();
+    if (key.empty()) continue;
+    CATUnicodeString usDocType;
+    if (SUCCEEDED(QKTPdmSessionUtil::CatDocTypePdmToCat(AttributeText(spElement, usClassAttr), &usDocType, NULL)))
+      Documents.insert(key);
+    CATError::CATCleanLastError();  // no CATIA file class: no document
+    const CATUnicodeString usPartNumber = InfoText(spElement, "CatiaPartNumber");
+    if (usPartNumber != "") PartNumbers[key] = usPartNumber;
+  }
+  // The relations answered, by their left ends; the items with a CATIA document.
+  std::vector<std::pair<std::string, LineRead>> Lines;
+  std::unordered_set<std::string> WithDocument;
+  QKT_CHECK_HR(ElementsOf(spResponse, "r", &Elements), "ElementsOf");
+  for (const CATIDOMElement_var& spElement : Elements) {
+    LineRead Line;
+    Line.key = AttributeText(spElement, usKeyAttr).StdString();
+    Line.cls = AttributeText(spElement, usRelationAttr).StdString();
+    if (Line.cls.empty()) Line.cls = AttributeText(spElement, usClassAttr).StdString();
+    const std::string left = AttributeText(spElement, usLeftAttr).StdString();
+    Line.child = AttributeText(spElement, usRightAttr).StdString();
+    if (Line.key.empty() || left.empty() || Line.child.empty()) continue;
+    if (Documents.count(Line.child)) WithDocument.insert(left);
+    Lines.emplace_back(left, Line);
+  }
+  for (auto& [left, Line] : Lines) {
+    auto part = oLines->find(left);
+    if (part == oLines->end()) continue;  // a line further down the tree
+    auto number = PartNumbers.find(Line.child);
+    Line.childPartNumber = number != PartNumbers.end() ? number->second : CATUnicodeString(Line.child.c_str());
+    Line.document = WithDocument.count(Line.child) > 0;
+    part->second.push_back(Line);
+  }
+  QKT_RETURN_OK;
 }
 
 }  // namespace
@@ -401,6 +517,103 @@ HRESULT QKTUpdateUtil::ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProdu
     }
     oFileNames->Append(usFileName);
     oInstanceNames->Append(Instances[i]);
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts,
+                                           std::vector<LineAddedInPdm>* oLines) {
+  QKTDebugUtil debug("QKTUpdateUtil::ReadLinesAddedInPdm", 0);
+  QKT_ASSERT(oLines != NULL);
+  oLines->clear();
+  if (!QKTPdmSessionUtil::UseBomPartStructure()) QKT_RETURN_OK;
+  // The part of each product (a null handle where it has none to read); those the open read has
+  // not read yet are asked, each once.
+  ReadOnceState* pState = ReadOnceSlot().get();
+  std::unordered_map<std::string, std::vector<LineRead>> Read;
+  CATListValCATBaseUnknown_var ProductParts, ToRead;
+  for (int i = 1; i <= iProducts.Size(); i++) {
+    CATIProduct_var spIProduct(iProducts[i]);
+    QKTIPdmNode_var spIPdmNodeOnPart;
+    QKTPdmTree* pPdmTree = NULL;
+    if (!spIProduct || FAILED(g_QKTLoadManager.GetPdmPartForPartNumber(spIProduct->GetPartNumber(), &spIPdmNodeOnPart)) ||
+        !spIPdmNodeOnPart ||
+        FAILED(QKTSchemaUtil::GetFilteredModelsForPartInfoForPartNode(QKTIPdmObjNode_var(spIPdmNodeOnPart), &pPdmTree)) ||
+        !pPdmTree) {
+      CATError::CATCleanLastError();  // a part new to the PDM, or one the schema gives no tree: nothing to read
+      ProductParts.Append(CATBaseUnknown_var());
+      continue;
+    }
+    ProductParts.Append(CATBaseUnknown_var(spIPdmNodeOnPart));
+    const std::string key = spIPdmNodeOnPart->GetPdmKey().StdString();
+    if (pState && pState->lines.count(key)) {
+      Read[key] = pState->lines[key];
+    } else if (Read.emplace(key, std::vector<LineRead>()).second) {
+      ToRead.Append(CATBaseUnknown_var(spIPdmNodeOnPart));
+    }
+  }
+  if (ToRead.Size() > 0) {
+    QKT_CHECK_HR(ReadLinesBelow(ToRead, &Read), "ReadLinesBelow");
+    if (pState)
+      for (int i = 1; i <= ToRead.Size(); i++) {
+        const std::string key = QKTIPdmNode_var(ToRead[i])->GetPdmKey().StdString();
+        pState->lines[key] = Read[key];
+      }
+  }
+  if (Read.empty()) QKT_RETURN_OK;  // no part of the PDM below the products: nothing to compare
+  CATListValCATUnicodeString StructureClasses;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&StructureClasses),
+               "QKTPdmSessionUtil::GetPartToPartRelationClassNames");
+  for (int i = 1; i <= iProducts.Size(); i++) {
+    QKTIPdmNode_var spIPdmNodeOnPart(ProductParts[i]);
+    if (!spIPdmNodeOnPart) continue;
+    const std::vector<LineRead>& Lines = Read[spIPdmNodeOnPart->GetPdmKey().StdString()];
+    if (Lines.empty()) continue;
+    // The lines the session knows below the product: those its instances stand for, as they were
+    // recorded at the load (an instance the user removed since included) and as they are now. A
+    // relation the session read later (a PDM window expanded again) is not among them: the model
+    // does not show it either. The part numbers of the instances that stand for no known line.
+    CATIProduct_var spIProduct(iProducts[i]);
+    const CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
+    std::unordered_set<std::string> Known, Unlinked;
+    const auto Link = [&](const CATUnicodeString& iusInstanceInfo) {
+      QKTIPdmRelNode_var spIPdmRelNode;
+      const bool bLinked =
+          SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(iusInstanceInfo, &spIPdmRelNode)) && !!spIPdmRelNode;
+      CATError::CATCleanLastError();  // an instance of no line the session knows
+      if (bLinked) Known.insert(QKTIPdmNode_var(spIPdmRelNode)->GetPdmKey().StdString());
+      return bLinked;
+    };
+    CATListValCATUnicodeString AtLoad;
+    if (FAILED(g_QKTLoadManager.GetChildInstanceInfosAtLoad(usPartNumber, &AtLoad))) AtLoad.RemoveAll();
+    CATError::CATCleanLastError();  // nothing recorded: the instances there are now tell
+    for (int a = 1; a <= AtLoad.Size(); a++) Link(AtLoad[a]);
+    const CATIProduct_var spIProductOnReference = spIProduct->GetReferenceProduct();
+    std::unique_ptr<CATListValCATBaseUnknown_var> pAll(!spIProductOnReference ? NULL : spIProductOnReference->GetChildren());
+    for (int c = 1; pAll && c <= pAll->Size(); c++) {
+      CATIProduct_var spIProductOnChild((*pAll)[c]);
+      if (!spIProductOnChild) continue;
+      CATUnicodeString usName;
+      if (FAILED(spIProductOnChild->GetPrdInstanceName(usName))) usName = "";
+      CATError::CATCleanLastError();  // an instance without a name stands for no line
+      if (usName == "" || !Link(usPartNumber + "/" + usName))
+        Unlinked.insert(spIProductOnChild->GetPartNumber().StdString());
+    }
+    // The children of the lines of a structure relation the session does not know (another
+    // session added them since) that the model could show, and does not: an instance that stands
+    // for no known line may show the new line (an instance added in the model and a line pasted
+    // in the PDM alike), and the update goes on with it as it always has.
+    std::set<std::string> Children;
+    for (const LineRead& Line : Lines)
+      if (Line.document && StructureClasses.Locate(CATUnicodeString(Line.cls.c_str())) > 0 && !Known.count(Line.key) &&
+          !Unlinked.count(Line.childPartNumber.StdString()))
+        Children.insert(Line.childPartNumber.StdString());
+    for (const std::string& child : Children) {
+      LineAddedInPdm Added;
+      Added.position = i;
+      Added.childPartNumber = CATUnicodeString(child.c_str());
+      oLines->push_back(Added);
+    }
   }
   QKT_RETURN_OK;
 }

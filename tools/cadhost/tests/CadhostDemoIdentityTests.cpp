@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -263,6 +264,110 @@ TEST_F(CadhostDemoIdentityTest, ALineDeletedInAPdmWindowIsNotMadeAgainAndTheMode
   EXPECT_THAT(later.output, ::testing::HasSubstr("> print infolist\ninfolist: none\n")) << later.output;
   EXPECT_THAT(later.output, ::testing::Not(::testing::HasSubstr("P-301"))) << later.output;
 }
+
+// The text of the instance's element in the model: its attributes up to the end of its tag.
+std::string InstanceIn(const std::string& iModel, const std::string& iInstance) {
+  const size_t at = iModel.find("name=\"" + iInstance + "\"");
+  return at == std::string::npos ? "(none)" : iModel.substr(at, iModel.find('>', at) - at);
+}
+
+// A change of the drive unit in the product window, and what it leaves in the PDM once sent.
+struct DriveUnitChange {
+  const char* name;
+  const char* statement;
+  bool structure;         // the model's structure changed: its synchronization is refused too
+  const char* boltsEntry;  // an entry of the bolts' line in the end, and its value
+  const char* boltsValue;
+  const char* instance;   // an instance of the model in the end, and a text of its element
+  const char* shows;
+};
+
+void PrintTo(const DriveUnitChange& iChange, std::ostream* os) { *os << iChange.name; }
+
+class CadhostDemoAddedLineTest : public CadhostDemoIdentityTest, public ::testing::WithParamInterface<DriveUnitChange> {};
+
+// One session loads the gearbox with the drive unit checked out; another session of the same user
+// pastes the housing below the drive unit in a PDM window. The first changes the drive unit and
+// updates: its model does not show the new line, so the update sends nothing of the drive unit
+// and names the line; the PDM keeps the drive unit's file and lines as they were. Loaded again,
+// the structure brings the housing into the drive unit, and the next update sends a model that
+// shows it beside the change: the bill of material and the model agree.
+TEST_P(CadhostDemoAddedLineTest, ALineAddedInThePdmSinceTheLoadStopsTheUpdateOfAModelThatDoesNotShowIt) {
+  const DriveUnitChange& row = GetParam();
+  tst_demo_service::DemoShell first({}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(first.Started());
+  first.Type(tst_demo_service::TypedStatements(kScripts + "/added-line-load.qkts") + "# loaded\n");
+  ASSERT_TRUE(first.ReadUntil("# loaded\n")) << first.Output();
+  const TSTProgramRun paste = RunElsewhere("xmap2", "added-line-paste.qkts");
+  ASSERT_EQ(paste.exitCode, 0) << paste.output;
+  std::string pasted;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    const std::vector<std::string> lines = LinesBetween(v, "A-200", "P-300");
+    ASSERT_EQ(lines.size(), 1u);
+    pasted = lines[0];
+  });
+  ASSERT_FALSE(HasFailure()) << paste.output;
+  const std::string dataset = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-200/1");
+
+  size_t from = first.Output().size();
+  first.Type("switch-window A-100.CATProduct\n" + std::string(row.statement) + "\n" +
+             tst_demo_service::TypedStatements(kScripts + "/added-line-update.qkts") + "# refused\n");
+  ASSERT_TRUE(first.ReadUntil("# refused\n", from)) << first.Output();
+  const std::string refused = first.Output().substr(from);
+  const std::string line = "the PDM system holds a line of \"A-200\" to \"P-300\" that was added after your copy was "
+                           "loaded, and your model does not show it.";
+  EXPECT_THAT(refused, ::testing::HasSubstr("\"A-200.CATProduct\" was not sent to the PDM system: " + line)) << refused;
+  EXPECT_EQ(refused.find("The structure of \"A-200.CATProduct\" was not sent: " + line) != std::string::npos,
+            row.structure)
+      << refused;
+  EXPECT_THAT(refused, ::testing::Not(::testing::HasSubstr("was uploaded"))) << refused;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{""});
+    EXPECT_EQ(LinesBetween(v, "A-200", "P-300"), std::vector<std::string>{pasted});
+    EXPECT_EQ(ReadTextFile(v.state.Item("D-200")->versions.back().path), dataset);
+  });
+  const std::string saved = SavedState();
+  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaInstanceNames\">{P-301.1}{P-301.2}</v><v name=\"CatiaMatrixIndices\">"
+                                          "{1}{2}</v><v name=\"CatiaUnit\">1.0</v>"));
+  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaMatrix41\">{-20}{20}</v>"));
+  EXPECT_THAT(saved, ::testing::Not(::testing::HasSubstr("by=\"demo\"")));
+
+  from = first.Output().size();
+  first.Type(tst_demo_service::TypedStatements(kScripts + "/added-line-reload.qkts"));
+  first.EndInput();
+  EXPECT_EQ(first.Finish(), 0) << first.Output();
+  const std::string again = first.Output().substr(from);
+  EXPECT_THAT(again, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded.")) << again;
+  EXPECT_THAT(again, ::testing::Not(::testing::HasSubstr("was not sent"))) << again;
+  std::string model, lineName;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    ASSERT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{"demo"});
+    model = ReadTextFile(v.state.Item("D-200")->versions.back().path);
+    EXPECT_EQ(LinesBetween(v, "A-200", "P-300"), std::vector<std::string>{pasted});
+    std::map<std::string, std::string> housing(v.state.Relation(pasted)->info.begin(), v.state.Relation(pasted)->info.end());
+    lineName = housing["CatiaInstanceName"];
+    std::map<std::string, std::string> bolts(v.state.Relation("R-3")->info.begin(), v.state.Relation("R-3")->info.end());
+    EXPECT_EQ(bolts[row.boltsEntry], row.boltsValue);
+  });
+  ASSERT_FALSE(lineName.empty()) << model;
+  EXPECT_THAT(InstanceIn(model, lineName), ::testing::HasSubstr("partNumber=\"P-300\"")) << model;
+  EXPECT_THAT(InstanceIn(model, row.instance), ::testing::HasSubstr(row.shows)) << model;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CadhostDemoAddedLineTest,
+    ::testing::Values(DriveUnitChange{"BoltMoved",
+                                      "product move A-200.1/P-301.1 1.0 0.0 0.0 0.0 0.0 -1.0 0.0 1.0 0.0 -25.0 5.5 10.0",
+                                      false, "CatiaMatrix41", "{-25}{20}", "P-301.1", "-25 5.5 10"},
+                      DriveUnitChange{"BoltMovedAfterThePdmWindowWasExpandedAgain",
+                                      "switch-window \"A-100, Gearbox (logged in as demo)\"\npick \"A-100, Gearbox\"\n"
+                                      "command \"MultiExpandArasPart BOM->BOM\"\nswitch-window A-100.CATProduct\n"
+                                      "product move A-200.1/P-301.1 1.0 0.0 0.0 0.0 0.0 -1.0 0.0 1.0 0.0 -25.0 5.5 10.0",
+                                      false, "CatiaMatrix41", "{-25}{20}", "P-301.1", "-25 5.5 10"},
+                      DriveUnitChange{"BoltAdded", "product add-instance A-200.1 P-301.CATPart", true,
+                                      "CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}", "P-301.3",
+                                      "partNumber=\"P-301\""}),
+    [](const ::testing::TestParamInfo<DriveUnitChange>& info) { return std::string(info.param.name); });
 
 // The gearbox added temporarily opens its drawing as TMP1_A-100.CATDrawing, which no reference
 // product marks: Update PDM from the temporary product's window and from the drawing's is refused,
