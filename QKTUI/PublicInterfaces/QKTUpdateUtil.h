@@ -137,6 +137,15 @@ class QKTUpdateUtil {
   // the PDM's bill of material.
   static HRESULT ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProduct, CATListValCATUnicodeString* oFileNames,
                                           CATListValCATUnicodeString* oInstanceNames);
+  // With the BOM part structure, what the PDM holds now of the lines below the parts (the PDM
+  // nodes of the assemblies whose models an update sends), read for all of them in one request
+  // of their filtered models (the parts' trees of the schema). Each line answered that the
+  // session's graph holds takes the PDM's placements, instance names and unit, so that the
+  // placements the update sends are those in which the model differs from the PDM's line now,
+  // not from the line as this session loaded it (another session may have moved an instance
+  // since). Lines the graph does not hold are left to the structure check; nothing else of the
+  // answer is merged.
+  static HRESULT ReadPlacementsOfLines(const CATListValCATBaseUnknown_var& iParts);
   // One action's read before write: while one is open, ReadPdmChanges and
   // ReadChildrenDeletedInPdm ask the PDM about each item and each file once, however many steps
   // of the action ask (the update leaves out documents, then its synchronization checks the

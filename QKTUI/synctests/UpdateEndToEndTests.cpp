@@ -164,7 +164,7 @@ class UpdateEndToEndTest : public synctest::SyncServiceTest {
   }
 
   // The service's answers: logins and logouts (the add-in's and the transceiver's), uploads,
-  // the file-data update, and the given synchronizePart answers in order (the last for ever).
+  // the file-data update, the filtered models, and the given synchronizePart answers in order (the last for ever).
   void Script(const std::vector<std::string>& iSyncAnswers) {
     m_Server.SetScript(pdmserver::PdmScript());
     const auto add = [&](const std::string& iOperation, const std::string& iFunction, const std::string& iReturn,
@@ -182,6 +182,10 @@ class UpdateEndToEndTest : public synctest::SyncServiceTest {
     add("upload", "", "<response/>", 0);
     for (const char* operation : {"invoke", "updatePdmFileData"})
       add(operation, "updatePdmFileData", "<response><function name=\"updatePdmFileData\"></function></response>", 0);
+    // The read of the lines below the assemblies sent: nothing added by another session.
+    for (const char* operation : {"invoke", "getFilteredModelsForPartSet"})
+      add(operation, "getFilteredModelsForPartSet",
+          "<response><function name=\"getFilteredModelsForPartSet\"></function></response>", 0);
     for (size_t i = 0; i < iSyncAnswers.size(); ++i)
       for (const char* operation : {"invoke", "synchronizePart"})
         add(operation, "synchronizePart", iSyncAnswers[i], i + 1 == iSyncAnswers.size() ? 0 : 1);

@@ -9,6 +9,9 @@
 
 #include "CATDocument.h"
 #include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
 #include "CATILinkableObject.h"
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -30,6 +33,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTINodeAttributes.h"
 #include "QKTInfoUtil.h"
@@ -102,6 +106,10 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
   // files (the caller hands in only entries whose upload the PDM answered): file data sent ahead
   // of the files record nothing, or a failed, cut or killed upload would leave unsent changes
   // recorded as the PDM's files.
+  // The placements go out where the model differs from the lines the PDM holds now.
+  if (bBom && BomPartNodes.Size() > 0 &&
+      (usUpdateMode == "UpdateAfterFileUpload" || usUpdateMode == "UpdateBeforeFileUpload"))
+    QKT_CHECK_HR(ReadPlacementsOfLines(BomPartNodes), "QKTUpdateUtil::ReadPlacementsOfLines");
   const unsigned char FileAttributes = usUpdateMode == "UpdateAfterFileUpload" ? QKTPdmGraphUtil::kFileDataOfUpload
                                                                                : QKTPdmGraphUtil::kFileDataDrawingsOnly;
   CATIDOMDocument_var spIDOMDocumentOnResponse;
@@ -190,6 +198,109 @@ HRESULT ReadItemsOnce(const CATListValCATBaseUnknown_var& iNodes, std::vector<It
 }
 
 }  // namespace
+
+namespace {
+
+// The character data of the element's attribute "a" of that name; "" when it has none.
+CATUnicodeString LineAttributeText(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName) {
+  CATIDOMElement_var spAttribute;
+  CATUnicodeString usValue;
+  if (iusName == "" || FAILED(QKTXmlUtil::GetSingleAttributeElement(ispElement, iusName, &spAttribute)) ||
+      !spAttribute || FAILED(QKTXmlUtil::GetCharData(CATIDOMNode_var(spAttribute), &usValue)))
+    usValue = "";
+  CATError::CATCleanLastError();  // an element without it: the empty text
+  return usValue;
+}
+
+// The entry of the element's "QktInfo" list of that name; false when it has none.
+bool LineInfoText(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName, CATUnicodeString* pusValue) {
+  CATIDOMElement_var spInfo;
+  CATListValCATBaseUnknown_var Entries;
+  *pusValue = "";
+  const bool bFound = SUCCEEDED(QKTXmlUtil::GetSingleAttributeElement(ispElement, "QktInfo", &spInfo)) && !!spInfo &&
+                      SUCCEEDED(QKTXmlUtil::GetElements(spInfo, "v", "name", iusName, &Entries)) && Entries.Size() > 0 &&
+                      SUCCEEDED(QKTXmlUtil::GetCharData(CATIDOMNode_var(Entries[1]), pusValue));
+  CATError::CATCleanLastError();  // no such entry: none
+  return bFound;
+}
+
+}  // namespace
+
+HRESULT QKTUpdateUtil::ReadPlacementsOfLines(const CATListValCATBaseUnknown_var& iParts) {
+  QKTDebugUtil debug("QKTUpdateUtil::ReadPlacementsOfLines", 0);
+  if (!QKTPdmSessionUtil::UseBomPartStructure()) QKT_RETURN_OK;
+  // Each part of the PDM once (a new one without key passed over).
+  CATListValCATBaseUnknown_var Parts;
+  std::unordered_set<std::string> PartKeys;
+  for (int i = 1; i <= iParts.Size(); i++) {
+    QKTIPdmObjNode_var spIPdmObjNode(iParts[i]);
+    if (!spIPdmObjNode) continue;
+    const CATUnicodeString usKey = QKTIPdmNode_var(spIPdmObjNode)->GetPdmKey();
+    if (usKey == "" || !PartKeys.insert(usKey.StdString()).second) continue;
+    Parts.Append(iParts[i]);
+  }
+  if (Parts.Size() == 0) QKT_RETURN_OK;
+  QKTDialogObjContainer Container;
+  QKT_CHECK_HR(Container.SetQktNodeList(Parts), "Container.SetQktNodeList");
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(spICommunicationServices->GetFilteredModelsForPartSet(Parts, Container, &spResponse),
+               "spICommunicationServices->GetFilteredModelsForPartSet");
+  if (!spResponse) QKT_RETURN_OK;  // nothing answered: nothing known
+  CATUnicodeString usKeyAttr, usLeftAttr;
+  QKT_CHECK_HR(QKTSchemaUtil::GetKeyAttr(&usKeyAttr), "QKTSchemaUtil::GetKeyAttr");
+  QKT_CHECK_HR(QKTSchemaUtil::GetLeftRelationshipAttr(&usLeftAttr), "QKTSchemaUtil::GetLeftRelationshipAttr");
+  CATListValCATUnicodeString StructureClasses;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&StructureClasses),
+               "QKTPdmSessionUtil::GetPartToPartRelationClassNames");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATIDOMNodeList_var spList;
+  QKT_CHECK_HR(spResponse->GetElementsByTagName("r", spList), "spResponse->GetElementsByTagName");
+  unsigned int Count = 0;
+  if (!!spList) QKT_CHECK_HR(spList->GetLength(Count), "spList->GetLength");
+  // What places the instances of a line: a line without its first matrix entry is left as the
+  // session holds it.
+  static const char* const kEntries[] = {
+      "CatiaMatrix11", "CatiaMatrix12", "CatiaMatrix13", "CatiaMatrix14", "CatiaMatrix21", "CatiaMatrix22",
+      "CatiaMatrix23", "CatiaMatrix24", "CatiaMatrix31", "CatiaMatrix32", "CatiaMatrix33", "CatiaMatrix34",
+      "CatiaMatrix41", "CatiaMatrix42", "CatiaMatrix43", "CatiaMatrix44", "CatiaMatrixIndices",
+      "CatiaInstanceNames", "CatiaUnit"};
+  for (unsigned int n = 0; n < Count; n++) {
+    CATIDOMNode_var spNode;
+    QKT_CHECK_HR(spList->Item(n, spNode), "spList->Item");
+    CATIDOMElement_var spElement(spNode);
+    if (!spElement) continue;
+    const CATUnicodeString usKey = LineAttributeText(spElement, usKeyAttr);
+    if (usKey == "" || PartKeys.count(LineAttributeText(spElement, usLeftAttr).StdString()) == 0) continue;
+    QKTIPdmNode_var spIPdmNodeInGraph;
+    unsigned char bKnown = 0;
+    if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(usKey, &spIPdmNodeInGraph, &bKnown))) bKnown = 0;
+    CATError::CATCleanLastError();  // not in the graph: a line the session does not know
+    QKTIPdmRelNode_var spIPdmRelNode(spIPdmNodeInGraph);
+    if (!bKnown || !spIPdmRelNode) continue;
+    CATUnicodeString usClass;
+    if (FAILED(spIPdmNodeInGraph->GetClassName(&usClass)) || StructureClasses.Locate(usClass) <= 0) {
+      CATError::CATCleanLastError();  // no structure relation: no line
+      continue;
+    }
+    CATUnicodeString usValue;
+    if (!LineInfoText(spElement, kEntries[0], &usValue)) continue;
+    for (const char* pEntry : kEntries) {
+      if (!LineInfoText(spElement, pEntry, &usValue)) continue;
+      CATUnicodeString usHeld;
+      if (SUCCEEDED(spIPdmNodeInGraph->GetQktInfoAttr(pEntry, &usHeld, 0, NULL, 1)) && usHeld == usValue) continue;
+      CATError::CATCleanLastError();  // not held yet: it is set
+      QKT_TRACE("QKTUpdateUtil::ReadPlacementsOfLines -> " + usKey + " " + pEntry + ": the session held [" + usHeld +
+                "], the PDM holds [" + usValue + "]");
+      QKT_CHECK_HR(spIPdmNodeInGraph->SetQktInfoAttr(pEntry, usValue), "spIPdmNodeInGraph->SetQktInfoAttr");
+    }
+  }
+  QKT_RETURN_OK;
+}
 
 CATUnicodeString QKTUpdateUtil::RevisionOf(const QKTIPdmNode_var& ispIPdmNode) {
   CATUnicodeString usRevision, usAttr;
