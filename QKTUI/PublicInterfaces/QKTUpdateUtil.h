@@ -155,6 +155,15 @@ class QKTUpdateUtil {
   // Sent, such a model would disagree with the PDM's bill of material. In the order of
   // iProducts, each child once. While a PdmReadOnce is open, the lines of each part are asked once.
   static HRESULT ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts, std::vector<LineAddedInPdm>* oLines);
+  // With the BOM part structure, what the PDM holds now of the lines below the parts (the PDM
+  // nodes of the assemblies whose models an update sends), read for all of them in one request
+  // of their filtered models (the parts' trees of the schema). Each line answered that the
+  // session's graph holds takes the PDM's placements, instance names and unit, so that the
+  // placements the update sends are those in which the model differs from the PDM's line now,
+  // not from the line as this session loaded it (another session may have moved an instance
+  // since). Lines the graph does not hold are left to the structure check; nothing else of the
+  // answer is merged.
+  static HRESULT ReadPlacementsOfLines(const CATListValCATBaseUnknown_var& iParts);
   // One action's read before write: while one is open, ReadPdmChanges, ReadChildrenDeletedInPdm
   // and ReadLinesAddedInPdm ask the PDM about each item, each file and the lines below each part
   // once, however many steps of the action ask (the update leaves out documents, then its

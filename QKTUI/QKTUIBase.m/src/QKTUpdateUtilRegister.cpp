@@ -107,6 +107,10 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
   // files (the caller hands in only entries whose upload the PDM answered): file data sent ahead
   // of the files record nothing, or a failed, cut or killed upload would leave unsent changes
   // recorded as the PDM's files.
+  // The placements go out where the model differs from the lines the PDM holds now.
+  if (bBom && BomPartNodes.Size() > 0 &&
+      (usUpdateMode == "UpdateAfterFileUpload" || usUpdateMode == "UpdateBeforeFileUpload"))
+    QKT_CHECK_HR(ReadPlacementsOfLines(BomPartNodes), "QKTUpdateUtil::ReadPlacementsOfLines");
   const unsigned char FileAttributes = usUpdateMode == "UpdateAfterFileUpload" ? QKTPdmGraphUtil::kFileDataOfUpload
                                                                                : QKTPdmGraphUtil::kFileDataDrawingsOnly;
   CATIDOMDocument_var spIDOMDocumentOnResponse;
@@ -143,12 +147,21 @@ struct ItemRead {
   QKTIPdmNode_var current;
 };
 // A line below a part as the PDM answered it: its key and class, its child's key and part
-// number, and whether the child has a CATIA document.
+// number, whether the child has a CATIA document, and the entries that place its instances
+// (kPlacementEntries, those the PDM gave; none when it gave not the first).
 struct LineRead {
   std::string key, cls, child;
   CATUnicodeString childPartNumber;
   bool document = false;
+  std::vector<std::pair<const char*, CATUnicodeString>> placement;
 };
+
+// What places the instances of a line, the first entry first.
+const char* const kPlacementEntries[] = {
+    "CatiaMatrix11", "CatiaMatrix12", "CatiaMatrix13", "CatiaMatrix14", "CatiaMatrix21", "CatiaMatrix22",
+    "CatiaMatrix23", "CatiaMatrix24", "CatiaMatrix31", "CatiaMatrix32", "CatiaMatrix33", "CatiaMatrix34",
+    "CatiaMatrix41", "CatiaMatrix42", "CatiaMatrix43", "CatiaMatrix44", "CatiaMatrixIndices",
+    "CatiaInstanceNames", "CatiaUnit"};
 struct ReadOnceState {
   std::unordered_map<std::string, ItemRead> items;
   std::unordered_set<std::string> files;
@@ -213,16 +226,23 @@ CATUnicodeString AttributeText(const CATIDOMElement_var& ispElement, const CATUn
   return usValue;
 }
 
-// The entry of the element's "QktInfo" list of that name; "" when it has none.
-CATUnicodeString InfoText(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName) {
+// The entry of the element's "QktInfo" list of that name; false when it has none.
+bool FindInfoText(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName, CATUnicodeString* pusValue) {
   CATIDOMElement_var spInfo;
   CATListValCATBaseUnknown_var Entries;
+  *pusValue = "";
+  const bool bFound = SUCCEEDED(QKTXmlUtil::GetSingleAttributeElement(ispElement, "QktInfo", &spInfo)) && !!spInfo &&
+                      SUCCEEDED(QKTXmlUtil::GetElements(spInfo, "v", "name", iusName, &Entries)) && Entries.Size() > 0 &&
+                      SUCCEEDED(QKTXmlUtil::GetCharData(CATIDOMNode_var(Entries[1]), pusValue));
+  if (!bFound) *pusValue = "";
+  CATError::CATCleanLastError();  // no such entry: none
+  return bFound;
+}
+
+// The entry of the element's "QktInfo" list of that name; "" when it has none.
+CATUnicodeString InfoText(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName) {
   CATUnicodeString usValue;
-  if (SUCCEEDED(QKTXmlUtil::GetSingleAttributeElement(ispElement, "QktInfo", &spInfo)) && !!spInfo &&
-      SUCCEEDED(QKTXmlUtil::GetElements(spInfo, "v", "name", iusName, &Entries)) && Entries.Size() > 0 &&
-      FAILED(QKTXmlUtil::GetCharData(CATIDOMNode_var(Entries[1]), &usValue)))
-    usValue = "";
-  CATError::CATCleanLastError();  // no such entry: the empty text
+  (void)FindInfoText(ispElement, iusName, &usValue);
   return usValue;
 }
 
@@ -291,6 +311,10 @@ HRESULT ReadLinesBelow(const CATListValCATBaseUnknown_var& iParts,
     const std::string left = AttributeText(spElement, usLeftAttr).StdString();
     Line.child = AttributeText(spElement, usRightAttr).StdString();
     if (Line.key.empty() || left.empty() || Line.child.empty()) continue;
+    CATUnicodeString usValue;
+    if (FindInfoText(spElement, kPlacementEntries[0], &usValue))
+      for (const char* pEntry : kPlacementEntries)
+        if (FindInfoText(spElement, pEntry, &usValue)) Line.placement.emplace_back(pEntry, usValue);
     if (Documents.count(Line.child)) WithDocument.insert(left);
     Lines.emplace_back(left, Line);
   }
@@ -306,6 +330,60 @@ HRESULT ReadLinesBelow(const CATListValCATBaseUnknown_var& iParts,
 }
 
 }  // namespace
+
+HRESULT QKTUpdateUtil::ReadPlacementsOfLines(const CATListValCATBaseUnknown_var& iParts) {
+  QKTDebugUtil debug("QKTUpdateUtil::ReadPlacementsOfLines", 0);
+  if (!QKTPdmSessionUtil::UseBomPartStructure()) QKT_RETURN_OK;
+  // Each part of the PDM once (a new one without key passed over), read now: a send before the
+  // upload has changed what the PDM holds since an earlier read of the action. The open read
+  // keeps what was answered.
+  CATListValCATBaseUnknown_var Parts;
+  std::unordered_set<std::string> PartKeys;
+  for (int i = 1; i <= iParts.Size(); i++) {
+    QKTIPdmObjNode_var spIPdmObjNode(iParts[i]);
+    if (!spIPdmObjNode) continue;
+    const CATUnicodeString usKey = QKTIPdmNode_var(spIPdmObjNode)->GetPdmKey();
+    if (usKey == "" || !PartKeys.insert(usKey.StdString()).second) continue;
+    Parts.Append(iParts[i]);
+  }
+  if (Parts.Size() == 0) QKT_RETURN_OK;
+  std::unordered_map<std::string, std::vector<LineRead>> Read;
+  QKT_CHECK_HR(ReadLinesBelow(Parts, &Read), "ReadLinesBelow");
+  if (ReadOnceState* pState = ReadOnceSlot().get())
+    for (const auto& [key, Lines] : Read) pState->lines[key] = Lines;
+  CATListValCATUnicodeString StructureClasses;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&StructureClasses),
+               "QKTPdmSessionUtil::GetPartToPartRelationClassNames");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  for (const auto& [part, Lines] : Read)
+    for (const LineRead& Line : Lines) {
+      // A line the session's graph holds as a structure relation takes what the PDM gave of its
+      // placement; a line without its first entry is left as the session holds it.
+      if (Line.placement.empty()) continue;
+      const CATUnicodeString usKey(Line.key.c_str());
+      QKTIPdmNode_var spIPdmNodeInGraph;
+      unsigned char bKnown = 0;
+      if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(usKey, &spIPdmNodeInGraph, &bKnown))) bKnown = 0;
+      CATError::CATCleanLastError();  // not in the graph: a line the session does not know
+      if (!bKnown || !QKTIPdmRelNode_var(spIPdmNodeInGraph)) continue;
+      CATUnicodeString usClass;
+      if (FAILED(spIPdmNodeInGraph->GetClassName(&usClass)) || StructureClasses.Locate(usClass) <= 0) {
+        CATError::CATCleanLastError();  // no structure relation: no line
+        continue;
+      }
+      for (const auto& [pEntry, usValue] : Line.placement) {
+        CATUnicodeString usHeld;
+        if (SUCCEEDED(spIPdmNodeInGraph->GetQktInfoAttr(pEntry, &usHeld, 0, NULL, 1)) && usHeld == usValue) continue;
+        CATError::CATCleanLastError();  // not held yet: it is set
+        QKT_TRACE("QKTUpdateUtil::ReadPlacementsOfLines -> " + usKey + " " + pEntry + ": the session held [" + usHeld +
+                  "], the PDM holds [" + usValue + "]");
+        QKT_CHECK_HR(spIPdmNodeInGraph->SetQktInfoAttr(pEntry, usValue), "spIPdmNodeInGraph->SetQktInfoAttr");
+      }
+    }
+  QKT_RETURN_OK;
+}
 
 CATUnicodeString QKTUpdateUtil::RevisionOf(const QKTIPdmNode_var& ispIPdmNode) {
   CATUnicodeString usRevision, usAttr;

@@ -2313,6 +2313,60 @@ TEST_F(CadhostDemoTwoHostsTest, NeitherUndoesTheOthersRecordOrSession) {
   EXPECT_EQ(RecordLine(run.output, "A-200.CATProduct"), driveUnit) << run.output;
 }
 
+// The second host moves the bolt P-301.2 and updates the drive unit; the first host, whose
+// session still holds the bolts' line as it loaded it, moves the other bolt P-301.1 and
+// updates, saving its model over the second's file (Yes). The PDM's line of the bolts then
+// places each bolt where the newest model of the drive unit does: P-301.2 back at the first
+// host's 20 0 10, P-301.1 at its new place.
+TEST_F(CadhostDemoTwoHostsTest, AnUpdateOverTheOtherHostsFileLeavesThePdmsLinesAsItsModel) {
+  // The first host checks the drive unit out before the second loads it: both may edit it.
+  std::unique_ptr<DemoShell> first = HostWithGearbox();
+  ASSERT_TRUE(first->Started());
+  const size_t loaded = first->Output().size();
+  first->Type("switch-window \"A-100, Gearbox (logged in as demo)\"\n"
+              "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\n"
+              "command QKTPdmWksCtxCheckOutCmdHdr\nprint infolist\n");
+  ASSERT_TRUE(first->ReadUntil("infolist: ", loaded)) << first->Output();
+  ASSERT_EQ(LockedBy("A-200"), "demo") << first->Output();
+  std::unique_ptr<DemoShell> second = HostWithGearbox();
+  ASSERT_TRUE(second->Started());
+  const std::string update = "command QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n"
+                             "print dialog\nclose\nprint exmap\n";
+  second->Type("switch-window A-100.CATProduct\nproduct move A-200.1/P-301.2 1 0 0 0 1 0 0 0 1 15 14.5 161\n" + update);
+  ASSERT_TRUE(second->ReadUntil("\n  P-301.CATPart pdm ", second->Output().size())) << second->Output();
+  ASSERT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{15}") << second->Output();
+
+  const size_t before = first->Output().size();
+  first->Type("switch-window A-100.CATProduct\nproduct move A-200.1/P-301.1 1 0 0 0 1 0 0 0 1 -6 16.5 36\n"
+              "answer Question yes\n" + update);
+  ASSERT_TRUE(first->ReadUntil("\n  P-301.CATPart pdm ", before)) << first->Output();
+  const std::string told = first->Output().substr(before);
+  EXPECT_THAT(told, ::testing::HasSubstr("File changed on disk")) << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("\"The action was successful.\"")) << told;
+
+  // The newest model of the drive unit is the first host's, and the line agrees with it.
+  std::string model;
+  m_server.ReadState([&model](const pdmserver::PdmStateView& v) { model = ReadTextFile(v.state.Item("D-200")->versions.back().path); });
+  EXPECT_THAT(model, ::testing::HasSubstr("name=\"P-301.2\"")) << model;
+  EXPECT_THAT(model, ::testing::ContainsRegex("P-301\\.2\"[^>]*position=\"1 0 0 0 1 0 0 0 1 20 0 10\"")) << model;
+  const std::pair<const char*, const char*> expected[] = {
+      {"CatiaMatrix41", "{-6}{20}"}, {"CatiaMatrix42", "{16.5}{0}"}, {"CatiaMatrix43", "{36}{10}"},
+      {"CatiaInstanceNames", "{P-301.1}{P-301.2}"}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(RelationInfo(m_server, "R-3", name), value) << name << told;
+  // And so does the state the service saved.
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  const size_t line = saved.find("<a name=\"id\">R-3</a>");
+  ASSERT_NE(line, std::string::npos) << saved;
+  const std::string savedLine = saved.substr(line, saved.find("</r>", line) - line);
+  EXPECT_THAT(savedLine, ::testing::HasSubstr("<v name=\"CatiaMatrix41\">{-6}{20}</v><v name=\"CatiaMatrix42\">{16.5}{0}</v>"
+                                              "<v name=\"CatiaMatrix43\">{36}{10}</v>"));
+  for (DemoShell* host : {first.get(), second.get()}) {
+    host->Type("answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
+    host->EndInput();
+    EXPECT_EQ(host->Finish(), 0) << host->Output();
+  }
+}
+
 // Both hosts check an item out at the same time through the external SOAP client: the first
 // host's client is held (a wrapper that waits before it runs the real client) until the second
 // host's check-out has gone through whole. Each host's client reads its own request and
