@@ -16,6 +16,7 @@
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTILinkToQkt.h"
 #include "QKTIPdmNode.h"
 #include "QKTINodeAttributes.h"
@@ -238,6 +239,42 @@ HRESULT QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNode(QKTIPdmNode_var* p
 
 namespace {
 
+// A file the exchange map recorded as downloaded from the PDM, other than the document's own, that
+// holds the document's part number: the file of the item of that number, so the document is another
+// file claiming that item (a save-as copy of it). "" when there is none, or when the document's
+// own file is one the PDM gave (the item's file itself, or one of another item).
+HRESULT RecordedFileCarrying(const CATUnicodeString& usDocumentFileName, const CATUnicodeString& usPartNumber,
+                             CATDocument* pDocument, CATUnicodeString* pusItemsFileName) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::RecordedFileCarrying", 0);
+  *pusItemsFileName = "";
+  if (usDocumentFileName == "" || usPartNumber == "") QKT_RETURN_OK;
+  unsigned char bOwnRecorded = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::FindDownloadedFileInformation(usDocumentFileName, &bOwnRecorded, NULL, NULL, NULL),
+               "QKTGlobVarsUtil::FindDownloadedFileInformation");
+  if (bOwnRecorded) QKT_RETURN_OK;
+  CATListValCATUnicodeString RecordedNames;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetDownloadedFileInformation(&RecordedNames, NULL, NULL, NULL),
+               "QKTGlobVarsUtil::GetDownloadedFileInformation");
+  const QKTDocIdentity::Of Document{usDocumentFileName, usPartNumber, ""};
+  for (int i = 1; i <= RecordedNames.Size(); ++i) {
+    // Only a file of the document's own kind can hold it; the others are not read.
+    if (QKTDocIdentity::SameExMapFile(RecordedNames[i], usDocumentFileName)) continue;
+    CATUnicodeString usExtension, usOwnExtension, usPath;
+    if (FAILED(QKTFileUtil::GetFileExtensionFromFileName(RecordedNames[i], &usExtension)) ||
+        FAILED(QKTFileUtil::GetFileExtensionFromFileName(usDocumentFileName, &usOwnExtension)) ||
+        usExtension != usOwnExtension || FAILED(QKTFileUtil::CreateExMapFilePath(RecordedNames[i], &usPath))) {
+      CATError::CATCleanLastError();  // a name of another kind, or one the exchange map cannot hold
+      continue;
+    }
+    if (!QKTDocUtil::FileHoldsDocument(usPath, pDocument)) continue;
+    const QKTDocIdentity::Of Recorded{RecordedNames[i], usPartNumber, ""};
+    if (QKTDocIdentity::Compare(Document, Recorded) != QKTDocIdentity::Tie::kConflict) continue;
+    *pusItemsFileName = RecordedNames[i];
+    QKT_RETURN_OK;
+  }
+  QKT_RETURN_OK;
+}
+
 // The product's document against the PDM item its part number leads to: the document's file name
 // and part number, and the name of the item's file when another document is the item's: the
 // exchange map's file of that name holds the item ("" when the document is the item's own, the
@@ -259,11 +296,21 @@ HRESULT DocumentAndItemsFile(const CATIProduct_var& ispIProduct, CATUnicodeStrin
     QKT_RETURN_OK;
   }
   QKTILinkToQkt_var spILinkToQkt(spIProductOnReference);
-  if (!spILinkToQkt) QKT_RETURN_OK;
   unsigned char bFound = 0;
   QKTIPdmNode_var spIPdmNodeOnFile;
-  QKT_CHECK_HR(spILinkToQkt->CatiaFilePdmNodeExists(&bFound, &spIPdmNodeOnFile), "spILinkToQkt->CatiaFilePdmNodeExists");
-  if (!bFound || !spIPdmNodeOnFile) QKT_RETURN_OK;
+  if (!!spILinkToQkt)
+    QKT_CHECK_HR(spILinkToQkt->CatiaFilePdmNodeExists(&bFound, &spIPdmNodeOnFile), "spILinkToQkt->CatiaFilePdmNodeExists");
+  if (!bFound || !spIPdmNodeOnFile) {
+    // The structure loaded does not hold the item of the number (its line was deleted, or the
+    // load brought another structure): the exchange map still knows the item's file.
+    if (FAILED(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), pusDocumentFileName))) {
+      CATError::CATCleanLastError();  // a document of no file yet claims no file of the PDM
+      QKT_RETURN_OK;
+    }
+    QKT_CHECK_HR(RecordedFileCarrying(*pusDocumentFileName, *pusPartNumber, pDocument, pusItemsFileName),
+                 "RecordedFileCarrying");
+    QKT_RETURN_OK;
+  }
   unsigned char bIsArchive = 0;
   if (FAILED(QKTArchiveUtil::IsArchiveNode(spIPdmNodeOnFile, &bIsArchive))) {
     CATError::CATCleanLastError();  // read as no archive: its file name says the rest

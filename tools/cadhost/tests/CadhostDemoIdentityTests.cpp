@@ -126,6 +126,58 @@ TEST_F(CadhostDemoIdentityTest, APastedRelationIsNotTakenByASaveAsCopyCarryingIt
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
 }
 
+// The relations the service holds from the item to the item, by key.
+std::vector<std::string> LinesBetween(const pdmserver::PdmStateView& v, const std::string& iLeft, const std::string& iRight) {
+  std::vector<std::string> lines;
+  for (const std::string& key : v.state.RelationsFrom(iLeft))
+    if (const pdmserver::PdmRelation* r = v.state.Relation(key))
+      if (r->right == iRight) lines.push_back(key);
+  return lines;
+}
+
+// The bolt's file as a save-as leaves it under another name, its part number P-301 kept.
+const char* const kBoltCopy =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Document type=\"CATPart\" format=\"1\">\n"
+    "  <Product partNumber=\"P-301\" nomenclature=\"Bolt M8\" definition=\"\" revision=\"A\" descriptionRef=\"\"\n"
+    "           mass=\"0.02\" volume=\"0.0000025\" density=\"7850\" area=\"0.002\" box=\"-4 4 -4 4 0 30\"/>\n"
+    "</Document>\n";
+
+// The drive unit's line to the bolt P-301 deleted in the PDM window and the gearbox loaded again:
+// the structure loaded no longer holds the bolt, whose file P-301.CATPart the exchange map still
+// holds from the first load. A save-as copy of the bolt's file, still carrying P-301, put below the
+// checked-out gearbox is refused by the update all the same, before anything is saved or sent:
+// the message names both files; the gearbox keeps its model (no instance naming the copy) and its
+// bill of material (no line of the bolt standing for the copy), in the service and in its saved
+// state.
+TEST_F(CadhostDemoIdentityTest, ASaveAsCopyOfAPartTheLoadedStructureNoLongerHoldsIsRefusedByTheUpdate) {
+  ASSERT_TRUE(WriteTextFile(XmapFile("P-301-saved3.CATPart"), kBoltCopy));
+  const TSTProgramRun run = RunLenientScript("saveas-copy-unloaded.qkts");
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"P-301-saved3.CATPart\" carries the part number \"P-301\" of a PDM item "
+                                               "that holds the file \"P-301.CATPart\"; one item holds one file, so nothing "
+                                               "was sent."))
+      << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("no dialog \"QKTUpdateParamsDialog\"")) << run.output;
+  std::string model;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    EXPECT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""});
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{""});
+    EXPECT_TRUE(LinesBetween(v, "A-100", "P-301").empty());
+    const pdmserver::PdmItem* file = v.state.Item("D-100");
+    ASSERT_NE(file, nullptr);
+    ASSERT_FALSE(file->versions.empty());
+    model = ReadTextFile(file->versions.back().path);
+  });
+  EXPECT_THAT(model, ::testing::Not(::testing::HasSubstr("P-301-saved3"))) << model;
+  const std::string saved = SavedState();
+  EXPECT_EQ(saved.find("P-301-saved3"), std::string::npos) << saved;
+  EXPECT_THAT(saved, ::testing::Not(::testing::HasSubstr("<a name=\"source_relationship\">A-100</a>"
+                                                         "<a name=\"related_relationship\">P-301</a>")));
+  EXPECT_THAT(ReadTextFile(XmapFile("P-301.CATPart")), ::testing::HasSubstr("partNumber=\"P-301\""));
+}
+
 // The housing's description in the PDM, which the user's changed file does not hold.
 class CadhostDemoKeptFileTest : public CadhostDemoIdentityTest {
  protected:
@@ -210,15 +262,6 @@ TEST_F(CadhostDemoIdentityTest, AnInstanceMovedToAnotherAssemblyLeavesTheSources
   const TSTProgramRun later = RunElsewhere("xmap4");
   EXPECT_EQ(later.exitCode, 0) << later.output;
   EXPECT_THAT(later.output, ::testing::Not(::testing::HasSubstr("is hidden and left out"))) << later.output;
-}
-
-// The relations the service holds from the item to the item, by key.
-std::vector<std::string> LinesBetween(const pdmserver::PdmStateView& v, const std::string& iLeft, const std::string& iRight) {
-  std::vector<std::string> lines;
-  for (const std::string& key : v.state.RelationsFrom(iLeft))
-    if (const pdmserver::PdmRelation* r = v.state.Relation(key))
-      if (r->right == iRight) lines.push_back(key);
-  return lines;
 }
 
 // The drive unit's line to the bolts deleted in the gearbox's PDM window while the product window
