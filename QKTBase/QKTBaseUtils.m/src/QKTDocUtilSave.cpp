@@ -22,7 +22,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -49,6 +53,7 @@
 #include "QKTIGlobal.h"
 #include "QKTIPsnNode.h"
 #include "QKTMessageUtil.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTPromptUtil.h"
 #include "QKTWarning.h"
 #include "QKTXmlUtil.h"
@@ -93,32 +98,84 @@ CATUnicodeString RootPartNumber(CATDocument* pDocument) {
   return spIProductOnRoot->GetPartNumber();
 }
 
-// Whether the file on disk holds this document: the same type and, for product-structure
-// documents, the same root part number. A file that cannot be read as a document is not.
-bool FileHoldsDocument(const CATUnicodeString& usPath, CATDocument* pDocument) {
+// What a file on disk holds as a document: its type and, where it has one, the part number of
+// its first product. Read once for each version of the file (its inode, size and modification
+// time to the nanosecond): the update compares each document that claims no file of the PDM with
+// every file of the exchange map's record.
+struct FileDocument {
+  bool readable = false, hasPartNumber = false;
+  CATUnicodeString type, partNumber;
+};
+struct FileVersion {
+  long long inode = 0, size = 0, seconds = 0, nanoseconds = 0;
+  bool operator==(const FileVersion& iOther) const {
+    return inode == iOther.inode && size == iOther.size && seconds == iOther.seconds && nanoseconds == iOther.nanoseconds;
+  }
+};
+std::mutex g_FileDocumentsMutex;
+std::unordered_map<std::string, std::pair<FileVersion, FileDocument>>& FileDocuments() {
+  static std::unordered_map<std::string, std::pair<FileVersion, FileDocument>> s_Read;
+  return s_Read;
+}
+void ForgetFileDocuments() {
+  std::lock_guard<std::mutex> lock(g_FileDocumentsMutex);
+  FileDocuments().clear();
+}
+const QKTProcessStateRegistration s_FileDocumentsRegistration(&ForgetFileDocuments);
+
+FileDocument ParseFileDocument(const CATUnicodeString& usPath) {
+  FileDocument Read;
   CATIDOMDocument_var spIDOMDocument;
   CATIDOMElement_var spIDOMElementOnRoot;
   if (FAILED(QKTXmlUtil::GetDomDocument(usPath, &spIDOMDocument)) || !spIDOMDocument ||
       FAILED(spIDOMDocument->GetDocumentElement(spIDOMElementOnRoot)) || !spIDOMElementOnRoot) {
     CATError::CATCleanLastError();
-    return false;
+    return Read;
   }
-  CATUnicodeString usType;
-  if (FAILED(spIDOMElementOnRoot->GetAttribute("type", usType)) || usType != pDocument->GetType()) return false;
-  if (usType != usCATPRODUCT && usType != usCATPART && usType != usCGR) return true;
+  if (FAILED(spIDOMElementOnRoot->GetAttribute("type", Read.type))) return Read;
+  Read.readable = true;
   CATIDOMNodeList_var spProducts;
   unsigned int count = 0;
-  if (FAILED(spIDOMElementOnRoot->GetChildElementsByTagName("Product", spProducts)) || !spProducts ||
-      FAILED(spProducts->GetLength(count)) || count < 1)
-    return false;
   CATIDOMNode_var spIDOMNodeOnProduct;
-  if (FAILED(spProducts->Item(0, spIDOMNodeOnProduct))) return false;
+  if (FAILED(spIDOMElementOnRoot->GetChildElementsByTagName("Product", spProducts)) || !spProducts ||
+      FAILED(spProducts->GetLength(count)) || count < 1 || FAILED(spProducts->Item(0, spIDOMNodeOnProduct)))
+    return Read;
   CATIDOMElement_var spIDOMElementOnProduct(spIDOMNodeOnProduct);
-  CATUnicodeString usPartNumber;
-  if (!spIDOMElementOnProduct || FAILED(spIDOMElementOnProduct->GetAttribute("partNumber", usPartNumber))) return false;
+  Read.hasPartNumber =
+      !!spIDOMElementOnProduct && SUCCEEDED(spIDOMElementOnProduct->GetAttribute("partNumber", Read.partNumber));
+  return Read;
+}
+
+FileDocument ReadFileDocument(const CATUnicodeString& usPath) {
+  struct stat st;
+  if (::stat(usPath.ConvertToChar(), &st) != 0 || !S_ISREG(st.st_mode)) return FileDocument();
+  FileVersion Version;
+  Version.inode = static_cast<long long>(st.st_ino);
+  Version.size = static_cast<long long>(st.st_size);
+  Version.seconds = static_cast<long long>(st.st_mtim.tv_sec);
+  Version.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+  const std::string key = usPath.StdString();
+  {
+    std::lock_guard<std::mutex> lock(g_FileDocumentsMutex);
+    auto found = FileDocuments().find(key);
+    if (found != FileDocuments().end() && found->second.first == Version) return found->second.second;
+  }
+  FileDocument Read = ParseFileDocument(usPath);
+  std::lock_guard<std::mutex> lock(g_FileDocumentsMutex);
+  FileDocuments()[key] = {Version, Read};
+  return Read;
+}
+
+// Whether the file on disk holds this document: the same type and, for product-structure
+// documents, the same root part number. A file that cannot be read as a document is not.
+bool FileHoldsDocument(const CATUnicodeString& usPath, CATDocument* pDocument) {
+  const FileDocument Read = ReadFileDocument(usPath);
+  if (!Read.readable || Read.type != pDocument->GetType()) return false;
+  if (Read.type != usCATPRODUCT && Read.type != usCATPART && Read.type != usCGR) return true;
+  if (!Read.hasPartNumber) return false;
   // One file: it holds the document when it carries the document's part number.
-  const QKTDocIdentity::Of File{usPath, usPartNumber, ""}, Document{usPath, RootPartNumber(pDocument), ""};
-  return usPartNumber == Document.usPartNumber && QKTDocIdentity::Compare(File, Document) == QKTDocIdentity::Tie::kOne;
+  const QKTDocIdentity::Of File{usPath, Read.partNumber, ""}, Document{usPath, RootPartNumber(pDocument), ""};
+  return Read.partNumber == Document.usPartNumber && QKTDocIdentity::Compare(File, Document) == QKTDocIdentity::Tie::kOne;
 }
 
 // Whether the file on disk can be read as a document of the host (of any type).
