@@ -306,6 +306,14 @@ std::string StateEntry(const std::string& iState, const std::string& iId) {
   return iState.substr(from, iState.find('\n', at) - from);
 }
 
+// The files the service's saved state holds, each with its path, saver and date.
+std::vector<std::string> FilesIn(const std::string& iState) {
+  std::vector<std::string> files;
+  for (size_t at = iState.find("<file "); at != std::string::npos; at = iState.find("<file ", at + 1))
+    files.push_back(iState.substr(at, iState.find("</file>", at) - at));
+  return files;
+}
+
 // What another session of the same user does to the drive unit in the PDM, a change of the drive
 // unit in the first session's product window, and what that leaves in the PDM once sent.
 struct DriveUnitChange {
@@ -370,12 +378,12 @@ TEST_P(CadhostDemoAddedLineTest, ALineOrInstanceAddedInThePdmSinceTheLoadStopsTh
     EXPECT_EQ(LinesBetween(v, "A-200", row.child), std::vector<std::string>{added});
     EXPECT_EQ(ReadTextFile(v.state.Item("D-200")->versions.back().path), model);
   });
-  // The service's saved state holds the drive unit's file and the line as the other session left
-  // them.
+  // The service's saved state holds the files, the line and the bolts' line as the other session
+  // left them.
   const std::string saved = SavedState();
   EXPECT_EQ(StateEntry(saved, added), StateEntry(state, added));
-  const std::string file = StateEntry(state, "D-200");
-  EXPECT_THAT(saved, ::testing::HasSubstr(file.substr(file.find("<file")))) << saved;
+  EXPECT_EQ(StateEntry(saved, "R-3"), StateEntry(state, "R-3"));
+  EXPECT_EQ(FilesIn(saved), FilesIn(state));
 
   from = first.Output().size();
   first.Type(tst_demo_service::TypedStatements(kScripts + "/added-line-reload.qkts"));
