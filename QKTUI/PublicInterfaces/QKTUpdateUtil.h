@@ -138,10 +138,13 @@ class QKTUpdateUtil {
   static HRESULT ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProduct, CATListValCATUnicodeString* oFileNames,
                                           CATListValCATUnicodeString* oInstanceNames);
   // A line the PDM holds below an assembly that the session did not know when it loaded the
-  // assembly (another session added it since) and that the assembly's model does not show.
+  // assembly (another session added it since) and that the assembly's model does not show; or
+  // the instances another session added since to a line the session knows, which the model does
+  // not show.
   struct LineAddedInPdm {
     int position = 0;                  // of the assembly's product in the list read, from 1
     CATUnicodeString childPartNumber;  // of the line's child (its key where the PDM names none)
+    CATUnicodeString instanceNames;    // the instances added to a known line, ", " between; "" for a line added
   };
   // For the products of iProducts (BOM mode; null handles and products without a part the
   // session loaded passed over), the lines of a structure relation the PDM holds below each
@@ -152,9 +155,17 @@ class QKTUpdateUtil {
   // - its child has a CATIA document (the model could show it), and
   // - no instance of the product that stands for no known line carries the child's part number
   //   (the model does not show it).
+  // Of a line of several instances that the session knows, the instances the PDM names now that
+  // no instance of the product stood for at the load nor stands for now count too (another
+  // session added them to the line since; an instance added in this model shows none of them).
   // Sent, such a model would disagree with the PDM's bill of material. In the order of
   // iProducts, each child once. While a PdmReadOnce is open, the lines of each part are asked once.
   static HRESULT ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts, std::vector<LineAddedInPdm>* oLines);
+  // The text of what was added for the messages: the child of a new line appended to
+  // ioChildren ("\"P-300\", \"P-301\""), the instances added to a known line to ioInstances
+  // ("P-301.3 of \"P-301\"").
+  static void AppendLineAddedInPdm(const LineAddedInPdm& iAdded, CATUnicodeString* ioChildren,
+                                   CATUnicodeString* ioInstances);
   // With the BOM part structure, what the PDM holds now of the lines below the parts (the PDM
   // nodes of the assemblies whose models an update sends), read for all of them in one request
   // of their filtered models (the parts' trees of the schema). Each line answered that the

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "CATDocument.h"
@@ -350,9 +351,9 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
   QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
   for (size_t a = 0; a < AddedLines.size();) {
     const int position = AddedLines[a].position;
-    CATUnicodeString usChildren;
+    CATUnicodeString usChildren, usInstances;
     for (; a < AddedLines.size() && AddedLines[a].position == position; ++a)
-      usChildren += (usChildren == "" ? "\"" : ", \"") + AddedLines[a].childPartNumber + "\"";
+      QKTUpdateUtil::AppendLineAddedInPdm(AddedLines[a], &usChildren, &usInstances);
     *pbIsValidForSynchronize = 0;
     CATUnicodeString usFileName;
     if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(QKTIPdmNode_var(FileNodes[position]), &usFileName)) ||
@@ -360,12 +361,19 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
       CATError::CATCleanLastError();  // named by its part number
       usFileName = ProductPartNumbers[position];
     }
-    QKTError* pMessage = new (std::nothrow) QKTError("QKTSynchronizePartManager.LineAddedInPdm_2200", "QKTUserMessages");
-    if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
-    pMessage->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, ProductPartNumbers[position], usChildren});
-    const CATUnicodeString usText = pMessage->GetNLSMessage();
-    pMessage->Release();
-    QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
+    // New lines and instances added to known lines, each told by its message.
+    const std::pair<const char*, CATUnicodeString> Told[] = {
+        {"QKTSynchronizePartManager.LineAddedInPdm_2200", usChildren},
+        {"QKTSynchronizePartManager.InstanceAddedInPdm_2202", usInstances}};
+    for (const auto& [pId, usAdded] : Told) {
+      if (usAdded == "") continue;
+      QKTError* pMessage = new (std::nothrow) QKTError(pId, "QKTUserMessages");
+      if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
+      pMessage->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, ProductPartNumbers[position], usAdded});
+      const CATUnicodeString usText = pMessage->GetNLSMessage();
+      pMessage->Release();
+      QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
+    }
   }
   std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
   QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes), "QKTUpdateUtil::ReadPdmChanges");

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "CATFrmLayout.h"
@@ -819,21 +820,28 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
     QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
     for (size_t a = 0; a < AddedLines.size();) {
       const int i = AddedLines[a].position;
-      CATUnicodeString usChildren;
+      CATUnicodeString usChildren, usInstances;
       for (; a < AddedLines.size() && AddedLines[a].position == i; ++a)
-        usChildren += (usChildren == "" ? "\"" : ", \"") + AddedLines[a].childPartNumber + "\"";
+        QKTUpdateUtil::AppendLineAddedInPdm(AddedLines[a], &usChildren, &usInstances);
       QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);
       CATUnicodeString usPath, usFileName;
       if (FAILED(m_WritablePsnNodesForUpdate[i].GetDocumentFileInformation(&usPath, &usFileName)) || usFileName == "") {
         CATError::CATCleanLastError();  // named by its node's text
         usFileName = QKTTraceUtil::GetNodeString(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode), 0);
       }
-      QKTError* pNotSent = new (std::nothrow) QKTError("QKTUpdatePdmMgr.LineAddedInPdmNotSent_2201", "QKTUserMessages");
-      if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
-      pNotSent->SetNLSParameters(
-          std::vector<CATUnicodeString>{usFileName, CATIProduct_var(Products[i])->GetPartNumber(), usChildren});
-      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
-                   "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      // New lines and instances added to known lines, each told by its message.
+      const std::pair<const char*, CATUnicodeString> Told[] = {
+          {"QKTUpdatePdmMgr.LineAddedInPdmNotSent_2201", usChildren},
+          {"QKTUpdatePdmMgr.InstanceAddedInPdmNotSent_2203", usInstances}};
+      for (const auto& [pId, usAdded] : Told) {
+        if (usAdded == "") continue;
+        QKTError* pNotSent = new (std::nothrow) QKTError(pId, "QKTUserMessages");
+        if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+        pNotSent->SetNLSParameters(
+            std::vector<CATUnicodeString>{usFileName, CATIProduct_var(Products[i])->GetPartNumber(), usAdded});
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      }
       m_NewerPdmFileKeys.Append(spIPdmNodeOnCatiaFileNode->GetPdmKey());
     }
     // A model that names a part the PDM deleted would disagree with the PDM's bill of material:

@@ -48,6 +48,7 @@
 #include "QKTSchema.h"
 #include "QKTSchemaAttribute.h"
 #include "QKTSchemaUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTTraceUtil.h"
 #include "QKTUpdateUtil.h"
@@ -148,10 +149,11 @@ struct ItemRead {
 };
 // A line below a part as the PDM answered it: its key and class, its child's key and part
 // number, whether the child has a CATIA document, and the entries that place its instances
-// (kPlacementEntries, those the PDM gave; none when it gave not the first).
+// (kPlacementEntries, those the PDM gave; none when it gave not the first), and the names of
+// the instances of a line of several ("CatiaInstanceNames", {a}{b}...; empty for one of one).
 struct LineRead {
   std::string key, cls, child;
-  CATUnicodeString childPartNumber;
+  CATUnicodeString childPartNumber, instanceNames;
   bool document = false;
   std::vector<std::pair<const char*, CATUnicodeString>> placement;
 };
@@ -315,6 +317,7 @@ HRESULT ReadLinesBelow(const CATListValCATBaseUnknown_var& iParts,
     if (FindInfoText(spElement, kPlacementEntries[0], &usValue))
       for (const char* pEntry : kPlacementEntries)
         if (FindInfoText(spElement, pEntry, &usValue)) Line.placement.emplace_back(pEntry, usValue);
+    (void)FindInfoText(spElement, "CatiaInstanceNames", &Line.instanceNames);
     if (Documents.count(Line.child)) WithDocument.insert(left);
     Lines.emplace_back(left, Line);
   }
@@ -653,13 +656,22 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
     // does not show it either. The part numbers of the instances that stand for no known line.
     CATIProduct_var spIProduct(iProducts[i]);
     const CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
+    // The names of the instances the session knows of each known line, by the line's key.
     std::unordered_set<std::string> Known, Unlinked;
+    std::unordered_map<std::string, std::unordered_set<std::string>> KnownNames;
     const auto Link = [&](const CATUnicodeString& iusInstanceInfo) {
       QKTIPdmRelNode_var spIPdmRelNode;
       const bool bLinked =
           SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(iusInstanceInfo, &spIPdmRelNode)) && !!spIPdmRelNode;
       CATError::CATCleanLastError();  // an instance of no line the session knows
-      if (bLinked) Known.insert(QKTIPdmNode_var(spIPdmRelNode)->GetPdmKey().StdString());
+      if (bLinked) {
+        const std::string key = QKTIPdmNode_var(spIPdmRelNode)->GetPdmKey().StdString();
+        Known.insert(key);
+        // The info is the product's part number, "/" and the instance's name.
+        const std::string& info = iusInstanceInfo.StdString();
+        const size_t from = usPartNumber.StdString().size() + 1;
+        if (info.size() > from) KnownNames[key].insert(info.substr(from));
+      }
       return bLinked;
     };
     CATListValCATUnicodeString AtLoad;
@@ -692,8 +704,37 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
       Added.childPartNumber = CATUnicodeString(child.c_str());
       oLines->push_back(Added);
     }
+    // The instances the PDM names now in a line the session knows, which no instance of the
+    // product stood for at the load nor stands for now (another session added them to the line
+    // since): an instance this session added in the model stands for none and does not show one
+    // of them. Sent, the model would drop them from the line.
+    for (const LineRead& Line : Lines) {
+      if (!Line.document || Line.instanceNames == "" || !Known.count(Line.key) ||
+          StructureClasses.Locate(CATUnicodeString(Line.cls.c_str())) <= 0)
+        continue;
+      CATListValCATUnicodeString Names;
+      QKT_CHECK_HR(QKTStringUtil::ConvertQktInfoListAttrString(Line.instanceNames, &Names),
+                   "QKTStringUtil::ConvertQktInfoListAttrString");
+      const std::unordered_set<std::string>& Shown = KnownNames[Line.key];
+      LineAddedInPdm Added;
+      Added.position = i;
+      Added.childPartNumber = Line.childPartNumber;
+      for (int n = 1; n <= Names.Size(); n++)
+        if (Names[n] != "" && !Shown.count(Names[n].StdString()))
+          Added.instanceNames += (Added.instanceNames == "" ? "" : ", ") + Names[n];
+      if (Added.instanceNames != "") oLines->push_back(Added);
+    }
   }
   QKT_RETURN_OK;
+}
+
+void QKTUpdateUtil::AppendLineAddedInPdm(const LineAddedInPdm& iAdded, CATUnicodeString* ioChildren,
+                                         CATUnicodeString* ioInstances) {
+  if (iAdded.instanceNames == "") {
+    *ioChildren += (*ioChildren == "" ? "\"" : ", \"") + iAdded.childPartNumber + "\"";
+    return;
+  }
+  *ioInstances += (*ioInstances == "" ? "" : "; ") + iAdded.instanceNames + " of \"" + iAdded.childPartNumber + "\"";
 }
 
 CATError* QKTUpdateUtil::PdmChangeMessage(PdmChangeReader iReader, const PdmChangeFound& iChange) {

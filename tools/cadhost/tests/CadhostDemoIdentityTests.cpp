@@ -314,9 +314,57 @@ std::string InstanceIn(const std::string& iModel, const std::string& iInstance) 
   return at == std::string::npos ? "(none)" : iModel.substr(at, iModel.find('>', at) - at);
 }
 
-// A change of the drive unit in the product window, and what it leaves in the PDM once sent.
+// The names of the model's instances of the part, sorted.
+std::vector<std::string> InstancesOf(const std::string& iModel, const std::string& iPartNumber) {
+  std::vector<std::string> names;
+  const std::string tag = "<Instance name=\"";
+  for (size_t at = iModel.find(tag); at != std::string::npos; at = iModel.find(tag, at + 1)) {
+    const size_t from = at + tag.size();
+    const std::string name = iModel.substr(from, iModel.find('"', from) - from);
+    if (InstanceIn(iModel, name).find("partNumber=\"" + iPartNumber + "\"") != std::string::npos) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The names of the instances a line of the service stands for ({a}{b}... of a line of several),
+// sorted.
+std::vector<std::string> InstancesOfLine(const pdmserver::PdmStateView& v, const std::string& iKey) {
+  std::map<std::string, std::string> info(v.state.Relation(iKey)->info.begin(), v.state.Relation(iKey)->info.end());
+  std::vector<std::string> names;
+  const std::string list = info["CatiaInstanceNames"];
+  for (size_t at = list.find('{'); at != std::string::npos; at = list.find('{', at + 1))
+    names.push_back(list.substr(at + 1, list.find('}', at) - at - 1));
+  if (list.empty() && !info["CatiaInstanceName"].empty()) names.push_back(info["CatiaInstanceName"]);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The entry of the object or relation of the id in the service's saved state, "" when it holds
+// none.
+std::string StateEntry(const std::string& iState, const std::string& iId) {
+  const size_t at = iState.find("<a name=\"id\">" + iId + "</a>");
+  if (at == std::string::npos) return "";
+  const size_t from = iState.rfind('\n', at) + 1;
+  return iState.substr(from, iState.find('\n', at) - from);
+}
+
+// The files the service's saved state holds, each with its path, saver and date.
+std::vector<std::string> FilesIn(const std::string& iState) {
+  std::vector<std::string> files;
+  for (size_t at = iState.find("<file "); at != std::string::npos; at = iState.find("<file ", at + 1))
+    files.push_back(iState.substr(at, iState.find("</file>", at) - at));
+  return files;
+}
+
+// What another session of the same user does to the drive unit in the PDM, a change of the drive
+// unit in the first session's product window, and what that leaves in the PDM once sent.
 struct DriveUnitChange {
   const char* name;
+  const char* load;       // the first session's load, which stays open
+  const char* elsewhere;  // the other session's script
+  const char* child;      // the child of the line the other session added or added instances to
+  const char* told;       // why the first session's update sends nothing of the drive unit
   const char* statement;
   bool structure;         // the model's structure changed: its synchronization is refused too
   const char* boltsEntry;  // an entry of the bolts' line in the end, and its value
@@ -330,50 +378,55 @@ void PrintTo(const DriveUnitChange& iChange, std::ostream* os) { *os << iChange.
 class CadhostDemoAddedLineTest : public CadhostDemoIdentityTest, public ::testing::WithParamInterface<DriveUnitChange> {};
 
 // One session loads the gearbox with the drive unit checked out; another session of the same user
-// pastes the housing below the drive unit in a PDM window. The first changes the drive unit and
-// updates: its model does not show the new line, so the update sends nothing of the drive unit
-// and names the line; the PDM keeps the drive unit's file and lines as they were. Loaded again,
-// the structure brings the housing into the drive unit, and the next update sends a model that
+// pastes the housing below the drive unit in a PDM window, or adds a bolt to the drive unit's
+// bolts' line with an update. The first changes the drive unit and updates: its model does not
+// show the new line or bolt, so the update sends nothing of the drive unit and names them; the PDM
+// keeps the drive unit's file and lines as the other session left them. Loaded again, the
+// structure brings the housing or bolt into the drive unit, and the next update sends a model that
 // shows it beside the change: the bill of material and the model agree.
-TEST_P(CadhostDemoAddedLineTest, ALineAddedInThePdmSinceTheLoadStopsTheUpdateOfAModelThatDoesNotShowIt) {
+TEST_P(CadhostDemoAddedLineTest, ALineOrInstanceAddedInThePdmSinceTheLoadStopsTheUpdateOfAModelThatDoesNotShowIt) {
   const DriveUnitChange& row = GetParam();
   tst_demo_service::DemoShell first({}, Environment(kDemoPassword), m_folder.Path());
   ASSERT_TRUE(first.Started());
-  first.Type(tst_demo_service::TypedStatements(kScripts + "/added-line-load.qkts") + "# loaded\n");
+  first.Type(tst_demo_service::TypedStatements(kScripts + "/" + row.load) + "# loaded\n");
   ASSERT_TRUE(first.ReadUntil("# loaded\n")) << first.Output();
-  const TSTProgramRun paste = RunElsewhere("xmap2", "added-line-paste.qkts");
-  ASSERT_EQ(paste.exitCode, 0) << paste.output;
-  std::string pasted;
+  const TSTProgramRun elsewhere = RunElsewhere("xmap2", row.elsewhere);
+  ASSERT_EQ(elsewhere.exitCode, 0) << elsewhere.output;
+  std::string added, model;
+  std::vector<std::string> savedBy;
   m_server.ReadState([&](const pdmserver::PdmStateView& v) {
-    const std::vector<std::string> lines = LinesBetween(v, "A-200", "P-300");
+    const std::vector<std::string> lines = LinesBetween(v, "A-200", row.child);
     ASSERT_EQ(lines.size(), 1u);
-    pasted = lines[0];
+    added = lines[0];
+    savedBy = SavedBy(v, "D-200");
+    model = ReadTextFile(v.state.Item("D-200")->versions.back().path);
   });
-  ASSERT_FALSE(HasFailure()) << paste.output;
-  const std::string dataset = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-200/1");
+  ASSERT_FALSE(HasFailure()) << elsewhere.output;
+  const std::string state = SavedState();
 
   size_t from = first.Output().size();
   first.Type("switch-window A-100.CATProduct\n" + std::string(row.statement) + "\n" +
              tst_demo_service::TypedStatements(kScripts + "/added-line-update.qkts") + "# refused\n");
   ASSERT_TRUE(first.ReadUntil("# refused\n", from)) << first.Output();
   const std::string refused = first.Output().substr(from);
-  const std::string line = "the PDM system holds a line of \"A-200\" to \"P-300\" that was added after your copy was "
-                           "loaded, and your model does not show it.";
-  EXPECT_THAT(refused, ::testing::HasSubstr("\"A-200.CATProduct\" was not sent to the PDM system: " + line)) << refused;
-  EXPECT_EQ(refused.find("The structure of \"A-200.CATProduct\" was not sent: " + line) != std::string::npos,
+  EXPECT_THAT(refused, ::testing::HasSubstr("\"A-200.CATProduct\" was not sent to the PDM system: " + std::string(row.told)))
+      << refused;
+  EXPECT_EQ(refused.find("The structure of \"A-200.CATProduct\" was not sent: " + std::string(row.told)) !=
+                std::string::npos,
             row.structure)
       << refused;
   EXPECT_THAT(refused, ::testing::Not(::testing::HasSubstr("was uploaded"))) << refused;
   m_server.ReadState([&](const pdmserver::PdmStateView& v) {
-    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{""});
-    EXPECT_EQ(LinesBetween(v, "A-200", "P-300"), std::vector<std::string>{pasted});
-    EXPECT_EQ(ReadTextFile(v.state.Item("D-200")->versions.back().path), dataset);
+    EXPECT_EQ(SavedBy(v, "D-200"), savedBy);
+    EXPECT_EQ(LinesBetween(v, "A-200", row.child), std::vector<std::string>{added});
+    EXPECT_EQ(ReadTextFile(v.state.Item("D-200")->versions.back().path), model);
   });
+  // The service's saved state holds the files, the line and the bolts' line as the other session
+  // left them.
   const std::string saved = SavedState();
-  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaInstanceNames\">{P-301.1}{P-301.2}</v><v name=\"CatiaMatrixIndices\">"
-                                          "{1}{2}</v><v name=\"CatiaUnit\">1.0</v>"));
-  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaMatrix41\">{-20}{20}</v>"));
-  EXPECT_THAT(saved, ::testing::Not(::testing::HasSubstr("by=\"demo\"")));
+  EXPECT_EQ(StateEntry(saved, added), StateEntry(state, added));
+  EXPECT_EQ(StateEntry(saved, "R-3"), StateEntry(state, "R-3"));
+  EXPECT_EQ(FilesIn(saved), FilesIn(state));
 
   from = first.Output().size();
   first.Type(tst_demo_service::TypedStatements(kScripts + "/added-line-reload.qkts"));
@@ -382,33 +435,48 @@ TEST_P(CadhostDemoAddedLineTest, ALineAddedInThePdmSinceTheLoadStopsTheUpdateOfA
   const std::string again = first.Output().substr(from);
   EXPECT_THAT(again, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded.")) << again;
   EXPECT_THAT(again, ::testing::Not(::testing::HasSubstr("was not sent"))) << again;
-  std::string model, lineName;
   m_server.ReadState([&](const pdmserver::PdmStateView& v) {
     ASSERT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{"demo"});
     model = ReadTextFile(v.state.Item("D-200")->versions.back().path);
-    EXPECT_EQ(LinesBetween(v, "A-200", "P-300"), std::vector<std::string>{pasted});
-    std::map<std::string, std::string> housing(v.state.Relation(pasted)->info.begin(), v.state.Relation(pasted)->info.end());
-    lineName = housing["CatiaInstanceName"];
+    EXPECT_EQ(LinesBetween(v, "A-200", row.child), std::vector<std::string>{added});
+    // The line added or grown and the bolts' line name the model's instances of their children.
+    EXPECT_EQ(InstancesOfLine(v, added), InstancesOf(model, row.child)) << model;
+    EXPECT_EQ(InstancesOfLine(v, "R-3"), InstancesOf(model, "P-301")) << model;
     std::map<std::string, std::string> bolts(v.state.Relation("R-3")->info.begin(), v.state.Relation("R-3")->info.end());
     EXPECT_EQ(bolts[row.boltsEntry], row.boltsValue);
   });
-  ASSERT_FALSE(lineName.empty()) << model;
-  EXPECT_THAT(InstanceIn(model, lineName), ::testing::HasSubstr("partNumber=\"P-300\"")) << model;
+  EXPECT_FALSE(InstancesOf(model, row.child).empty()) << model;
   EXPECT_THAT(InstanceIn(model, row.instance), ::testing::HasSubstr(row.shows)) << model;
 }
 
+const char* const kHousingLineAdded =
+    "the PDM system holds a line of \"A-200\" to \"P-300\" that was added after your copy was loaded, and your model "
+    "does not show it.";
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, CadhostDemoAddedLineTest,
-    ::testing::Values(DriveUnitChange{"BoltMoved",
+    ::testing::Values(DriveUnitChange{"BoltMoved", "added-line-load.qkts", "added-line-paste.qkts", "P-300", kHousingLineAdded,
                                       "product move A-200.1/P-301.1 1.0 0.0 0.0 0.0 0.0 -1.0 0.0 1.0 0.0 -25.0 5.5 10.0",
                                       false, "CatiaMatrix41", "{-25}{20}", "P-301.1", "-25 5.5 10"},
-                      DriveUnitChange{"BoltMovedAfterThePdmWindowWasExpandedAgain",
+                      DriveUnitChange{"BoltMovedAfterThePdmWindowWasExpandedAgain", "added-line-load.qkts",
+                                      "added-line-paste.qkts", "P-300",
+                                      kHousingLineAdded,
                                       "switch-window \"A-100, Gearbox (logged in as demo)\"\npick \"A-100, Gearbox\"\n"
                                       "command \"MultiExpandArasPart BOM->BOM\"\nswitch-window A-100.CATProduct\n"
                                       "product move A-200.1/P-301.1 1.0 0.0 0.0 0.0 0.0 -1.0 0.0 1.0 0.0 -25.0 5.5 10.0",
                                       false, "CatiaMatrix41", "{-25}{20}", "P-301.1", "-25 5.5 10"},
-                      DriveUnitChange{"BoltAdded", "product add-instance A-200.1 P-301.CATPart", true,
-                                      "CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}", "P-301.3",
+                      DriveUnitChange{"BoltAdded", "added-line-load.qkts", "added-line-paste.qkts", "P-300", kHousingLineAdded,
+                                      "product add-instance A-200.1 P-301.CATPart", true, "CatiaInstanceNames",
+                                      "{P-301.1}{P-301.2}{P-301.3}", "P-301.3", "partNumber=\"P-301\""},
+                      DriveUnitChange{"BoltAddedBesideABoltAddedElsewhere", "added-instance-load.qkts",
+                                      "added-instance-elsewhere.qkts", "P-301",
+                                      "the lines of \"A-200\" in the PDM system hold instances that were added after "
+                                      "your copy was loaded, and your model does not show them: P-301.3 of \"P-301\".",
+                                      "switch-window \"A-100, Gearbox (logged in as demo)\"\n"
+                                      "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\n"
+                                      "command QKTPdmWksCtxCheckOutCmdHdr\nswitch-window A-100.CATProduct\n"
+                                      "product add-instance A-200.1 P-301.CATPart",
+                                      true, "CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}", "P-301.3",
                                       "partNumber=\"P-301\""}),
     [](const ::testing::TestParamInfo<DriveUnitChange>& info) { return std::string(info.param.name); });
 
