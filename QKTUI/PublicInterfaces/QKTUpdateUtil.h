@@ -161,11 +161,14 @@ class QKTUpdateUtil {
   // Sent, such a model would disagree with the PDM's bill of material. In the order of
   // iProducts, each child once. While a PdmReadOnce is open, the lines of each part are asked once.
   static HRESULT ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts, std::vector<LineAddedInPdm>* oLines);
-  // The text of what was added for the messages: the child of a new line appended to
-  // ioChildren ("\"P-300\", \"P-301\""), the instances added to a known line to ioInstances
-  // ("P-301.3 of \"P-301\"").
-  static void AppendLineAddedInPdm(const LineAddedInPdm& iAdded, CATUnicodeString* ioChildren,
-                                   CATUnicodeString* ioInstances);
+  // What was added below each product (those of iLines, in its order), as the messages name it:
+  // the children of new lines ("\"P-300\", \"P-301\"") and the instances added to known lines
+  // ("P-301.3 of \"P-301\"; ...").
+  struct AddedBelowProduct {
+    int position = 0;
+    CATUnicodeString children, instances;
+  };
+  static std::vector<AddedBelowProduct> TellLinesAddedInPdm(const std::vector<LineAddedInPdm>& iLines);
   // With the BOM part structure, what the PDM holds now of the lines below the parts (the PDM
   // nodes of the assemblies whose models an update sends), read for all of them in one request
   // of their filtered models (the parts' trees of the schema). Each line answered that the

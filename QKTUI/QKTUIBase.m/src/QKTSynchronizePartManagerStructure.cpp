@@ -349,11 +349,9 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
   // the line would undo the other session's work. The group sends nothing and the line is named.
   std::vector<QKTUpdateUtil::LineAddedInPdm> AddedLines;
   QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
-  for (size_t a = 0; a < AddedLines.size();) {
-    const int position = AddedLines[a].position;
-    CATUnicodeString usChildren, usInstances;
-    for (; a < AddedLines.size() && AddedLines[a].position == position; ++a)
-      QKTUpdateUtil::AppendLineAddedInPdm(AddedLines[a], &usChildren, &usInstances);
+  for (const QKTUpdateUtil::AddedBelowProduct& Added : QKTUpdateUtil::TellLinesAddedInPdm(AddedLines)) {
+    const int position = Added.position;
+    const CATUnicodeString &usChildren = Added.children, &usInstances = Added.instances;
     *pbIsValidForSynchronize = 0;
     CATUnicodeString usFileName;
     if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(QKTIPdmNode_var(FileNodes[position]), &usFileName)) ||

@@ -818,11 +818,9 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
     }
     std::vector<QKTUpdateUtil::LineAddedInPdm> AddedLines;
     QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
-    for (size_t a = 0; a < AddedLines.size();) {
-      const int i = AddedLines[a].position;
-      CATUnicodeString usChildren, usInstances;
-      for (; a < AddedLines.size() && AddedLines[a].position == i; ++a)
-        QKTUpdateUtil::AppendLineAddedInPdm(AddedLines[a], &usChildren, &usInstances);
+    for (const QKTUpdateUtil::AddedBelowProduct& Added : QKTUpdateUtil::TellLinesAddedInPdm(AddedLines)) {
+      const int i = Added.position;
+      const CATUnicodeString &usChildren = Added.children, &usInstances = Added.instances;
       QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);
       CATUnicodeString usPath, usFileName;
       if (FAILED(m_WritablePsnNodesForUpdate[i].GetDocumentFileInformation(&usPath, &usFileName)) || usFileName == "") {

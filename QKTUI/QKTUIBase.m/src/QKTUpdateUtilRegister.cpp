@@ -728,13 +728,22 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
   QKT_RETURN_OK;
 }
 
-void QKTUpdateUtil::AppendLineAddedInPdm(const LineAddedInPdm& iAdded, CATUnicodeString* ioChildren,
-                                         CATUnicodeString* ioInstances) {
-  if (iAdded.instanceNames == "") {
-    *ioChildren += (*ioChildren == "" ? "\"" : ", \"") + iAdded.childPartNumber + "\"";
-    return;
+std::vector<QKTUpdateUtil::AddedBelowProduct> QKTUpdateUtil::TellLinesAddedInPdm(
+    const std::vector<LineAddedInPdm>& iLines) {
+  std::vector<AddedBelowProduct> Told;
+  for (const LineAddedInPdm& Added : iLines) {
+    if (Told.empty() || Told.back().position != Added.position) {
+      Told.emplace_back();
+      Told.back().position = Added.position;
+    }
+    AddedBelowProduct& Product = Told.back();
+    if (Added.instanceNames == "")
+      Product.children += (Product.children == "" ? "\"" : ", \"") + Added.childPartNumber + "\"";
+    else
+      Product.instances +=
+          (Product.instances == "" ? "" : "; ") + Added.instanceNames + " of \"" + Added.childPartNumber + "\"";
   }
-  *ioInstances += (*ioInstances == "" ? "" : "; ") + iAdded.instanceNames + " of \"" + iAdded.childPartNumber + "\"";
+  return Told;
 }
 
 CATError* QKTUpdateUtil::PdmChangeMessage(PdmChangeReader iReader, const PdmChangeFound& iChange) {
