@@ -297,6 +297,7 @@ struct Actor {
   std::string window;               // the PDM window's name
   std::vector<std::string> labels;  // its rows as paths of labels
   std::vector<Edit> pending;        // edits of this session no update reported sent yet
+  std::set<std::string> toldHidden;  // "product/instance" its last load told hidden and left out of the update
   std::string transcript;           // every statement typed, for the printout of a failure
   bool lost = false;                // the host ended, or hung, before a statement was through
 };
@@ -1043,6 +1044,16 @@ class Walk {
         if (out.find(crash) != std::string::npos) Break(0, iStep, a.name + "'s host crashed: " + crash);
     }
 
+    // What a load told hidden and left out of the update ("P-301.2" of "A-200": the PDM holds no
+    // line for it) stays so until the next load: an edit of it is told, not lost.
+    {
+      Actor& a = m_world->Actors()[static_cast<size_t>(step.actor)];
+      if (step.kind == Kind::Load) a.toldHidden.clear();
+      static const std::regex kHidden("\"([^\"]+)\" of \"([^\"]+)\" is hidden and left out of the update");
+      for (std::sregex_iterator it(m_told.begin(), m_told.end(), kHidden), end; it != end; ++it)
+        a.toldHidden.insert((*it)[2].str() + "/" + (*it)[1].str());
+    }
+
     // 1: what an update reported sent is in the PDM's newest file.
     if (step.kind == Kind::Update) {
       Actor& a = m_world->Actors()[static_cast<size_t>(step.actor)];
@@ -1061,7 +1072,8 @@ class Walk {
         // An instance the update named as left out (a load hid it: the PDM holds no line for it)
         // was told, not lost: the model that follows the lines leaves it out.
         if (!edit.instance.empty() &&
-            m_told.find("/" + edit.instance + "\" is hidden and left out of the update") != std::string::npos)
+            (m_told.find("/" + edit.instance + "\" is hidden and left out of the update") != std::string::npos ||
+             a.toldHidden.count(edit.document.substr(0, edit.document.rfind('.')) + "/" + edit.instance)))
           continue;
         const Model model = ReadModel(newest);
         if (edit.instance.empty()) {
