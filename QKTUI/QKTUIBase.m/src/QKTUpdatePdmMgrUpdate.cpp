@@ -886,18 +886,21 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
     QKT_CHECK_HR(TellDrawingsOfOlderModelRevisions(m_WritablePsnNodesForUpdate, FileNodes, m_NewerPdmFileKeys),
                  "TellDrawingsOfOlderModelRevisions");
   }
-  // What the PDM already holds of this exchange map is not sent again.
-  QKT_CHECK_HR(LeaveOutDocumentsThePdmHolds(), "LeaveOutDocumentsThePdmHolds");
-  if (m_NewerPdmFileKeys.Size() == 0) QKT_RETURN_OK;
-  m_bDocumentLeftOut = true;
-  // From the last entry down, so that the earlier positions stay where they are. The answer of
-  // the look was merged into the graph: the entries are found by their file nodes' keys.
-  for (int i = FileNodes.Size(); i >= 1; i--) {
-    QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);
-    if (!!spIPdmNodeOnCatiaFileNode && m_NewerPdmFileKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) > 0)
-      m_WritablePsnNodesForUpdate.RemovePosition(i);
+  if (m_NewerPdmFileKeys.Size() > 0) {
+    m_bDocumentLeftOut = true;
+    // From the last entry down, so that the earlier positions stay where they are: FileNodes holds
+    // one node per entry until an entry goes. The answer of the look was merged into the graph:
+    // the entries are found by their file nodes' keys.
+    for (int i = FileNodes.Size(); i >= 1; i--) {
+      QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);
+      if (!!spIPdmNodeOnCatiaFileNode && m_NewerPdmFileKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) > 0)
+        m_WritablePsnNodesForUpdate.RemovePosition(i);
+    }
+    m_bWritableKeyIndexValid = false;
   }
-  m_bWritableKeyIndexValid = false;
+  // What the PDM already holds of this exchange map is not sent again (found by each entry's own
+  // file node: it takes entries out too).
+  QKT_CHECK_HR(LeaveOutDocumentsThePdmHolds(), "LeaveOutDocumentsThePdmHolds");
   QKT_RETURN_OK;
 }
 

@@ -1382,6 +1382,19 @@ TEST_P(CadhostWalkTest, GeneratedUpdatesOfTheGearboxKeepOneIdentityPerDocument) 
 #endif
 }
 
+// Walks that once broke what must always hold, kept as they were drawn. Seed 100008: at its step
+// 55 the update of a host whose earlier update's upload answer was lost (the PDM holds that file)
+// and whose model shows no line another session added took one entry out for each reason and
+// ended the host in an exception (an entry looked for at a position the other had taken out).
+TEST_P(CadhostWalkTest, KeptWalksKeepWhatMustAlwaysHold) {
+#ifdef QKT_WALK_SHORT
+  GTEST_SKIP() << "the sanitizer build walks the first seed of the walk of every action only";
+#else
+  if (GetParam() != kCiSeeds[1]) GTEST_SKIP() << "one instance walks the kept seeds";
+  Walks(100008, 56);
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, CadhostWalkTest, ::testing::ValuesIn(kCiSeeds),
                          [](const ::testing::TestParamInfo<unsigned>& iInfo) { return "Seed" + std::to_string(iInfo.param); });
 
