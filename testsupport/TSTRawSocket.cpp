@@ -532,36 +532,39 @@ std::string TSTSoapRequestText(const std::string& iHttpRequest) {
 TSTAnswerDropProxy::TSTAnswerDropProxy(int iTargetPort, std::string iMarker)
     : TSTAnswerDropProxy(iTargetPort, std::vector<std::string>{std::move(iMarker)}) {}
 
-TSTAnswerDropProxy::TSTAnswerDropProxy(int iTargetPort, std::vector<std::string> iMarkers)
-    : m_target(iTargetPort), m_markers(std::move(iMarkers)) {
+TSTConnectionThreads::TSTConnectionThreads(int iBacklog, std::function<void(int)> iServe) : m_serve(std::move(iServe)) {
   m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (!ListenOnLoopback(m_listen, 16, m_port)) return;
+  if (!ListenOnLoopback(m_listen, iBacklog, m_port)) return;
   m_thread = std::thread([this] { Run(); });
 }
 
-TSTAnswerDropProxy::~TSTAnswerDropProxy() {
+void TSTConnectionThreads::Stop() {
   m_stop = true;
   if (m_thread.joinable()) m_thread.join();
-  // The connection threads record their requests under the lock: they are joined without it.
-  std::vector<std::thread> connections;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    connections.swap(m_connections);
-  }
-  for (std::thread& t : connections)
+  for (std::thread& t : m_connections)
     if (t.joinable()) t.join();
+  m_connections.clear();
   if (m_listen >= 0) ::close(m_listen);
+  m_listen = -1;
 }
 
-void TSTAnswerDropProxy::Run() {
+void TSTConnectionThreads::Run() {
   while (!m_stop) {
     pollfd p{m_listen, POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;
     const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_connections.emplace_back([this, fd] { Serve(fd); });
+    m_connections.emplace_back([this, fd] { m_serve(fd); });
   }
+}
+
+TSTAnswerDropProxy::TSTAnswerDropProxy(int iTargetPort, std::vector<std::string> iMarkers)
+    : m_target(iTargetPort), m_markers(std::move(iMarkers)), m_front(16, [this](int iClient) { Serve(iClient); }) {}
+
+TSTAnswerDropProxy::~TSTAnswerDropProxy() {
+  m_stop = true;
+  m_front.Stop();
 }
 
 void TSTAnswerDropProxy::Serve(int iClient) {
@@ -640,23 +643,12 @@ std::vector<std::string> TSTAnswerDropProxy::Requests() const {
   return m_requests;
 }
 
-TSTFaultProxy::TSTFaultProxy(int iTargetPort) : m_target(iTargetPort) {
-  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (!ListenOnLoopback(m_listen, 64, m_port)) return;
-  m_thread = std::thread([this] { Run(); });
-}
+TSTFaultProxy::TSTFaultProxy(int iTargetPort)
+    : m_target(iTargetPort), m_front(64, [this](int iClient) { Serve(iClient); }) {}
 
 TSTFaultProxy::~TSTFaultProxy() {
   m_stop = true;
-  if (m_thread.joinable()) m_thread.join();
-  std::vector<std::thread> connections;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    connections.swap(m_connections);
-  }
-  for (std::thread& t : connections)
-    if (t.joinable()) t.join();
-  if (m_listen >= 0) ::close(m_listen);
+  m_front.Stop();
 }
 
 void TSTFaultProxy::Arm(const std::string& iMarker, Fault iFault, long iAnnounced, int iDelayMs) {
@@ -670,17 +662,6 @@ void TSTFaultProxy::Arm(const std::string& iMarker, Fault iFault, long iAnnounce
 void TSTFaultProxy::Disarm() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_marker.clear();
-}
-
-void TSTFaultProxy::Run() {
-  while (!m_stop) {
-    pollfd p{m_listen, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_connections.emplace_back([this, fd] { Serve(fd); });
-  }
 }
 
 void TSTFaultProxy::Serve(int iClient) {

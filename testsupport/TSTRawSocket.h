@@ -128,6 +128,31 @@ class TSTKeptConnectionServer {
   std::thread m_thread;
 };
 
+// A listener on a free loopback port that serves each connection it accepts in a thread of its
+// own with the function given (which closes the connection), until Stop: the front of the
+// proxies below.
+class TSTConnectionThreads {
+ public:
+  TSTConnectionThreads(int iBacklog, std::function<void(int)> iServe);
+  ~TSTConnectionThreads() { Stop(); }
+  TSTConnectionThreads(const TSTConnectionThreads&) = delete;
+  TSTConnectionThreads& operator=(const TSTConnectionThreads&) = delete;
+  int Port() const { return m_port; }
+  // Accepts no more connections and waits for the threads serving them (their function returns
+  // once its owner told it to stop).
+  void Stop();
+
+ private:
+  void Run();
+  std::function<void(int)> m_serve;
+  int m_listen = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::mutex m_mutex;  // the connection threads
+  std::vector<std::thread> m_connections;
+  std::thread m_thread;
+};
+
 // A proxy on a free loopback port in front of the service at 127.0.0.1:iTargetPort that passes
 // every byte both ways, except on the first connection whose request holds iMarker: there it
 // passes the request, waits for the first bytes of the service's answer (the service has then
@@ -143,7 +168,7 @@ class TSTAnswerDropProxy {
   ~TSTAnswerDropProxy();
   TSTAnswerDropProxy(const TSTAnswerDropProxy&) = delete;
   TSTAnswerDropProxy& operator=(const TSTAnswerDropProxy&) = delete;
-  int Port() const { return m_port; }
+  int Port() const { return m_front.Port(); }
   // From now on the answers of the markers are held instead of dropped: the client's connection
   // stays open and gets nothing, until the client ends or the proxy goes (the client waits, as
   // for a service that carried the request out and never answered). Dropped() tells when one is.
@@ -167,12 +192,9 @@ class TSTAnswerDropProxy {
   std::vector<std::string> Requests() const;
 
  private:
-  void Run();
   void Serve(int iClient);
   int m_target;
   std::vector<std::string> m_markers;
-  int m_listen = -1;
-  int m_port = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_dropped{0};
   std::atomic<bool> m_hold{false};
@@ -180,11 +202,10 @@ class TSTAnswerDropProxy {
   std::atomic<long> m_announced{0};
   std::atomic<bool> m_withLength{false};
   std::atomic<int> m_passes{0};  // requests holding the first marker still to pass on
-  mutable std::mutex m_mutex;  // the connection threads, the requests and the next marker
+  mutable std::mutex m_mutex;  // the requests and the next marker
   size_t m_nextMarker = 0;     // the marker looked for now; all are used up at m_markers.size()
-  std::vector<std::thread> m_connections;
   std::vector<std::string> m_requests;
-  std::thread m_thread;
+  TSTConnectionThreads m_front;  // last: its threads serve with the members above
 };
 
 // A proxy on a free loopback port in front of the service at 127.0.0.1:iTargetPort that passes
@@ -201,7 +222,7 @@ class TSTFaultProxy {
   ~TSTFaultProxy();
   TSTFaultProxy(const TSTFaultProxy&) = delete;
   TSTFaultProxy& operator=(const TSTFaultProxy&) = delete;
-  int Port() const { return m_port; }
+  int Port() const { return m_front.Port(); }
   // Arms the fault for the next request that holds the marker (an earlier arming is replaced).
   void Arm(const std::string& iMarker, Fault iFault, long iAnnounced = 0, int iDelayMs = 0);
   void Disarm();
@@ -213,22 +234,18 @@ class TSTFaultProxy {
   void ReleaseHeld() { ++m_releases; }
 
  private:
-  void Run();
   void Serve(int iClient);
   int m_target;
-  int m_listen = -1;
-  int m_port = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_fired{0};
   std::atomic<int> m_holding{0};
   std::atomic<int> m_releases{0};
-  mutable std::mutex m_mutex;  // the arming and the connection threads
+  mutable std::mutex m_mutex;  // the arming
   std::string m_marker;        // empty: unarmed
   Fault m_fault = Fault::Drop;
   long m_announced = 0;
   int m_delay = 0;
-  std::vector<std::thread> m_connections;
-  std::thread m_thread;
+  TSTConnectionThreads m_front;  // last: its threads serve with the members above
 };
 
 // The text of a SOAP request as it came over HTTP (head and body, its length ahead or chunked):
