@@ -449,23 +449,17 @@ class World {
   // Types the statements, then a comment, and reads what the host printed up to that comment;
   // false when the host ended (or hung) before it.
   bool Type(Actor& ioActor, const std::string& iStatements, std::string* oTold, bool iRecord = true) {
-    const std::string mark = "# walk " + std::to_string(++ioActor.marks);
-    if (iRecord) ioActor.transcript += iStatements;
-    ioActor.shell->Type(iStatements + mark + "\n");
-    const bool ok = ioActor.shell->ReadUntil("> " + mark + "\n", ioActor.read);
-    const std::string& out = ioActor.shell->Output();
-    const size_t end = ok ? out.find("> " + mark + "\n", ioActor.read) : out.size();
-    *oTold = out.substr(ioActor.read, end - ioActor.read);
-    ioActor.read = ok ? end + mark.size() + 3 : out.size();
-    if (!ok) ioActor.lost = true;
-    return ok;
+    TypeOnly(ioActor, iStatements, iRecord);
+    return WaitForMark(ioActor, oTold);
   }
 
   // Types the statements without waiting (the proxy may hold an answer meanwhile).
-  void TypeOnly(Actor& ioActor, const std::string& iStatements) {
-    ioActor.transcript += iStatements;
+  void TypeOnly(Actor& ioActor, const std::string& iStatements, bool iRecord = true) {
+    if (iRecord) ioActor.transcript += iStatements;
     ioActor.shell->Type(iStatements + "# walk " + std::to_string(++ioActor.marks) + "\n");
   }
+  // Reads what the host printed up to the last comment typed; false when the host ended (or hung)
+  // before it.
   bool WaitForMark(Actor& ioActor, std::string* oTold) {
     const std::string mark = "# walk " + std::to_string(ioActor.marks);
     const bool ok = ioActor.shell->ReadUntil("> " + mark + "\n", ioActor.read);
