@@ -30,5 +30,7 @@ std::string TSTStoryProgram(const char* iName);
 #define QKT_EXTERNAL_PROGRAM TSTBuildPath("bin/QKTExternal")
 // The library that makes a folder a volume without named pipes for a program it is preloaded in.
 #define QKT_NO_PIPES_LIBRARY TSTBuildPath("testlib/libTSTNoPipes.so")
+// The library that makes a folder a volume that takes no locks for a program it is preloaded in.
+#define QKT_NO_LOCKS_LIBRARY TSTBuildPath("testlib/libTSTNoLocks.so")
 
 #endif

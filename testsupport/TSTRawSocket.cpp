@@ -720,7 +720,8 @@ void TSTFaultProxy::Serve(int iClient) {
             fault == Fault::Reshape ? TSTReshapedDimeAnswer(answer, announced, true) : answer;
         if (fault == Fault::Delay) {
           const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
-          while (!m_stop && std::chrono::steady_clock::now() < until)
+          const int endsAtStart = m_delayEnds;
+          while (!m_stop && m_delayEnds == endsAtStart && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         answer.clear();

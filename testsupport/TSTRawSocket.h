@@ -214,7 +214,7 @@ class TSTAnswerDropProxy {
 // carried the request out (its answer began): the answer dropped (both connections closed), held
 // (the client gets nothing until it ends or the proxy goes), reshaped (a DIME answer whose
 // attachment announces more or fewer bytes than it carries, see TSTReshapedDimeAnswer) or passed
-// on late (after iDelayMs). Several proxies may serve one service, one per client.
+// on late (after iDelayMs, or sooner at EndDelays). Several proxies may serve one service, one per client.
 class TSTFaultProxy {
  public:
   enum class Fault { Drop, Hold, Reshape, Delay };
@@ -232,6 +232,8 @@ class TSTFaultProxy {
   bool Holding() const { return m_holding > 0; }
   // Lets every held answer go nowhere: their clients' connections are closed.
   void ReleaseHeld() { ++m_releases; }
+  // Passes every answer that waits out its delay on now.
+  void EndDelays() { ++m_delayEnds; }
 
  private:
   void Serve(int iClient);
@@ -240,6 +242,7 @@ class TSTFaultProxy {
   std::atomic<int> m_fired{0};
   std::atomic<int> m_holding{0};
   std::atomic<int> m_releases{0};
+  std::atomic<int> m_delayEnds{0};
   mutable std::mutex m_mutex;  // the arming
   std::string m_marker;        // empty: unarmed
   Fault m_fault = Fault::Drop;

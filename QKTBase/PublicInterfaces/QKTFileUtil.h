@@ -18,6 +18,8 @@
 #ifndef QKTFileUtil_h
 #define QKTFileUtil_h
 
+#include <string>
+
 #include "CATDataType.h"
 #include "CATUnicodeString.h"
 
@@ -203,8 +205,9 @@ class QKTFileUtil {
                                              const CATUnicodeString& usDocType);
 
   // ---- Files of the exchange map ----
-  // The exchange map's files of one host process of the user: "<stem>-<process id><extension>",
-  // so that two host processes on one exchange map never share one. They are the external SOAP
+  // The exchange map's files of one host process of the user: "<stem>-<host><extension>", where
+  // <host> is the host's name (HostName), so that no two host processes on one exchange map share
+  // one, on one machine or several. They are the external SOAP
   // client's request, answer, credentials and session ("QktRequest", "QktCredentials",
   // "QKT" + action + "Response" (".xml"), "QktSoapClientSession" (".txt")), the answers that a
   // call leaves for its caller ("QKTInvokeResponse", "QKTCreateNewMinorObjectsResponse",
@@ -213,20 +216,33 @@ class QKTFileUtil {
   // ".XXXXXX", made unique by mkdtemp; that program now reads them from its standard input), a
   // leftover a login removes once its host has ended.
   static CATUnicodeString ProcessFileName(const CATUnicodeString& usStem, const char* iExtension);
-  // The process whose such file or folder the name is; 0 when the name is none of them. The lock
-  // file of a host process ("QKTHost-<process id>.lock", see HoldHostLock) is one of them.
-  static long ProcessOfProcessFile(const char* iName);
+  // The name of this host process in its files' names: "h" and 16 hexadecimal digits drawn at
+  // random, unique across machines and process-id namespaces (a process id is not: another
+  // machine, a container). Fixed for the life of the process.
+  static const std::string& HostName();
+  // Whether the text is a host's name: this version's, or the process id by which earlier
+  // versions named a host's files.
+  static bool IsHostName(const std::string& iName);
+  // The host whose such file or folder the name is; empty when the name is none of them. The
+  // lock file of a host ("QKTHost-<host>.lock", see HoldHostLock) is one of them.
+  static std::string HostOfProcessFile(const char* iName);
   // A host process shows that it runs by the lock it holds on its own file of the exchange map,
-  // "QKTHost-<process id>.lock" (an open file description lock, which a network volume's lock
-  // service keeps across machines). HoldHostLock takes it (once per exchange map, held until
-  // the process ends); a host of the same process number on another machine that holds it
-  // fails it with the reason. Without an exchange map there is nothing to take.
+  // "QKTHost-<host>.lock" (an open file description lock), whose content names the machine and
+  // the boot of its system. HoldHostLock takes it (once per exchange map, held until the process
+  // ends, and by the external programs it runs while they run); on a volume that takes no locks
+  // (ENOLCK, EINVAL) the file is kept without one and the login goes on. Without an exchange map
+  // there is nothing to take.
   static HRESULT HoldHostLock();
-  // Whether the host process of that number whose files lie in the exchange map has ended: its
-  // lock file is the user's and nobody holds its lock. A process id alone says nothing (another
-  // machine, another container); without a lock file of the user's (a host of an earlier
-  // version, another user's) the host counts as running and its files stay.
-  static bool IsEndedHostProcess(const std::string& iExMapPath, long iProcess);
+  // The descriptor that holds this host's lock, for a program the host runs to hold it as long
+  // as it runs (-1 when no lock is held).
+  static int HostLockDescriptor();
+  // Whether the host whose files lie in the exchange map has provably ended: this host holds a
+  // lock there (the volume takes locks), the host's lock file is the user's, names this
+  // machine's running system (a volume shared between machines may keep each machine's locks to
+  // itself) and nobody holds its lock. Anything else counts as running and its files stay: a
+  // host elsewhere, an earlier version's (named by process id, a file that names no machine),
+  // another user's.
+  static bool IsEndedHost(const std::string& iExMapPath, const std::string& iHost);
   // Whether the name is that of a host process's lock file.
   static bool IsHostLockFile(const char* iName);
   // Whether the name is that of a private folder of the query dialog's external program, as

@@ -36,11 +36,13 @@ class QKTSystemUtil {
   // standard input is a pipe of its own that carries that text and then its end (otherwise it
   // reads nothing): a text, such as a password, that must reach the program without ever being
   // stored on disk or having a name another process could open. A program that takes a file
-  // name reads it as "/dev/fd/0".
+  // name reads it as "/dev/fd/0". With iInheritedDescriptor (not negative), the program keeps
+  // that descriptor of this process open under its number while it runs (a lock it holds for
+  // this process, say).
   static HRESULT SystemCall(const CATListValCATUnicodeString& iArguments, unsigned int* pExitCode,
                             const unsigned char& iNewConsole, const int& iTimeLimitSeconds = 0,
                             CATUnicodeString* opusLastErrorLine = NULL,
-                            const CATUnicodeString* ipusInput = NULL);
+                            const CATUnicodeString* ipusInput = NULL, int iInheritedDescriptor = -1);
   // What the command line of an external program carries in the places of the credentials (the
   // password, the login XML) that it reads as a credentials file: the file is its standard input,
   // the pipe that carries the text handed over to it (here, or to a program that is not waited

@@ -209,8 +209,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
                                  CATUnicodeString* pusFaultString, CATUnicodeString* pusFaultDetail, int* pSoapRc,
                                  const CATUnicodeString& iusSessionFileName = CATUnicodeString());
   // Logs out, through the external client, the PDM sessions that host processes of the user
-  // which ended without a logout (killed, say; their lock is free) left open: the session file
-  // each left names its session. Before the files of those processes are removed; a session that
+  // which ended without a logout (killed, say; proven ended by QKTFileUtil::IsEndedHost) left
+  // open: the session file each left names its session. The session file of earlier versions'
+  // hosts, which nothing proves ended, is left alone. Before the files of those processes are removed; a session that
   // cannot be ended only times out in the PDM (traced).
   void EndSessionsOfEndedProcesses();
   // The service's "invoke" for the operations that call it directly, always through the
@@ -236,7 +237,7 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // (a missing one is the normal case); a file that cannot be removed is a failure that names it.
   static HRESULT RemoveCredentialsFile(const CATUnicodeString& iusPath);
   // Removes the credentials files earlier versions left in the exchange map, and the files of
-  // host processes that have ended (QKTFileUtil::IsEndedHostProcess: their lock is free): the
+  // host processes that have ended (QKTFileUtil::IsEndedHost: of this machine, their lock free): the
   // external client's credentials, session ids of sessions never ended, requests and answers,
   // the answers left for callers, the private folders earlier versions made for the query
   // dialog's external program with its credentials, and last their lock files. Another user's files are left alone; one

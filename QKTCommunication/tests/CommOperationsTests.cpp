@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -161,7 +162,7 @@ bool Exists(const std::string& iPath) { return ::access(iPath.c_str(), F_OK) == 
 
 // The external client's file of this (the host) process: "<stem>-<process id><extension>".
 std::string Own(const std::string& iStem, const char* iExtension = ".xml") {
-  return iStem + "-" + std::to_string(::getpid()) + iExtension;
+  return iStem + "-" + QKTFileUtil::HostName() + iExtension;
 }
 
 std::string Between(const std::string& iText, const std::string& iOpen, const std::string& iClose) {
@@ -924,7 +925,13 @@ TEST_F(CommOperationsTest, AnswersLeftForTheCallerAreEachHostProcesssOwn) {
     int status = 0;
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const std::string othersFile = m_ExMap.File(std::string(c.stem) + "-" + std::to_string(other) + ".xml");
+    // The other host's answer: the one of that stem that is not this host's.
+    std::string othersFile;
+    for (const auto& entry : std::filesystem::directory_iterator(m_ExMap.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(std::string(c.stem) + "-", 0) == 0 && name != file) othersFile = entry.path().string();
+    }
+    ASSERT_NE(othersFile, "");
     EXPECT_NE(ReadTextFile(othersFile).find("THEIRS-2"), std::string::npos);
     // What this process's caller reads now.
     const std::string mine = ReadTextFile(m_ExMap.File(file));

@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +28,48 @@
 namespace {
 
 bool CredentialFileExists(const std::string& iPath) { return ::access(iPath.c_str(), F_OK) == 0; }
+
+// The boot id of the running system, which a host's lock file names.
+std::string ThisBoot() {
+  std::string boot = ReadTextFile("/proc/sys/kernel/random/boot_id");
+  while (!boot.empty() && boot.back() == '\n') boot.pop_back();
+  return boot;
+}
+
+// A host of the user in the exchange map as its lock file "QKTHost-<name>.lock" shows it: the
+// machine's boot it names (this machine's unless told) and its lock, held by this process (as for
+// a host that runs) or free. An earlier version's host is named by a process number and its lock
+// file is empty.
+class ShownHost {
+ public:
+  ShownHost(const std::string& iExMap, const std::string& iName, bool ibHeld, const std::string& iBoot = ThisBoot(),
+            bool ibLockFile = true)
+      : m_name(iName) {
+    const std::string path = iExMap + "/QKTHost-" + iName + ".lock";
+    if (!ibLockFile) return;
+    const bool bEarlier = iName.find_first_not_of("0123456789") == std::string::npos;
+    m_ok = WriteTextFile(path, bEarlier ? "" : "QKTHost\nmachine elsewhere\nboot " + iBoot + "\nprocess 4242\n");
+    if (!ibHeld) return;
+    m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock whole;
+    std::memset(&whole, 0, sizeof(whole));
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    m_ok = m_ok && m_fd >= 0 && ::fcntl(m_fd, F_OFD_SETLK, &whole) == 0;
+  }
+  ~ShownHost() {
+    if (m_fd >= 0) (void)::close(m_fd);  // the lock goes with it
+  }
+  ShownHost(const ShownHost&) = delete;
+  ShownHost& operator=(const ShownHost&) = delete;
+  bool Ok() const { return m_ok; }
+  const std::string& Name() const { return m_name; }
+
+ private:
+  std::string m_name;
+  int m_fd = -1;
+  bool m_ok = true;
+};
 
 const std::string kCredentialScriptsSchemaFolder = std::string(QKT_FAILURE_SCRIPTS) + "/";
 const char* const kLogin =
@@ -104,16 +149,42 @@ class CredentialsOfAKilledHost : public CredentialsScripts {
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     ASSERT_TRUE(CATWaitStartedProcess(pid, 30000));
     ASSERT_TRUE(ServiceReceived("invoke"));
+    // The killed host's name, read from the name of its lock file (the only one there now).
+    for (const auto& entry : std::filesystem::directory_iterator(m_ExMap)) {
+      const std::string name = entry.path().filename().string(), stem = "QKTHost-", extension = ".lock";
+      if (name.rfind(stem, 0) == 0 && name.size() > stem.size() + extension.size())
+        m_KilledHost = name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    }
+    ASSERT_NE(m_KilledHost, "");
   }
-  // The external client's file of a host process in the exchange map, the killed host's unless
-  // told otherwise: "<stem>-<process id><extension>".
-  std::string OfProcess(const std::string& iStem, const char* iExtension = ".xml", int iPid = 0) const {
-    return m_ExMap + "/" + iStem + "-" + std::to_string(iPid ? iPid : m_HostPid) + iExtension;
+  // The external client's file of a host in the exchange map, the killed host's unless told
+  // otherwise: "<stem>-<host><extension>".
+  std::string OfProcess(const std::string& iStem, const char* iExtension = ".xml", const std::string& iHost = "") const {
+    return m_ExMap + "/" + iStem + "-" + (iHost.empty() ? m_KilledHost : iHost) + iExtension;
+  }
+  // Waits until no program of the killed host holds its lock any more (its external client ends
+  // once its call does); at most 120 s.
+  bool KilledHostsProgramsEnded() const {
+    const std::string path = m_ExMap + "/QKTHost-" + m_KilledHost + ".lock";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      struct flock probe;
+      std::memset(&probe, 0, sizeof(probe));
+      probe.l_type = F_WRLCK;
+      probe.l_whence = SEEK_SET;
+      const bool bFree = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+      if (fd >= 0) (void)::close(fd);
+      if (bFree) return true;
+      if (std::chrono::steady_clock::now() >= limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
   // The session file the external client kept for the killed host.
   std::string Session() const { return OfProcess("QktSoapClientSession", ".txt"); }
 
   int m_HostPid = 0;
+  std::string m_KilledHost;
 };
 
 TEST_F(CredentialsOfAKilledHost, LeaveNoFileBehind) {
@@ -129,20 +200,17 @@ TEST_F(CredentialsOfAKilledHost, LeaveTheirSessionIdOnlyUntilTheNextLoginAttempt
   ASSERT_EQ(ReadTextFile(Session()), "CRED-1");
   ASSERT_TRUE(CredentialFileExists(OfProcess("QktRequest")));
   // What else a host that ended may have left (answers it or its caller never read, credentials
-  // a program never read, the private folder of its query dialog's program with the credentials
-  // in it), and the files of a host that still runs (this test's process stands for it), which
-  // are that host's.
-  const int running = static_cast<int>(::getpid());
-  const std::string killedFolder = OfProcess("QktExternal", ".k1LLd9"), runningFolder = OfProcess("QktExternal", ".L1ve00", running);
-  for (const std::string& folder : {killedFolder, runningFolder}) ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder;
+  // a program never read), and the files of a host that still runs (this test's process holds
+  // its lock), which are that host's.
+  const ShownHost runningHost(m_ExMap, "h5eed00000000a11e", true);
+  ASSERT_TRUE(runningHost.Ok());
+  const std::string& running = runningHost.Name();
   const std::vector<std::string> leftovers = {OfProcess("QKTQueryResponse"), OfProcess("QktCredentials"),
-                                              OfProcess("QKTInvokeResponse"), OfProcess("QKTContextCreateItemResponse"),
-                                              killedFolder + "/QktCredentials.xml"};
+                                              OfProcess("QKTInvokeResponse"), OfProcess("QKTContextCreateItemResponse")};
   const std::vector<std::string> othersFiles = {
       OfProcess("QktRequest", ".xml", running), OfProcess("QktCredentials", ".xml", running),
       OfProcess("QKTQueryResponse", ".xml", running), OfProcess("QktSoapClientSession", ".txt", running),
-      OfProcess("QKTInvokeResponse", ".xml", running), OfProcess("QKTContextCreateItemResponse", ".xml", running),
-      runningFolder + "/QktCredentials.xml"};
+      OfProcess("QKTInvokeResponse", ".xml", running), OfProcess("QKTContextCreateItemResponse", ".xml", running)};
   for (const std::string& file : leftovers) ASSERT_TRUE(WriteTextFile(file, "<left/>"));
   for (const std::string& file : othersFiles) ASSERT_TRUE(WriteTextFile(file, "<theirs/>"));
   // The next login is refused; it still takes the killed session's id off the disk.
@@ -154,6 +222,9 @@ TEST_F(CredentialsOfAKilledHost, LeaveTheirSessionIdOnlyUntilTheNextLoginAttempt
   pdmserver::PdmScript script;
   script.Add(refused);
   m_Server.SetScript(std::move(script));
+  // The killed host's external client holds the host's lock until its call ends: till then the
+  // host counts as running.
+  ASSERT_TRUE(KilledHostsProgramsEnded());
   m_Server.ClearReceived();
   const TSTProgramRun run =
       TSTRunProgram(CADHOST_PROGRAM, {"--script", m_Folder.File("login.cadhost")}, "", Environment(true), m_Folder.Path());
@@ -162,7 +233,6 @@ TEST_F(CredentialsOfAKilledHost, LeaveTheirSessionIdOnlyUntilTheNextLoginAttempt
   EXPECT_FALSE(CredentialFileExists(Session())) << run.output;
   EXPECT_FALSE(CredentialFileExists(OfProcess("QktRequest"))) << run.output;
   for (const std::string& file : leftovers) EXPECT_FALSE(CredentialFileExists(file)) << file;
-  EXPECT_FALSE(CredentialFileExists(killedFolder)) << run.output;
   for (const std::string& file : othersFiles) EXPECT_EQ(ReadTextFile(file), "<theirs/>") << file;
   EXPECT_FALSE(CredentialFileExists(Credentials())) << run.output;
 }
@@ -188,58 +258,74 @@ TEST_F(CredentialsScripts, ALoginRemovesWhatAnEarlierProcessLeftAndNamesWhatItCa
   EXPECT_FALSE(ServiceReceived("login"));
 }
 
-// Which host's files a login removes: those of a host whose lock file is the user's and free (a
-// host that ended). A host whose lock is held runs, whatever its process number says (here no
-// process has that number, as for a host on another machine or in a container); a host without
-// a lock file (an earlier version's) counts as running; and another user's files (on an exchange
-// map users share) are left alone, whether a host of theirs ended or not.
+// Which host's files a login removes: only those of a host proven ended, whose lock file is the
+// user's, names this machine's running system and whose lock is free. A host whose lock is held
+// runs; a host whose lock file names another machine may run there (a volume shared between
+// machines may keep each machine's locks to itself, where its lock looks free here); an earlier
+// version's host (named by its process number, an empty lock file) and a host without a lock file
+// prove nothing; and another user's files (on an exchange map users share) are left alone, whether
+// a host of theirs ended or not. The session file of all that earlier versions' hosts share stays
+// too, and its session is not ended: nothing shows whether such a host still runs.
 TEST_F(CredentialsScripts, ALoginRemovesTheFilesOfEndedHostsOnlyAndLeavesOtherUsersFilesAlone) {
-  std::vector<pid_t> numbers;  // process numbers no process here has
-  for (pid_t candidate = 30011; candidate < 60000 && numbers.size() < 4; candidate += 13)
-    if (::kill(candidate, 0) != 0 && errno == ESRCH) numbers.push_back(candidate);
-  ASSERT_EQ(numbers.size(), 4u);
-  const auto file = [this](const char* iStem, pid_t iProcess, const char* iExtension) {
-    return m_ExMap + "/" + iStem + "-" + std::to_string(iProcess) + iExtension;
+  struct Case {
+    const char* name;
+    bool held, lockFile, othersFile, removed;
+    std::string boot;
   };
-  const pid_t running = numbers[0], ended = numbers[1], earlier = numbers[2], othersEnded = numbers[3];
-  for (pid_t process : {running, ended, othersEnded})
-    ASSERT_TRUE(WriteTextFile(file("QKTHost", process, ".lock"), ""));
-  for (pid_t process : numbers) {
-    ASSERT_TRUE(WriteTextFile(file("QKTQueryResponse", process, ".xml"), "<left/>"));
-    ASSERT_TRUE(WriteTextFile(file("QktSoapClientSession", process, ".txt"), "S-" + std::to_string(process)));
-  }
-  // The running host's lock, held by this process for it.
-  const int held = ::open(file("QKTHost", running, ".lock").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  struct flock whole;
-  std::memset(&whole, 0, sizeof(whole));
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
-  // Another user's files: the files of all of an earlier version and those of a host of theirs
-  // that ended (only the superuser can give a file to another user).
+  const std::vector<Case> cases = {
+      {"h00000000000000aa", true, true, false, false, ThisBoot()},            // runs
+      {"h00000000000000bb", false, true, false, true, ThisBoot()},            // ended here
+      {"h00000000000000cc", false, true, false, false, "another-machine"},    // elsewhere
+      {"30011", false, true, false, false, ""},                               // an earlier version's
+      {"h00000000000000dd", false, false, false, false, ThisBoot()},          // no lock file
+      {"h00000000000000ee", false, true, true, false, ThisBoot()}};           // another user's, ended
+  // Another user's files exist only where the superuser can give a file to another user.
   const bool bOtherUser = ::geteuid() == 0;
-  std::vector<std::string> othersFiles;
+  std::vector<std::unique_ptr<ShownHost>> hosts;
+  const auto file = [this](const char* iStem, const std::string& iHost, const char* iExtension) {
+    return m_ExMap + "/" + iStem + "-" + iHost + iExtension;
+  };
+  for (const Case& c : cases) {
+    if (c.othersFile && !bOtherUser) continue;
+    hosts.push_back(std::make_unique<ShownHost>(m_ExMap, c.name, c.held, c.boot, c.lockFile));
+    ASSERT_TRUE(hosts.back()->Ok()) << c.name;
+    ASSERT_TRUE(WriteTextFile(file("QKTQueryResponse", c.name, ".xml"), "<left/>"));
+    ASSERT_TRUE(WriteTextFile(file("QktSoapClientSession", c.name, ".txt"), std::string("S-") + c.name));
+    if (c.othersFile)
+      for (const std::string& path : {file("QKTHost", c.name, ".lock"), file("QKTQueryResponse", c.name, ".xml"),
+                                      file("QktSoapClientSession", c.name, ".txt")})
+        ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0) << path;
+  }
+  // The session file of all of earlier versions, the user's own, and another user's credentials
+  // file of those versions.
+  const std::string shared = m_ExMap + "/QktSoapClientSession.txt";
+  ASSERT_TRUE(WriteTextFile(shared, "S-SHARED"));
   if (bOtherUser) {
     ASSERT_TRUE(WriteTextFile(Credentials(), "<credentials/>"));
-    ASSERT_TRUE(WriteTextFile(m_ExMap + "/QktSoapClientSession.txt", "S-SHARED"));
-    othersFiles = {Credentials(), m_ExMap + "/QktSoapClientSession.txt", file("QKTHost", othersEnded, ".lock"),
-                   file("QKTQueryResponse", othersEnded, ".xml"), file("QktSoapClientSession", othersEnded, ".txt")};
-    for (const std::string& path : othersFiles) ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0) << path;
+    ASSERT_EQ(::chown(Credentials().c_str(), 4242, 4242), 0);
   }
+  pdmserver::PdmRule logout;
+  logout.operation = "logout";
+  logout.returnText = "<response><status success=\"true\"/></response>";
+  m_Server.AddRule(logout);
   const TSTProgramRun run =
       TSTRunProgram(CADHOST_PROGRAM, {"--script", m_Folder.File("login.cadhost")}, "", Environment(true), m_Folder.Path());
-  (void)::close(held);
+  hosts.clear();  // their locks go
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  for (pid_t process : {running, earlier}) {
-    EXPECT_TRUE(CredentialFileExists(file("QKTQueryResponse", process, ".xml"))) << process;
-    EXPECT_EQ(ReadTextFile(file("QktSoapClientSession", process, ".txt")), "S-" + std::to_string(process)) << process;
+  std::vector<std::string> endedSessions;
+  for (const auto& request : m_Server.Received())
+    if (request.operation == "logout") endedSessions.push_back(request.sessionId.value_or(""));
+  for (const Case& c : cases) {
+    if (c.othersFile && !bOtherUser) continue;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CredentialFileExists(file("QKTQueryResponse", c.name, ".xml")), !c.removed);
+    EXPECT_EQ(CredentialFileExists(file("QktSoapClientSession", c.name, ".txt")), !c.removed);
+    if (c.lockFile) EXPECT_EQ(CredentialFileExists(file("QKTHost", c.name, ".lock")), !c.removed);
+    EXPECT_EQ(std::count(endedSessions.begin(), endedSessions.end(), std::string("S-") + c.name), c.removed ? 1 : 0);
   }
-  EXPECT_TRUE(CredentialFileExists(file("QKTHost", running, ".lock")));
-  for (const std::string& path : {file("QKTHost", ended, ".lock"), file("QKTQueryResponse", ended, ".xml"),
-                                  file("QktSoapClientSession", ended, ".txt")})
-    EXPECT_FALSE(CredentialFileExists(path)) << path;
-  for (const std::string& path : othersFiles) EXPECT_TRUE(CredentialFileExists(path)) << path;
+  EXPECT_EQ(ReadTextFile(shared), "S-SHARED");
+  EXPECT_EQ(std::count(endedSessions.begin(), endedSessions.end(), std::string("S-SHARED")), 0);
+  if (bOtherUser) EXPECT_TRUE(CredentialFileExists(Credentials()));
   EXPECT_EQ(run.output.find("Removing the file"), std::string::npos) << run.output;
 }
 

@@ -212,16 +212,16 @@ bool QKTFileUtil::RenameNoReplace(const CATUnicodeString& usOldPath, const CATUn
 }
 
 CATUnicodeString QKTFileUtil::ProcessFileName(const CATUnicodeString& usStem, const char* iExtension) {
-  return usStem + ("-" + std::to_string(::getpid()) + iExtension).c_str();
+  return usStem + ("-" + HostName() + iExtension).c_str();
 }
 
-long QKTFileUtil::ProcessOfProcessFile(const char* iName) {
+std::string QKTFileUtil::HostOfProcessFile(const char* iName) {
   const std::string name = iName ? iName : "";
   const size_t dot = name.rfind('.'), dash = name.rfind('-', dot);
-  if (dot == std::string::npos || dash == std::string::npos || dot - dash < 2 || dot - dash > 10) return 0;
-  const std::string stem = name.substr(0, dash), digits = name.substr(dash + 1, dot - dash - 1),
+  if (dot == std::string::npos || dash == std::string::npos) return std::string();
+  const std::string stem = name.substr(0, dash), host = name.substr(dash + 1, dot - dash - 1),
                     extension = name.substr(dot);
-  if (digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  if (!IsHostName(host)) return std::string();
   const std::string response = "Response";
   const bool bResponse = stem.size() > 3 + response.size() && stem.compare(0, 3, "QKT") == 0 &&
                          stem.compare(stem.size() - response.size(), response.size(), response) == 0 &&
@@ -231,7 +231,7 @@ long QKTFileUtil::ProcessOfProcessFile(const char* iName) {
                      : extension == ".txt"  ? stem == "QktSoapClientSession"
                      : extension == ".lock" ? IsHostLockFile(iName)
                                             : IsExternalProgramFolder(iName);
-  return bOurs ? std::stol(digits) : 0;
+  return bOurs ? host : std::string();
 }
 
 bool QKTFileUtil::IsExternalProgramFolder(const char* iName) {

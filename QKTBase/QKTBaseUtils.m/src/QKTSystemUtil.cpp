@@ -58,7 +58,8 @@ HRESULT QKTSystemUtil::SystemCall(const CATUnicodeString& iCommandLine, unsigned
 
 HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, unsigned int* pExitCode,
                                   const unsigned char& iNewConsole, const int& iTimeLimitSeconds,
-                                  CATUnicodeString* opusLastErrorLine, const CATUnicodeString* ipusInput) {
+                                  CATUnicodeString* opusLastErrorLine, const CATUnicodeString* ipusInput,
+                                  int iInheritedDescriptor) {
   QKTDebugUtil debug("QKTSystemUtil::SystemCall", 0);
   QKT_ASSERT(pExitCode != NULL);
   if (iArguments.Size() == 0 || iArguments[1].IsNull()) {
@@ -83,6 +84,7 @@ HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, 
     request.handOverInput = true;
     request.handOverText = ipusInput->StdString();
   }
+  request.inheritedDescriptor = iInheritedDescriptor;
   CATProcessResult result;
   // The outcome, a program that could not be started included, is result.status, read below.
   (void)CATRunProcess(request, &result);

@@ -4,10 +4,13 @@
 // Command line (one argument each, no shell): the program, the action, the service URL, the
 // user, the password, the login XML, the request file's name, the exchange map, "true"/"false"
 // for the debug flag. The files through which the program and the add-in talk are this host
-// process's own, named with its process id, so that two host processes of the user on one
-// exchange map neither overwrite nor read each other's: the request "QktRequest-<pid>.xml", the
-// answer "QKT" + action + "Response-<pid>.xml" (the program forms it from the request file's
-// name) and the session "QktSoapClientSession-<pid>.txt".
+// process's own, named with its host name (QKTFileUtil::HostName), so that two host processes
+// of the user on one exchange map, on one machine or several, neither overwrite nor read each
+// other's: the request "QktRequest-<host>.xml", the answer "QKT" + action + "Response-<host>.xml"
+// (the program forms it from the request file's name) and the session
+// "QktSoapClientSession-<host>.txt". The program holds this host's lock while it runs (it
+// inherits the descriptor), so that a host killed while its program logs in still shows as
+// running until the program has written the session where a later login finds it and ends it.
 // No credential is put on the command line, where every user of the machine could read it: the
 // password and the login XML go into the credentials document, and their arguments hold the
 // marker "@/dev/fd/0": the program reads the document from its standard input, a pipe it
@@ -17,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,26 +55,31 @@ namespace {
 const char* const kRequestStem = "QktRequest";
 const char* const kCredentialsStem = "QktCredentials";
 const char* const kSessionStem = "QktSoapClientSession";
-// The names of the files of all host processes that earlier versions used: only ever leftovers
-// now, removed at a login.
+// The names of the files of all host processes that earlier versions used. Such a host holds no
+// lock that shows it runs, so nothing proves it ended: its session file stays (its session times
+// out in the PDM), and a login here neither ends that session nor removes the file. The
+// credentials file, which held a password, goes at a login.
 const char* const kSharedCredentialsFileName = "QktCredentials.xml";
-const char* const kSharedSessionFileName = "QktSoapClientSession.txt";
 
 // The files in the exchange map of host processes that have ended: the credentials and
 // session ids of their external programs are as good as passwords (until the sessions time
 // out), their requests and answers are nobody's any more, and so are the private folders that
-// earlier versions made for their query dialogs' programs with the credentials in them. A host has ended when the lock of
-// its lock file is free (QKTFileUtil::IsEndedHostProcess), never by its process id, which means
-// nothing on another machine or in another container; its lock file comes last, once the rest
-// is gone.
+// earlier versions made for their query dialogs' programs with the credentials in them. Only a
+// host proven ended counts (QKTFileUtil::IsEndedHost: a host of this machine whose lock is
+// free), never one judged by its process id, which means nothing on another machine or in
+// another container; its lock file comes last, once the rest is gone.
 std::vector<std::string> ClientFilesOfEndedProcesses(const std::string& iExMapPath) {
   std::vector<std::string> names, lockFiles;
   DIR* pDir = ::opendir(iExMapPath.c_str());
   if (!pDir) return names;  // nothing can be listed, nothing is removed
+  std::map<std::string, bool> ended;  // per host, judged once
   while (const dirent* pEntry = ::readdir(pDir)) {
-    const long process = QKTFileUtil::ProcessOfProcessFile(pEntry->d_name);
-    if (process > 0 && QKTFileUtil::IsEndedHostProcess(iExMapPath, process))
-      (QKTFileUtil::IsHostLockFile(pEntry->d_name) ? lockFiles : names).push_back(pEntry->d_name);
+    const std::string host = QKTFileUtil::HostOfProcessFile(pEntry->d_name);
+    if (host.empty()) continue;
+    const auto judged = ended.find(host);
+    const bool bEnded =
+        judged != ended.end() ? judged->second : (ended[host] = QKTFileUtil::IsEndedHost(iExMapPath, host));
+    if (bEnded) (QKTFileUtil::IsHostLockFile(pEntry->d_name) ? lockFiles : names).push_back(pEntry->d_name);
   }
   (void)::closedir(pDir);  // a directory read to its end
   names.insert(names.end(), lockFiles.begin(), lockFiles.end());
@@ -142,13 +151,12 @@ HRESULT QKTECommunicationServicesOnComm::RemoveLeftCredentials() {
   }
   // The session id of a process that died logged in is as good as a password until the session
   // times out; a login, refused or not, leaves none of this process's (a successful one writes
-  // its own), no file of the program's of a host process that has ended and none in the files
-  // of all. The files of the other host processes of the user stay theirs.
+  // its own), no file of the program's of a host process that has ended and no credentials in
+  // the file of all. The files of the other host processes of the user stay theirs.
   std::vector<std::string> names = ClientFilesOfEndedProcesses(usExMapPath.StdString());
   for (const CATUnicodeString& usName : {QKTFileUtil::ProcessFileName(kCredentialsStem, ".xml"),
                                          QKTFileUtil::ProcessFileName(kSessionStem, ".txt"),
-                                         CATUnicodeString(kSharedCredentialsFileName),
-                                         CATUnicodeString(kSharedSessionFileName)})
+                                         CATUnicodeString(kSharedCredentialsFileName)})
     names.push_back(usName.StdString());
   for (const std::string& name : names) {
     CATUnicodeString usPath;
@@ -175,11 +183,9 @@ void QKTECommunicationServicesOnComm::EndSessionsOfEndedProcesses() {
     CATError::CATCleanLastError();
     return;
   }
-  std::vector<std::string> names = ClientFilesOfEndedProcesses(usExMapPath.StdString());
-  names.push_back(kSharedSessionFileName);
   const std::string stem = std::string(kSessionStem) + "-";
-  for (const std::string& name : names) {
-    if (name != kSharedSessionFileName && name.compare(0, stem.size(), stem) != 0) continue;
+  for (const std::string& name : ClientFilesOfEndedProcesses(usExMapPath.StdString())) {
+    if (name.compare(0, stem.size(), stem) != 0) continue;
     CATUnicodeString usPath;
     if (FAILED(QKTFileUtil::MakePath(usExMapPath, CATUnicodeString(name.c_str()), &usPath))) {
       CATError::CATCleanLastError();
@@ -334,8 +340,11 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
             "' / '" + (bConsole ? "true" : "false") + "'");
   unsigned int ExitCode = 0;
   CATUnicodeString usLastErrorLine;  // the program's reason when it can leave no document
-  const HRESULT hrRun =
-      QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole, 0, &usLastErrorLine, &usCredentials);
+  // The program holds this host's lock while it runs: should the host be killed meanwhile, no
+  // other host takes it for ended before the program has left its session in the session file,
+  // where the next login after the program ends finds it and ends it.
+  const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole, 0, &usLastErrorLine, &usCredentials,
+                                                  QKTFileUtil::HostLockDescriptor());
   if (m_DebugFlag) {
     // The request file stays for a look; like every kept copy of a request it holds no password.
     const CATUnicodeString usMasked = MaskPasswords(iusRequestXml);

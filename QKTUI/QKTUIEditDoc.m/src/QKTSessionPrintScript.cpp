@@ -40,11 +40,10 @@ bool SessionPrintFailed(std::string* oError, const std::string& iWhat, HRESULT i
   return false;
 }
 
-// The name as the printout shows it: the number of the host process in the name of an external
-// SOAP client's file of one process differs from run to run, so the printout names the process
-// instead.
+// The name as the printout shows it: the host's name in the name of an external SOAP client's
+// file of one process differs from run to run, so the printout names the process instead.
 std::string ShownExMapName(const std::string& iName) {
-  if (QKTFileUtil::ProcessOfProcessFile(iName.c_str()) == 0) return iName;
+  if (QKTFileUtil::HostOfProcessFile(iName.c_str()).empty()) return iName;
   const size_t dot = iName.rfind('.'), dash = iName.rfind('-', dot);
   return iName.substr(0, dash + 1) + "<process>" + iName.substr(dot);
 }

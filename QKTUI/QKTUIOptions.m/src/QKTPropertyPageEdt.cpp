@@ -3,10 +3,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "CATDictionary.h"
 #include "CATError.h"
 #include "CATIIniSettingManagment.h"
+#include "CATSettingRepository.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -83,10 +85,22 @@ void QKTPropertyPageEdt::CommitOptions(CATIIniSettingManagment* ipManagement, un
           QKT_ASSERT_THROW(success);
         }
       }
-      if (FAILED(ipManagement->SaveRepository())) {
+      const HRESULT hrSave = ipManagement->SaveRepository();
+      if (FAILED(hrSave)) {
         // The options hold for this session all the same; the user learns that the next one
         // will not find them, and why (a full disk, say).
         QKTUserInterfaceUtil::ShowWarning("QKTPropertyPageEdt.OptionsNotSaved_1840", std::strerror(errno));
+      } else if (hrSave == S_FALSE) {
+        // A damaged settings file: the save kept every value that could be read of it and put
+        // the dialog's changes over them; the lines that could not be read are gone, and the
+        // user learns which.
+        const CATSettingRepository* pRepository = QKTSessionDialog::GetOptionsRepository();
+        std::string lines;
+        if (pRepository) {
+          lines = "\"" + pRepository->GetFilePath() + "\"";
+          for (const std::string& line : pRepository->GetUnreadLines()) lines += ", " + line;
+        }
+        QKTUserInterfaceUtil::ShowWarning("QKTPropertyPageEdt.SettingsLinesNotRead_2340", CATUnicodeString(lines.c_str()));
       }
       // What OK kept is the state a later Cancel (of this or another options dialog) goes back
       // to, never one before it.

@@ -44,6 +44,10 @@ struct CATProcessRequest {
   // the program does not read is dropped when it ends.
   bool handOverInput = false;
   std::string handOverText;
+  // When not negative: a descriptor of this process that the program inherits under the same
+  // number (this process opens its descriptors close-on-exec), so that what it holds, a lock
+  // say, is held as long as the program or a program it starts keeps it open.
+  int inheritedDescriptor = -1;
 };
 
 enum CATProcessStatus {

@@ -4,16 +4,18 @@
 // Files: "<folder>/<repository name>.CATSettings", where the folder is the value of the
 // environment variable "CAT_SETTINGS_PATH", else "$HOME/.config/qktpdm". A repository reads its
 // file on first use; SaveRepository writes it (creating the folder when needed) through
-// CATWriteFileSafely, so a failed save leaves the former file whole. A missing, unreadable or
-// corrupt file gives an empty repository.
+// CATWriteFileSafely, so a failed save leaves the former file whole. A missing or unreadable
+// file gives an empty repository; a damaged one the values of its lines that can be read
+// (GetUnreadLines names the others).
 //
 // File format (UTF-8 text, one line per setting, order of the names):
 //   CATSettings 1
 //   int<TAB><name><TAB><value><TAB><value>...
 //   CATUnicodeString<TAB><name><TAB><text><TAB><text>...
 // The first line identifies the format. Integers are decimal; in names and texts a backslash
-// is written "\\", a tab "\t", a line feed "\n" and a carriage return "\r". A file with any
-// line that does not follow this format counts as corrupt as a whole.
+// is written "\\", a tab "\t", a line feed "\n" and a carriage return "\r". A line that does
+// not follow this format is left out of the values (a missing header costs nothing); the others
+// stand.
 //
 // Each repository name has one instance for the life of the process (GetRepository); the
 // instances are never deleted, so pointers to them stay valid. Repository names are plain file
@@ -71,12 +73,16 @@ class CATSettingRepository {
   // others' saves waited for a while), the values this process changed (written or removed since
   // it last read or saved the file) are put over what the file holds now, and the others' values
   // stay; where both changed a value, this process's change wins if it came after its last
-  // Commit, the other's otherwise. The repository then holds what the file holds. S_OK, or
-  // E_FAIL when there is
+  // Commit, the other's otherwise. The repository then holds what the file holds. S_OK; S_FALSE
+  // when the file was damaged: the lines that could not be read (GetUnreadLines) are no longer
+  // in it, every value that could be read is; E_FAIL when there is
   // no settings folder (errno ENOENT), the lock is held by another process for the whole wait
   // (EWOULDBLOCK), or the folder or the file cannot be written (errno tells why: ENOSPC on a
   // full disk).
   HRESULT SaveRepository();
+  // The lines of the file that its last read (at first use, or by the last save) could not
+  // read, each as "line N \"its start\""; empty for a sound file.
+  const std::vector<std::string>& GetUnreadLines() const { return m_unread; }
   // Takes the current values as the state that Rollback returns to (initially: the file's).
   HRESULT Commit();
   // Returns to the values of the last Commit.
@@ -97,8 +103,9 @@ class CATSettingRepository {
   typedef std::map<std::string, Value> Values;
 
   explicit CATSettingRepository(const std::string& iName) : m_name(iName) {}
-  // The values of the file; false (no values) when it is missing or corrupt.
-  static bool ReadFile(const std::string& iPath, Values* oValues);
+  // The values of the file's lines that can be read, the others named in *oUnread; false (no
+  // values) when the file is missing or cannot be read.
+  static bool ReadFile(const std::string& iPath, Values* oValues, std::vector<std::string>* oUnread);
   void LoadIfNeeded();
   void Forget();
 
@@ -109,6 +116,8 @@ class CATSettingRepository {
   // What the file held when this process last read or saved it: the values that differ from it
   // are this process's changes.
   Values m_saved;
+  // The lines the last read of the file could not read.
+  std::vector<std::string> m_unread;
 };
 
 #endif

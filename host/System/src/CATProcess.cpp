@@ -177,7 +177,7 @@ int OpenPidFd(pid_t iPid) {
 // the limit), then exec. The errno of a failed start comes back through a pipe; 0 on success.
 int ForkWithFileSizeLimit(pid_t* oPid, const std::string& iProgram, char* const* iArgv, char* const* iEnvp,
                           int iInFd, int iOutFd, int iErrFd, bool ibDiscard, const std::string& iFolder,
-                          long long iLimit) {
+                          long long iLimit, int iInheritedFd) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return errno;
   const pid_t pid = ::fork();
@@ -203,6 +203,7 @@ int ForkWithFileSizeLimit(pid_t* oPid, const std::string& iProgram, char* const*
     if (!err && iOutFd >= 0 && (::dup2(iOutFd, 1) < 0 || ::dup2(iErrFd, 2) < 0)) err = errno;
     if (!err && iOutFd < 0 && ibDiscard && (::dup2(devNull, 1) < 0 || ::dup2(devNull, 2) < 0)) err = errno;
     if (!err && !iFolder.empty() && ::chdir(iFolder.c_str()) != 0) err = errno;
+    if (!err && iInheritedFd > 2 && ::fcntl(iInheritedFd, F_SETFD, 0) != 0) err = errno;
     const rlimit limit = {static_cast<rlim_t>(iLimit), static_cast<rlim_t>(iLimit)};
     if (!err && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) err = errno;
     if (!err) {
@@ -319,6 +320,9 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
   }
   if (!iRequest.workingFolder.empty())
     posix_spawn_file_actions_addchdir_np(&setup.actions, iRequest.workingFolder.c_str());
+  // A descriptor duplicated onto itself loses its close-on-exec flag in the program only.
+  if (iRequest.inheritedDescriptor > 2)
+    posix_spawn_file_actions_adddup2(&setup.actions, iRequest.inheritedDescriptor, iRequest.inheritedDescriptor);
 
   // A process group of its own, so that a kill reaches everything the program started; default
   // signal handling and an empty signal mask whatever this process uses.
@@ -337,7 +341,7 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
     rc = ForkWithFileSizeLimit(&pid, program, argv.data(), envp.data(), inRead.Get(),
                                iRequest.captureOutput ? outWrite.Get() : -1,
                                iRequest.captureOutput ? errWrite.Get() : -1, iRequest.discardOutput,
-                               iRequest.workingFolder, iRequest.fileSizeLimitBytes);
+                               iRequest.workingFolder, iRequest.fileSizeLimitBytes, iRequest.inheritedDescriptor);
   else
     rc = program.find('/') != std::string::npos
              ? posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data())

@@ -135,6 +135,7 @@ void CATSettingRepository::ResetAll() {
 
 void CATSettingRepository::Forget() {
   m_loaded = false;
+  m_unread.clear();
   m_values.clear();
   m_committed.clear();
   m_saved.clear();
@@ -148,19 +149,35 @@ std::string CATSettingRepository::GetFilePath() const {
 
 // ---- Reading and writing the file --------------------------------------------------------------
 
-bool CATSettingRepository::ReadFile(const std::string& iPath, Values* oValues) {
+namespace {
+
+// How a line the read could not take is named to the user: its number and its start.
+std::string UnreadLine(size_t iNumber, const std::string& iLine) {
+  const size_t kShown = 60;
+  std::string shown;
+  for (char c : iLine.substr(0, kShown)) shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
+  return "line " + std::to_string(iNumber) + " \"" + shown + (iLine.size() > kShown ? "...\"" : "\"");
+}
+
+}  // namespace
+
+bool CATSettingRepository::ReadFile(const std::string& iPath, Values* oValues, std::vector<std::string>* oUnread) {
   oValues->clear();
+  if (oUnread) oUnread->clear();
   if (iPath.empty()) return false;
   std::ifstream in(iPath, std::ios::binary);
   if (!in) return false;
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line != kHeader) return false;
+  // A damaged file keeps what can be read of it: each line stands for itself, and a line that
+  // does not follow the format is left out and named. The first line is the header; a file
+  // without one has its values read all the same.
+  std::vector<std::string> unread;
   Values values;
+  std::string line;
+  size_t number = 0;
   while (std::getline(in, line)) {
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+    if (line.empty() || (number == 1 && line == kHeader)) continue;
     std::vector<std::string> fields;
     size_t start = 0;
     for (;;) {
@@ -170,35 +187,40 @@ bool CATSettingRepository::ReadFile(const std::string& iPath, Values* oValues) {
       start = tab + 1;
     }
     std::string name;
-    if (fields.size() < 3 || !Unescape(fields[1], name) || name.empty()) return false;
     Value v;
-    if (fields[0] == kIntType) {
+    bool bRead = fields.size() >= 3 && Unescape(fields[1], name) && !name.empty();
+    if (bRead && fields[0] == kIntType) {
       v.isInt = true;
-      for (size_t i = 2; i < fields.size(); ++i) {
-        int n;
-        if (!ParseInt(fields[i], n)) return false;
+      for (size_t i = 2; bRead && i < fields.size(); ++i) {
+        int n = 0;
+        bRead = ParseInt(fields[i], n);
         v.ints.push_back(n);
       }
-    } else if (fields[0] == kTextType) {
-      for (size_t i = 2; i < fields.size(); ++i) {
+    } else if (bRead && fields[0] == kTextType) {
+      for (size_t i = 2; bRead && i < fields.size(); ++i) {
         std::string text;
-        if (!Unescape(fields[i], text)) return false;
+        bRead = Unescape(fields[i], text);
         v.texts.push_back(CATUnicodeString(text));
       }
     } else {
-      return false;
+      bRead = false;
+    }
+    if (!bRead) {
+      unread.push_back(UnreadLine(number, line));
+      continue;
     }
     values[name] = std::move(v);
   }
   if (in.bad()) return false;
   *oValues = std::move(values);
+  if (oUnread) *oUnread = std::move(unread);
   return true;
 }
 
 void CATSettingRepository::LoadIfNeeded() {
   if (m_loaded) return;
   m_loaded = true;
-  (void)ReadFile(GetFilePath(), &m_values);  // a missing or corrupt file: no values
+  (void)ReadFile(GetFilePath(), &m_values, &m_unread);  // a missing file: no values
   m_committed = m_values;
   m_saved = m_values;
 }
@@ -255,7 +277,8 @@ HRESULT CATSettingRepository::SaveRepository() {
   const int lock = TakeSaveLock(filePath);
   if (lock < 0) return E_FAIL;
   Values merged;
-  (void)ReadFile(filePath, &merged);  // a missing or corrupt file: this process's changes alone
+  // A missing file: this process's changes alone; a damaged one: what can be read of it.
+  (void)ReadFile(filePath, &merged, &m_unread);
   const Values onFile = merged;
   const auto same = [](const Values& iA, const Values& iB, const std::string& iName) {
     const auto a = iA.find(iName), b = iB.find(iName);
@@ -291,7 +314,8 @@ HRESULT CATSettingRepository::SaveRepository() {
   // The process goes on with what the file holds, the other processes' values included.
   m_values = std::move(merged);
   m_saved = m_values;
-  return S_OK;
+  // The lines that could not be read are no longer in the file: the caller tells the user.
+  return m_unread.empty() ? S_OK : S_FALSE;
 }
 
 // ---- Values -------------------------------------------------------------------------------------

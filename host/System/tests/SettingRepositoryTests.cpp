@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CATFaultSwitch.h"
 #include "CATSettingRepository.h"
@@ -114,34 +115,37 @@ TEST_F(Settings, WriteReplacesWhateverTypeWasStored) {
   EXPECT_EQ(r.ReadSetting("Key", &v, 0), 0);
 }
 
-TEST_F(Settings, CorruptFileGivesAnEmptyRepository) {
+// A damaged file gives the values of its lines that can be read; the others are named (by their
+// number and start), never taken for values.
+TEST_F(Settings, ADamagedFileKeepsTheLinesThatCanBeRead) {
   const std::string good = "int\tGood\t1\n";
-  const std::string cases[] = {
-      "",                                              // empty file
-      "CATSettings 2\n" + good,                        // other format
-      good,                                            // no header
-      "CATSettings 1\n" + good + "float\tX\t1.5\n",    // unknown type
-      "CATSettings 1\n" + good + "int\tX\t12x\n",      // not a number
-      "CATSettings 1\n" + good + "int\tX\t 12\n",      // blank in a number
-      "CATSettings 1\n" + good + "int\tX\t99999999999\n",  // out of range
-      "CATSettings 1\n" + good + "int\tX\n",           // no value
-      "CATSettings 1\n" + good + "int\t\t1\n",         // no name
-      "CATSettings 1\n" + good + "CATUnicodeString\tX\tbad \\q escape\n",
-      "CATSettings 1\n" + good + "CATUnicodeString\tX\tends with \\\n",
-      "CATSettings 1\n" + good + std::string("\x01\xFF\x00garbage", 10),
+  const struct {
+    std::string content;
+    const char* unread;  // the line left out, "" for none
+  } cases[] = {
+      {"", ""},                                                         // empty file
+      {"CATSettings 2\n" + good, "line 1 \"CATSettings 2\""},          // other header
+      {good, ""},                                                       // no header
+      {"CATSettings 1\n" + good + "float\tX\t1.5\n", "line 3 \"float X 1.5\""},  // unknown type
+      {"CATSettings 1\n" + good + "int\tX\t12x\n", "line 3 \"int X 12x\""},      // not a number
+      {"CATSettings 1\n" + good + "int\tX\t 12\n", "line 3 \"int X  12\""},      // blank in a number
+      {"CATSettings 1\n" + good + "int\tX\t99999999999\n", "line 3 \"int X 99999999999\""},  // out of range
+      {"CATSettings 1\n" + good + "int\tX\n", "line 3 \"int X\""},               // no value
+      {"CATSettings 1\n" + good + "int\t\t1\n", "line 3 \"int  1\""},            // no name
+      {"CATSettings 1\n" + good + "CATUnicodeString\tX\tbad \\q escape\n", "line 3 \"CATUnicodeString X bad \\q escape\""},
+      {"CATSettings 1\n" + good + "CATUnicodeString\tX\tends with \\\n", "line 3 \"CATUnicodeString X ends with \\\""},
+      {"CATSettings 1\n" + good + std::string("\x01\xFF\x00garbage", 10), "line 3 \" \xFF garbage\""},
+      {"CATSettings 1\r\nint\tGood\t1\r\n\r\n", ""},                            // Windows line ends
   };
   ASSERT_EQ(::mkdir(m_folder.c_str(), 0755), 0);
   const std::string path = m_folder + "/TSTOptions.CATSettings";
-  for (const std::string& content : cases) {
-    ASSERT_TRUE(WriteTextFile(path, content));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteTextFile(path, c.content));
     CATSettingRepository& r = Reopened("TSTOptions");
-    EXPECT_EQ(r.IsPresent("Good", "int"), 0) << content;
-    EXPECT_EQ(r.IsPresent("X", "int") + r.IsPresent("X", "CATUnicodeString"), 0) << content;
-  }
-  // The same file with the broken line removed, and with Windows line ends, is read.
-  for (const std::string& content : {"CATSettings 1\n" + good, std::string("CATSettings 1\r\nint\tGood\t1\r\n\r\n")}) {
-    ASSERT_TRUE(WriteTextFile(path, content));
-    EXPECT_EQ(Reopened("TSTOptions").IsPresent("Good", "int"), 1) << content;
+    EXPECT_EQ(r.IsPresent("Good", "int"), c.content.empty() ? 0 : 1) << c.content;
+    EXPECT_EQ(r.IsPresent("X", "int") + r.IsPresent("X", "CATUnicodeString"), 0) << c.content;
+    EXPECT_EQ(r.GetUnreadLines(), *c.unread ? std::vector<std::string>{c.unread} : std::vector<std::string>{})
+        << c.content;
   }
   // A folder where the file should be is no file at all.
   ASSERT_EQ(::remove(path.c_str()), 0);
@@ -209,6 +213,27 @@ TEST_F(Settings, ASaveKeepsWhatAnotherProcessSavedMeanwhile) {
   EXPECT_EQ(read, 0);
   EXPECT_EQ(r.ReadSetting("Added", &read), 1);
   EXPECT_EQ(read, 5);
+}
+
+// A save over a damaged file keeps every value that can be read of it, in the file and in the
+// process, puts this process's change over them and says that lines were left out (S_FALSE),
+// naming them; the next save over the mended file is a plain success.
+TEST_F(Settings, ASaveOverADamagedFileKeepsWhatCanBeReadAndNamesTheRest) {
+  ASSERT_EQ(::mkdir(m_folder.c_str(), 0755), 0);
+  CATSettingRepository& r = *CATSettingRepository::GetRepository("TSTOptions");
+  ASSERT_TRUE(WriteTextFile(r.GetFilePath(), "CATSettings 1\nint\tKept\t3\nint\tMine\t1\n"));
+  int v = 2;
+  ASSERT_EQ(r.WriteSetting("Mine", &v), 1);
+  // Another process wrote a value this one has not read, and a line went bad meanwhile.
+  ASSERT_TRUE(WriteTextFile(r.GetFilePath(), "CATSettings 1\nint\tKept\t3\nint\tBroken\t1x\nint\tMine\t1\n"
+                                             "CATUnicodeString\tTheirs\tt\n"));
+  EXPECT_EQ(r.SaveRepository(), S_FALSE);
+  EXPECT_EQ(r.GetUnreadLines(), std::vector<std::string>{"line 3 \"int Broken 1x\""});
+  EXPECT_EQ(ReadTextFile(r.GetFilePath()), "CATSettings 1\nint\tKept\t3\nint\tMine\t2\nCATUnicodeString\tTheirs\tt\n");
+  for (const char* name : {"Kept", "Mine"}) EXPECT_EQ(r.IsPresent(name, "int"), 1) << name;
+  EXPECT_EQ(r.IsPresent("Theirs", "CATUnicodeString"), 1);
+  EXPECT_EQ(r.SaveRepository(), S_OK);
+  EXPECT_TRUE(r.GetUnreadLines().empty());
 }
 
 TEST_F(Settings, DefaultFolderIsBelowHome) {

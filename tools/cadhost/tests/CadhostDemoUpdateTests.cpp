@@ -1,6 +1,7 @@
 // Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -2467,11 +2469,112 @@ TEST_F(CadhostDemoTwoHostsTest, TheNextLoginEndsTheSessionOfAKilledHost) {
   EXPECT_THAT(run.output.substr(printout), ::testing::Not(::testing::HasSubstr("QktSoapClientSession"))) << run.output;
 }
 
-// A host in another process-id namespace (as on another machine that shares the exchange map, or
-// in a container) has a process number no process of this namespace has. A second host's login
-// and logout here keep its session: its session file stays, the PDM still holds its session,
-// and its next query goes through.
-TEST_F(CadhostDemoTwoHostsTest, ALoginKeepsTheSessionOfAHostInAnotherProcessNamespace) {
+// A host killed while it logs in: the PDM has opened its session and the answer is on its way to
+// the host's external client, held back by a proxy. The next host logs in meanwhile; then the
+// answer reaches the client, which keeps the session in the killed host's session file and ends.
+// The killed host showed as running as long as its client ran, so its files stayed: the login
+// after that finds its session file and ends its session, and no session of the user is left open.
+TEST_F(CadhostDemoTwoHostsTest, AHostKilledWhileItLogsInLeavesNoSessionOpen) {
+  auto openSessions = [this] {
+    int open = 0;
+    m_server.ReadState([&open](const pdmserver::PdmStateView& v) {
+      const auto found = v.sessionsPerUser.find("demo");
+      open = found == v.sessionsPerUser.end() ? 0 : found->second;
+    });
+    return open;
+  };
+  const std::string xmap = m_folder.File("xmap");
+  const std::string script = m_folder.File("relogin.qkts");
+  ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n"));
+  TSTFaultProxy proxy(m_server.Port());
+  proxy.Arm(":login>", TSTFaultProxy::Fault::Delay, 0, 600000);
+  {
+    DemoShell killed({"--strict"}, EnvironmentThrough(proxy.Port()), m_folder.Path());
+    ASSERT_TRUE(killed.Started());
+    killed.Type(kDemoLogin);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (proxy.Fired() == 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(proxy.Fired(), 1) << killed.Output();
+    killed.Kill();
+  }
+  ASSERT_EQ(openSessions(), 1);
+  const TSTProgramRun meanwhile = RunStrictScript(script);
+  EXPECT_EQ(meanwhile.exitCode, 0) << meanwhile.output;
+  // The answer reaches the killed host's client, which keeps the session in its file and ends.
+  proxy.EndDelays();
+  std::string sessionFile;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (sessionFile.empty() && std::chrono::steady_clock::now() < limit) {
+    for (const auto& entry : std::filesystem::directory_iterator(xmap))
+      if (entry.path().filename().string().rfind("QktSoapClientSession-", 0) == 0) sessionFile = entry.path().string();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_NE(sessionFile, "");
+  const std::string host = sessionFile.substr(sessionFile.rfind('-') + 1, sessionFile.size() - sessionFile.rfind('-') - 5);
+  const std::string lockFile = xmap + "/QKTHost-" + host + ".lock";
+  bool bClientEnded = false;
+  while (!bClientEnded && std::chrono::steady_clock::now() < limit + std::chrono::seconds(60)) {
+    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock probe;
+    std::memset(&probe, 0, sizeof(probe));
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    bClientEnded = fd < 0 || (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK);
+    if (fd >= 0) (void)::close(fd);
+    if (!bClientEnded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(bClientEnded);
+  ASSERT_EQ(openSessions(), 1);
+  const TSTProgramRun after = RunStrictScript(script);
+  EXPECT_EQ(after.exitCode, 0) << after.output;
+  EXPECT_EQ(openSessions(), 0) << after.output;
+  EXPECT_FALSE(std::filesystem::exists(sessionFile)) << after.output;
+}
+
+// The exchange map on a volume that takes no locks (a preloaded library refuses every lock below
+// it with ENOLCK, as an NFS share without its lock service or a FUSE volume does): the host logs
+// in and out as ever, and its login removes no other host's files, not even those of a host of
+// this machine whose lock looks free: there no lock shows whether a host runs. On a volume that
+// takes locks the same files go (that host has ended).
+TEST_F(CadhostDemoTwoHostsTest, ALoginOnAVolumeThatTakesNoLocksLogsInAndLeavesOtherHostsFiles) {
+  const std::string xmap = m_folder.File("xmap");
+  std::string boot = ReadTextFile("/proc/sys/kernel/random/boot_id");
+  while (!boot.empty() && boot.back() == '\n') boot.pop_back();
+  const std::string other = "h0123456789abcdef";
+  const std::vector<std::string> othersFiles = {xmap + "/QKTHost-" + other + ".lock",
+                                                xmap + "/QktSoapClientSession-" + other + ".txt",
+                                                xmap + "/QKTQueryResponse-" + other + ".xml"};
+  const std::string script = m_folder.File("login-logout.qkts");
+  ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "# logged in\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n"));
+  for (const bool bLocks : {false, true}) {
+    SCOPED_TRACE(bLocks ? "locks" : "no locks");
+    ASSERT_TRUE(WriteTextFile(othersFiles[0], "QKTHost\nmachine here\nboot " + boot + "\nprocess 4242\n"));
+    ASSERT_TRUE(WriteTextFile(othersFiles[1], "S-OTHER"));
+    ASSERT_TRUE(WriteTextFile(othersFiles[2], "<left/>"));
+    std::vector<std::string> environment = Environment(kDemoPassword);
+    if (!bLocks) {
+      const char* asanOptions = std::getenv("ASAN_OPTIONS");
+      environment.insert(environment.end(),
+                         {"LD_PRELOAD=" + std::string(QKT_NO_LOCKS_LIBRARY), "TST_NO_LOCKS_UNDER=" + xmap,
+                          // The sanitizer build's runtime otherwise insists on coming first.
+                          "ASAN_OPTIONS=" + std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0"});
+    }
+    const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", script, "--strict"}, "", environment,
+                                            m_folder.Path(), 240);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr("> # logged in"));
+    EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("[Message box] Error"))) << run.output;
+    EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("Locking"))) << run.output;
+    for (const std::string& path : othersFiles) EXPECT_EQ(std::filesystem::exists(path), !bLocks) << path;
+  }
+}
+
+// Two hosts of one process number, each in a process-id namespace of its own (as on two machines
+// that share the exchange map, or in two containers): both log in, each in its own session. The
+// second host's login and logout keep the first's session: its session file stays, the PDM still
+// holds its session, and its next query goes through.
+TEST_F(CadhostDemoTwoHostsTest, TwoHostsOfOneProcessNumberInTwoNamespacesLogInAndKeepEachOthersSession) {
   const std::string unshare = "/usr/bin/unshare";
   if (::access(unshare.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << unshare;
   pid_t number = 0;
@@ -2500,19 +2603,32 @@ TEST_F(CadhostDemoTwoHostsTest, ALoginKeepsTheSessionOfAHostInAnotherProcessName
     });
     return open;
   };
+  auto sessionFiles = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.File("xmap")))
+      if (entry.path().filename().string().rfind("QktSoapClientSession-", 0) == 0)
+        names.push_back(entry.path().filename().string());
+    return names;
+  };
   DemoShell first({"--strict"}, Environment(kDemoPassword), m_folder.Path(), namespaced);
   ASSERT_TRUE(first.Started());
   first.Type(kDemoLogin + "# logged in\n");
   ASSERT_TRUE(first.ReadUntil("> # logged in")) << first.Output();
-  const std::string session = m_folder.File("xmap/QktSoapClientSession-" + std::to_string(number) + ".txt");
-  ASSERT_TRUE(std::filesystem::exists(session)) << first.Output();
+  const std::vector<std::string> firstsSession = sessionFiles();
+  ASSERT_EQ(firstsSession.size(), 1u) << first.Output();
   ASSERT_EQ(openSessions(), 1);
 
+  // The second host, of the same process number in a namespace of its own.
   const std::string script = m_folder.File("second.qkts");
-  ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n"));
-  const TSTProgramRun second = RunStrictScript(script);
+  ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "# second logged in\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n"));
+  std::vector<std::string> secondArgs(namespaced.begin() + 1, namespaced.end());
+  secondArgs.insert(secondArgs.end(), {CADHOST_PROGRAM, "--script", script, "--strict"});
+  const TSTProgramRun second =
+      TSTRunProgram(unshare, secondArgs, "", Environment(kDemoPassword), m_folder.Path(), 240);
   EXPECT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_TRUE(std::filesystem::exists(session)) << second.output;
+  EXPECT_THAT(second.output, ::testing::HasSubstr("> # second logged in"));
+  EXPECT_THAT(second.output, ::testing::Not(::testing::HasSubstr("[Message box] Error"))) << second.output;
+  EXPECT_EQ(sessionFiles(), firstsSession) << second.output;
   EXPECT_EQ(openSessions(), 1) << second.output;
 
   const size_t from = first.Output().size();

@@ -53,11 +53,14 @@ inline std::vector<std::string> SoapClientActions(const std::string& iRecordFile
   return actions;
 }
 
-// The text with the process id in the names of the external SOAP client's files of one host
-// process ("QktRequest-<pid>.xml", "QKTCheckInResponse-<pid>.xml" ..., which messages name)
-// shown as "<process>", as the exchange map's printout shows it.
+// The text with the host's name in the names of the external SOAP client's files of one host
+// process ("QktRequest-<host>.xml", "QKTCheckInResponse-<host>.xml" ..., which messages name;
+// an earlier version's process id in its place) shown as "<process>", as the exchange map's
+// printout shows it.
 inline std::string WithAnyProcessInClientFiles(const std::string& iText) {
-  return std::regex_replace(iText, std::regex("(QktRequest|QktCredentials|QKT[A-Za-z0-9]+Response|QktSoapClientSession)-[0-9]+\\."),
+  return std::regex_replace(iText,
+                            std::regex("(QktRequest|QktCredentials|QKT[A-Za-z0-9]+Response|QktSoapClientSession)-"
+                                       "(h[0-9a-f]{16}|[0-9]+)\\."),
                             "$1-<process>.");
 }
 

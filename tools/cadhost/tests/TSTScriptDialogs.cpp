@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -286,13 +287,30 @@ bool OpenDocumentInWindow(CATDlgScriptRunner::Context&, const std::vector<CATUni
   return true;
 }
 
-// The path given, "<process>" in it standing for the number of the shell's process (the files a
-// host process keeps for itself are named with it).
+// The name of the shell's host in the names of the files it keeps for itself: read from the name
+// of the lock file it holds open ("QKTHost-<host>.lock", taken at its login); empty before.
+std::string HostOfThisShell() {
+  std::error_code ec;
+  const std::string stem = "QKTHost-", extension = ".lock";
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code linkError;
+    const std::string name = std::filesystem::read_symlink(it->path(), linkError).filename().string();
+    if (!linkError && name.size() > stem.size() + extension.size() && name.compare(0, stem.size(), stem) == 0 &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+      return name.substr(stem.size(), name.size() - stem.size() - extension.size());
+  }
+  return std::string();
+}
+
+// The path given, "<process>" in it standing for the name of the shell's host (the files a host
+// process keeps for itself are named with it).
 std::string PathOf(const CATUnicodeString& iArg) {
   std::string path = iArg.StdString();
   const std::string token = "<process>";
+  if (path.find(token) == std::string::npos) return path;
+  const std::string host = HostOfThisShell();
   for (size_t at = path.find(token); at != std::string::npos; at = path.find(token, at))
-    path.replace(at, token.size(), std::to_string(::getpid()));
+    path.replace(at, token.size(), host);
   return path;
 }
 
