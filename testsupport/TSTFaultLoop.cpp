@@ -21,7 +21,7 @@ std::vector<std::string> TSTListFolderTree(const std::string& iFolder) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(iFolder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = fs::relative(it->path(), iFolder, ec).generic_string();
-    // The records' lock file, and a host process's ("QKTHost-<process id>.lock", taken at a login).
+    // The records' lock file, and a host process's ("QKTHost-<host>.lock", taken at a login).
     const std::string file = it->path().filename().string();
     if (file == "QKTRecords.lock" || (file.rfind("QKTHost-", 0) == 0 && it->path().extension() == ".lock")) continue;
     if (it->is_directory(ec)) name += "/";

@@ -51,8 +51,8 @@ TSTFaultLoopResult TSTRunFaultLoop(const TSTFaultLoop& iLoop);
 
 // Every entry below a folder as a relative path ("/" after a folder), sorted; for the
 // leftover checks. The lock file of an exchange map's records ("QKTRecords.lock", empty, made by
-// the first write of a record and kept for good) and a host process's ("QKTHost-<process
-// id>.lock", made at a login) are no state and not listed.
+// the first write of a record and kept for good) and a host process's ("QKTHost-<host>.lock",
+// made at a login) are no state and not listed.
 std::vector<std::string> TSTListFolderTree(const std::string& iFolder);
 
 #endif

@@ -67,7 +67,7 @@ void WriteBytes(const std::string& iPath, const std::string& iBytes) {
 }
 
 // The entries of the folder, sorted; the lock file by which the logged-in host shows that it
-// runs ("QKTHost-<process id>.lock") is none of the transfer's.
+// runs ("QKTHost-<host>.lock") is none of the transfer's.
 std::vector<std::string> FolderEntries(const std::string& iFolder) {
   std::vector<std::string> names;
   if (DIR* dir = ::opendir(iFolder.c_str())) {

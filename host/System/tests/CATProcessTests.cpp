@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <climits>
 #include <sys/stat.h>
@@ -269,6 +270,40 @@ TEST(ProcessTest, ATextHandedOverThroughTheProgramsInputIsReadWholeAndHasNoName)
       EXPECT_TRUE(res.stdoutText == c.output) << res.stdoutText.substr(0, 100);
     }
   }
+}
+
+// A descriptor named for the program stays open in it under its number (a lock it holds for this
+// process, say), however the program is started; this process's other descriptors, opened
+// close-on-exec, do not reach it.
+TEST(ProcessTest, TheDescriptorNamedIsInheritedAndNoOther) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  ASSERT_TRUE(WriteTextFile(folder.File("held"), "held"));
+  ASSERT_TRUE(WriteTextFile(folder.File("other"), "other"));
+  const int held = ::open(folder.File("held").c_str(), O_RDONLY | O_CLOEXEC);
+  const int other = ::open(folder.File("other").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 3);
+  ASSERT_GE(other, 3);
+  for (long long limit : {-1LL, 1LL << 30}) {  // spawned, and forked for the file-size limit
+    for (const bool bNamed : {true, false}) {
+      SCOPED_TRACE(std::string(bNamed ? "named" : "not named") + (limit < 0 ? " (spawned)" : " (forked)"));
+      CATProcessRequest req;
+      // Read through /dev/fd/N (opened anew, at its start): the descriptor's own offset is shared.
+      const std::string readHeld = "cat /dev/fd/" + std::to_string(held), readOther = "cat /dev/fd/" + std::to_string(other);
+      req.arguments = {"sh", "-c", readHeld + " 2>/dev/null; echo; " + readOther + " 2>/dev/null; echo"};
+      req.captureOutput = true;
+      req.timeLimitMs = 60000;
+      req.fileSizeLimitBytes = limit;
+      if (bNamed) req.inheritedDescriptor = held;
+      CATProcessResult res;
+      EXPECT_EQ(CATRunProcess(req, &res), S_OK) << res.error;
+      EXPECT_EQ(res.stdoutText, bNamed ? "held\n\n" : "\n\n");
+      // This process's descriptor keeps its flag.
+      EXPECT_EQ(::fcntl(held, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    }
+  }
+  (void)::close(held);
+  (void)::close(other);
 }
 
 // A secret this process was given through its environment reaches no program it starts, by
