@@ -24,52 +24,11 @@
 #include "PdmServer.h"
 #include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
+#include "TSTHostFiles.h"
 
 namespace {
 
 bool CredentialFileExists(const std::string& iPath) { return ::access(iPath.c_str(), F_OK) == 0; }
-
-// The boot id of the running system, which a host's lock file names.
-std::string ThisBoot() {
-  std::string boot = ReadTextFile("/proc/sys/kernel/random/boot_id");
-  while (!boot.empty() && boot.back() == '\n') boot.pop_back();
-  return boot;
-}
-
-// A host of the user in the exchange map as its lock file "QKTHost-<name>.lock" shows it: the
-// machine's boot it names (this machine's unless told) and its lock, held by this process (as for
-// a host that runs) or free. An earlier version's host is named by a process number and its lock
-// file is empty.
-class ShownHost {
- public:
-  ShownHost(const std::string& iExMap, const std::string& iName, bool ibHeld, const std::string& iBoot = ThisBoot(),
-            bool ibLockFile = true)
-      : m_name(iName) {
-    const std::string path = iExMap + "/QKTHost-" + iName + ".lock";
-    if (!ibLockFile) return;
-    const bool bEarlier = iName.find_first_not_of("0123456789") == std::string::npos;
-    m_ok = WriteTextFile(path, bEarlier ? "" : "QKTHost\nmachine elsewhere\nboot " + iBoot + "\nprocess 4242\n");
-    if (!ibHeld) return;
-    m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    struct flock whole;
-    std::memset(&whole, 0, sizeof(whole));
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    m_ok = m_ok && m_fd >= 0 && ::fcntl(m_fd, F_OFD_SETLK, &whole) == 0;
-  }
-  ~ShownHost() {
-    if (m_fd >= 0) (void)::close(m_fd);  // the lock goes with it
-  }
-  ShownHost(const ShownHost&) = delete;
-  ShownHost& operator=(const ShownHost&) = delete;
-  bool Ok() const { return m_ok; }
-  const std::string& Name() const { return m_name; }
-
- private:
-  std::string m_name;
-  int m_fd = -1;
-  bool m_ok = true;
-};
 
 const std::string kCredentialScriptsSchemaFolder = std::string(QKT_FAILURE_SCRIPTS) + "/";
 const char* const kLogin =
@@ -162,24 +121,6 @@ class CredentialsOfAKilledHost : public CredentialsScripts {
   std::string OfProcess(const std::string& iStem, const char* iExtension = ".xml", const std::string& iHost = "") const {
     return m_ExMap + "/" + iStem + "-" + (iHost.empty() ? m_KilledHost : iHost) + iExtension;
   }
-  // Waits until no program of the killed host holds its lock any more (its external client ends
-  // once its call does); at most 120 s.
-  bool KilledHostsProgramsEnded() const {
-    const std::string path = m_ExMap + "/QKTHost-" + m_KilledHost + ".lock";
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      struct flock probe;
-      std::memset(&probe, 0, sizeof(probe));
-      probe.l_type = F_WRLCK;
-      probe.l_whence = SEEK_SET;
-      const bool bFree = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
-      if (fd >= 0) (void)::close(fd);
-      if (bFree) return true;
-      if (std::chrono::steady_clock::now() >= limit) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
   // The session file the external client kept for the killed host.
   std::string Session() const { return OfProcess("QktSoapClientSession", ".txt"); }
 
@@ -202,7 +143,7 @@ TEST_F(CredentialsOfAKilledHost, LeaveTheirSessionIdOnlyUntilTheNextLoginAttempt
   // What else a host that ended may have left (answers it or its caller never read, credentials
   // a program never read), and the files of a host that still runs (this test's process holds
   // its lock), which are that host's.
-  const ShownHost runningHost(m_ExMap, "h5eed00000000a11e", true);
+  const TSTShownHost runningHost(m_ExMap, "h5eed00000000a11e", true);
   ASSERT_TRUE(runningHost.Ok());
   const std::string& running = runningHost.Name();
   const std::vector<std::string> leftovers = {OfProcess("QKTQueryResponse"), OfProcess("QktCredentials"),
@@ -224,7 +165,7 @@ TEST_F(CredentialsOfAKilledHost, LeaveTheirSessionIdOnlyUntilTheNextLoginAttempt
   m_Server.SetScript(std::move(script));
   // The killed host's external client holds the host's lock until its call ends: till then the
   // host counts as running.
-  ASSERT_TRUE(KilledHostsProgramsEnded());
+  ASSERT_TRUE(TSTWaitUntilLockFree(m_ExMap + "/QKTHost-" + m_KilledHost + ".lock"));
   m_Server.ClearReceived();
   const TSTProgramRun run =
       TSTRunProgram(CADHOST_PROGRAM, {"--script", m_Folder.File("login.cadhost")}, "", Environment(true), m_Folder.Path());
@@ -273,21 +214,21 @@ TEST_F(CredentialsScripts, ALoginRemovesTheFilesOfEndedHostsOnlyAndLeavesOtherUs
     std::string boot;
   };
   const std::vector<Case> cases = {
-      {"h00000000000000aa", true, true, false, false, ThisBoot()},            // runs
-      {"h00000000000000bb", false, true, false, true, ThisBoot()},            // ended here
+      {"h00000000000000aa", true, true, false, false, TSTBootId()},            // runs
+      {"h00000000000000bb", false, true, false, true, TSTBootId()},            // ended here
       {"h00000000000000cc", false, true, false, false, "another-machine"},    // elsewhere
       {"30011", false, true, false, false, ""},                               // an earlier version's
-      {"h00000000000000dd", false, false, false, false, ThisBoot()},          // no lock file
-      {"h00000000000000ee", false, true, true, false, ThisBoot()}};           // another user's, ended
+      {"h00000000000000dd", false, false, false, false, TSTBootId()},          // no lock file
+      {"h00000000000000ee", false, true, true, false, TSTBootId()}};           // another user's, ended
   // Another user's files exist only where the superuser can give a file to another user.
   const bool bOtherUser = ::geteuid() == 0;
-  std::vector<std::unique_ptr<ShownHost>> hosts;
+  std::vector<std::unique_ptr<TSTShownHost>> hosts;
   const auto file = [this](const char* iStem, const std::string& iHost, const char* iExtension) {
     return m_ExMap + "/" + iStem + "-" + iHost + iExtension;
   };
   for (const Case& c : cases) {
     if (c.othersFile && !bOtherUser) continue;
-    hosts.push_back(std::make_unique<ShownHost>(m_ExMap, c.name, c.held, c.boot, c.lockFile));
+    hosts.push_back(std::make_unique<TSTShownHost>(m_ExMap, c.name, c.held, c.boot, c.lockFile));
     ASSERT_TRUE(hosts.back()->Ok()) << c.name;
     ASSERT_TRUE(WriteTextFile(file("QKTQueryResponse", c.name, ".xml"), "<left/>"));
     ASSERT_TRUE(WriteTextFile(file("QktSoapClientSession", c.name, ".txt"), std::string("S-") + c.name));

@@ -1,7 +1,6 @@
 // Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -22,6 +20,7 @@
 #include <gmock/gmock.h>
 
 #include "TSTFolderWatch.h"
+#include "TSTHostFiles.h"
 #include "PdmDataset.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
@@ -2512,19 +2511,7 @@ TEST_F(CadhostDemoTwoHostsTest, AHostKilledWhileItLogsInLeavesNoSessionOpen) {
   }
   ASSERT_NE(sessionFile, "");
   const std::string host = sessionFile.substr(sessionFile.rfind('-') + 1, sessionFile.size() - sessionFile.rfind('-') - 5);
-  const std::string lockFile = xmap + "/QKTHost-" + host + ".lock";
-  bool bClientEnded = false;
-  while (!bClientEnded && std::chrono::steady_clock::now() < limit + std::chrono::seconds(60)) {
-    const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
-    struct flock probe;
-    std::memset(&probe, 0, sizeof(probe));
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    bClientEnded = fd < 0 || (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK);
-    if (fd >= 0) (void)::close(fd);
-    if (!bClientEnded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(bClientEnded);
+  ASSERT_TRUE(TSTWaitUntilLockFree(xmap + "/QKTHost-" + host + ".lock"));
   ASSERT_EQ(openSessions(), 1);
   const TSTProgramRun after = RunStrictScript(script);
   EXPECT_EQ(after.exitCode, 0) << after.output;
@@ -2539,8 +2526,6 @@ TEST_F(CadhostDemoTwoHostsTest, AHostKilledWhileItLogsInLeavesNoSessionOpen) {
 // takes locks the same files go (that host has ended).
 TEST_F(CadhostDemoTwoHostsTest, ALoginOnAVolumeThatTakesNoLocksLogsInAndLeavesOtherHostsFiles) {
   const std::string xmap = m_folder.File("xmap");
-  std::string boot = ReadTextFile("/proc/sys/kernel/random/boot_id");
-  while (!boot.empty() && boot.back() == '\n') boot.pop_back();
   const std::string other = "h0123456789abcdef";
   const std::vector<std::string> othersFiles = {xmap + "/QKTHost-" + other + ".lock",
                                                 xmap + "/QktSoapClientSession-" + other + ".txt",
@@ -2549,7 +2534,7 @@ TEST_F(CadhostDemoTwoHostsTest, ALoginOnAVolumeThatTakesNoLocksLogsInAndLeavesOt
   ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "# logged in\nanswer Question yes\ncommand QKTGenWksLogoutCmdHdr\n"));
   for (const bool bLocks : {false, true}) {
     SCOPED_TRACE(bLocks ? "locks" : "no locks");
-    ASSERT_TRUE(WriteTextFile(othersFiles[0], "QKTHost\nmachine here\nboot " + boot + "\nprocess 4242\n"));
+    ASSERT_TRUE(WriteTextFile(othersFiles[0], TSTHostLockContent(TSTBootId())));
     ASSERT_TRUE(WriteTextFile(othersFiles[1], "S-OTHER"));
     ASSERT_TRUE(WriteTextFile(othersFiles[2], "<left/>"));
     std::vector<std::string> environment = Environment(kDemoPassword);
