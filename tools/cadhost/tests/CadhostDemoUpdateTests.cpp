@@ -454,6 +454,42 @@ TEST_F(CadhostDemoFileModeUpdateTest, TheModelsUpdateReplacesItsFileAndLeavesThe
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{20}");
 }
 
+// The switch from file mode to BOM mode (mode-switch.qkts, through the session dialog of a schema
+// whose session form lists "UseBomPartStructure"): the housing's description sent in file mode
+// (its second version) is newer than its part item's. The BOM load names the value it would
+// replace and keeps the document's; the update carries it to the part item, and its third version
+// holds it too.
+TEST_F(CadhostDemoFileModeUpdateTest, TheSwitchToBomModeKeepsTheDocumentsNewerValuesAndCarriesThemToThePart) {
+  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+  const std::string anchor = "        <formAttribute name=\"working_directory\"";
+  ASSERT_NE(schema.find(anchor), std::string::npos);
+  schema.insert(schema.find(anchor),
+                "        <formAttribute name=\"UseBomPartStructure\" widgetType=\"SingleLineEditor\" mode=\"update\"/>\n");
+  ASSERT_TRUE(WriteTextFile(m_folder.File("schema-modes.xml"), schema));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/mode-switch.qkts", "--strict"}, "",
+                                          WithSchema(Environment(kDemoPassword), m_folder.File("schema-modes.xml")),
+                                          m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr(
+                              "\"P-300.CATPart\" holds values newer than those of its PDM item \"P-300\" (its file, which "
+                              "you sent, has them and the item does not): the load kept them and wrote none of the item's "
+                              "older values over them: Nomenclature \"Housing, ribbed\" (the item: \"Housing\")."));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("P-300 (P-300.CATPart) dirty\n  nomenclature \"Housing, ribbed\"\n"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const pdmserver::PdmItem* part = v.state.Item("P-300");
+    std::map<std::string, std::string> info(part->info.begin(), part->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Housing, ribbed");
+    ASSERT_EQ(SavedBy(v, "D-300"), std::vector<std::string>({"", "demo", "demo"}));
+    for (size_t i = 1; i < 3; ++i)
+      EXPECT_THAT(ReadTextFile(v.state.Item("D-300")->versions[i].path),
+                  ::testing::HasSubstr("nomenclature=\"Housing, ribbed\""))
+          << "version " << i + 1;
+  });
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"),
+              ::testing::HasSubstr("<v name=\"CatiaNomenclature\">Housing, ribbed</v>"));
+}
+
 // The exchange map on a volume that holds no named pipes (a FAT volume, an SMB share: a preloaded
 // library refuses every pipe below it, as they do). The login and the update of file-mode.qkts
 // go through the external SOAP client and the file transceiver as ever, both get the password,
