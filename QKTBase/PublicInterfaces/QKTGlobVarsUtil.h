@@ -103,7 +103,8 @@ class QKTGlobVarsUtil {
   static HRESULT GetDebugFlagStatus(unsigned char* pbDebugStatus, int* pDebugTraceLevel);
 
   // ---- Computed or read once ----
-  // Whether the schema current at the first call defines CATIA node behaviours.
+  // Whether the schema of the PDM system and customization now chosen defines CATIA node
+  // behaviours; decided once for each such schema.
   static HRESULT GetConfigurableCatiaNodeBehaviorState(unsigned char* pbConfigurableCatiaNodeBehaviorIsOn);
   // "QKT_USE_RV8" and "QKT_REPLACE_WRONG_PRD_AUTO": 1 when the value is "ON" in any case.
   // GetReplaceWrongPrdAuto requires its out-parameter.

@@ -64,6 +64,9 @@ class QKTSyncUtil {
 
   // Compares the reference properties of the product with the PDM node's values, writes or
   // records each difference, marks the reference's document dirty and the reference as checked.
+  // Values of a document newer than its part's (DocumentNewerThanPart) are kept and named in the
+  // information list (2361); the document is marked dirty so that the next update carries them
+  // to the part.
   static HRESULT SetReferenceProperties(QKTIPdmNode_var spIPdmNodeOnQktInfoNode, CATIProduct_var* pspIProductOnPsnNode);
 
   // SetReferenceProperties with the object that the PDM structure node stands for; its failure
@@ -225,9 +228,18 @@ class QKTSyncUtil {
 
 
   // ---- Reference properties ----
+  // With pKeptNewer, a standard value (not the part number, not the revision, which the PDM
+  // gives) that differs from the PDM's is kept
+  // and named there ("property "document's" (the item: "PDM's")") instead of being written.
   static HRESULT SetReferenceProperty(QKTIPdmNode_var spIPdmNodeOnQktInfoNode, const CATUnicodeString& usPropertyName,
                                       unsigned char bReferenceDocumentIsDirty, CATIProduct_var* pspIProductOnPsnNode,
-                                      unsigned char* pbModified, unsigned char* pbSetRefAttrCheckedFlag);
+                                      unsigned char* pbModified, unsigned char* pbSetRefAttrCheckedFlag,
+                                      CATListValCATUnicodeString* pKeptNewer = NULL);
+  // Whether the reference's document holds values newer than those of the part item (BOM mode):
+  // it is unchanged since the PDM's newest file of it, which this user sent, so a value of the
+  // part that differs is one the part did not take (a file sent in file mode leaves the part
+  // alone).
+  static bool DocumentNewerThanPart(const QKTIPdmNode_var& spIPdmNodeOnPart, const CATIProduct_var& spIProductOnReference);
   static HRESULT GetCatiaNodeRefPropValue(const CATIProduct_var& spIProductOnReference,
                                           const CATUnicodeString& usPropertyName, CATUnicodeString* pusPropertyValue);
   static HRESULT SetCatiaNodeRefPropValue(const CATUnicodeString& usPropertyName,

@@ -128,6 +128,12 @@ class QKTSynchronizePartState {
   // The status a state takes at its first build: SUCCEEDED without PDM action, WAITING_FOR_USER
   // when a create dialog must come first, else WORKING.
   HRESULT SetFirstTransactionStatus();
+  // Read before a new product's part is made (BOM mode): when the PDM holds one part of the
+  // product's number, checked out by nobody else and without a CATIA file, the synchronization
+  // ties the file to that part (kept for the state's later builds) instead of making a second
+  // item of the number, which the PDM refuses. Such a part checked out by another user is a
+  // message in the list and no tie.
+  HRESULT TieToExistingPartWithoutFile(CATListValCATUnicodeString* pMessageTexts, unsigned char* pbRefused);
 
   // ---- Reading a response ----
   HRESULT GetChildNodeInfoFromXml(const CATIDOMElement_var& spIDOMElementOnChildPsnNodesForSync,
@@ -179,6 +185,8 @@ class QKTSynchronizePartState {
   CATUnicodeString m_usCatiaFileToUpload;
   QKTTransactionStatus m_TransactionStatus;
   bool m_bRequestSent = false;
+  // The part the PDM held without a file that the product's new file is tied to (else null).
+  QKTIPdmNode_var m_spIPdmNodeOnTiedPart;
 
   // Part number -> 0 for the main record, i for the i-th auxiliary product record; the first
   // record of each part number.

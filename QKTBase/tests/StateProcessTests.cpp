@@ -400,32 +400,47 @@ TEST_F(StateTest, EnvironmentSwitchesAreOnOnlyForOnInAnyCase) {
 
 class StateSchemaTest : public schematest::SchemaFileTest {};
 
-TEST_F(StateSchemaTest, ConfigurableNodeBehaviourIsDecidedByTheFirstCall) {
+TEST_F(StateSchemaTest, ConfigurableNodeBehaviourIsDecidedForTheSchemaOfTheCurrentLogin) {
+  // One file with two customizations of one system: "Minimal" without node behaviours and
+  // "Behaviours" with them.
   const std::string minimal = ReadTextFile(schematest::FixturePath("minimal.xml"));
-  std::string withBehaviours = minimal;
+  const size_t begin = minimal.find("<QKTSchema ");
+  const size_t end = minimal.find("</QKTSchema>") + std::string("</QKTSchema>").size();
+  ASSERT_NE(begin, std::string::npos);
+  std::string withBehaviours = minimal.substr(begin, end - begin);
+  withBehaviours.replace(withBehaviours.find("customization=\"Minimal\""), 23, "customization=\"Behaviours\"");
   withBehaviours.insert(withBehaviours.find("<form name=\"Login\">"),
                         "<catiaNodeBehaviorDefinitions><catiaNodeBehavior catiaNodeType='CATProduct' "
                         "behavior='SkipNode'/></catiaNodeBehaviorDefinitions>");
+  std::string both = minimal;
+  both.insert(end, "\n" + withBehaviours);
 
   // No schema file: no current schema, the state is off and no failure.
   unsigned char bOn = 9;
   ASSERT_EQ(QKTGlobVarsUtil::GetConfigurableCatiaNodeBehaviorState(&bOn), S_OK);
   EXPECT_EQ(bOn, 0);
 
-  // A schema with definitions becomes current: the first answer stays.
-  UseSchemaText(withBehaviours);
+  // Each login's customization decides, in whichever order they come, without a reset between.
+  UseSchemaText(both);
   GlobalSchemaManager.Empty();
+  // The file is read first, as the host does when it starts (reading makes each schema current
+  // in turn).
+  ASSERT_NE(GlobalSchemaManager.GetSchemataPtr(), nullptr);
   QKTGlobVarsUtil::SetPdmSystem("Aras");
-  QKTGlobVarsUtil::SetPdmCustomization("Minimal");
-  QKTCatiaNodeBehaviorDefinitions* pDefinitions = nullptr;
-  ASSERT_EQ(QKTSchemaUtil::GetCatiaNodeBehaviorDefinitionsPtr(&pDefinitions), S_OK);
-  ASSERT_EQ(QKTGlobVarsUtil::GetConfigurableCatiaNodeBehaviorState(&bOn), S_OK);
-  EXPECT_EQ(bOn, 0);
+  const std::vector<std::pair<const char*, unsigned char>> logins = {
+      {"Minimal", 0}, {"Behaviours", 1}, {"Behaviours", 1}, {"Minimal", 0}, {"Behaviours", 1}};
+  for (const auto& [customization, expected] : logins) {
+    SCOPED_TRACE(customization);
+    QKTGlobVarsUtil::SetPdmCustomization(customization);
+    bOn = 9;
+    ASSERT_EQ(QKTGlobVarsUtil::GetConfigurableCatiaNodeBehaviorState(&bOn), S_OK);
+    EXPECT_EQ(bOn, expected);
+  }
 
   // After a reset the current schema decides anew.
   QKTGlobVarsUtil::ResetProcessState();
   QKTGlobVarsUtil::SetPdmSystem("Aras");
-  QKTGlobVarsUtil::SetPdmCustomization("Minimal");
+  QKTGlobVarsUtil::SetPdmCustomization("Behaviours");
   ASSERT_EQ(QKTGlobVarsUtil::GetConfigurableCatiaNodeBehaviorState(&bOn), S_OK);
   EXPECT_EQ(bOn, 1);
 }

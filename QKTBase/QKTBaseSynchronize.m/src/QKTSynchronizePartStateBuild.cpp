@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "CATIDOMDocument.h"
 #include "CATIPrdProperties.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTAuxDrwNodeForSync.h"
@@ -31,6 +32,7 @@
 #include "QKTStringUtil.h"
 #include "QKTSynchronizePartState.h"
 #include "QKTTraceUtil.h"
+#include "QKTXmlUtil.h"
 
 namespace {
 // The message text of an error made for the user, the error released.
@@ -89,6 +91,12 @@ HRESULT QKTSynchronizePartState::BuildStructure(const CATIProduct_var& spIProduc
   if (!!spMain) {
     QKT_CHECK_HR(m_MainPsnNodeForSync.BuildFromMainPsnNode(spMain, m_RelatedCatiaFilePdmNodeKeys),
                  "m_MainPsnNodeForSync.BuildFromMainPsnNode");
+    // A part the read before write found for the new file stays its part in every later build.
+    QKTPdmNodeForSync* pPartRecord = NULL;
+    if (!!m_spIPdmNodeOnTiedPart && SUCCEEDED(m_MainPsnNodeForSync.GetPdmNodesForSync(&pPartRecord, NULL)) &&
+        pPartRecord && pPartRecord->GetPdmStatus() == QKT_PDM_STATUS_NOT_IN_PDM)
+      QKT_CHECK_HR(m_MainPsnNodeForSync.UpdatePartPdmNodeStatus(m_spIPdmNodeOnTiedPart),
+                   "m_MainPsnNodeForSync.UpdatePartPdmNodeStatus");
   } else if (!!spDrw) {
     QKT_CHECK_HR(m_MainPsnNodeForSync.BuildFromCatDrwNode(spDrw), "m_MainPsnNodeForSync.BuildFromCatDrwNode");
   }
@@ -530,5 +538,111 @@ HRESULT QKTSynchronizePartState::IsValidForSync(unsigned char* pbIsValidForSync,
       Invalid(QKTMessageUtil::ActionNeedsExternalSoapClientError("SynchronizeSubParts"),
               "ActionNeedsExternalSoapClient (SynchronizeSubParts/" + m_usPartNumber + ")");
   }
+  if (*pbIsValidForSync) {
+    CATListValCATUnicodeString TieTexts;
+    unsigned char bRefused = 0;
+    QKT_CHECK_HR(TieToExistingPartWithoutFile(&TieTexts, &bRefused), "TieToExistingPartWithoutFile");
+    if (bRefused) {
+      *pbIsValidForSync = 0;
+      if (pMessageTexts) pMessageTexts->Append(TieTexts);
+      if (pFindingTexts) pFindingTexts->Append("ExistingPartCheckedOut (" + m_usPartNumber + ")");
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartState::TieToExistingPartWithoutFile(CATListValCATUnicodeString* pMessageTexts,
+                                                              unsigned char* pbRefused) {
+  QKTDebugUtil debug("QKTSynchronizePartState::TieToExistingPartWithoutFile", 0);
+  QKT_ASSERT(pMessageTexts != NULL);
+  QKT_ASSERT(pbRefused != NULL);
+  *pbRefused = 0;
+  if (!QKTPdmSessionUtil::UseBomPartStructure() || !m_spIProductOnMainPsnNode || !!m_spIPdmNodeOnTiedPart)
+    QKT_RETURN_OK;
+  QKTPdmNodeForSync* pPartRecord = NULL;
+  QKTPdmNodeForSync* pFileRecord = NULL;
+  QKT_CHECK_HR(m_MainPsnNodeForSync.GetPdmNodesForSync(&pPartRecord, &pFileRecord),
+               "m_MainPsnNodeForSync.GetPdmNodesForSync");
+  QKT_ASSERT(pPartRecord != NULL && pFileRecord != NULL);
+  // Only a product new to the PDM with its file, whose number can be asked for as it is.
+  if (pPartRecord->GetPdmStatus() != QKT_PDM_STATUS_NOT_IN_PDM || pFileRecord->GetPdmStatus() != QKT_PDM_STATUS_NOT_IN_PDM)
+    QKT_RETURN_OK;
+  const CATUnicodeString usPartClass = pPartRecord->GetPdmClassString();
+  if (m_usPartNumber == "" || m_usPartNumber.SearchSubString("*") >= 0 || m_usPartNumber.SearchSubString("?") >= 0 ||
+      usPartClass == "" || usPartClass == "-")
+    QKT_RETURN_OK;
+  CATUnicodeString usNumberAttr;
+  if (FAILED(QKTPdmSessionUtil::GetPdmSessionStringAttrValue(PDMSESSION_STRINGATTR_CATIA_PART_NUMBER, &usNumberAttr, 0)) ||
+      usNumberAttr == "") {
+    CATError::CATCleanLastError();  // the session names no number attribute: nothing to ask by
+    QKT_RETURN_OK;
+  }
+  // The parts of the record's class that hold the number.
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(QKTPdmGraphUtil::QueryByStringAttribute(usPartClass, usNumberAttr, m_usPartNumber, false, &spResponse),
+               "QKTPdmGraphUtil::QueryByStringAttribute");
+  CATUnicodeString usReturn;
+  if (SUCCEEDED(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usReturn)) && usReturn == "NO_OBJECTS_FOUND") {
+    QKT_RETURN_OK;  // a new number: the synchronization makes the part
+  }
+  CATError::CATCleanLastError();  // an answer without return text: its objects tell
+  CATListValCATBaseUnknown_var ObjNodes;
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmGraph(spResponse, &ObjNodes, NULL), "QKTPdmGraphUtil::UpdatePdmGraph");
+  QKTIPdmNode_var spIPdmNodeOnPart;
+  int Found = 0;
+  for (int i = 1; i <= ObjNodes.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode(ObjNodes[i]);
+    QKTINodeAttributes_var spINodeAttributes(ObjNodes[i]);
+    if (!spIPdmNode || !spINodeAttributes) continue;
+    CATUnicodeString usClass, usNumber;
+    if (FAILED(spIPdmNode->GetClassName(&usClass)) || usClass != usPartClass ||
+        FAILED(spINodeAttributes->GetStringAttributeValue(usNumberAttr, &usNumber, 0, 0)) || usNumber != m_usPartNumber) {
+      CATError::CATCleanLastError();  // not a part of the number
+      continue;
+    }
+    ++Found;
+    spIPdmNodeOnPart = spIPdmNode;
+  }
+  if (Found != 1) QKT_RETURN_OK;  // none, or several to choose from: the PDM has the last word
+  // A CATIA file object of the number is the part's file: the PDM keeps one file per number.
+  CATListValCATUnicodeString FileClasses;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetAllCatiaFileClasses(&FileClasses), "QKTPdmSessionUtil::GetAllCatiaFileClasses");
+  for (int i = 1; i <= FileClasses.Size(); ++i) {
+    CATIDOMDocument_var spFiles;
+    QKT_CHECK_HR(QKTPdmGraphUtil::QueryByStringAttribute(FileClasses[i], usNumberAttr, m_usPartNumber, true, &spFiles),
+                 "QKTPdmGraphUtil::QueryByStringAttribute");
+    CATUnicodeString usCount;
+    int Count = 0;
+    if (SUCCEEDED(QKTXmlUtil::GetPdmResponseReturnString(spFiles, &usCount)) && usCount != "NO_OBJECTS_FOUND" &&
+        usCount.ConvertToNum(&Count) == 1 && Count > 0) {
+      QKT_TRACE("QKTSynchronizePartState::TieToExistingPartWithoutFile -> " + m_usPartNumber + " has a file of class " +
+                FileClasses[i]);
+      QKT_RETURN_OK;
+    }
+    CATError::CATCleanLastError();  // no file object of the class
+  }
+  // Checked out by another user, the part takes no file of ours.
+  CATUnicodeString usHolder, usUser;
+  if (FAILED(spIPdmNodeOnPart->GetQktInfoAttr("QktIsCheckedOutBy", &usHolder, 0, NULL, 1))) {
+    CATError::CATCleanLastError();  // no entry: nobody holds it
+    usHolder = "";
+  }
+  (void)QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL);  // always succeeds
+  if (usHolder != "" && usHolder != usUser) {
+    CATUnicodeString usFileName;
+    if (FAILED(QKTFileUtil::GetReferenceFileName(m_spIProductOnMainPsnNode, &usFileName))) {
+      CATError::CATCleanLastError();
+      usFileName = m_usPartNumber;
+    }
+    QKTError* pHeld = new (std::nothrow) QKTError("QKTSynchronizePartState.ExistingPartCheckedOut_2360", "QKTUserMessages");
+    if (pHeld) pHeld->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, m_usPartNumber, usPartClass, usHolder});
+    pMessageTexts->Append(MessageText(pHeld));
+    *pbRefused = 1;
+    QKT_RETURN_OK;
+  }
+  QKT_TRACE("QKTSynchronizePartState::TieToExistingPartWithoutFile -> the file of " + m_usPartNumber +
+            " is tied to the part the PDM holds without one");
+  m_spIPdmNodeOnTiedPart = spIPdmNodeOnPart;
+  QKT_CHECK_HR(m_MainPsnNodeForSync.UpdatePartPdmNodeStatus(spIPdmNodeOnPart), "m_MainPsnNodeForSync.UpdatePartPdmNodeStatus");
   QKT_RETURN_OK;
 }

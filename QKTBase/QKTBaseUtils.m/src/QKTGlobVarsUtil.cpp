@@ -350,12 +350,17 @@ HRESULT QKTGlobVarsUtil::GetActivateDeactivateEnabled(unsigned char* pbEnabled) 
 HRESULT QKTGlobVarsUtil::GetConfigurableCatiaNodeBehaviorState(unsigned char* pbConfigurableCatiaNodeBehaviorIsOn) {
   QKTDebugUtil debug("QKTGlobVarsUtil::GetConfigurableCatiaNodeBehaviorState", 0);
   QKT_ASSERT(pbConfigurableCatiaNodeBehaviorIsOn != NULL);
-  if (!State().s_bConfigurableCatiaNodeBehaviorIsOnInitialized) {
+  // The answer belongs to the schema of the PDM system and customization chosen for the login: a
+  // later login to another customization decides anew, a login to the same one keeps it.
+  const CATUnicodeString usSchema = State().s_usPdmSystem + "\n" + State().s_usPdmCustomization;
+  if (!State().s_bConfigurableCatiaNodeBehaviorIsOnInitialized ||
+      State().s_usConfigurableCatiaNodeBehaviorSchema != usSchema) {
     // No definitions, or no current schema yet (which the schema utility has reported): off.
     QKTCatiaNodeBehaviorDefinitions* pDefinitions = NULL;
     const HRESULT hr = QKTSchemaUtil::GetCatiaNodeBehaviorDefinitionsPtr(&pDefinitions);
     State().s_bConfigurableCatiaNodeBehaviorIsOn = SUCCEEDED(hr) ? 1 : 0;
     State().s_bConfigurableCatiaNodeBehaviorIsOnInitialized = 1;
+    State().s_usConfigurableCatiaNodeBehaviorSchema = usSchema;
   }
   *pbConfigurableCatiaNodeBehaviorIsOn = State().s_bConfigurableCatiaNodeBehaviorIsOn;
   QKT_RETURN_OK;

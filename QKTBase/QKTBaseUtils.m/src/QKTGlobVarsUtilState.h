@@ -112,6 +112,8 @@ struct QKTGlobVarsUtil::ProcessState {
   unsigned char s_bReOpenAfterUpdate = 0;
   unsigned char s_bConfigurableCatiaNodeBehaviorIsOn = 0;
   unsigned char s_bConfigurableCatiaNodeBehaviorIsOnInitialized = 0;
+  // The PDM system and customization (joined by a line break) the answer above was decided for.
+  CATUnicodeString s_usConfigurableCatiaNodeBehaviorSchema;
   // Counters
   int s_CurrentActionIndex = 0;
   int s_AddTempPrefixNumber = 0;

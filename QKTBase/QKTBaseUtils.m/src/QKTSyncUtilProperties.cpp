@@ -18,6 +18,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTILinkToQkt.h"
 #include "QKTInfoUtil.h"
+#include "QKTInformation.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
@@ -244,10 +245,35 @@ HRESULT QKTSyncUtil::SetReferenceProperties(QKTIPdmNode_var spIPdmNodeOnQktInfoN
   }
 
   unsigned char bModified = 0, bChecked = 0;
+  const bool bKeepNewer = !bIsDirty && DocumentNewerThanPart(spIPdmNodeOnQktInfoNode, spIProductOnReference);
+  CATListValCATUnicodeString KeptNewer;
   for (const StdProperty& Property : s_StdProperties)
     QKT_CHECK_HR(SetReferenceProperty(spIPdmNodeOnQktInfoNode, Property.usName, bIsDirty, &spIProductOnReference,
-                                      &bModified, &bChecked),
+                                      &bModified, &bChecked, bKeepNewer ? &KeptNewer : NULL),
                  "SetReferenceProperty");
+  if (KeptNewer.Size() > 0) {
+    // Nothing of the document is replaced; the user reads what was kept, and the document is
+    // marked changed so that the next update carries the values to the part.
+    CATUnicodeString usFileName, usValues;
+    CATDocument* pKeptDocument = NULL;
+    QKT_CHECK_HR(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnReference, &pKeptDocument, 1, 0),
+                 "QKTPsnTreeUtil::GetDocumentPtrFromPsnNode");
+    QKT_ASSERT(pKeptDocument != NULL);
+    QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(pKeptDocument->StorageName(), &usFileName),
+                 "QKTFileUtil::GetFileNameFromPathString");
+    for (int i = 1; i <= KeptNewer.Size(); ++i) usValues += (i > 1 ? "; " : "") + KeptNewer[i];
+    CATUnicodeString usItem;
+    if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnQktInfoNode, &usItem, 0, 0)) || usItem == "") {
+      CATError::CATCleanLastError();
+      usItem = spIProductOnReference->GetPartNumber();
+    }
+    QKTInformation* pKept = new (std::nothrow) QKTInformation("QKTSyncUtil.NewerDocumentValuesKept_2361", "QKTUserMessages");
+    if (!pKept) return QKTReturnAssertionFailed("pKept != NULL", __LINE__, __FILE__);
+    pKept->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usItem, usValues});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    bModified = 1;
+  }
   unsigned char bHasUserDefinedProperties = 0;
   QKT_CHECK_HR(QKTInfoUtil::QktInfoAttributeIsDefined(spIPdmNodeOnQktInfoNode, kUserDefinedProperties,
                                                       &bHasUserDefinedProperties, 1),
@@ -270,11 +296,32 @@ HRESULT QKTSyncUtil::SetReferenceProperties(QKTIPdmNode_var spIPdmNodeOnQktInfoN
   QKT_RETURN_OK;
 }
 
+bool QKTSyncUtil::DocumentNewerThanPart(const QKTIPdmNode_var& spIPdmNodeOnPart,
+                                        const CATIProduct_var& spIProductOnReference) {
+  if (!QKTPdmSessionUtil::UseBomPartStructure() || !spIPdmNodeOnPart || !spIProductOnReference) return false;
+  QKTILinkToQkt_var spILinkToQkt(spIProductOnReference);
+  if (!spILinkToQkt) return false;
+  unsigned char bFileExists = 0;
+  QKTIPdmNode_var spIPdmNodeOnFile;
+  if (FAILED(spILinkToQkt->CatiaFilePdmNodeExists(&bFileExists, &spIPdmNodeOnFile)) || !bFileExists ||
+      !spIPdmNodeOnFile) {
+    CATError::CATCleanLastError();  // no file item known: nothing to compare with
+    return false;
+  }
+  // The part's own values are compared only with a part that is not the file item itself.
+  if (spIPdmNodeOnFile->GetPdmKey() == spIPdmNodeOnPart->GetPdmKey()) return false;
+  CATUnicodeString usSentBy, usUser;
+  (void)QKTInfoUtil::GetLastUpdateUserFromPdm(spIPdmNodeOnFile, &usSentBy);  // not said: empty
+  (void)QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL);  // always succeeds
+  return usSentBy != "" && usSentBy == usUser;
+}
+
 HRESULT QKTSyncUtil::SetReferenceProperty(QKTIPdmNode_var spIPdmNodeOnQktInfoNode,
                                           const CATUnicodeString& usPropertyName,
                                           unsigned char bReferenceDocumentIsDirty,
                                           CATIProduct_var* pspIProductOnPsnNode, unsigned char* pbModified,
-                                          unsigned char* pbSetRefAttrCheckedFlag) {
+                                          unsigned char* pbSetRefAttrCheckedFlag,
+                                          CATListValCATUnicodeString* pKeptNewer) {
   QKTDebugUtil debug("QKTSyncUtil::SetReferenceProperty", 0);
   QKT_CHECK_VAR(spIPdmNodeOnQktInfoNode);
   QKT_ASSERT(pspIProductOnPsnNode != NULL);
@@ -312,6 +359,13 @@ HRESULT QKTSyncUtil::SetReferenceProperty(QKTIPdmNode_var spIPdmNodeOnQktInfoNod
     QKT_CHECK_HR(GetCatiaNodeRefPropValue(spIProductOnReference, usPropertyName, &usCurrentValue),
                  "GetCatiaNodeRefPropValue");
     if (usPdmValue == usCurrentValue) QKT_RETURN_OK;
+    if (pKeptNewer && !bIsPartNumber && pStdProperty->iAttributeType != 5) {
+      // The document's value is the newer one: kept, and named for the user. (The revision is
+      // the PDM's to give: a new revision of the part comes into the document.)
+      pKeptNewer->Append(usPropertyName + " \"" + usCurrentValue + "\" (the item: \"" + usPdmValue + "\")");
+      *pbSetRefAttrCheckedFlag = 1;
+      QKT_RETURN_OK;
+    }
     if (bIsPartNumber && QKTPdmSessionUtil::UseBomPartStructure()) {
       // A standard part keeps its own part number in a BOM structure.
       unsigned char bIsStandardPart = 0;

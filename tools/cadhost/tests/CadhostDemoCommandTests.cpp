@@ -418,6 +418,85 @@ TEST_F(CadhostDemoCommandTest, APartDeletedInThePdmLeavesNoRecordAndIsRegistered
   });
 }
 
+// A part the PDM holds without a CATIA file (P-309, "Spacer"; checked out by the user given, if
+// any), and Spacer.CATPart carrying its number in the exchange map.
+class CadhostDemoRegisterExistingTest : public CadhostDemoCommandTest {
+ protected:
+  void SetUp() override {}
+  void Serve(const std::string& iHolder) {
+    m_users = {"demo", "other"};
+    ASSERT_TRUE(m_folder.Ok());
+    const std::string dataset = CopyDemoDataset();
+    const std::string held = iHolder.empty() ? "" : "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktIsCheckedOutBy\">" +
+                                                        iHolder + "</v></a>";
+    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "</items>",
+                             "<o><a name=\"id\">P-309</a><a name=\"itemtype\">Part</a><a name=\"item_number\">P-309</a>"
+                             "<a name=\"name\">Spacer</a><a name=\"revision\">A</a><a name=\"state\">In Work</a>"
+                             "<a name=\"make_buy\">Make</a>" + held + "</o>\n"));
+    StartService(dataset);
+    ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/Spacer.CATPart", ReadTextFile(kScripts + "/Spacer.CATPart")));
+  }
+  // The items of the number P-309 the PDM holds, by class.
+  std::map<std::string, std::vector<std::string>> ItemsOfTheNumber() {
+    std::map<std::string, std::vector<std::string>> items;
+    m_server.ReadState([&items](const pdmserver::PdmStateView& v) {
+      for (const char* cls : {"Part", "Assembly", "CAD Document", "CAD Product"})
+        for (const std::string& key : v.state.Match(cls, "item_number", "P-309")) items[cls].push_back(key);
+    });
+    return items;
+  }
+};
+
+// Register ties the file to the part: the PDM holds the one part P-309 with its new CATIA file
+// item and the file's one version (also in the state it saved), related to it; the register is
+// no longer offered for the document.
+TEST_F(CadhostDemoRegisterExistingTest, RegisterTiesTheFileToThePartThePdmHoldsWithoutOne) {
+  Serve("");
+  const TSTProgramRun run = RunScript("register-existing.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("| done |")) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("is taken in the class"))) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("header QKTGenWksRegisterCmdHdr unavailable\n"));
+  const auto items = ItemsOfTheNumber();
+  ASSERT_EQ(items.count("Part"), 1u);
+  EXPECT_EQ(items.at("Part"), std::vector<std::string>({"P-309"}));
+  ASSERT_EQ(items.count("CAD Document"), 1u);
+  ASSERT_EQ(items.at("CAD Document").size(), 1u);
+  const std::string file = items.at("CAD Document")[0];
+  m_server.ReadState([&file](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const pdmserver::PdmItem* item = v.state.Item(file);
+    ASSERT_NE(item->Attr("native_file"), nullptr);
+    EXPECT_EQ(*item->Attr("native_file"), "Spacer.CATPart");
+    ASSERT_EQ(item->versions.size(), 1u);
+    EXPECT_THAT(ReadTextFile(item->versions.back().path), HasSubstr("partNumber=\"P-309\""));
+    std::vector<std::string> related;
+    for (const std::string& rk : v.state.RelationsFrom("P-309"))
+      if (v.state.Relation(rk)->cls == "Part CAD") related.push_back(v.state.Relation(rk)->right);
+    EXPECT_EQ(related, std::vector<std::string>({file}));
+  });
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, HasSubstr("<a name=\"native_file\">Spacer.CATPart</a>"));
+}
+
+// The part checked out by another user takes no file: the update says so before anything is
+// sent and names what to do; the PDM holds the part alone, as before.
+TEST_F(CadhostDemoRegisterExistingTest, APartCheckedOutByAnotherUserIsNamedAndNothingIsSent) {
+  Serve("other");
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/register-existing.qkts"}, "",
+                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("\"Spacer.CATPart\" carries the number \"P-309\" of a Part item that the PDM system "
+                                    "holds without a CATIA file, and other has that item checked out"))
+      << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("is taken in the class"))) << run.output;
+  const auto items = ItemsOfTheNumber();
+  EXPECT_EQ(items.count("CAD Document"), 0u);
+  ASSERT_EQ(items.count("Part"), 1u);
+  EXPECT_EQ(items.at("Part").size(), 1u);
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
 // Two users register a part of one number, each from an exchange map of his own: the PDM keeps
 // the first one's part, file object and file, and refuses the second register with its reason,
 // which the second user reads in the update dialog; nothing of the second request is kept. The

@@ -455,6 +455,42 @@ TEST_F(CadhostDemoFileModeUpdateTest, TheModelsUpdateReplacesItsFileAndLeavesThe
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{20}");
 }
 
+// The switch from file mode to BOM mode (mode-switch.qkts, through the session dialog of a schema
+// whose session form lists "UseBomPartStructure"): the housing's description sent in file mode
+// (its second version) is newer than its part item's. The BOM load names the value it would
+// replace and keeps the document's; the update carries it to the part item, and its third version
+// holds it too.
+TEST_F(CadhostDemoFileModeUpdateTest, TheSwitchToBomModeKeepsTheDocumentsNewerValuesAndCarriesThemToThePart) {
+  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+  const std::string anchor = "        <formAttribute name=\"working_directory\"";
+  ASSERT_NE(schema.find(anchor), std::string::npos);
+  schema.insert(schema.find(anchor),
+                "        <formAttribute name=\"UseBomPartStructure\" widgetType=\"SingleLineEditor\" mode=\"update\"/>\n");
+  ASSERT_TRUE(WriteTextFile(m_folder.File("schema-modes.xml"), schema));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/mode-switch.qkts", "--strict"}, "",
+                                          WithSchema(Environment(kDemoPassword), m_folder.File("schema-modes.xml")),
+                                          m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr(
+                              "\"P-300.CATPart\" holds values newer than those of its PDM item \"P-300\" (its file, which "
+                              "you sent, has them and the item does not): the load kept them and wrote none of the item's "
+                              "older values over them: Nomenclature \"Housing, ribbed\" (the item: \"Housing\")."));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("P-300 (P-300.CATPart) dirty\n  nomenclature \"Housing, ribbed\"\n"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    const pdmserver::PdmItem* part = v.state.Item("P-300");
+    std::map<std::string, std::string> info(part->info.begin(), part->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Housing, ribbed");
+    ASSERT_EQ(SavedBy(v, "D-300"), std::vector<std::string>({"", "demo", "demo"}));
+    for (size_t i = 1; i < 3; ++i)
+      EXPECT_THAT(ReadTextFile(v.state.Item("D-300")->versions[i].path),
+                  ::testing::HasSubstr("nomenclature=\"Housing, ribbed\""))
+          << "version " << i + 1;
+  });
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"),
+              ::testing::HasSubstr("<v name=\"CatiaNomenclature\">Housing, ribbed</v>"));
+}
+
 // The exchange map on a volume that holds no named pipes (a FAT volume, an SMB share: a preloaded
 // library refuses every pipe below it, as they do). The login and the update of file-mode.qkts
 // go through the external SOAP client and the file transceiver as ever, both get the password,
@@ -812,6 +848,58 @@ TEST_P(CadhostDemoNodeTypeTest, TheNodeTypeTheUserSetIsWhatTheUpdateCreates) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CadhostDemoNodeTypeTest, ::testing::Values("nodetype.qkts", "nodetype-relogin.qkts"));
 
+// The node behaviours are those of the customization the user logged in to: after a login to a
+// customization without them ("Lean", a copy of the demo's without its node behaviours) and a
+// logout, the login to the demo's leaves the temporary product TMP_X added below the drive unit
+// out of the update (schema-relogin.qkts): no row plans it, the PDM makes no item of it.
+TEST_F(CadhostDemoUpdateTest, ASecondLoginTakesTheNodeBehavioursOfItsOwnCustomization) {
+  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+  const size_t begin = schema.find("<QKTSchema ");
+  const size_t end = schema.find("</QKTSchema>") + std::string("</QKTSchema>").size();
+  ASSERT_NE(begin, std::string::npos);
+  std::string lean = schema.substr(begin, end - begin);
+  lean.replace(lean.find("customization=\"Demo\""), 20, "customization=\"Lean\"");
+  const size_t behaviours = lean.find("<catiaNodeBehaviorDefinitions>");
+  const size_t behavioursEnd = lean.find("</catiaNodeBehaviorDefinitions>");
+  ASSERT_NE(behaviours, std::string::npos);
+  lean.erase(behaviours, behavioursEnd + std::string("</catiaNodeBehaviorDefinitions>").size() - behaviours);
+  schema.insert(end, "\n  " + lean);
+  ASSERT_TRUE(WriteTextFile(m_folder.File("schema-lean.xml"), schema));
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/TMP_X.CATProduct", ReadTextFile(kScripts + "/TMP_X.CATProduct")));
+  // The host's resources with the display names of "Lean": those of the demo under its own name.
+  namespace fs = std::filesystem;
+  const std::string resources = m_folder.File("resources");
+  fs::create_directories(resources + "/msgcatalog");
+  fs::create_directory_symlink(std::string(QKT_RESOURCES_FOLDER) + "/dictionary", resources + "/dictionary");
+  for (const fs::directory_entry& entry : fs::directory_iterator(std::string(QKT_RESOURCES_FOLDER) + "/msgcatalog"))
+    fs::create_symlink(entry.path(), resources + "/msgcatalog/" + entry.path().filename().string());
+  std::string names = ReadTextFile(std::string(QKT_RESOURCES_FOLDER) + "/msgcatalog/QKTSchemaDisplayNames_Aras_Demo.CATNls");
+  names.replace(names.find("NLS_PdmSystem = \""), 17, "NLS_PdmSystem = \"Lean ");
+  ASSERT_TRUE(WriteTextFile(resources + "/msgcatalog/QKTSchemaDisplayNames_Aras_Lean.CATNls", names));
+  std::vector<std::string> environment = WithSchema(Environment(kDemoPassword), m_folder.File("schema-lean.xml"));
+  environment.push_back("CAT_RESOURCES_PATH=" + resources);
+
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/schema-relogin.qkts", "--strict"}, "",
+                    environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("TMP_X.CATProduct |"))) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"A-200.CATProduct | A-200, A-200.CATProduct, 1 |  | demo | In Work | update | done"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("shown \"The action was successful.\""));
+  // Neither the service's items nor the state it saved hold anything of TMP_X.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    for (const auto& [cls, keys] : v.state.Classes())
+      for (const std::string& key : keys) {
+        const pdmserver::PdmItem* item = v.state.Item(key);
+        const std::string* number = item->Attr("item_number");
+        const std::string* file = item->Attr("native_file");
+        EXPECT_FALSE(number && *number == "TMP_X") << cls << " " << key;
+        EXPECT_FALSE(file && *file == "TMP_X.CATProduct") << cls << " " << key;
+      }
+  });
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"), ::testing::Not(::testing::HasSubstr("TMP_X")));
+}
+
 TEST_F(CadhostDemoUpdateTest, AStructureLoadedInPartIsUpdatedAsFarAsItIsLoaded) {
   // The load leaves the drive unit without changes (the tree printout shows no "dirty") and its
   // bolts, which it did not load, as the PDM holds them (the golden tree and information list);
@@ -1093,7 +1181,7 @@ TEST_F(CadhostDemoUnwritableTest, TheUpdateAfterASessionTimeOutAndANewLoginNoLon
   const std::string retry = run.output.substr(run.output.rfind("> command QKTGenWksUpdatePdmCmdHdr"));
   EXPECT_THAT(retry, ::testing::HasSubstr("shown \"The file \"A-500.CATProduct\" was uploaded.\\n \\nThe file "
                                           "\"A-200.CATProduct\" was uploaded.\\n \"\n"));
-  EXPECT_THAT(retry, ::testing::HasSubstr("\"The action was successful.\""));
+  EXPECT_THAT(retry, ::testing::HasSubstr("shown \"The action was successful.\""));
   EXPECT_THAT(retry, ::testing::EndsWith("> print infolist\ninfolist: hidden\n"));
   const std::vector<std::string> assemblies = ItemsWith(m_server, "Assembly", "item_number", "A-500");
   ASSERT_EQ(assemblies.size(), 1u);
@@ -2165,7 +2253,7 @@ TEST_F(CadhostDemoUnansweredUploadTest, AnUploadAndItsReadBackPastTheTimeOutAreN
   EXPECT_EQ(Recorded("A-200.CATProduct"), stored.first);
   EXPECT_THAT(told, ::testing::HasSubstr("  A-200.CATProduct pdm " + stored.first + " downloaded"));
   EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded.")));
-  EXPECT_THAT(told, ::testing::HasSubstr("\"The action was successful.\""));
+  EXPECT_THAT(told, ::testing::HasSubstr("shown \"The action was successful.\""));
   ExpectTheFileTakenForOwn(told);
   // The bolt's line holds the placement of the model the PDM stored (-25 5.5 10, turned about x).
   const std::pair<const char*, const char*> line[] = {{"CatiaMatrix22", "{0}{1}"},    {"CatiaMatrix23", "{-1}{0}"},
@@ -2343,7 +2431,7 @@ TEST_F(CadhostDemoTwoHostsTest, AnUpdateOverTheOtherHostsFileLeavesThePdmsLinesA
   ASSERT_TRUE(first->ReadUntil("\n  P-301.CATPart pdm ", before)) << first->Output();
   const std::string told = first->Output().substr(before);
   EXPECT_THAT(told, ::testing::HasSubstr("File changed on disk")) << told;
-  EXPECT_THAT(told, ::testing::HasSubstr("\"The action was successful.\"")) << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("shown \"The action was successful.\"")) << told;
 
   // The newest model of the drive unit is the first host's, and the line agrees with it.
   std::string model;
