@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CATMsgCatalog.h"
+#include "QKTFileUtil.h"
 #include "QKTChangeGate.h"
 #include "QKTDebugUtil.h"
 #include "QKTError.h"
@@ -31,10 +32,28 @@ bool InfoOf(const QKTIPdmNode_var& ispIPdmNode, const char* iName, CATUnicodeStr
   return true;
 }
 
-// What the session loaded of an item: its lifecycle state and who holds its lock.
+// The newest file version of an item as the PDM wrote it: its number, who saved it and when.
+struct NewestFile {
+  bool bVersion = false;
+  CATUnicodeString version, savedBy, date;
+  bool operator!=(const NewestFile& iOther) const {
+    return version != iOther.version || savedBy != iOther.savedBy || date != iOther.date;
+  }
+};
+
+NewestFile NewestFileOf(const QKTIPdmNode_var& ispIPdmNode) {
+  NewestFile file;
+  file.bVersion = InfoOf(ispIPdmNode, "QktVersion", &file.version);
+  InfoOf(ispIPdmNode, "QktLastUpdateBy", &file.savedBy);
+  InfoOf(ispIPdmNode, "QktLastUpdate", &file.date);
+  return file;
+}
+
+// What the session loaded of an item: its lifecycle state, who holds its lock and its newest file.
 struct Loaded {
   bool bState = false, bHolder = false;
   CATUnicodeString state, holder;
+  NewestFile file;
 };
 
 const char* ActionKey(QKTChangeGate::Action iAction) {
@@ -91,6 +110,7 @@ HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseU
     Loaded& loaded = Before[static_cast<size_t>(i)];
     loaded.bState = InfoOf(spIPdmNode, "QktLifecycleState", &loaded.state);
     loaded.bHolder = InfoOf(spIPdmNode, "QktIsCheckedOutBy", &loaded.holder);
+    loaded.file = NewestFileOf(spIPdmNode);
     Texts[static_cast<size_t>(i)] = TextOf(spIPdmNode);
   }
   std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
@@ -140,6 +160,20 @@ HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseU
       *obChanged = true;
       if (opChanged) opChanged->push_back(i);
       continue;
+    }
+    // A delete of the newest file deletes the version the window showed, not one another user (or
+    // this one elsewhere) sent since, nor an older one that is the newest again.
+    if (iAction == QKTChangeGate::DeleteNewestFile && loaded.file.bVersion) {
+      const NewestFile file = NewestFileOf(spIPdmNodeNow);
+      if (file.bVersion && file != loaded.file) {
+        QKT_CHECK_HR(Tell("QKTChangeGate.NewestFileChanged_2300",
+                          {usText, usAction, file.version, QKTFileUtil::NewerPdmFileSavedByText(file.savedBy),
+                           loaded.file.version}),
+                     "Tell");
+        *obChanged = true;
+        if (opChanged) opChanged->push_back(i);
+        continue;
+      }
     }
     if (!loaded.bHolder || !bHolder || usHolder == loaded.holder) continue;
     // Another user took the lock, or the user's own lock went (checked in elsewhere); a lock the

@@ -382,5 +382,64 @@ TEST_F(CadhostChangeGateCheckInTest, AnItemAColleagueHoldsStaysOutAndTheOthersAr
   });
 }
 
+// The file versions of the item as the PDM's saved state holds them, oldest first: who saved
+// each ("" for the dataset's) and where its bytes are.
+std::vector<std::pair<std::string, std::string>> StoredVersions(const std::string& iState, const std::string& iKey) {
+  std::vector<std::pair<std::string, std::string>> versions;
+  const size_t at = iState.find("<o><a name=\"id\">" + iKey + "</a>");
+  if (at == std::string::npos) return versions;
+  const std::string item = iState.substr(at, iState.find("</o>", at) - at);
+  const std::regex file("<file path=\"([^\"]*)\"(?: by=\"([^\"]*)\")?>");
+  for (std::sregex_iterator it(item.begin(), item.end(), file), end; it != end; ++it)
+    versions.emplace_back((*it)[2].str(), (*it)[1].str());
+  return versions;
+}
+
+// A delete of the newest file from a window older than a colleague's check-in: the designer's
+// window shows the gearbox's model with the two versions it had; the colleague checks the gearbox
+// out, sends a third version and checks it in, which leaves the lock as the window showed it. The
+// designer's delete of the newest file sends nothing, the user reads which version is the newest
+// now and who saved it, and the PDM keeps the colleague's version and its file.
+class CadhostChangeGateNewestFileTest : public CadhostChangeGateTwoUsersTest {};
+
+TEST_F(CadhostChangeGateNewestFileTest, AVersionSentSinceTheWindowShowedTheItemIsNotDeleted) {
+  // The model's second version, sent by the designer earlier.
+  const TSTProgramRun earlier = RunStrictScript(std::string(QKT_DEMO_UPDATE_SCRIPTS) + "/stale-first.qkts");
+  ASSERT_EQ(earlier.exitCode, 0) << earlier.output;
+  const std::string kModel = "A-100, A-100.CATProduct, 2";
+  DemoShell designer({}, SecondWorkstation(), m_folder.Path());
+  ASSERT_TRUE(designer.Started());
+  designer.Type(tst_demo_service::TypedStatements(std::string(QKT_DEMO_UPDATE_SCRIPTS) + "/current-delete-newest.qkts",
+                                                  "answer Question yes") +
+                "print infolist\n");
+  ASSERT_TRUE(designer.ReadUntil("> print infolist")) << designer.Output();
+  ASSERT_TRUE(designer.ReadUntil("infolist: ", designer.Output().rfind("> print infolist"))) << designer.Output();
+  DemoShell colleague({}, ColleaguesWorkstation(), m_folder.Path());
+  ASSERT_TRUE(colleague.Started());
+  colleague.Type(tst_demo_service::TypedStatements(kScripts + "/newest-file-colleague.qkts"));
+  colleague.EndInput();
+  ASSERT_EQ(colleague.Finish(), 0) << colleague.Output();
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    ASSERT_EQ(tst_demo_service::SavedBy(v, "D-100"), (std::vector<std::string>{"", "demo", "other"}));
+  });
+
+  const size_t from = designer.Output().size();
+  designer.Type("pick \"" + kModel + "\"\nanswer Question yes\ncommand QKTPdmWksCtxDelNewestFileOfBusObjCmdHdr\n"
+                "print infolist\n");
+  designer.EndInput();
+  designer.Finish();
+  const std::string told = designer.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"" + kModel + "\" was not changed (delete of its newest file): its newest "
+                                         "file in the PDM system is version 3, saved by other, and your session "
+                                         "showed version 2, so nothing was sent"))
+      << told;
+  // The PDM keeps the colleague's version, and its file stays in the store.
+  const std::vector<std::pair<std::string, std::string>> versions =
+      StoredVersions(ReadTextFile(m_folder.File("state") + "/state.xml"), "D-100");
+  ASSERT_EQ(versions.size(), 3u) << told;
+  EXPECT_EQ(versions[2].first, "other");
+  EXPECT_TRUE(std::filesystem::is_regular_file(versions[2].second)) << versions[2].second;
+}
+
 }  // namespace cadhost_change_gate_tests
 }  // namespace
