@@ -688,6 +688,29 @@ TEST_P(CommChangeGateWireTest, ChangeRequestsGoOutOnlyThroughTheChangeGate) {
   const HRESULT hrTwo = pComm->StartSoapRequest("Query", twoFunctions, &spResponse, 0, NULL);
   EXPECT_EQ(AttachedParameter(hrTwo), "QKTChangeGate::IsOpen()") << AttachedMessage(hrTwo);
   EXPECT_TRUE(m_Server.Received().empty());
+  // The gate reads a request as the service does, with the XML parser: blanks or a line end
+  // around "=", quotes of either kind, or a prefix on the element change nothing of the function
+  // the service carries out, and the request is held as that function. A text that is no XML
+  // document is known to nobody and refused.
+  const std::string kItem = "<o><a name=\"key\">P-1</a></o>";
+  for (const auto& [request, function] : std::vector<std::pair<std::string, std::string>>{
+           {"<request customization=\"Std\"><function name = \"updateItem\" information=\"-\">" + kItem + kTail,
+            "updateItem"},
+           {"<request customization=\"Std\"><function information=\"-\" name\n=\t'delete'>" + kItem + kTail, "delete"},
+           {"<request xmlns:q=\"urn:q\"><q:function name=\"revise\">" + kItem + "</q:function></request>", "revise"}}) {
+    SCOPED_TRACE(request);
+    EXPECT_EQ(pdmserver::FunctionNameOf(request), function);
+    EXPECT_TRUE(QKTChangeGate::IsGatedRequest(request));
+    const HRESULT hr = pComm->StartSoapRequest("Query", request, &spResponse, 0, NULL);
+    EXPECT_EQ(AttachedParameter(hr), "QKTChangeGate::IsOpen()") << AttachedMessage(hr);
+    EXPECT_TRUE(m_Server.Received().empty());
+  }
+  const std::string unreadable = Head("query") + "<o>" + kTail;
+  EXPECT_FALSE(QKTChangeGate::IsKnownRequest(unreadable));
+  const HRESULT hrUnreadable = pComm->StartSoapRequest("Query", unreadable, &spResponse, 0, NULL);
+  EXPECT_EQ(AttachedParameter(hrUnreadable), "QKTChangeGate::IsKnownRequest(iusRequestXml)")
+      << AttachedMessage(hrUnreadable);
+  EXPECT_TRUE(m_Server.Received().empty());
   QKTChangeGate::SetReader(previous);
   EXPECT_EQ(covered, gated);
 }

@@ -2,11 +2,16 @@
 // pass the communication component checks.
 #include "QKTChangeGate.h"
 
-#include <cctype>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
+#include "CATIXMLDOMDocumentBuilder.h"
+#include "CATListOfCATUnicodeString.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTIPdmNode.h"
@@ -52,32 +57,43 @@ const char* const kReadingFunctions[] = {
     "login", "logout", "getQktSessionInformation", "setQktSessionConfig", "query", "expand", "multiExpand",
     "customExpand", "download", "getMetaDataOfObject", "getMetaDataOfObjects", "getFilteredModelsForPartSet", NULL};
 
-// The functions a request names: the "name" of each of its "function" elements (a request may
-// carry several, with the name anywhere among the tag's attributes).
-std::vector<std::string> FunctionsOf(const std::string& iRequest) {
-  const std::string kTag = "<function";
-  std::vector<std::string> functions;
-  for (size_t at = iRequest.find(kTag); at != std::string::npos; at = iRequest.find(kTag, at + kTag.size())) {
-    const size_t after = at + kTag.size();
-    if (after >= iRequest.size() || !(iRequest[after] == ' ' || iRequest[after] == '\t' || iRequest[after] == '\n' ||
-                                      iRequest[after] == '\r'))
-      continue;  // another element whose name begins so, or one with no attributes
-    const size_t close = iRequest.find('>', after);
-    const std::string tag = iRequest.substr(after, close == std::string::npos ? std::string::npos : close - after);
-    for (const char quote : {'"', '\''}) {
-      const std::string kName = std::string("name=") + quote;
-      size_t name = tag.find(kName);
-      // "name=" only as an attribute of its own, not the end of another's name
-      while (name != std::string::npos && name > 0 && !std::isspace(static_cast<unsigned char>(tag[name - 1])))
-        name = tag.find(kName, name + 1);
-      if (name == std::string::npos) continue;
-      const size_t from = name + kName.size();
-      const size_t end = tag.find(quote, from);
-      if (end != std::string::npos) functions.push_back(tag.substr(from, end - from));
-      break;
-    }
+// The functions a request names: the "name" of each of its "function" elements, wherever they
+// stand (a request may carry several), read with the XML parser as the service reads them, so
+// that what the gate holds is what the service carries out. A "function" element with a prefix
+// counts as one (the service compares the element's local name). False when the request is no
+// XML document: the service would not carry it out, and the gate does not know it.
+bool FunctionsOf(const CATUnicodeString& iusRequest, std::vector<std::string>* oFunctions) {
+  oFunctions->clear();
+  const std::string& request = iusRequest.StdString();
+  if (request.find_first_not_of(" \t\r\n") == std::string::npos) return true;  // no request: no function
+  CATIXMLDOMDocumentBuilder_var spBuilder;
+  CATIDOMDocument_var spDocument;
+  CATIDOMNodeList_var spElements;
+  if (FAILED(::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spBuilder)) || !spBuilder ||
+      FAILED(spBuilder->ParseText(iusRequest, spDocument, CATListOfCATUnicodeString(), CATListOfCATUnicodeString())) ||
+      !spDocument || FAILED(spDocument->GetElementsByTagName("*", spElements)) || !spElements) {
+    CATError::CATCleanLastError();  // not a request the service reads: none the gate knows
+    return false;
   }
-  return functions;
+  unsigned int Count = 0;
+  if (FAILED(spElements->GetLength(Count))) return false;
+  for (unsigned int i = 0; i < Count; i++) {
+    CATIDOMNode_var spNode;
+    if (FAILED(spElements->Item(i, spNode))) return false;
+    CATIDOMElement_var spElement(spNode);
+    CATUnicodeString usTag;
+    if (!spElement || FAILED(spElement->GetTagName(usTag))) return false;
+    const std::string& tag = usTag.StdString();
+    const size_t colon = tag.rfind(':');
+    if ((colon == std::string::npos ? tag : tag.substr(colon + 1)) != "function") continue;
+    CATUnicodeString usName;
+    if (FAILED(spElement->GetAttribute("name", usName))) {
+      CATError::CATCleanLastError();  // no name: a function no list holds
+      usName = "";
+    }
+    oFunctions->push_back(usName.StdString());
+  }
+  return true;
 }
 
 // The items a request changes, each once, in the order given: a relation changes the structure
@@ -189,14 +205,19 @@ const char* const* QKTChangeGate::ReadingFunctions() { return change_gate::kRead
 const char* const* QKTChangeGate::FunctionsReadElsewhere() { return change_gate::kFunctionsReadElsewhere; }
 
 bool QKTChangeGate::IsGatedRequest(const CATUnicodeString& iusRequestXml) {
-  for (const std::string& Function : change_gate::FunctionsOf(iusRequestXml.StdString()))
+  std::vector<std::string> Functions;
+  // What cannot be read is held as a change: it goes nowhere without the gate.
+  if (!change_gate::FunctionsOf(iusRequestXml, &Functions)) return true;
+  for (const std::string& Function : Functions)
     for (const char* const* pFunction = change_gate::kGatedFunctions; *pFunction; ++pFunction)
       if (Function == *pFunction) return true;
   return false;
 }
 
 bool QKTChangeGate::IsKnownRequest(const CATUnicodeString& iusRequestXml) {
-  for (const std::string& Function : change_gate::FunctionsOf(iusRequestXml.StdString())) {
+  std::vector<std::string> Functions;
+  if (!change_gate::FunctionsOf(iusRequestXml, &Functions)) return false;
+  for (const std::string& Function : Functions) {
     bool bKnown = false;
     for (const char* const* pList :
          {change_gate::kGatedFunctions, change_gate::kFunctionsReadElsewhere, change_gate::kReadingFunctions})
