@@ -382,6 +382,44 @@ TEST_F(CadhostChangeGateCheckInTest, AnItemAColleagueHoldsStaysOutAndTheOthersAr
   });
 }
 
+// A check-in of the gearbox with its parts, the parts checked out on this workstation, after a
+// colleague revised the gearbox: the parts are checked in, and the user reads the reason the PDM
+// gives now for the gearbox (the colleague's newer revision), not that it was checked in already.
+TEST_F(CadhostChangeGateCheckInTest, AnItemAColleagueRevisedIsNamedWithTheNewerRevision) {
+  const std::string parts =
+      "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\" \"A-100, Gearbox/Uses (Part BOM)/P-300, Housing, A\" \"" +
+      std::string(kBolt) + "\"\n";
+  DemoShell second({}, SecondWorkstation(), m_folder.Path());
+  ASSERT_TRUE(second.Started());
+  std::string checkOut = tst_demo_service::TypedStatements(kScripts + "/gearbox-checkout.qkts");
+  checkOut.replace(checkOut.find("pick \"ITEM\"\n"), std::string("pick \"ITEM\"\n").size(), parts);
+  second.Type(checkOut);
+  ASSERT_TRUE(second.ReadUntil("> print infolist")) << second.Output();
+  ASSERT_TRUE(second.ReadUntil("infolist: ", second.Output().rfind("> print infolist"))) << second.Output();
+  const TSTProgramRun revised = RunStrictScript(kScripts + "/revise-gearbox-colleague.qkts");
+  ASSERT_EQ(revised.exitCode, 0) << revised.output;
+  const size_t from = second.Output().size();
+  second.Type("pick \"A-100, Gearbox\" " + parts.substr(std::string("pick ").size()) +
+              "answer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n");
+  second.EndInput();
+  second.Finish();
+  const std::string told = second.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100, Gearbox\" was not checked in: the PDM system holds revision B of it, "
+                                         "made since your session loaded revision A and checked out by other"))
+      << told;
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("checked in already"))) << told;
+  // The parts are checked in; the colleague keeps the new revision of the gearbox.
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const char* number : {"A-100", "A-200", "P-300", "P-301"})
+      for (const std::string& key : v.state.Match(std::string(number).rfind("A-", 0) == 0 ? "Assembly" : "Part",
+                                                   "item_number", number)) {
+        const pdmserver::PdmItem* item = v.state.Item(key);
+        const bool newGearbox = std::string(number) == "A-100" && item->supersededBy.empty();
+        EXPECT_EQ(item->lockedBy, newGearbox ? "other" : "") << key << "\n" << told;
+      }
+  });
+}
+
 // The file versions of the item as the PDM's saved state holds them, oldest first: who saved
 // each ("" for the dataset's) and where its bytes are.
 std::vector<std::pair<std::string, std::string>> StoredVersions(const std::string& iState, const std::string& iKey) {
