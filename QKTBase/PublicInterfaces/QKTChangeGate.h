@@ -52,6 +52,11 @@ class QKTChangeGate {
   // and fail with an internal error: a change goes out only after its read.
   static HRESULT Send(Action iAction, const CATListValCATBaseUnknown_var& iNodes, const std::function<HRESULT()>& iSend,
                       bool* obSent, const CATListValCATBaseUnknown_var* ipNamed = NULL);
+  // The read of Send alone, for an action that sends nothing when the items are as loaded (it
+  // tells the user why it leaves them, for instance): *obAsLoaded is true when none changed (the
+  // user was told of each that did). The gate stays closed: what the action shows or asks after
+  // the read waits with no change request let through.
+  static HRESULT Read(Action iAction, const CATListValCATBaseUnknown_var& iNodes, bool* obAsLoaded);
   // The same read for a request that acts on each of its items on its own (a check-in): the
   // items that changed are left out (the user was told of each), and iSend issues the request for
   // the others, with the gate open; they are in *oSent, also when the request failed (empty when
@@ -87,6 +92,8 @@ class QKTChangeGate {
   // The tests of the requests' own form hold the gate open without a read.
   friend class QKTChangeGateTestAccess;
   static void HoldOpen(bool ibOpen);
+  static HRESULT ReadItems(Action iAction, const CATListValCATBaseUnknown_var& iNodes,
+                           const CATListValCATBaseUnknown_var* ipNamed, bool* obChanged);
 };
 
 #endif

@@ -125,13 +125,12 @@ QKTChangeGate::Reader QKTChangeGate::SetReader(Reader iReader) {
   return previous;
 }
 
-HRESULT QKTChangeGate::Send(Action iAction, const CATListValCATBaseUnknown_var& iNodes,
-                            const std::function<HRESULT()>& iSend, bool* obSent,
-                            const CATListValCATBaseUnknown_var* ipNamed) {
-  QKTDebugUtil debug("QKTChangeGate::Send", 0);
-  QKT_ASSERT(obSent != NULL);
-  QKT_ASSERT(!!iSend);
-  *obSent = false;
+// The read of a request's items (the nodes: an object itself, a relation its left object) and of
+// those it only names; *obChanged when one of them changed since the session loaded it.
+HRESULT QKTChangeGate::ReadItems(Action iAction, const CATListValCATBaseUnknown_var& iNodes,
+                                 const CATListValCATBaseUnknown_var* ipNamed, bool* obChanged) {
+  QKTDebugUtil debug("QKTChangeGate::ReadItems", 0);
+  *obChanged = false;
   CATListValCATBaseUnknown_var Items;
   std::unordered_set<std::string> Keys;
   change_gate::ItemsOf(iNodes, &Keys, &Items);
@@ -145,8 +144,32 @@ HRESULT QKTChangeGate::Send(Action iAction, const CATListValCATBaseUnknown_var& 
   }
   const Reader Read = change_gate::ReaderSlot();
   if (Read == NULL) return QKTReturnFailedCall(E_FAIL, "QKTChangeGate::Reader", __LINE__, __FILE__);
+  QKT_CHECK_HR(Read(iAction, Items, Named, obChanged, NULL), "QKTChangeGate::Reader");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTChangeGate::Read(Action iAction, const CATListValCATBaseUnknown_var& iNodes, bool* obAsLoaded) {
+  QKTDebugUtil debug("QKTChangeGate::Read", 0);
+  QKT_ASSERT(obAsLoaded != NULL);
+  *obAsLoaded = false;
   bool bChanged = false;
-  QKT_CHECK_HR(Read(iAction, Items, Named, &bChanged, NULL), "QKTChangeGate::Reader");
+  // A failed read goes back as it came (nothing to read is an internal error of the caller).
+  const HRESULT hrRead = ReadItems(iAction, iNodes, NULL, &bChanged);
+  if (FAILED(hrRead)) return hrRead;
+  *obAsLoaded = !bChanged;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTChangeGate::Send(Action iAction, const CATListValCATBaseUnknown_var& iNodes,
+                            const std::function<HRESULT()>& iSend, bool* obSent,
+                            const CATListValCATBaseUnknown_var* ipNamed) {
+  QKTDebugUtil debug("QKTChangeGate::Send", 0);
+  QKT_ASSERT(obSent != NULL);
+  QKT_ASSERT(!!iSend);
+  *obSent = false;
+  bool bChanged = false;
+  const HRESULT hrRead = ReadItems(iAction, iNodes, ipNamed, &bChanged);
+  if (FAILED(hrRead)) return hrRead;
   if (bChanged) QKT_RETURN_OK;
   change_gate::OpenSend open;
   // The request's failure goes back as it came, with its error (a refusal of the PDM, a lost
