@@ -11,6 +11,7 @@
 #define QKTChangeGate_h
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "CATBaseUnknown.h"
@@ -79,6 +80,33 @@ class QKTChangeGate {
   // (dynamicInvoke) fills a form's fields or carries out its OK with the values the user sees in
   // the form, and names no item the session loaded.
   static const char* const* FunctionsReadElsewhere();
+  // The proof of a read made elsewhere: a step of an action that read what the requests it sends
+  // rest on holds one while it sends them (from its read on, or, in a later step of the same
+  // action, from its start), naming the functions the read covers. The communication component
+  // sends a function read elsewhere only while a proof of it is held or the gate is open for a
+  // send (the check-in reads through the gate), so that a command that sends one without a read
+  // fails with an internal error and sends nothing. A proof ends with its step: none is held
+  // while the action waits for the user between steps. The file data of the update's write
+  // ("updatePdmFileData" before or after its uploads) needs one; any other request of file data
+  // only reads.
+  class ReadMade {
+   public:
+    explicit ReadMade(std::initializer_list<const char*> iFunctions);
+    ~ReadMade();
+    ReadMade(const ReadMade&) = delete;
+    ReadMade& operator=(const ReadMade&) = delete;
+
+   private:
+    std::vector<const char*> m_Functions;
+  };
+  // The functions an update's step sends after the update's read (its uploads, file data,
+  // synchronization, new items and new minor versions, its check-in).
+  static std::initializer_list<const char*> UpdateFunctions();
+  // Whether each function of the request that is read elsewhere goes out after its read: a proof
+  // of it is held, or the gate is open.
+  static bool IsReadBeforeSent(const CATUnicodeString& iusRequestXml);
+  // The same for a function the external file transceiver carries out ("upload").
+  static bool IsReadBeforeSent(const char* iFunction);
   // The request functions that only read (or open and close the session).
   static const char* const* ReadingFunctions();
   // Whether every function a request names is one of the lists above: the communication

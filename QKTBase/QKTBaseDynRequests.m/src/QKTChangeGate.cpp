@@ -3,6 +3,7 @@
 #include "QKTChangeGate.h"
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -62,8 +63,10 @@ const char* const kReadingFunctions[] = {
 // that what the gate holds is what the service carries out. A "function" element with a prefix
 // counts as one (the service compares the element's local name). False when the request is no
 // XML document: the service would not carry it out, and the gate does not know it.
-bool FunctionsOf(const CATUnicodeString& iusRequest, std::vector<std::string>* oFunctions) {
+bool FunctionsOf(const CATUnicodeString& iusRequest, std::vector<std::string>* oFunctions,
+                 std::vector<std::string>* oInformation = nullptr) {
   oFunctions->clear();
+  if (oInformation) oInformation->clear();
   const std::string& request = iusRequest.StdString();
   if (request.find_first_not_of(" \t\r\n") == std::string::npos) return true;  // no request: no function
   CATIXMLDOMDocumentBuilder_var spBuilder;
@@ -92,8 +95,40 @@ bool FunctionsOf(const CATUnicodeString& iusRequest, std::vector<std::string>* o
       usName = "";
     }
     oFunctions->push_back(usName.StdString());
+    if (oInformation) {
+      CATUnicodeString usInformation;
+      if (FAILED(spElement->GetAttribute("information", usInformation))) {
+        CATError::CATCleanLastError();  // none given
+        usInformation = "";
+      }
+      oInformation->push_back(usInformation.StdString());
+    }
   }
   return true;
+}
+
+// The proofs of reads made elsewhere held now: how many of each function.
+std::unordered_map<std::string, int>& ReadsMade() {
+  static std::unordered_map<std::string, int> s_Reads;
+  return s_Reads;
+}
+
+bool IsReadElsewhere(const std::string& iFunction) {
+  for (const char* const* pFunction = kFunctionsReadElsewhere; *pFunction; ++pFunction)
+    if (iFunction == *pFunction) return true;
+  return false;
+}
+
+// Whether a function read elsewhere, sent with the information given, goes out now: the file data
+// of anything but the update's write only reads.
+bool ReadBeforeSent(const std::string& iFunction, const std::string& iInformation) {
+  if (!IsReadElsewhere(iFunction)) return true;
+  if (iFunction == "updatePdmFileData" && iInformation != "UpdateBeforeFileUpload" &&
+      iInformation != "UpdateAfterFileUpload")
+    return true;
+  if (OpenSends() > 0) return true;
+  const auto held = ReadsMade().find(iFunction);
+  return held != ReadsMade().end() && held->second > 0;
 }
 
 // The items a request changes, each once, in the order given: a relation changes the structure
@@ -248,6 +283,33 @@ bool QKTChangeGate::IsKnownRequest(const CATUnicodeString& iusRequestXml) {
     if (!bKnown) return false;
   }
   return true;
+}
+
+QKTChangeGate::ReadMade::ReadMade(std::initializer_list<const char*> iFunctions) : m_Functions(iFunctions) {
+  for (const char* pFunction : m_Functions) ++change_gate::ReadsMade()[pFunction];
+}
+
+QKTChangeGate::ReadMade::~ReadMade() {
+  for (const char* pFunction : m_Functions) --change_gate::ReadsMade()[pFunction];
+}
+
+std::initializer_list<const char*> QKTChangeGate::UpdateFunctions() {
+  static const std::initializer_list<const char*> s_Functions = {
+      "upload",      "updatePdmFileData", "synchronizePart", "synchronizeSubPart", "synchronizeSubParts",
+      "createItem",  "createItemDP",      "uploadAndRegister", "createNewMinorObjects", "checkIn"};
+  return s_Functions;
+}
+
+bool QKTChangeGate::IsReadBeforeSent(const CATUnicodeString& iusRequestXml) {
+  std::vector<std::string> Functions, Information;
+  if (!change_gate::FunctionsOf(iusRequestXml, &Functions, &Information)) return false;
+  for (size_t i = 0; i < Functions.size(); i++)
+    if (!change_gate::ReadBeforeSent(Functions[i], Information[i])) return false;
+  return true;
+}
+
+bool QKTChangeGate::IsReadBeforeSent(const char* iFunction) {
+  return change_gate::ReadBeforeSent(iFunction ? iFunction : "", "");
 }
 
 bool QKTChangeGate::IsOpen() { return change_gate::OpenSends() > 0; }

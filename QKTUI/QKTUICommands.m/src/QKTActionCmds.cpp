@@ -497,6 +497,9 @@ HRESULT QKTListActionCmd::Execute() {
         QKT_CHECK_HR(TellPartlyCheckedIn(Sent, Left), "TellPartlyCheckedIn");
     }
   } else {
+    // The check-out read the current revisions of its targets before it asked (the superseded
+    // ones are left out above).
+    QKTChangeGate::ReadMade read({"checkOut"});
     hrOperation = Operation();
   }
   if (FAILED(hrOperation)) {
