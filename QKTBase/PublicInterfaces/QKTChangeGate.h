@@ -16,6 +16,7 @@
 
 #include "CATBaseUnknown.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 
 class QKTChangeGate {
@@ -37,12 +38,14 @@ class QKTChangeGate {
   // each that changed in the PDM since the session loaded it; *obChanged when one did, and the
   // positions (from 1) in iItems of those of them that changed in *opChanged (when given). The
   // named items are those the request only names (the child of a new relation): of them, only
-  // another current revision or a delete counts. The part of the UI library that owns the read
+  // another current revision or a delete counts. The attributes a change of attributes overwrites
+  // (iOverwritten, their names) count too: a value the PDM holds now that is not the one the
+  // session loaded would be overwritten unseen. The part of the UI library that owns the read
   // before write registers it; unregistered, the gate fails with an internal error naming it and
   // sends nothing. Returns the previous one.
   typedef HRESULT (*Reader)(Action iAction, const CATListValCATBaseUnknown_var& iItems,
-                            const CATListValCATBaseUnknown_var& iNamed, bool* obChanged,
-                            std::vector<int>* opChanged);
+                            const CATListValCATBaseUnknown_var& iNamed, const CATListValCATUnicodeString& iOverwritten,
+                            bool* obChanged, std::vector<int>* opChanged);
   static Reader SetReader(Reader iReader);
 
   // Reads the items the request nodes stand for (an object: itself; a relation: its left object,
@@ -51,8 +54,10 @@ class QKTChangeGate {
   // the read refused (the user was told) and nothing went out; a failed read sends nothing either
   // and fails. Nodes of which nothing can be read (none given, or none a PDM node) send nothing
   // and fail with an internal error: a change goes out only after its read.
+  // A change of attributes names those it overwrites (ipOverwritten), which the read compares.
   static HRESULT Send(Action iAction, const CATListValCATBaseUnknown_var& iNodes, const std::function<HRESULT()>& iSend,
-                      bool* obSent, const CATListValCATBaseUnknown_var* ipNamed = NULL);
+                      bool* obSent, const CATListValCATBaseUnknown_var* ipNamed = NULL,
+                      const CATListValCATUnicodeString* ipOverwritten = NULL);
   // The read of Send alone, for an action that sends nothing when the items are as loaded (it
   // tells the user why it leaves them, for instance): *obAsLoaded is true when none changed (the
   // user was told of each that did). The gate stays closed: what the action shows or asks after
@@ -121,7 +126,8 @@ class QKTChangeGate {
   friend class QKTChangeGateTestAccess;
   static void HoldOpen(bool ibOpen);
   static HRESULT ReadItems(Action iAction, const CATListValCATBaseUnknown_var& iNodes,
-                           const CATListValCATBaseUnknown_var* ipNamed, bool* obChanged);
+                           const CATListValCATBaseUnknown_var* ipNamed, const CATListValCATUnicodeString* ipOverwritten,
+                           bool* obChanged);
 };
 
 #endif

@@ -163,7 +163,8 @@ QKTChangeGate::Reader QKTChangeGate::SetReader(Reader iReader) {
 // The read of a request's items (the nodes: an object itself, a relation its left object) and of
 // those it only names; *obChanged when one of them changed since the session loaded it.
 HRESULT QKTChangeGate::ReadItems(Action iAction, const CATListValCATBaseUnknown_var& iNodes,
-                                 const CATListValCATBaseUnknown_var* ipNamed, bool* obChanged) {
+                                 const CATListValCATBaseUnknown_var* ipNamed,
+                                 const CATListValCATUnicodeString* ipOverwritten, bool* obChanged) {
   QKTDebugUtil debug("QKTChangeGate::ReadItems", 0);
   *obChanged = false;
   CATListValCATBaseUnknown_var Items;
@@ -179,7 +180,9 @@ HRESULT QKTChangeGate::ReadItems(Action iAction, const CATListValCATBaseUnknown_
   }
   const Reader Read = change_gate::ReaderSlot();
   if (Read == NULL) return QKTReturnFailedCall(E_FAIL, "QKTChangeGate::Reader", __LINE__, __FILE__);
-  QKT_CHECK_HR(Read(iAction, Items, Named, obChanged, NULL), "QKTChangeGate::Reader");
+  QKT_CHECK_HR(Read(iAction, Items, Named, ipOverwritten ? *ipOverwritten : CATListValCATUnicodeString(), obChanged,
+                    NULL),
+               "QKTChangeGate::Reader");
   QKT_RETURN_OK;
 }
 
@@ -189,7 +192,7 @@ HRESULT QKTChangeGate::Read(Action iAction, const CATListValCATBaseUnknown_var& 
   *obAsLoaded = false;
   bool bChanged = false;
   // A failed read goes back as it came (nothing to read is an internal error of the caller).
-  const HRESULT hrRead = ReadItems(iAction, iNodes, NULL, &bChanged);
+  const HRESULT hrRead = ReadItems(iAction, iNodes, NULL, NULL, &bChanged);
   if (FAILED(hrRead)) return hrRead;
   *obAsLoaded = !bChanged;
   QKT_RETURN_OK;
@@ -197,13 +200,14 @@ HRESULT QKTChangeGate::Read(Action iAction, const CATListValCATBaseUnknown_var& 
 
 HRESULT QKTChangeGate::Send(Action iAction, const CATListValCATBaseUnknown_var& iNodes,
                             const std::function<HRESULT()>& iSend, bool* obSent,
-                            const CATListValCATBaseUnknown_var* ipNamed) {
+                            const CATListValCATBaseUnknown_var* ipNamed,
+                            const CATListValCATUnicodeString* ipOverwritten) {
   QKTDebugUtil debug("QKTChangeGate::Send", 0);
   QKT_ASSERT(obSent != NULL);
   QKT_ASSERT(!!iSend);
   *obSent = false;
   bool bChanged = false;
-  const HRESULT hrRead = ReadItems(iAction, iNodes, ipNamed, &bChanged);
+  const HRESULT hrRead = ReadItems(iAction, iNodes, ipNamed, ipOverwritten, &bChanged);
   if (FAILED(hrRead)) return hrRead;
   if (bChanged) QKT_RETURN_OK;
   change_gate::OpenSend open;
@@ -236,7 +240,8 @@ HRESULT QKTChangeGate::SendUnchanged(Action iAction, const CATListValCATBaseUnkn
   if (Read == NULL) return QKTReturnFailedCall(E_FAIL, "QKTChangeGate::Reader", __LINE__, __FILE__);
   bool bChanged = false;
   std::vector<int> Changed;
-  QKT_CHECK_HR(Read(iAction, Items, CATListValCATBaseUnknown_var(), &bChanged, &Changed), "QKTChangeGate::Reader");
+  QKT_CHECK_HR(Read(iAction, Items, CATListValCATBaseUnknown_var(), CATListValCATUnicodeString(), &bChanged, &Changed),
+               "QKTChangeGate::Reader");
   std::vector<bool> Left(static_cast<size_t>(Items.Size()) + 1, false);
   for (const int position : Changed) {
     QKT_ASSERT(position >= 1 && position <= Items.Size());

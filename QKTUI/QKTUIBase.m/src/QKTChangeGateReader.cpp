@@ -3,6 +3,7 @@
 // write (QKTUpdateUtil::ReadPdmChanges), whose read of an item still current merges the item as
 // the PDM holds it now into the graph; its lifecycle state and its lock are compared from there.
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "CATMsgCatalog.h"
@@ -13,6 +14,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNode.h"
+#include "QKTINodeAttributes.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTTraceUtil.h"
@@ -49,11 +51,23 @@ NewestFile NewestFileOf(const QKTIPdmNode_var& ispIPdmNode) {
   return file;
 }
 
-// What the session loaded of an item: its lifecycle state, who holds its lock and its newest file.
+// The value of a plain attribute of the node; whether it has one.
+bool ValueOf(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusName, CATUnicodeString* ousValue) {
+  QKTINodeAttributes_var spINodeAttributes(ispIPdmNode);
+  if (!spINodeAttributes || FAILED(spINodeAttributes->GetStringAttributeValue(iusName, ousValue, 0, 0))) {
+    CATError::CATCleanLastError();  // no plain value of that name: nothing to compare
+    return false;
+  }
+  return true;
+}
+
+// What the session loaded of an item: its lifecycle state, who holds its lock, its newest file
+// and the values a change of attributes overwrites (of those it has, by name).
 struct Loaded {
   bool bState = false, bHolder = false;
   CATUnicodeString state, holder;
   NewestFile file;
+  std::vector<std::pair<CATUnicodeString, CATUnicodeString>> values;
 };
 
 const char* ActionKey(QKTChangeGate::Action iAction) {
@@ -91,8 +105,8 @@ HRESULT Tell(const char* iMessageId, const std::vector<CATUnicodeString>& iParam
 }
 
 HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseUnknown_var& iItems,
-                         const CATListValCATBaseUnknown_var& iNamed, bool* obChanged,
-                         std::vector<int>* opChanged) {
+                         const CATListValCATBaseUnknown_var& iNamed, const CATListValCATUnicodeString& iOverwritten,
+                         bool* obChanged, std::vector<int>* opChanged) {
   QKTDebugUtil debug("QKTChangeGateReader::ReadChangedItems", 0);
   QKT_ASSERT(obChanged != NULL);
   *obChanged = false;
@@ -111,6 +125,10 @@ HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseU
     loaded.bState = InfoOf(spIPdmNode, "QktLifecycleState", &loaded.state);
     loaded.bHolder = InfoOf(spIPdmNode, "QktIsCheckedOutBy", &loaded.holder);
     loaded.file = NewestFileOf(spIPdmNode);
+    for (int n = 1; i <= iItems.Size() && n <= iOverwritten.Size(); n++) {
+      CATUnicodeString usValue;
+      if (ValueOf(spIPdmNode, iOverwritten[n], &usValue)) loaded.values.emplace_back(iOverwritten[n], usValue);
+    }
     Texts[static_cast<size_t>(i)] = TextOf(spIPdmNode);
   }
   std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
@@ -174,6 +192,20 @@ HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseU
         if (opChanged) opChanged->push_back(i);
         continue;
       }
+    }
+    // A change of attributes overwrites the values the session loaded, not ones another session
+    // wrote since.
+    bool bOverwrites = false;
+    for (const auto& [usName, usLoaded] : loaded.values) {
+      CATUnicodeString usNow;
+      if (!ValueOf(spIPdmNodeNow, usName, &usNow) || usNow == usLoaded) continue;
+      QKT_CHECK_HR(Tell("QKTChangeGate.ValueChanged_2304", {usText, usAction, usName, usNow, usLoaded}), "Tell");
+      bOverwrites = true;
+    }
+    if (bOverwrites) {
+      *obChanged = true;
+      if (opChanged) opChanged->push_back(i);
+      continue;
     }
     if (!loaded.bHolder || !bHolder || usHolder == loaded.holder) continue;
     // Another user took the lock, or the user's own lock went (checked in elsewhere); a lock the

@@ -420,6 +420,46 @@ TEST_F(CadhostChangeGateCheckInTest, AnItemAColleagueRevisedIsNamedWithTheNewerR
   });
 }
 
+// The update-item dialog of the drive unit, open on the designer's second workstation, after his
+// first workstation renamed the drive unit: the OK would overwrite that name with the one the
+// second workstation loaded; it sends nothing, the user reads which value the PDM holds now, and
+// the PDM keeps the first workstation's name.
+TEST_F(CadhostChangeGateTwoUsersTest, AnUpdateOfAttributesDoesNotOverwriteAValueWrittenSince) {
+  DemoShell second({}, SecondWorkstation(), m_folder.Path());
+  ASSERT_TRUE(second.Started());
+  second.Type(WithItem(tst_demo_service::TypedStatements(kScripts + "/gearbox-checkout.qkts"), kDriveUnit) +
+              "pick \"" + kDriveUnit + "\"\ncommand QKTGenWksCtxUpdateItemCmdHdr\nin QKTPdmPropertiesDialog\n"
+              "# the dialog is open\n");
+  ASSERT_TRUE(second.ReadUntil("# the dialog is open\n")) << second.Output();
+  DemoShell first({}, ColleaguesWorkstation(), m_folder.Path());
+  ASSERT_TRUE(first.Started());
+  first.Type(tst_demo_service::TypedStatements(kScripts + "/revise-driveunit.qkts", "answer Question yes") +
+             "command QKTGenWksCtxUpdateItemCmdHdr\nin QKTPdmPropertiesDialog\nset name \"Drive unit, renamed\"\nok\n"
+             "print infolist\n");
+  first.EndInput();
+  ASSERT_EQ(first.Finish(), 0) << first.Output();
+  const auto NameHeld = [&] {
+    std::string name;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      for (const std::string& key : v.state.Match("Assembly", "item_number", "A-200"))
+        if (const std::string* value = v.state.Item(key)->Attr("name")) name = *value;
+    });
+    return name;
+  };
+  ASSERT_EQ(NameHeld(), "Drive unit, renamed") << first.Output();
+
+  const size_t from = second.Output().size();
+  second.Type("set name \"Changed on the second workstation\"\nok\ncancel\nprint infolist\n");
+  second.EndInput();
+  second.Finish();
+  const std::string told = second.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-200, Drive unit\" was not changed (update of its attributes): its name in "
+                                         "the PDM system is now \"Drive unit, renamed\", not \"Drive unit\" as your "
+                                         "session loaded it"))
+      << told;
+  EXPECT_EQ(NameHeld(), "Drive unit, renamed") << told;
+}
+
 // The file versions of the item as the PDM's saved state holds them, oldest first: who saved
 // each ("" for the dataset's) and where its bytes are.
 std::vector<std::pair<std::string, std::string>> StoredVersions(const std::string& iState, const std::string& iKey) {
