@@ -63,10 +63,10 @@ const char* const kReadingFunctions[] = {
 // that what the gate holds is what the service carries out. A "function" element with a prefix
 // counts as one (the service compares the element's local name). False when the request is no
 // XML document: the service would not carry it out, and the gate does not know it.
-bool FunctionsOf(const CATUnicodeString& iusRequest, std::vector<std::string>* oFunctions,
-                 std::vector<std::string>* oInformation = nullptr) {
+bool ParseFunctions(const CATUnicodeString& iusRequest, std::vector<std::string>* oFunctions,
+                    std::vector<std::string>* oInformation) {
   oFunctions->clear();
-  if (oInformation) oInformation->clear();
+  oInformation->clear();
   const std::string& request = iusRequest.StdString();
   if (request.find_first_not_of(" \t\r\n") == std::string::npos) return true;  // no request: no function
   CATIXMLDOMDocumentBuilder_var spBuilder;
@@ -95,16 +95,35 @@ bool FunctionsOf(const CATUnicodeString& iusRequest, std::vector<std::string>* o
       usName = "";
     }
     oFunctions->push_back(usName.StdString());
-    if (oInformation) {
-      CATUnicodeString usInformation;
-      if (FAILED(spElement->GetAttribute("information", usInformation))) {
-        CATError::CATCleanLastError();  // none given
-        usInformation = "";
-      }
-      oInformation->push_back(usInformation.StdString());
+    CATUnicodeString usInformation;
+    if (FAILED(spElement->GetAttribute("information", usInformation))) {
+      CATError::CATCleanLastError();  // none given
+      usInformation = "";
     }
+    oInformation->push_back(usInformation.StdString());
   }
   return true;
+}
+
+// The functions of a request (and the information each gives), as ParseFunctions reads them. A
+// request is looked at several times on its way out (known, gated, read before): the last one
+// read is kept, so that a large request is parsed once.
+bool FunctionsOf(const CATUnicodeString& iusRequest, std::vector<std::string>* oFunctions,
+                 std::vector<std::string>* oInformation = nullptr) {
+  struct Last {
+    std::string request;
+    bool bRead = false;
+    std::vector<std::string> functions, information;
+  };
+  static Last s_Last;
+  const std::string& request = iusRequest.StdString();
+  if (request != s_Last.request || s_Last.request.empty()) {
+    s_Last.bRead = ParseFunctions(iusRequest, &s_Last.functions, &s_Last.information);
+    s_Last.request = request;
+  }
+  *oFunctions = s_Last.functions;
+  if (oInformation) *oInformation = s_Last.information;
+  return s_Last.bRead;
 }
 
 // The proofs of reads made elsewhere held now: how many of each function.
