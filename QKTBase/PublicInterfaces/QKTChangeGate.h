@@ -4,9 +4,11 @@
 // execute of the site's action. Before such a request goes out, the gate reads what the PDM holds
 // now of exactly the items it changes, and sends it only when none of them changed since the
 // session loaded it (another revision of it is current, it was deleted, its lifecycle state or
-// its lock changed); otherwise the user is told of each such item and nothing is sent. The
-// communication component sends these requests only while the gate holds them open, so a command
-// that sends one past the gate fails with an internal error.
+// its lock changed; for a delete of the newest file, its newest file version; for a change of
+// attributes, the values it overwrites); otherwise the user is told of each such item and
+// nothing is sent. The communication component sends these requests only while the gate holds
+// them open for their send, so a command that sends one past the gate fails with an internal
+// error. The gate reads a request's functions with the XML parser, as the service reads them.
 #ifndef QKTChangeGate_h
 #define QKTChangeGate_h
 
