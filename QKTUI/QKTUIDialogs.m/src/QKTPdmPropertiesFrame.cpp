@@ -403,10 +403,13 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   CATListValCATBaseUnknown_var Items;
   Items.Append(CATBaseUnknown_var(m_spIPdmNode));
   bool bSent = false;
+  // The values compared are the item's own: a relation's are not those of the left object the
+  // gate reads for it.
+  const bool bObject = !!QKTIPdmObjNode_var(m_spIPdmNode);
   const HRESULT hr = QKTChangeGate::Send(
       QKTChangeGate::ChangeAttributes, Items,
       [&]() { return spICommunicationServicesOnComm->UpdateItem(spINodeAttributes, Request, &spResponse); }, &bSent,
-      NULL, &Values.m_Names);
+      NULL, bObject ? &Values.m_Names : NULL);
   if (SUCCEEDED(hr) && !bSent) {
     m_bRefused = TRUE;
     QKT_CHECK_HR(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL), "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
