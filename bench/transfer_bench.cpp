@@ -45,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "QKTChangeGate.h"
 #include "BareSoapClient.h"
 #include "BenchTarget.h"
 #include "LoopbackSockets.h"
@@ -256,6 +257,7 @@ struct Service {
   }
   bool Upload(const std::string& iSource) {
     server.ClearReceived();
+    QKTChangeGate::ReadMade read({"upload"});  // as after the read of the update that sends it
     if (FAILED(spComm->Upload(iSource.c_str(), spNode))) return false;
     const auto received = server.Received();
     if (received.size() != 1 || !received[0].data || received[0].data->file.empty()) return false;

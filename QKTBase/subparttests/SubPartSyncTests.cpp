@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "QKTChangeGate.h"
 #include "TSTPdmSession.h"
 #include "TSTBuildPaths.h"
 #include "CATApplicationFrame.h"
@@ -105,6 +106,9 @@ std::string Answer(const std::string& iBody) {
 
 class SubPartSyncTest : public QKTProcessTest {
  protected:
+  // The synchronization runs here as an update runs it once it read what it sends: it holds the
+  // proof of that read.
+  QKTChangeGate::ReadMade m_UpdateRead{QKTChangeGate::UpdateFunctions()};
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;

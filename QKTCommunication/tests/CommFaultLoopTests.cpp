@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QKTChangeGate.h"
 #include "CATApplicationFrame.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
@@ -149,6 +150,7 @@ TEST_F(CommFaultLoop, UploadOfAFile) {
   ASSERT_TRUE(WriteTextFile(local, std::string(20000, 'u')));
   CATBaseUnknown_var spNode = FileNode("F-2", "drawing.CATDrawing");
   TSTFaultLoop loop;
+  QKTChangeGate::ReadMade read({"upload"});  // as after the read of an update
   loop.operation = [&] { return m_spComm->Upload(local.c_str(), spNode); };
   loop.visibleState = [&] { return ExMap(); };
   loop.watchedFolders = {m_Root.Path()};

@@ -511,7 +511,8 @@ GateRead& LastGateRead() {
   return s_Read;
 }
 HRESULT RecordGateRead(QKTChangeGate::Action, const CATListValCATBaseUnknown_var& iItems,
-                       const CATListValCATBaseUnknown_var& iNamed, bool* obChanged, std::vector<int>* opChanged) {
+                       const CATListValCATBaseUnknown_var& iNamed, const CATListValCATUnicodeString&, bool* obChanged,
+                       std::vector<int>* opChanged) {
   LastGateRead().items = Keys(iItems);
   LastGateRead().named = Keys(iNamed);
   *obChanged = LastGateRead().bChanged;
@@ -688,6 +689,75 @@ TEST_P(CommChangeGateWireTest, ChangeRequestsGoOutOnlyThroughTheChangeGate) {
   const HRESULT hrTwo = pComm->StartSoapRequest("Query", twoFunctions, &spResponse, 0, NULL);
   EXPECT_EQ(AttachedParameter(hrTwo), "QKTChangeGate::IsOpen()") << AttachedMessage(hrTwo);
   EXPECT_TRUE(m_Server.Received().empty());
+  // The gate reads a request as the service does, with the XML parser: blanks or a line end
+  // around "=", quotes of either kind, or a prefix on the element change nothing of the function
+  // the service carries out, and the request is held as that function. A text that is no XML
+  // document is known to nobody and refused.
+  const std::string kItem = "<o><a name=\"key\">P-1</a></o>";
+  for (const auto& [request, function] : std::vector<std::pair<std::string, std::string>>{
+           {"<request customization=\"Std\"><function name = \"updateItem\" information=\"-\">" + kItem + kTail,
+            "updateItem"},
+           {"<request customization=\"Std\"><function information=\"-\" name\n=\t'delete'>" + kItem + kTail, "delete"},
+           {"<request xmlns:q=\"urn:q\"><q:function name=\"revise\">" + kItem + "</q:function></request>", "revise"}}) {
+    SCOPED_TRACE(request);
+    EXPECT_EQ(pdmserver::FunctionNameOf(request), function);
+    EXPECT_TRUE(QKTChangeGate::IsGatedRequest(request));
+    const HRESULT hr = pComm->StartSoapRequest("Query", request, &spResponse, 0, NULL);
+    EXPECT_EQ(AttachedParameter(hr), "QKTChangeGate::IsOpen()") << AttachedMessage(hr);
+    EXPECT_TRUE(m_Server.Received().empty());
+  }
+  const std::string unreadable = Head("query") + "<o>" + kTail;
+  EXPECT_FALSE(QKTChangeGate::IsKnownRequest(unreadable));
+  const HRESULT hrUnreadable = pComm->StartSoapRequest("Query", unreadable, &spResponse, 0, NULL);
+  EXPECT_EQ(AttachedParameter(hrUnreadable), "QKTChangeGate::IsKnownRequest(iusRequestXml)")
+      << AttachedMessage(hrUnreadable);
+  EXPECT_TRUE(m_Server.Received().empty());
+  // A function read before it is written elsewhere goes out only with the proof of that read: a
+  // check-in, the update's write of file data and an upload sent by no action that read are
+  // refused before anything goes out; with the proof they go (an upload's, with the proof, in the
+  // transfer tests). A read of file data needs none.
+  CATListValCATBaseUnknown_var FileNodes;
+  FileNodes.Append(m_spDoc);
+  const auto FileData = [&](const char* iInformation) {
+    return m_spComm->UpdatePdmFileData(&FileNodes, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
+                                       CATListValCATUnicodeString(), &spResponse, iInformation, NULL);
+  };
+  struct Unread {
+    const char* function;
+    std::function<HRESULT()> call;
+    const char* condition;
+  };
+  const std::string local = m_Work.File("upload.CATPart");
+  ASSERT_TRUE(WriteTextFile(local, "a file"));
+  for (const Unread& row : std::vector<Unread>{
+           {"checkIn", [&] { return m_spComm->CheckIn(Objects, &spResponse); },
+            "QKTChangeGate::IsReadBeforeSent(iusRequestXml)"},
+           {"updatePdmFileData", [&] { return FileData("UpdateBeforeFileUpload"); },
+            "QKTChangeGate::IsReadBeforeSent(iusRequestXml)"},
+           {"updatePdmFileData", [&] { return FileData("UpdateAfterFileUpload"); },
+            "QKTChangeGate::IsReadBeforeSent(iusRequestXml)"},
+           {"upload", [&] { return m_spComm->Upload(local.c_str(), m_spDoc); },
+            "QKTChangeGate::IsReadBeforeSent(\"upload\")"}}) {
+    SCOPED_TRACE(row.function);
+    const HRESULT hrUnread = row.call();
+    EXPECT_EQ(AttachedMessageId(hrUnread), kPreconditionMessageId) << AttachedMessage(hrUnread);
+    EXPECT_EQ(AttachedParameter(hrUnread), row.condition);
+    EXPECT_TRUE(m_Server.Received().empty());
+    if (std::string(row.function) == "upload") continue;
+    {
+      QKTChangeGate::ReadMade read({row.function});
+      const HRESULT hrRead = row.call();
+      EXPECT_EQ(hrRead, S_OK) << AttachedMessage(hrRead);
+    }
+    bool bWent = false;
+    for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+      bWent = bWent || request.operation == row.function ||
+              pdmserver::FunctionNameOf(request.Part("request").value_or("")) == row.function;
+    EXPECT_TRUE(bWent);
+    m_Server.ClearReceived();
+  }
+  EXPECT_EQ(FileData(""), S_OK);
+  m_Server.ClearReceived();
   QKTChangeGate::SetReader(previous);
   EXPECT_EQ(covered, gated);
 }

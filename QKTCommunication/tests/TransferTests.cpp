@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CATApplicationFrame.h"
+#include "QKTChangeGate.h"
 #include "TSTBuildPaths.h"
 #include "CATDialogDriver.h"
 #include "CATIDOMDocument.h"
@@ -88,6 +89,9 @@ bool Exists(const std::string& iPath) {
 
 class TransferTest : public QKTProcessTest {
  protected:
+  // The transfers here are of the file transfer's own form: each upload goes as after the read
+  // of the update that sends it.
+  QKTChangeGate::ReadMade m_UploadRead{"upload"};
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;

@@ -83,6 +83,10 @@ class QKTListActionCmd : public QKTActionCmd {
   // already holds; a check-in of what is not checked out to this user) the information list
   // names the node and the reason, and *obTold is 1; otherwise nothing is told.
   HRESULT TellLockRefusal(const QKTIPdmNode_var& ispIPdmNode, unsigned char* obTold);
+  // A check-in of a node that nobody holds: when the PDM holds a newer revision of it (naming
+  // who holds that one) or none at all, the information list says so and *obTold is 1; a node
+  // whose revision is current tells nothing here.
+  HRESULT TellCheckInOfOldRevision(const QKTIPdmNode_var& ispIPdmNode, unsigned char* obTold);
   HRESULT CollectAllowedTargets(CATListValCATBaseUnknown_var* pFilteredObjects, CATListValCATUnicodeString* pNodeStrings);
   HRESULT CollectTargetsWithTexts(CATListValCATUnicodeString* pNodeStrings);
   HRESULT FollowUp(const CATIDOMDocument_var& ispResponse);

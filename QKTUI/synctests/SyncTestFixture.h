@@ -17,6 +17,7 @@
 #include "CATApplicationFrame.h"
 #include "CATDialogDriver.h"
 #include "CATDlgEditor.h"
+#include "QKTChangeGate.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATIProduct.h"
@@ -79,6 +80,9 @@ inline std::string SyncSchema() {
 
 class SyncTest : public QKTProcessTest {
  protected:
+  // The steps here run as an update runs them once it read what it sends: they hold the proof of
+  // that read.
+  QKTChangeGate::ReadMade m_UpdateRead{QKTChangeGate::UpdateFunctions()};
   void SetUp() override {
     ASSERT_TRUE(m_Folder.Ok());
     m_ExMap = m_Folder.Path() + "/xmap";

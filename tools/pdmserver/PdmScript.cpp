@@ -1,5 +1,7 @@
 #include "PdmScript.h"
 
+#include "PdmXml.h"
+
 #include <sys/stat.h>
 
 #include <charconv>
@@ -96,30 +98,12 @@ bool IsOperationName(const std::string& iName) {
 }
 
 std::string FunctionNameOf(const std::string& iRequest) {
-  for (size_t at = iRequest.find("<function"); at != std::string::npos;
-       at = iRequest.find("<function", at + 1)) {
-    size_t after = at + 9;
-    if (after >= iRequest.size()) break;
-    char c = iRequest[after];
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '>' && c != '/') continue;
-    size_t end = iRequest.find('>', after);
-    std::string tag = iRequest.substr(after, end == std::string::npos ? std::string::npos : end - after);
-    for (size_t n = tag.find("name"); n != std::string::npos; n = tag.find("name", n + 1)) {
-      // The attribute "name" itself, not the end of another attribute's name.
-      if (n > 0 && tag[n - 1] != ' ' && tag[n - 1] != '\t' && tag[n - 1] != '\r' && tag[n - 1] != '\n') continue;
-      size_t p = n + 4;
-      while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t')) ++p;
-      if (p >= tag.size() || tag[p] != '=') continue;
-      ++p;
-      while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t')) ++p;
-      if (p >= tag.size() || (tag[p] != '"' && tag[p] != '\'')) continue;
-      size_t close = tag.find(tag[p], p + 1);
-      if (close == std::string::npos) return std::string();
-      return tag.substr(p + 1, close - p - 1);
-    }
-    return std::string();
-  }
-  return std::string();
+  // Read with the XML parser, as the stateful service reads the request it carries out: a text
+  // that is no XML document names no function.
+  std::string error;
+  const PdmXmlDoc doc = PdmParseXml(iRequest, "request", error);
+  const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  return PdmAttr(PdmChild(root, "function"), "name");
 }
 
 const PdmRule* PdmScript::Find(const std::string& iOperation, const std::string& iFunction,

@@ -73,7 +73,8 @@ class PdmScript {
   std::vector<Entry> m_rules;
 };
 
-// The "name" attribute of the first "function" element of a request text; empty when none.
+// The "name" attribute of the first "function" element below the root of a request text, read
+// with the XML parser; empty when there is none or the text is no XML document.
 std::string FunctionNameOf(const std::string& iRequest);
 
 }  // namespace pdmserver

@@ -7,6 +7,7 @@
 #include "QKTCommUtil.h"
 #include "QKTDataSourceContainer.h"
 #include "QKTDataSourceUtil.h"
+#include "QKTChangeGate.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTICommunicationServices.h"
@@ -151,6 +152,9 @@ HRESULT QKTInvokeMethodContainer::DoRequest() {
   QKTICommunicationServices_var spICommunicationServices;
   QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
   QKT_CHECK_VAR(spICommunicationServices);
+  // A method of the site's fills a form's fields or carries out its OK with the values the user
+  // sees in the form: it names no item the session loaded, there is nothing to read.
+  QKTChangeGate::ReadMade read({"dynamicInvoke"});
   QKT_CHECK_HR(spICommunicationServices->DoInvoke(this), "spICommunicationServices->DoInvoke");
   QKT_RETURN_OK;
 }

@@ -3,6 +3,7 @@
 // written and sent with the main product, answers merged and read, the server's demands answered,
 // the transaction finalized. Each answer carries a PDM message, which lands on the main product
 // and not in the information list.
+#include "QKTChangeGate.h"
 #include "QKTPdmMessage.h"
 #include "TSTSyncRound.h"
 #include "TransactionFixture.h"
@@ -53,6 +54,9 @@ const char* const kDialog = "<dialogToUser pdmClass=\"Assembly\"><d><a name=\"Na
 
 class SyncRoundTest : public TransactionTest {
  protected:
+  // The synchronization runs here as an update runs it once it read what it sends: it holds the
+  // proof of that read.
+  QKTChangeGate::ReadMade m_UpdateRead{QKTChangeGate::UpdateFunctions()};
   // The server's successive answers to "synchronizePart", one request each.
   void Answers(const std::vector<std::string>& iAnswers) {
     for (const std::string& answer : iAnswers) {

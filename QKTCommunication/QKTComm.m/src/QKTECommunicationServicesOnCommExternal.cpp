@@ -457,6 +457,8 @@ HRESULT QKTECommunicationServicesOnComm::CallInvoke(const CATUnicodeString& iusA
   // As every other request: one that changes loaded items goes out only through the change gate.
   QKT_ASSERT(QKTChangeGate::IsKnownRequest(iusRequestXml));
   if (QKTChangeGate::IsGatedRequest(iusRequestXml)) QKT_ASSERT(QKTChangeGate::IsOpen());
+  // A function read before it is written elsewhere goes out only with the proof of that read.
+  QKT_ASSERT(QKTChangeGate::IsReadBeforeSent(iusRequestXml));
   QKT_CHECK_HR(PrepareSoapSession(), "PrepareSoapSession");
   CATUnicodeString usSystem;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmSystem(&usSystem), "QKTGlobVarsUtil::GetPdmSystem");

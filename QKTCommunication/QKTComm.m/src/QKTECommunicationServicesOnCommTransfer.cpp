@@ -20,6 +20,7 @@
 #include "CATMsgCatalog.h"
 #include "QKTCftResultMessage.h"
 #include "QKTCommSessionData.h"
+#include "QKTChangeGate.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTECommunicationServicesOnComm.h"
@@ -254,6 +255,8 @@ HRESULT QKTECommunicationServicesOnComm::Upload(const CATUnicodeString& iusFileP
   }
 
   QKT_ASSERT(iusFilePath != "");
+  // An upload goes out after the read of its action, which holds its proof.
+  QKT_ASSERT(QKTChangeGate::IsReadBeforeSent("upload"));
   QKT_CHECK_HR(PrepareSoapSession(), "PrepareSoapSession");
   CATUnicodeString usRequest;
   QKT_CHECK_HR(QKTXmlUtil::CreateRequestXml("upload", QKTINodeAttributes_var(ispPdmObjFileNode),
@@ -516,6 +519,7 @@ HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver", 0);
   const int Count = iList1.Size();
   QKT_ASSERT(iList2.Size() == Count && iList3.Size() == Count && iList4.Size() == Count && iList5.Size() == Count);
+  QKT_ASSERT(QKTChangeGate::IsReadBeforeSent("upload"));
   CATUnicodeString usExMap;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
   CATUnicodeString usRecords;

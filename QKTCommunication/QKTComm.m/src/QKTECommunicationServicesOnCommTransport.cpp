@@ -130,6 +130,8 @@ HRESULT QKTECommunicationServicesOnComm::StartSoapRequest(const CATUnicodeString
   // so does a request of a function the gate does not know to change or to read.
   QKT_ASSERT(QKTChangeGate::IsKnownRequest(iusRequestXml));
   if (QKTChangeGate::IsGatedRequest(iusRequestXml)) QKT_ASSERT(QKTChangeGate::IsOpen());
+  // A function read before it is written elsewhere goes out only with the proof of that read.
+  QKT_ASSERT(QKTChangeGate::IsReadBeforeSent(iusRequestXml));
   CATUnicodeString usExtClientVar;
   QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usExtClientVar),
                "QKTSchemaUtil::GetExtSoapClientCallPathEnvVar");

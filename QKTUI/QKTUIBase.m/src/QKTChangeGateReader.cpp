@@ -3,15 +3,18 @@
 // write (QKTUpdateUtil::ReadPdmChanges), whose read of an item still current merges the item as
 // the PDM holds it now into the graph; its lifecycle state and its lock are compared from there.
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "CATMsgCatalog.h"
+#include "QKTFileUtil.h"
 #include "QKTChangeGate.h"
 #include "QKTDebugUtil.h"
 #include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNode.h"
+#include "QKTINodeAttributes.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTTraceUtil.h"
@@ -31,10 +34,40 @@ bool InfoOf(const QKTIPdmNode_var& ispIPdmNode, const char* iName, CATUnicodeStr
   return true;
 }
 
-// What the session loaded of an item: its lifecycle state and who holds its lock.
+// The newest file version of an item as the PDM wrote it: its number, who saved it and when.
+struct NewestFile {
+  bool bVersion = false;
+  CATUnicodeString version, savedBy, date;
+  bool operator!=(const NewestFile& iOther) const {
+    return version != iOther.version || savedBy != iOther.savedBy || date != iOther.date;
+  }
+};
+
+NewestFile NewestFileOf(const QKTIPdmNode_var& ispIPdmNode) {
+  NewestFile file;
+  file.bVersion = InfoOf(ispIPdmNode, "QktVersion", &file.version);
+  InfoOf(ispIPdmNode, "QktLastUpdateBy", &file.savedBy);
+  InfoOf(ispIPdmNode, "QktLastUpdate", &file.date);
+  return file;
+}
+
+// The value of a plain attribute of the node; whether it has one.
+bool ValueOf(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusName, CATUnicodeString* ousValue) {
+  QKTINodeAttributes_var spINodeAttributes(ispIPdmNode);
+  if (!spINodeAttributes || FAILED(spINodeAttributes->GetStringAttributeValue(iusName, ousValue, 0, 0))) {
+    CATError::CATCleanLastError();  // no plain value of that name: nothing to compare
+    return false;
+  }
+  return true;
+}
+
+// What the session loaded of an item: its lifecycle state, who holds its lock, its newest file
+// and the values a change of attributes overwrites (of those it has, by name).
 struct Loaded {
   bool bState = false, bHolder = false;
   CATUnicodeString state, holder;
+  NewestFile file;
+  std::vector<std::pair<CATUnicodeString, CATUnicodeString>> values;
 };
 
 const char* ActionKey(QKTChangeGate::Action iAction) {
@@ -72,8 +105,8 @@ HRESULT Tell(const char* iMessageId, const std::vector<CATUnicodeString>& iParam
 }
 
 HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseUnknown_var& iItems,
-                         const CATListValCATBaseUnknown_var& iNamed, bool* obChanged,
-                         std::vector<int>* opChanged) {
+                         const CATListValCATBaseUnknown_var& iNamed, const CATListValCATUnicodeString& iOverwritten,
+                         bool* obChanged, std::vector<int>* opChanged) {
   QKTDebugUtil debug("QKTChangeGateReader::ReadChangedItems", 0);
   QKT_ASSERT(obChanged != NULL);
   *obChanged = false;
@@ -91,6 +124,11 @@ HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseU
     Loaded& loaded = Before[static_cast<size_t>(i)];
     loaded.bState = InfoOf(spIPdmNode, "QktLifecycleState", &loaded.state);
     loaded.bHolder = InfoOf(spIPdmNode, "QktIsCheckedOutBy", &loaded.holder);
+    loaded.file = NewestFileOf(spIPdmNode);
+    for (int n = 1; i <= iItems.Size() && n <= iOverwritten.Size(); n++) {
+      CATUnicodeString usValue;
+      if (ValueOf(spIPdmNode, iOverwritten[n], &usValue)) loaded.values.emplace_back(iOverwritten[n], usValue);
+    }
     Texts[static_cast<size_t>(i)] = TextOf(spIPdmNode);
   }
   std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
@@ -137,6 +175,34 @@ HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseU
     const bool bHolder = InfoOf(spIPdmNodeNow, "QktIsCheckedOutBy", &usHolder);
     if (loaded.bState && bState && usState != loaded.state) {
       QKT_CHECK_HR(Tell("QKTChangeGate.StateChanged_2073", {usText, usAction, usState, loaded.state}), "Tell");
+      *obChanged = true;
+      if (opChanged) opChanged->push_back(i);
+      continue;
+    }
+    // A delete of the newest file deletes the version the window showed, not one another user (or
+    // this one elsewhere) sent since, nor an older one that is the newest again.
+    if (iAction == QKTChangeGate::DeleteNewestFile && loaded.file.bVersion) {
+      const NewestFile file = NewestFileOf(spIPdmNodeNow);
+      if (file.bVersion && file != loaded.file) {
+        QKT_CHECK_HR(Tell("QKTChangeGate.NewestFileChanged_2300",
+                          {usText, usAction, file.version, QKTFileUtil::NewerPdmFileSavedByText(file.savedBy),
+                           loaded.file.version}),
+                     "Tell");
+        *obChanged = true;
+        if (opChanged) opChanged->push_back(i);
+        continue;
+      }
+    }
+    // A change of attributes overwrites the values the session loaded, not ones another session
+    // wrote since.
+    bool bOverwrites = false;
+    for (const auto& [usName, usLoaded] : loaded.values) {
+      CATUnicodeString usNow;
+      if (!ValueOf(spIPdmNodeNow, usName, &usNow) || usNow == usLoaded) continue;
+      QKT_CHECK_HR(Tell("QKTChangeGate.ValueChanged_2304", {usText, usAction, usName, usNow, usLoaded}), "Tell");
+      bOverwrites = true;
+    }
+    if (bOverwrites) {
       *obChanged = true;
       if (opChanged) opChanged->push_back(i);
       continue;

@@ -400,19 +400,15 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
       CATListValCATBaseUnknown_var Source;
       Source.Append(CATBaseUnknown_var(spSourcePart));
       bool bAsLoaded = false;
-      QKT_CHECK_HR(QKTChangeGate::Send(
-                       QKTChangeGate::Delete, Source,
-                       [&]() {
-                         CATError* pMessage =
-                             QKTMessageUtil::CouldNotDeleteUsedNodeInformation(QKTIPdmObjNode_var(spSourcePart));
-                         if (pMessage) {
-                           QKTPromptUtil::PromptQktMessage(pMessage);  // a box the user only acknowledges
-                           pMessage->Release();
-                         }
-                         return S_OK;
-                       },
-                       &bAsLoaded),
-                   "QKTChangeGate::Send");
+      QKT_CHECK_HR(QKTChangeGate::Read(QKTChangeGate::Delete, Source, &bAsLoaded), "QKTChangeGate::Read");
+      // The box waits for the user with the gate closed: it sends nothing.
+      if (bAsLoaded) {
+        CATError* pMessage = QKTMessageUtil::CouldNotDeleteUsedNodeInformation(QKTIPdmObjNode_var(spSourcePart));
+        if (pMessage) {
+          QKTPromptUtil::PromptQktMessage(pMessage);  // a box the user only acknowledges
+          pMessage->Release();
+        }
+      }
     } else {
       QKT_CHECK_HR(QKTUserInterfaceUtil::RemovePdmNode(&spSourcePart), "RemovePdmNode");
     }

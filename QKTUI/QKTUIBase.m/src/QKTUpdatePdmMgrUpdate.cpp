@@ -1,5 +1,6 @@
 // The update manager's run of an update: Execute (collect, confirm, dialog or update), DoUpdate
 // (synchronize, register a drawing or update at once, report) and the simple update.
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -22,6 +23,7 @@
 #include "QKTSchemaAttribute.h"
 #include "QKTXmlUtil.h"
 #include "QKTBomType.h"
+#include "QKTChangeGate.h"
 #include "QKTDebugUtil.h"
 #include "QKTError.h"
 #include "QKTDocUtil.h"
@@ -362,6 +364,9 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
   CATFrmWindow* pCurrentFrmWindow = NULL;
   CATBoolean bUpdateSucceeded = FALSE;
   CATTry {
+    // The proof of the update's read, from the read on (or, going on with a synchronization, the
+    // read of the run's first step) to the end of this step.
+    std::unique_ptr<QKTChangeGate::ReadMade> pRead;
     if (m_PdmUpdateType == QKT_PDM_UPDATE_TYPE_INVALID)
       QKTThrowAssertionFailed("m_PdmUpdateType != QKT_PDM_UPDATE_TYPE_INVALID", __LINE__, __FILE__);
     CATUnicodeString usDocType;
@@ -402,6 +407,7 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         m_bNewerPdmFilesLookedFor = false;
         m_HeldByPdmEntries.RemoveAll();
         QKT_CHECK_HR_THROW(LeaveOutDocumentsWithNewerPdmFile(), "LeaveOutDocumentsWithNewerPdmFile");
+        pRead.reset(new QKTChangeGate::ReadMade(QKTChangeGate::UpdateFunctions()));
         // A document that came from the PDM is saved before the synchronization sends anything
         // of it (its structure, its properties): one that cannot be saved stops the update
         // before anything is sent, and the information names it with the reason.
@@ -432,6 +438,7 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         }
         QKT_CHECK_HR_THROW(spSync->StartProcessing(), "m_pSynchronizePartManager->StartProcessing");
       } else {
+        pRead.reset(new QKTChangeGate::ReadMade(QKTChangeGate::UpdateFunctions()));
         QKT_CHECK_HR_THROW(spSync->ContinueProcessing(), "m_pSynchronizePartManager->ContinueProcessing");
       }
       if (m_pRun->IsEnded()) QKT_RETURN_OK;  // a later step of the run finished it meanwhile
@@ -577,6 +584,8 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
                  "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   }
   QKT_CHECK_HR(LeaveOutDocumentsWithNewerPdmFile(), "LeaveOutDocumentsWithNewerPdmFile");
+  // What follows is sent after that read.
+  QKTChangeGate::ReadMade read(QKTChangeGate::UpdateFunctions());
   QKTTraceUtil::PrintPsnNodeForUpdateList(m_WritablePsnNodesForUpdate,
                                           "QKTUpdatePdmMgr::DoSimpleUpdate -> WritableDocNames(2):");
   QKTTraceUtil::PrintPsnNodeForUpdateList(m_ReadOnlyPsnNodesForUpdate,

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "QKTChangeGate.h"
 #include "QKTDebugUtil.h"
 #include "QKTError.h"
 #include "QKTFailureChecks.h"
@@ -234,6 +235,8 @@ HRESULT QKTUpdateRun::ContinueProcessing() {
   if (FAILED(hr)) return hr;
   std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_spSync;
   QKT_ASSERT(spSync != nullptr);
+  // The run's first step read what the update rests on: this step sends after that read.
+  QKTChangeGate::ReadMade read(QKTChangeGate::UpdateFunctions());
   hr = spSync->ContinueProcessing();
   // A continuation that stopped without finishing (a transaction failed, or the user cancelled
   // it and the server took the cancellation) ends the run: nothing may go on from that

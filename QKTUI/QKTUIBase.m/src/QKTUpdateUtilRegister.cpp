@@ -20,6 +20,7 @@
 #include "QKTAttributeValuesContainer.h"
 #include "QKTCatiaProperties.h"
 #include "QKTCommUtil.h"
+#include "QKTChangeGate.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogElementContainer.h"
 #include "QKTDialogObjContainer.h"
@@ -1002,6 +1003,8 @@ HRESULT QKTUpdateUtil::RegisterNewPsnNode(const CATIProduct_var& spIProductOnNew
     return hrFree;
   }
   CATIDOMDocument_var spIDOMDocumentOnResponse;
+  // The number was read: no item of the class holds it.
+  QKTChangeGate::ReadMade read({"createItem"});
   if (FAILED(spICommunicationServicesOnComm->CreateItem(DialogObjectContainer, &spIDOMDocumentOnResponse,
                                                         spIProductOnNewPsnNode))) {
     if (pbCreateItemFailed) *pbCreateItemFailed = 1;
@@ -1099,6 +1102,7 @@ HRESULT QKTUpdateUtil::RegisterNewCatDrawing(const CATListValCATUnicodeString& A
   CATError::CATCleanLastError();  // no number to read: nothing to ask
   QKT_CHECK_HR(QKTUpdateUtilNumberIsFree(usPdmClass, usNumber, usFileName), "QKTUpdateUtilNumberIsFree");
   CATIDOMDocument_var spIDOMDocumentOnResponse;
+  QKTChangeGate::ReadMade read({"createItem"});  // the number was read: no item of the class holds it
   QKT_CHECK_HR(spICommunicationServicesOnComm->CreateItem(DialogObjectContainer, &spIDOMDocumentOnResponse,
                                                           CATIProduct_var()),
                "spICommunicationServicesOnComm->CreateItem");

@@ -287,6 +287,15 @@ HRESULT QKTListActionCmd::TellLockRefusal(const QKTIPdmNode_var& ispIPdmNode, un
       QKT_RETURN_OK;
     }
   } else if (usHolder == "") {
+    // Nobody holds the revision the session loaded: the reason the PDM gives now may be a newer
+    // revision another user made (which the check-out path tells too) or a delete, not a check-in
+    // made already.
+    unsigned char bTold = 0;
+    QKT_CHECK_HR(TellCheckInOfOldRevision(ispIPdmNode, &bTold), "TellCheckInOfOldRevision");
+    if (bTold) {
+      *obTold = 1;
+      QKT_RETURN_OK;
+    }
     pMsgId = "QKTListActionCmd.NotCheckedOut_1801";
   } else if (usHolder != usUser) {
     pMsgId = "QKTListActionCmd.CheckedOutByOther_1802";
@@ -296,6 +305,43 @@ HRESULT QKTListActionCmd::TellLockRefusal(const QKTIPdmNode_var& ispIPdmNode, un
   QKT_CHECK_HR(ispIPdmNode->GetDescriptionString(&usDescription), "spIPdmNode->GetDescriptionString");
   QKTWarning* pTold = new QKTWarning(pMsgId, "QKTUserMessages");
   pTold->SetNLSParameters(std::vector<CATUnicodeString>{usDescription, usHolder});
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pTold),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  *obTold = 1;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTListActionCmd::TellCheckInOfOldRevision(const QKTIPdmNode_var& ispIPdmNode, unsigned char* obTold) {
+  QKTDebugUtil debug("QKTListActionCmd::TellCheckInOfOldRevision", 0);
+  QKT_ASSERT(obTold != NULL);
+  *obTold = 0;
+  CATListValCATBaseUnknown_var Target, Current;
+  Target.Append(CATBaseUnknown_var(ispIPdmNode));
+  std::vector<bool> Deleted;
+  QKT_CHECK_HR(QKTPdmGraphUtil::ReadCurrentRevisions(Target, &Deleted, &Current),
+               "QKTPdmGraphUtil::ReadCurrentRevisions");
+  const QKTIPdmNode_var spIPdmNodeOnCurrent(Current.Size() >= 1 ? Current[1] : CATBaseUnknown_var());
+  if (!Deleted[1] && !spIPdmNodeOnCurrent) QKT_RETURN_OK;  // the loaded revision is current
+  CATUnicodeString usDescription;
+  QKT_CHECK_HR(ispIPdmNode->GetDescriptionString(&usDescription), "spIPdmNode->GetDescriptionString");
+  std::vector<CATUnicodeString> Params{usDescription};
+  const char* pMsgId = "QKTListActionCmd.DeletedNotCheckedIn_2303";
+  if (!!spIPdmNodeOnCurrent) {
+    // Who holds the newer revision: a revise checks the new revision out to the user who made it.
+    CATUnicodeString usHolder;
+    if (FAILED(spIPdmNodeOnCurrent->GetQktInfoAttr("QktIsCheckedOutBy", &usHolder, 0, NULL, 1))) {
+      CATError::CATCleanLastError();  // the PDM does not say who holds it
+      usHolder = "";
+    }
+    Params.push_back(QKTUpdateUtil::RevisionOf(spIPdmNodeOnCurrent));
+    if (usHolder != "") Params.push_back(usHolder);
+    Params.push_back(QKTUpdateUtil::RevisionOf(ispIPdmNode));
+    pMsgId = usHolder != "" ? "QKTListActionCmd.NewerRevisionHeldNotCheckedIn_2301"
+                            : "QKTListActionCmd.NewerRevisionNotCheckedIn_2302";
+  }
+  QKTWarning* pTold = new (std::nothrow) QKTWarning(pMsgId, "QKTUserMessages");
+  if (!pTold) return QKTReturnAssertionFailed("pTold != NULL", __LINE__, __FILE__);
+  pTold->SetNLSParameters(Params);
   QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pTold),
                "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
   *obTold = 1;
@@ -451,6 +497,9 @@ HRESULT QKTListActionCmd::Execute() {
         QKT_CHECK_HR(TellPartlyCheckedIn(Sent, Left), "TellPartlyCheckedIn");
     }
   } else {
+    // The check-out read the current revisions of its targets before it asked (the superseded
+    // ones are left out above).
+    QKTChangeGate::ReadMade read({"checkOut"});
     hrOperation = Operation();
   }
   if (FAILED(hrOperation)) {

@@ -257,6 +257,8 @@ HRESULT QKTReviseCmd::CopyFileToNewRevisionIfNecessary(const QKTICommunicationSe
   if (bDownload)
     QKT_CHECK_HR(ispComm->DownloadWithClientFileTransceiver(CATBaseUnknown_var(spIPdmNodeOnOldRevision)),
                  "m_spICommunicationServices->DownloadWithClientFileTransceiver");
+  // The new revision the revise made (read through the gate before it) gets the old one's file.
+  QKTChangeGate::ReadMade read({"upload"});
   QKT_CHECK_HR(ispComm->UploadWithClientFileTransceiver(spIPdmNodeOnNewRev, usExMapPath),
                "m_spICommunicationServices->UploadWithClientFileTransceiver");
   CATListValCATBaseUnknown_var NewRevision;

@@ -88,6 +88,8 @@ HRESULT QKTCreateClassAttrsDialog::PerformCreate(const CATListValCATUnicodeStrin
     }
     // C2, C3. The request (without product), the result in a PDM window.
     CATIDOMDocument_var spIDOMDocumentOnResponse;
+    // A new item on its own: the session loaded nothing it rests on, there is nothing to read.
+    QKTChangeGate::ReadMade read({"createItem"});
     QKT_CHECK_HR(spICommunicationServices->CreateItem(DialogObjContainer, &spIDOMDocumentOnResponse, CATIProduct_var()),
                  "spICommunicationServices->CreateItem");
     unsigned char bUpdateRepTrees = 1, bUpdateRootNodeList = 1, bReorderRootNodes = 1, bOpenNewWindow = 0;

@@ -397,14 +397,19 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   QKT_CHECK_VAR(spICommunicationServicesOnComm);
   CATIDOMDocument_var spResponse;
   // Through the change gate: nothing goes into an item that changed in the PDM since it was
-  // loaded (another revision current, deleted, released, locked by another user); the
-  // information list says why and the dialog stays with the user's values.
+  // loaded (another revision current, deleted, released, locked by another user, a value the
+  // request overwrites written by another session); the information list says why and the dialog
+  // stays with the user's values.
   CATListValCATBaseUnknown_var Items;
   Items.Append(CATBaseUnknown_var(m_spIPdmNode));
   bool bSent = false;
+  // The values compared are the item's own: a relation's are not those of the left object the
+  // gate reads for it.
+  const bool bObject = !!QKTIPdmObjNode_var(m_spIPdmNode);
   const HRESULT hr = QKTChangeGate::Send(
       QKTChangeGate::ChangeAttributes, Items,
-      [&]() { return spICommunicationServicesOnComm->UpdateItem(spINodeAttributes, Request, &spResponse); }, &bSent);
+      [&]() { return spICommunicationServicesOnComm->UpdateItem(spINodeAttributes, Request, &spResponse); }, &bSent,
+      NULL, bObject ? &Values.m_Names : NULL);
   if (SUCCEEDED(hr) && !bSent) {
     m_bRefused = TRUE;
     QKT_CHECK_HR(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL), "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");

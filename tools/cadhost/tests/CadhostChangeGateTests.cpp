@@ -382,5 +382,142 @@ TEST_F(CadhostChangeGateCheckInTest, AnItemAColleagueHoldsStaysOutAndTheOthersAr
   });
 }
 
+// A check-in of the gearbox with its parts, the parts checked out on this workstation, after a
+// colleague revised the gearbox: the parts are checked in, and the user reads the reason the PDM
+// gives now for the gearbox (the colleague's newer revision), not that it was checked in already.
+TEST_F(CadhostChangeGateCheckInTest, AnItemAColleagueRevisedIsNamedWithTheNewerRevision) {
+  const std::string parts =
+      "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\" \"A-100, Gearbox/Uses (Part BOM)/P-300, Housing, A\" \"" +
+      std::string(kBolt) + "\"\n";
+  DemoShell second({}, SecondWorkstation(), m_folder.Path());
+  ASSERT_TRUE(second.Started());
+  std::string checkOut = tst_demo_service::TypedStatements(kScripts + "/gearbox-checkout.qkts");
+  checkOut.replace(checkOut.find("pick \"ITEM\"\n"), std::string("pick \"ITEM\"\n").size(), parts);
+  second.Type(checkOut);
+  ASSERT_TRUE(second.ReadUntil("> print infolist")) << second.Output();
+  ASSERT_TRUE(second.ReadUntil("infolist: ", second.Output().rfind("> print infolist"))) << second.Output();
+  const TSTProgramRun revised = RunStrictScript(kScripts + "/revise-gearbox-colleague.qkts");
+  ASSERT_EQ(revised.exitCode, 0) << revised.output;
+  const size_t from = second.Output().size();
+  second.Type("pick \"A-100, Gearbox\" " + parts.substr(std::string("pick ").size()) +
+              "answer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n");
+  second.EndInput();
+  second.Finish();
+  const std::string told = second.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100, Gearbox\" was not checked in: the PDM system holds revision B of it, "
+                                         "made since your session loaded revision A and checked out by other"))
+      << told;
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("checked in already"))) << told;
+  // The parts are checked in; the colleague keeps the new revision of the gearbox.
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const char* number : {"A-100", "A-200", "P-300", "P-301"})
+      for (const std::string& key : v.state.Match(std::string(number).rfind("A-", 0) == 0 ? "Assembly" : "Part",
+                                                   "item_number", number)) {
+        const pdmserver::PdmItem* item = v.state.Item(key);
+        const bool newGearbox = std::string(number) == "A-100" && item->supersededBy.empty();
+        EXPECT_EQ(item->lockedBy, newGearbox ? "other" : "") << key << "\n" << told;
+      }
+  });
+}
+
+// The update-item dialog of the drive unit, open on the designer's second workstation, after his
+// first workstation renamed the drive unit: the OK would overwrite that name with the one the
+// second workstation loaded; it sends nothing, the user reads which value the PDM holds now, and
+// the PDM keeps the first workstation's name.
+TEST_F(CadhostChangeGateTwoUsersTest, AnUpdateOfAttributesDoesNotOverwriteAValueWrittenSince) {
+  DemoShell second({}, SecondWorkstation(), m_folder.Path());
+  ASSERT_TRUE(second.Started());
+  second.Type(WithItem(tst_demo_service::TypedStatements(kScripts + "/gearbox-checkout.qkts"), kDriveUnit) +
+              "pick \"" + kDriveUnit + "\"\ncommand QKTGenWksCtxUpdateItemCmdHdr\nin QKTPdmPropertiesDialog\n"
+              "# the dialog is open\n");
+  ASSERT_TRUE(second.ReadUntil("# the dialog is open\n")) << second.Output();
+  DemoShell first({}, ColleaguesWorkstation(), m_folder.Path());
+  ASSERT_TRUE(first.Started());
+  first.Type(tst_demo_service::TypedStatements(kScripts + "/revise-driveunit.qkts", "answer Question yes") +
+             "command QKTGenWksCtxUpdateItemCmdHdr\nin QKTPdmPropertiesDialog\nset name \"Drive unit, renamed\"\nok\n"
+             "print infolist\n");
+  first.EndInput();
+  ASSERT_EQ(first.Finish(), 0) << first.Output();
+  const auto NameHeld = [&] {
+    std::string name;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      for (const std::string& key : v.state.Match("Assembly", "item_number", "A-200"))
+        if (const std::string* value = v.state.Item(key)->Attr("name")) name = *value;
+    });
+    return name;
+  };
+  ASSERT_EQ(NameHeld(), "Drive unit, renamed") << first.Output();
+
+  const size_t from = second.Output().size();
+  second.Type("set name \"Changed on the second workstation\"\nok\ncancel\nprint infolist\n");
+  second.EndInput();
+  second.Finish();
+  const std::string told = second.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-200, Drive unit\" was not changed (update of its attributes): its name in "
+                                         "the PDM system is now \"Drive unit, renamed\", not \"Drive unit\" as your "
+                                         "session loaded it"))
+      << told;
+  EXPECT_EQ(NameHeld(), "Drive unit, renamed") << told;
+}
+
+// The file versions of the item as the PDM's saved state holds them, oldest first: who saved
+// each ("" for the dataset's) and where its bytes are.
+std::vector<std::pair<std::string, std::string>> StoredVersions(const std::string& iState, const std::string& iKey) {
+  std::vector<std::pair<std::string, std::string>> versions;
+  const size_t at = iState.find("<o><a name=\"id\">" + iKey + "</a>");
+  if (at == std::string::npos) return versions;
+  const std::string item = iState.substr(at, iState.find("</o>", at) - at);
+  const std::regex file("<file path=\"([^\"]*)\"(?: by=\"([^\"]*)\")?>");
+  for (std::sregex_iterator it(item.begin(), item.end(), file), end; it != end; ++it)
+    versions.emplace_back((*it)[2].str(), (*it)[1].str());
+  return versions;
+}
+
+// A delete of the newest file from a window older than a colleague's check-in: the designer's
+// window shows the gearbox's model with the two versions it had; the colleague checks the gearbox
+// out, sends a third version and checks it in, which leaves the lock as the window showed it. The
+// designer's delete of the newest file sends nothing, the user reads which version is the newest
+// now and who saved it, and the PDM keeps the colleague's version and its file.
+class CadhostChangeGateNewestFileTest : public CadhostChangeGateTwoUsersTest {};
+
+TEST_F(CadhostChangeGateNewestFileTest, AVersionSentSinceTheWindowShowedTheItemIsNotDeleted) {
+  // The model's second version, sent by the designer earlier.
+  const TSTProgramRun earlier = RunStrictScript(std::string(QKT_DEMO_UPDATE_SCRIPTS) + "/stale-first.qkts");
+  ASSERT_EQ(earlier.exitCode, 0) << earlier.output;
+  const std::string kModel = "A-100, A-100.CATProduct, 2";
+  DemoShell designer({}, SecondWorkstation(), m_folder.Path());
+  ASSERT_TRUE(designer.Started());
+  designer.Type(tst_demo_service::TypedStatements(std::string(QKT_DEMO_UPDATE_SCRIPTS) + "/current-delete-newest.qkts",
+                                                  "answer Question yes") +
+                "print infolist\n");
+  ASSERT_TRUE(designer.ReadUntil("> print infolist")) << designer.Output();
+  ASSERT_TRUE(designer.ReadUntil("infolist: ", designer.Output().rfind("> print infolist"))) << designer.Output();
+  DemoShell colleague({}, ColleaguesWorkstation(), m_folder.Path());
+  ASSERT_TRUE(colleague.Started());
+  colleague.Type(tst_demo_service::TypedStatements(kScripts + "/newest-file-colleague.qkts"));
+  colleague.EndInput();
+  ASSERT_EQ(colleague.Finish(), 0) << colleague.Output();
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    ASSERT_EQ(tst_demo_service::SavedBy(v, "D-100"), (std::vector<std::string>{"", "demo", "other"}));
+  });
+
+  const size_t from = designer.Output().size();
+  designer.Type("pick \"" + kModel + "\"\nanswer Question yes\ncommand QKTPdmWksCtxDelNewestFileOfBusObjCmdHdr\n"
+                "print infolist\n");
+  designer.EndInput();
+  designer.Finish();
+  const std::string told = designer.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"" + kModel + "\" was not changed (delete of its newest file): its newest "
+                                         "file in the PDM system is version 3, saved by other, and your session "
+                                         "showed version 2, so nothing was sent"))
+      << told;
+  // The PDM keeps the colleague's version, and its file stays in the store.
+  const std::vector<std::pair<std::string, std::string>> versions =
+      StoredVersions(ReadTextFile(m_folder.File("state") + "/state.xml"), "D-100");
+  ASSERT_EQ(versions.size(), 3u) << told;
+  EXPECT_EQ(versions[2].first, "other");
+  EXPECT_TRUE(std::filesystem::is_regular_file(versions[2].second)) << versions[2].second;
+}
+
 }  // namespace cadhost_change_gate_tests
 }  // namespace

@@ -197,6 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Housing model", "P-300"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& i) { return ScriptTestName(i.param.script); });
 
+// Duplicate and delete of a source the gearbox uses, as the PDM holds it: the change gate reads
+// the source before the user is told why it stays, and the box that tells it waits with the gate
+// closed (it sends nothing; no change request passes while it waits).
+TEST_F(CadhostDemoDuplicateTest, TheBoxOfAUsedSourceWaitsWithTheChangeGateClosed) {
+  const std::string script = m_folder.File("delete-used-watched.qkts");
+  ASSERT_TRUE(WriteTextFile(script, "tst-watch-gate\n" + StatementsBefore("delete-used.qkts", "print tree details")));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", script, "--strict"}, "",
+                                          TestStatementsEnvironment(), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Information 1146\n\"P-300\" is used as a part in a structure"));
+  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("[the change gate is open]"))) << run.output;
+}
+
 // The gearbox's drawing duplicated from its window three times: cancelled, failed in its upload,
 // done. The first two are taken back (the window shows the gearbox's drawing, the copy is gone:
 // the script's goldens); the PDM holds the one part and the one drawing item the second made and

@@ -12,6 +12,8 @@
 // shell's process). "tst-fill-disk" fills the disk for the shell:
 // from then on every file the shell writes or copies fails with "No space left on device" (the
 // host's fault switch; the programs it starts write as usual), until "tst-free-disk".
+// "tst-watch-gate" marks, from then on to the end of the script, every message box shown while
+// the add-in's change gate is open for a send: a line "[the change gate is open]" before it.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include <iostream>
 #include <string>
 
+#include "CATDialogDriver.h"
 #include "CATDlgCheckButton.h"
 #include "CATDlgCombo.h"
 #include "CATDlgDialog.h"
@@ -38,6 +41,7 @@
 #include "CATIProgressTask.h"
 #include "CATIProgressTaskUI.h"
 #include "CATTaskController.h"
+#include "QKTChangeGate.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -344,7 +348,45 @@ bool FreeDisk(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>&
   return true;
 }
 
+// What the dialog driver writes goes on to the stream it wrote to before; a text written while
+// the change gate is open is preceded by a line saying so, once each time the gate opens.
+class GateWatch : public std::streambuf {
+ public:
+  std::ostream* to = nullptr;
+
+ protected:
+  int overflow(int iChar) override {
+    if (traits_type::eq_int_type(iChar, traits_type::eof())) return traits_type::not_eof(iChar);
+    const char character = static_cast<char>(iChar);
+    return xsputn(&character, 1) == 1 ? iChar : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* iText, std::streamsize iCount) override {
+    if (!to) return iCount;
+    const bool bOpen = QKTChangeGate::IsOpen();
+    if (bOpen && !m_bTold) *to << "[the change gate is open]\n";
+    m_bTold = bOpen;
+    to->write(iText, iCount);
+    return iCount;
+  }
+  int sync() override {
+    if (to) to->flush();
+    return 0;
+  }
+
+ private:
+  bool m_bTold = false;
+};
+
+bool WatchGate(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>&, std::string*) {
+  static GateWatch s_Watch;
+  static std::ostream s_Out(&s_Watch);
+  std::ostream* pPrevious = CATDialogDriver::SetOutputStream(&s_Out);
+  if (pPrevious != &s_Out) s_Watch.to = pPrevious;
+  return true;
+}
+
 const bool s_bRegistered = (CATDlgScriptRunner::RegisterVerb("tst-open", 1, 2, &Open),
+                            CATDlgScriptRunner::RegisterVerb("tst-watch-gate", 0, 0, &WatchGate),
                             CATDlgScriptRunner::RegisterVerb("tst-block-file", 1, 1, &BlockFile),
                             CATDlgScriptRunner::RegisterVerb("tst-free-file", 1, 1, &FreeFile),
                             CATDlgScriptRunner::RegisterVerb("tst-fill-disk", 0, 0, &FillDisk),

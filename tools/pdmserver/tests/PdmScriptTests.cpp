@@ -134,12 +134,16 @@ TEST(PdmScript, FunctionNameOfARequest) {
     const char* request;
     const char* name;
   } cases[] = {
-      {"<?xml version=\"1.0\"?>\n<request customization=\"x\">\n<function name=\"query\" information=\"-\"><o/>",
+      {"<?xml version=\"1.0\"?>\n<request customization=\"x\">\n<function name=\"query\" information=\"-\"><o/>"
+       "</function></request>",
        "query"},
-      {"<request><function information=\"-\" name='count'>", "count"},
-      {"<request><functionList name=\"no\"/><function\n  name = \"expand\">", "expand"},
-      {"<function filename=\"a\" name=\"login\">", "login"},
-      {"<function information=\"-\">", ""},
+      {"<request><function information=\"-\" name='count'/></request>", "count"},
+      // Blanks and line ends around "=" are XML: the function is the one the service carries out.
+      {"<request><functionList name=\"no\"/><function\n  name = \"expand\"/></request>", "expand"},
+      {"<request><function filename=\"a\" name\t=\n'login'/></request>", "login"},
+      {"<request><function information=\"-\"/></request>", ""},
+      // What is no XML document names no function: the service does not carry it out.
+      {"<request><function name=\"query\">", ""},
       {"<function name=\"unterminated", ""},
       {"no markup at all", ""},
       {"", ""},
