@@ -204,7 +204,8 @@ bool PdmStatefulService::Impl::ReadLogins(const std::string& iPath, const std::s
   while (ok && (rc = xmlTextReaderRead(reader)) == 1) {
     const int type = xmlTextReaderNodeType(reader);
     const int depth = xmlTextReaderDepth(reader);
-    const std::string line = std::to_string(xmlTextReaderGetParserLineNumber(reader));
+    // The line of the node itself: the parser reads ahead of it.
+    const std::string line = std::to_string(xmlGetLineNo(xmlTextReaderCurrentNode(reader)));
     if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
       oError = iPath + ": a document type declaration is not accepted";
       ok = false;
@@ -273,7 +274,8 @@ bool PdmStatefulService::Impl::ReadKnownAddresses(std::string& oError) {
       // Records appended one at a time: a last one cut short by the end of a killed run is none.
       text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
       if (text.empty()) continue;
-      text = "<logins>\n" + text + "</logins>\n";
+      // Given inside a list that opens on their first line: a line of the file is that line of the text.
+      text = "<logins>" + text + "</logins>\n";
     }
     if (!ReadLogins(path, text, oError)) return false;
     any = true;

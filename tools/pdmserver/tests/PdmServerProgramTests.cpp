@@ -749,6 +749,14 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
   ASSERT_TRUE(WriteTextFile(folder.File("no-list/logins.xml"), "<logins><login user=\"anna\"/></logins>"));
   ASSERT_EQ(::mkdir(folder.File("no-xml").c_str(), 0700), 0);
   ASSERT_TRUE(WriteTextFile(folder.File("no-xml/logins.xml"), "<logins><login"));
+  // Records added to the list whose second line is broken (one without its address, one cut
+  // in the middle of a name), with good ones after it.
+  const std::string good = "<login user=\"anna\" address=\"127.0.0.5\"/>\n";
+  const std::string after = good + good + good + good;
+  ASSERT_EQ(::mkdir(folder.File("no-record").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("no-record/logins.added"), good + "<login user=\"anna\"/>\n" + after));
+  ASSERT_EQ(::mkdir(folder.File("broken-record").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("broken-record/logins.added"), good + "<login us\"anna\"/>\n" + after));
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -777,12 +785,17 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
        folder.File("no-list") + "/logins.xml:1: no <login> with a user and an address"},
       {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("no-xml")}, 1,
        folder.File("no-xml") + "/logins.xml"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("no-record")}, 1,
+       folder.File("no-record") + "/logins.added:2: no <login> with a user and an address"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("broken-record")},
+       1, folder.File("broken-record") + "/logins.added:2: "},
   };
   for (const Case& c : cases) {
     Program program(c.args);
     ASSERT_TRUE(program.Started());
     EXPECT_EQ(program.Wait(), c.exitCode) << c.message;
-    EXPECT_NE(program.ErrorText().find(c.message), std::string::npos) << c.message;
+    const std::string said = program.ErrorText();
+    EXPECT_NE(said.find(c.message), std::string::npos) << c.message << "\nsaid: " << said;
   }
 }
 
@@ -1002,18 +1015,24 @@ TEST(PdmServerProgram, AServiceKilledWhileItStoresAFileLeavesNothingInTheStoreUn
   for (const std::string& file : StoredFiles(state)) EXPECT_NE(saved.find(file), std::string::npos) << file;
 }
 
-// A name XML cannot hold (U+FFFE, an escape byte) is refused where users are made and where the
-// users file is read, naming the line; a name beyond ASCII that XML holds logs in, and the next
-// start reads back what the service wrote of it.
+// A name XML cannot hold (U+FFFE, an escape byte) or that is no UTF-8 (a sequence cut short, one
+// that opens with a continuation byte, a byte that opens none, overlong forms of "a" and of
+// U+0000) is refused where users are made and where the users file is read, naming the line; a
+// name beyond ASCII that XML holds logs in, and the next start reads back what the service
+// wrote of it.
 TEST(PdmServerProgram, UserNamesThatXmlCannotHoldAreRefusedAndWhatIsWrittenReadsBack) {
   TempFolder folder;
-  for (const char* name : {"anna\xEF\xBF\xBE", "ann\x1b", "anna\xC3"}) {
+  const std::vector<std::string> notUtf8 = {"anna\xC3", "\xB3\xB3", "ann\xB3\xB3", "ann\xF8\x88\x80\x80\x80",
+                                            "ann\xC1\xA1", "ann\xE0\x81\xA1", "ann\xF0\x80\x81\xA1", "ann\xC0\x80"};
+  std::vector<std::string> refused = {"anna\xEF\xBF\xBE", "ann\x1b"};
+  refused.insert(refused.end(), notUtf8.begin(), notUtf8.end());
+  for (const std::string& name : refused) {
     Program maker({"--make-user", name});
     ASSERT_TRUE(maker.Started());
     EXPECT_EQ(maker.Wait(), 1) << name;
     EXPECT_NE(maker.ErrorText().find("no users-file line can be made"), std::string::npos) << name;
   }
-  for (const char* name : {"ann\x1b", "anna\xEF\xBF\xBE"}) {
+  for (const std::string& name : refused) {
     ASSERT_TRUE(WriteUsers(folder.File("bad-users"), {"bob", name}));
     Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("bad-users"), "--state-out",
                      folder.File("bad-state")});
