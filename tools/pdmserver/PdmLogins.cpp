@@ -127,15 +127,18 @@ void PdmStatefulService::Impl::NoteAddress(const std::string& iUser, const std::
     std::vector<std::string>& addresses = knownAddresses[iUser];
     auto at = std::find(addresses.begin(), addresses.end(), iAddress);
     if (at != addresses.end()) {
-      // The newest last: the one used least lately goes first when the list is full.
+      // The newest last: the one used least lately goes first when the list is full. The last
+      // one used again changes nothing; another one takes its record, which puts it last when
+      // the records are read again.
+      if (at + 1 == addresses.end()) return;
       std::rotate(at, at + 1, addresses.end());
-      return;
-    }
-    addresses.push_back(iAddress);
-    ++knownCount;
-    if (addresses.size() > kKnownAddressesPerUser) {
-      addresses.erase(addresses.begin());
-      --knownCount;
+    } else {
+      addresses.push_back(iAddress);
+      ++knownCount;
+      if (addresses.size() > kKnownAddressesPerUser) {
+        addresses.erase(addresses.begin());
+        --knownCount;
+      }
     }
     if (options.stateOut.empty()) return;
     LoginRecord(record, iUser, iAddress);
@@ -232,8 +235,12 @@ bool PdmStatefulService::Impl::ReadLogins(const std::string& iPath, const std::s
       }
       // A user the users file no longer holds has no addresses.
       if (!userIndex.count(user)) continue;
+      // The records come in the order the addresses were used: a known one used again goes last.
       std::vector<std::string>& addresses = knownAddresses[user];
-      if (std::find(addresses.begin(), addresses.end(), address) != addresses.end()) continue;
+      if (auto at = std::find(addresses.begin(), addresses.end(), address); at != addresses.end()) {
+        std::rotate(at, at + 1, addresses.end());
+        continue;
+      }
       addresses.push_back(address);
       ++knownCount;
       if (addresses.size() > kKnownAddressesPerUser) {

@@ -87,10 +87,12 @@ struct PdmStatefulService::Impl {
   // kKnownAddressesPerUser; under their own lock, which a login takes without waiting for the
   // other requests. With a state folder they are kept there, which the next run over the folder
   // reads: a user's own workstation keeps its own checks of the throttle whatever others send.
-  // kLoginsFile holds the list as it was last written whole; each address noted since is a
-  // record appended to kLoginsAdded. Once those records are as many as the list holds (and at
-  // least kMinLoginsAdded), at the start and at the end of a run, the list is written whole
-  // again and the records go: a new address costs its record, however long the list.
+  // kLoginsFile holds the list as it was last written whole, in that order; each address noted
+  // since (a new one, or a known one used again that was not the user's last) is a record
+  // appended to kLoginsAdded, read after the list, so that the order survives any end of a run.
+  // Once those records are as many as the list holds (and at least kMinLoginsAdded), at the
+  // start and at the end of a run, the list is written whole again and the records go: an
+  // address costs its record, however long the list.
   // Both files are written under loginsFileMutex only, never with knownMutex held.
   static constexpr size_t kKnownAddressesPerUser = 16;
   static constexpr const char* kLoginsFile = "logins.xml";

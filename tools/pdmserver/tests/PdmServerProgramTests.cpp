@@ -859,6 +859,52 @@ TEST(PdmServerProgram, GuessesFromEveryAddressShareAFewChecksAndAKnownWorkstatio
   EXPECT_EQ(program.Wait(), 0);
 }
 
+// Anna logged in from 16 places, her workstation first. In a later run she logs in from her
+// workstation, and the run ends by SIGTERM or by SIGKILL; the run after that sees her log in
+// from a new place: the place dropped for it is the one she used least lately, never the
+// workstation she used last, and the next start knows it still.
+TEST(PdmServerProgram, ARestartKeepsWhichKnownAddressAUserUsedLast) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnna(folder.File("users")));
+  const std::string state = folder.File("state");
+  int runs = 0;
+  // One run over the state folder (the state of the one before put aside): anna logs in from
+  // each address, then the run ends by the signal.
+  auto run = [&](const std::vector<std::string>& iAddresses, int iSignal) {
+    if (::access((state + "/state.xml").c_str(), F_OK) == 0)
+      ASSERT_EQ(std::rename((state + "/state.xml").c_str(), folder.File("state-of-run-" + std::to_string(runs) + ".xml").c_str()), 0);
+    ++runs;
+    Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+    ASSERT_TRUE(program.Started());
+    const int port = std::atoi(program.OutputLine().c_str());
+    ASSERT_GT(port, 0) << program.ErrorText();
+    for (const std::string& address : iAddresses)
+      ASSERT_NE(LoginFrom(port, address, "").find("success=\"true\""), std::string::npos) << address;
+    program.Signal(iSignal);
+    EXPECT_EQ(program.Wait(), iSignal == SIGTERM ? 0 : -1);
+  };
+  auto known = [&](const std::string& iAddress) {
+    return ReadTextFile(state + "/logins.xml").find("<login user=\"anna\" address=\"" + iAddress + "\"/>") !=
+           std::string::npos;
+  };
+  std::vector<std::string> places = {"127.0.0.5"};
+  for (int i = 1; i < 16; ++i) places.push_back("127.0.1." + std::to_string(i));
+  ASSERT_NO_FATAL_FAILURE(run(places, SIGTERM));
+  // The workstation each round: the place used least lately at its start.
+  const struct {
+    int signal;
+    std::string workstation, leastLately, newPlace;
+  } rounds[] = {{SIGTERM, "127.0.0.5", "127.0.1.1", "127.0.2.1"}, {SIGKILL, "127.0.1.2", "127.0.1.3", "127.0.2.2"}};
+  for (const auto& r : rounds) {
+    SCOPED_TRACE(r.signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+    ASSERT_NO_FATAL_FAILURE(run({r.workstation}, r.signal));
+    ASSERT_NO_FATAL_FAILURE(run({r.newPlace}, SIGTERM));
+    EXPECT_TRUE(known(r.workstation));
+    EXPECT_TRUE(known(r.newPlace));
+    EXPECT_FALSE(known(r.leastLately));
+  }
+}
+
 // A raw login of anna with the password given, as a flood sends it.
 std::string RawLogin(const std::string& iPassword) {
   const std::string envelope =
