@@ -71,6 +71,13 @@ std::string JoinList(const std::vector<std::string>& iParts);
 std::string NextVersionTime(long long& ioLast);
 // Writes a file through a temporary file and a rename; oWhy (when given) says why it failed.
 bool WriteSafely(const std::string& iPath, const std::string& iText, std::string* oWhy = nullptr);
+// Syncs a folder, so that the names a rename or a create put into it are on the disk.
+bool SyncFolder(const std::string& iFolder);
+// The files of the store (DIR/files) that the saved state (DIR/state.xml) does not name, moved
+// into the store's incoming folder, which a start empties: what a run killed between a file's
+// rename into the store and the state's save left there. Nothing moves when the state cannot be
+// read.
+void MoveOutUnnamed(const std::string& iStateFile, const std::string& iStore);
 
 }  // namespace stateful
 
@@ -284,6 +291,7 @@ struct PdmStatefulService::Impl {
   // ---- PdmStore.cpp
   std::string NewStorePath(const std::string& iKey, std::error_code& oError);
   bool PlaceInStore(const std::string& iTarget, const std::function<bool(const std::string&)>& iMake);
+  static bool RenameIntoStore(const std::string& iFrom, const std::string& iTarget);
   std::string CopyIntoStore(Call& c, const std::string& iPath, const std::string& iKey);
   std::set<std::string> PendingFiles() const;
   void RemoveUnnamedFiles(std::set<std::string> ioPaths);

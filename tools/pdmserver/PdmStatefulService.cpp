@@ -253,6 +253,9 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
     // starts from its dataset, and only the user knows whether the old state may go.
     const std::string state = iOptions.stateOut + "/state.xml";
     if (fs::symlink_status(state, ec).type() != fs::file_type::not_found) {
+      // A run killed between a file's rename into the store and the state's save left a file
+      // there that the state does not name: it goes where the next start removes it.
+      MoveOutUnnamed(state, iOptions.stateOut + "/files");
       oError = state + ": the state folder holds the state of an earlier run; remove it or name another folder";
       return nullptr;
     }

@@ -1021,44 +1021,83 @@ void StartWithFaults(ServiceWithFaults& ioService, std::vector<std::string> iFau
             std::string::npos);
 }
 
-// The disk refuses to sync what arrives in the incoming folder: an upload of 2 MiB (written as it
-// arrives) and one of 30,000 bytes are refused with the reason, nothing names them, and the store
-// holds neither; the state (synced elsewhere) is saved all the while.
+// The disk refuses to sync what arrives in the incoming folder, or the item's folder in the store
+// once a file was renamed into it (a power cut would lose the file's name): an upload of 2 MiB
+// (written as it arrives) and one of 30,000 bytes, as a DIME attachment and in the request's text,
+// are refused with the reason, nothing names them, and the store holds neither; the state (synced
+// elsewhere) is saved all the while.
 TEST(PdmServerProgram, AnUploadThatCannotBeSyncedIsRefusedAndNothingNamesIt) {
-  ServiceWithFaults service;
-  ASSERT_NO_FATAL_FAILURE(StartWithFaults(service, {"PDMFAULT_FSYNC_FAILS=/files/incoming/"}));
-  StatefulSession& anna = *service.anna;
-  Program& program = *service.program;
-  const std::string& state = service.state;
-  for (size_t size : {size_t{2} << 20, size_t{30000}}) {
-    const std::string answer = anna.Upload("D-200", std::string(size, 's'));
-    EXPECT_NE(answer.find("The uploaded file of &quot;D-200&quot; could not be stored: the file could not be written to the disk"),
-              std::string::npos)
-        << size << " bytes: " << answer.substr(0, 400);
-    EXPECT_EQ(answer.find("<function name=\"upload\"><o>"), std::string::npos) << size << " bytes: " << answer.substr(0, 400);
+  // The reason an attachment's refusal names (the file was written as it arrived).
+  const struct {
+    const char* fault;
+    const char* attachmentWhy;
+  } cases[] = {{"PDMFAULT_FSYNC_FAILS=/files/incoming/", ": the file could not be written to the disk"},
+               {"PDMFAULT_FSYNC_FAILS=/files/442d323030", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ServiceWithFaults service;
+    ASSERT_NO_FATAL_FAILURE(StartWithFaults(service, {c.fault}));
+    StatefulSession& anna = *service.anna;
+    Program& program = *service.program;
+    const std::string& state = service.state;
+    for (size_t size : {size_t{2} << 20, size_t{30000}})
+      for (const bool inRequest : {false, true}) {
+        const std::string answer = anna.Upload("D-200", std::string(size, 's'), inRequest);
+        EXPECT_NE(answer.find(std::string("The uploaded file of &quot;D-200&quot; could not be stored") +
+                              (inRequest ? "" : c.attachmentWhy)),
+                  std::string::npos)
+            << size << " bytes: " << answer.substr(0, 400);
+        EXPECT_EQ(answer.find("<function name=\"upload\"><o>"), std::string::npos) << size << " bytes: " << answer.substr(0, 400);
+      }
+    const std::string saved = ReadTextFile(state + "/state.xml");
+    EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+    EXPECT_EQ(saved.find(state + "/files/"), std::string::npos);
+    EXPECT_EQ(StoredFiles(state), std::vector<std::string>());
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0);
   }
-  const std::string saved = ReadTextFile(state + "/state.xml");
-  EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
-  EXPECT_EQ(saved.find(state + "/files/"), std::string::npos);
-  EXPECT_EQ(StoredFiles(state), std::vector<std::string>());
-  program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(), 0);
 }
 
-// The service is killed as a file of an upload sent in the request's text is about to take its
-// place in the store: the store holds no file that the state does not name (what the killed run
-// was writing lies in the incoming folder, which the next start empties).
+// After a first version of D-200 is stored, the service is killed as the file of the next
+// upload (sent in the request's text, or as a DIME attachment written to the disk as it arrives)
+// is about to take its place in the store, or once it has taken it but before the state that
+// names it is saved. The store then holds no file that the state does not name, at the latest
+// once a start has been tried over the folder (refused, as the folder holds a state): what the
+// killed run was storing lies in the incoming folder, which the next start empties, and the
+// version the state names stays.
 TEST(PdmServerProgram, AServiceKilledWhileItStoresAFileLeavesNothingInTheStoreUnnamed) {
-  ServiceWithFaults service;
-  ASSERT_NO_FATAL_FAILURE(StartWithFaults(service, {"PDMFAULT_KILL_ON_RENAME_TO=/files/442d323030/"}));
-  StatefulSession& anna = *service.anna;
-  Program& program = *service.program;
-  const std::string& state = service.state;
-  EXPECT_EQ(anna.Upload("D-200", "sent in the request's text", true).rfind("fault: ", 0), 0u);
-  EXPECT_EQ(program.Wait(), -1);
-  const std::string saved = ReadTextFile(state + "/state.xml");
-  EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
-  for (const std::string& file : StoredFiles(state)) EXPECT_NE(saved.find(file), std::string::npos) << file;
+  for (const char* fault : {"PDMFAULT_KILL_ON_RENAME_TO=/files/442d323030/2", "PDMFAULT_KILL_AFTER_RENAME_TO=/files/442d323030/2"})
+    for (const bool inRequest : {true, false}) {
+      SCOPED_TRACE(std::string(fault) + (inRequest ? ", in the request's text" : ", as an attachment"));
+      ServiceWithFaults service;
+      ASSERT_NO_FATAL_FAILURE(StartWithFaults(service, {fault}));
+      const std::string& state = service.state;
+      const std::string first = state + "/files/442d323030/1";
+      EXPECT_NE(service.anna->Upload("D-200", "the stored version", inRequest).find("<function name=\"upload\"><o>"),
+                std::string::npos);
+      EXPECT_EQ(ReadTextFile(first), "the stored version");
+      EXPECT_EQ(service.anna->Upload("D-200", "the version being stored", inRequest).rfind("fault: ", 0), 0u);
+      EXPECT_EQ(service.program->Wait(), -1);
+      const std::string saved = ReadTextFile(state + "/state.xml");
+      EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+      Program again({"--dataset", PDMSERVER_DEMO_DATASET, "--users", service.folder.File("users"), "--state-out", state});
+      ASSERT_TRUE(again.Started());
+      EXPECT_EQ(again.Wait(), 1);
+      EXPECT_NE(again.ErrorText().find("the state folder holds the state of an earlier run"), std::string::npos);
+      EXPECT_EQ(ReadTextFile(state + "/state.xml"), saved);
+      EXPECT_EQ(StoredFiles(state), std::vector<std::string>{first});
+      EXPECT_NE(saved.find(first), std::string::npos);
+      EXPECT_EQ(ReadTextFile(first), "the stored version");
+      // The file the killed run was storing is kept nowhere but in the incoming folder.
+      int found = 0;
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(state + "/files", ec))
+        if (entry.is_regular_file() && ReadTextFile(entry.path().string()) == "the version being stored") {
+          EXPECT_EQ(entry.path().parent_path().string(), state + "/files/incoming") << entry.path();
+          ++found;
+        }
+      EXPECT_LE(found, 1);
+    }
 }
 
 // A name XML cannot hold (U+FFFE, an escape byte) or that is no UTF-8 (a sequence cut short, one
