@@ -80,12 +80,17 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   std::set<std::string> watched = WatchStore();
   ExpireSessions();
   TidyStore(std::move(watched));
-  // The user's sessions are bounded: past them a login is refused, and the open ones stay.
-  if (auto count = sessionCount.find(user);
-      count != sessionCount.end() && count->second >= PdmStatefulService::kMaxSessionsPerUser)
-    return Refused("the user has " + std::to_string(count->second) + " sessions open, the most one user may hold; log " +
-                   "out of one, or wait until one has been idle for " +
-                   Seconds(static_cast<long long>(options.sessionTimeoutSec * 1000)) + " and ends.");
+  // The user's sessions are bounded: a login with the right password past them ends the user's
+  // idlest session and gets in. The user may hold sessions whose ids never reached a client (a
+  // login whose answer was lost, a host killed while it logged in), which nobody can end but by
+  // their time-out; the user's other sessions, the transactions among them, stay.
+  for (auto own = userSessions.find(user);
+       own != userSessions.end() && own->second.size() >= static_cast<size_t>(PdmStatefulService::kMaxSessionsPerUser);
+       own = userSessions.find(user)) {
+    auto idlest = sessions.find(own->second.begin()->second);
+    if (idlest != sessions.end()) EndSession(idlest);
+    else own->second.erase(own->second.begin());  // an entry without its session
+  }
   OpenSession(id, Session{user, Clock::now(), iRequest.Part("languageID").value_or("")});
   PdmRule rule;
   rule.operation = "login";

@@ -120,10 +120,12 @@ struct PdmStatefulService::Impl {
     std::string language;  // the login's
   };
   std::map<std::string, Session> sessions;
-  // The sessions by their last use, the idlest first, and the count of each user's: a request
-  // ends those that expired and a login counts the user's without walking all of them.
-  std::set<std::pair<Clock::time_point, std::string>> sessionsByUse;
-  std::unordered_map<std::string, int> sessionCount;
+  // The sessions by their last use, the idlest first, all of them and each user's: a request
+  // ends those that expired, and a login counts the user's and finds the user's idlest, without
+  // walking all of them.
+  using SessionsByUse = std::set<std::pair<Clock::time_point, std::string>>;
+  SessionsByUse sessionsByUse;
+  std::unordered_map<std::string, SessionsByUse> userSessions;
   // The session settings each user set (setQktSessionConfig), by user: they outlast the user's
   // sessions.
   std::map<std::string, PdmPairs> settings;

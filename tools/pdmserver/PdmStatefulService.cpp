@@ -307,7 +307,7 @@ PdmRule PdmStatefulService::Answer(const PdmReceivedRequest& iRequest) { return 
 void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iReader) const {
   std::lock_guard<std::mutex> lock(m->mutex);
   PdmStateView view{m->data.state, {}, {}, m->settings, m->store, m->PendingFiles()};
-  for (const auto& [user, count] : m->sessionCount) view.sessionsPerUser[user] = count;
+  for (const auto& [user, own] : m->userSessions) view.sessionsPerUser[user] = static_cast<int>(own.size());
   for (const auto& [id, tx] : m->transactions) view.transactions.emplace(id.user, id.partNumber);
   iReader(view);
 }

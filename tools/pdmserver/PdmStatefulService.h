@@ -66,8 +66,8 @@ class PdmStatefulService {
 
   // The longest request text taken; a longer one is refused whole.
   static constexpr size_t kMaxRequestBytes = 32u << 20;
-  // The sessions one user holds open at once: a login past them is refused, saying so, and the
-  // sessions that are open stay (a client that logs out, or whose session expires, makes room).
+  // The sessions one user holds open at once: a login with the right password past them ends
+  // the user's idlest session (a client that logs out, or whose session expires, makes room too).
   static constexpr int kMaxSessionsPerUser = 64;
 
   struct Impl;

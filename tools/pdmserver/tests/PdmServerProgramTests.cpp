@@ -1149,35 +1149,48 @@ TEST(PdmServerProgram, UserNamesThatXmlCannotHoldAreRefusedAndWhatIsWrittenReads
   EXPECT_EQ(second.Wait(), 0);
 }
 
-// One user's sessions are bounded: bob holds as many as one user may, his next login is refused
-// saying so while his sessions go on and anna logs in; once he logs out of one, he gets in again.
-TEST(PdmServerProgram, OneUsersSessionsAreBoundedAndTheLoginPastThemIsToldWhy) {
+// One user's sessions are bounded, and the bound never locks the user out: bob holds as many
+// sessions as one user may (as a host's lost login answers leave them: nobody can log out of
+// those), and one of them, not the first he opened, is the idlest. His next login gets in and
+// ends that one; the next ends the next idlest; his other sessions go on, as do anna's, and he
+// never holds more than the bound.
+TEST(PdmServerProgram, OneUsersSessionsAreBoundedAndALoginPastThemEndsTheIdlest) {
   TempFolder folder;
   ASSERT_TRUE(WriteUsers(folder.File("users"), {"anna", "bob"}));
   Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users")});
   ASSERT_TRUE(program.Started());
   const int port = std::atoi(program.OutputLine().c_str());
   ASSERT_GT(port, 0) << program.ErrorText();
+  const std::string in = "success=\"true\"";
+  const std::string answered = "<a name=\"id\">A-100</a>";
+  StatefulSession anna(port);
+  ASSERT_NE(anna.Login("anna").find(in), std::string::npos);
   constexpr int kMost = pdmserver::PdmStatefulService::kMaxSessionsPerUser;
   std::vector<std::unique_ptr<StatefulSession>> bob;
   for (int i = 0; i < kMost; ++i) {
     bob.push_back(std::make_unique<StatefulSession>(port));
-    ASSERT_NE(bob.back()->Login("bob").find("success=\"true\""), std::string::npos) << "session " << i;
+    ASSERT_NE(bob.back()->Login("bob").find(in), std::string::npos) << "session " << i;
   }
-  StatefulSession past(port);
-  const std::string refused = past.Login("bob");
-  EXPECT_NE(refused.find("The login was refused: the user has " + std::to_string(kMost) +
-                         " sessions open, the most one user may hold; log out of one, or wait until one has been idle for "
-                         "1800 s and ends."),
-            std::string::npos)
-      << refused;
-  EXPECT_TRUE(past.Id().empty());
-  EXPECT_NE(bob.front()->Invoke("query", "A-100").find("<a name=\"id\">A-100</a>"), std::string::npos);
-  StatefulSession anna(port);
-  EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
-  EXPECT_NE(bob.back()->Logout().find("success=\"true\""), std::string::npos);
-  EXPECT_NE(past.Login("bob").find("success=\"true\""), std::string::npos);
-  EXPECT_NE(past.Invoke("query", "A-100").find("<a name=\"id\">A-100</a>"), std::string::npos);
+  // Each one used after the one before it, but 5 and 6, which stay idle: 5 is the idlest, 6 next.
+  for (int i = 0; i < kMost; ++i)
+    if (i != 5 && i != 6) ASSERT_NE(bob[i]->Invoke("query", "A-100").find(answered), std::string::npos) << i;
+  for (const int ended : {5, 6}) {
+    SCOPED_TRACE("the login that ends session " + std::to_string(ended));
+    bob.push_back(std::make_unique<StatefulSession>(port));
+    const std::string past = bob.back()->Login("bob");
+    EXPECT_NE(past.find(in), std::string::npos) << past;
+    EXPECT_NE(bob.back()->Invoke("query", "A-100").find(answered), std::string::npos);
+    EXPECT_EQ(bob[ended]->Invoke("query", "A-100"), "fault: SESSION_TIMEOUT");
+  }
+  for (const int i : {0, 4, 7, kMost - 1})
+    EXPECT_NE(bob[i]->Invoke("query", "A-100").find(answered), std::string::npos) << "session " << i;
+  EXPECT_NE(anna.Invoke("query", "A-100").find(answered), std::string::npos);
+  // Still no more than the bound: one more login ends one more of his sessions, the idlest now
+  // (1, as 0 was used just now).
+  bob.push_back(std::make_unique<StatefulSession>(port));
+  EXPECT_NE(bob.back()->Login("bob").find(in), std::string::npos);
+  EXPECT_EQ(bob[1]->Invoke("query", "A-100"), "fault: SESSION_TIMEOUT");
+  EXPECT_NE(bob[2]->Invoke("query", "A-100").find(answered), std::string::npos);
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);
 }
