@@ -330,6 +330,8 @@ std::string PdmStatefulService::UserOf(const std::string& iSessionId) const {
   return session->second.user;
 }
 
+bool PdmStatefulService::KnowsUser(const std::string& iName) const { return m->userIndex.count(iName) > 0; }
+
 void PdmStatefulService::ServeAt(const std::string& iProtocol, const std::string& iHost, int iPort) {
   std::lock_guard<std::mutex> lock(m->mutex);
   std::string error;

@@ -59,6 +59,8 @@ class PdmStatefulService {
   // The user of an open session of that id; empty when none is open. The service shares its
   // workers and its room for requests per user, whatever the number of the user's sessions.
   std::string UserOf(const std::string& iSessionId) const;
+  // Whether the users file holds the name (the users never change while the service runs).
+  bool KnowsUser(const std::string& iName) const;
   // The address the service listens on: where the session information names the file
   // service's target (protocol, host, port), it names this one in place of what the dataset
   // wrote, so that a client reaches the files of a service whose port was chosen at its start.

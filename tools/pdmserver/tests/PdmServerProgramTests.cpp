@@ -1287,6 +1287,71 @@ TEST(PdmServerProgram, RequestsWithoutASessionAndLoginsTakeTheirTurnsBesideAUser
   EXPECT_EQ(program.Wait(), 0);
 }
 
+// Other users log in with their right passwords, each login as costly as the program makes a
+// user's: bob over 64 connections from anna's own address, or bob, carl and dave from 96 other
+// addresses, each again as soon as it is answered. Anna's logins take their turns by her name:
+// while each of hers is on its way, the others' logins answered meanwhile are a few (those in
+// hand and one more each), never the dozens queued before hers. (Counted, not timed: how long it
+// takes is bench/pdmservice_bench's.)
+TEST(PdmServerProgram, OneUsersLoginsNeverQueueBehindAnothersLogins) {
+  TempFolder folder;
+  std::string users = pdmserver::PdmUserLine("anna", "", 1000) + "\n";
+  for (const char* name : {"bob", "carl", "dave"}) users += pdmserver::PdmUserLine(name, "") + "\n";
+  ASSERT_TRUE(WriteTextFile(folder.File("users"), users) && ::chmod(folder.File("users").c_str(), 0600) == 0);
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users")});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  const std::string in = "success=\"true\"";
+  auto loginOf = [](const char* iUser) {
+    std::string request = Closing(RawLogin(""));
+    const size_t at = request.find("<user>anna</user>");
+    request.replace(at, 17, std::string("<user>") + iUser + "</user>");
+    // The length in the head follows the body.
+    const size_t length = request.find("Content-Length: ") + 16;
+    const size_t body = request.find("\r\n\r\n") + 4;
+    request.replace(length, request.find("\r\n", length) - length, std::to_string(request.size() - body));
+    return request;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> floods;  // user, address
+    int clientsEach;
+  } cases[] = {
+      {"bob from anna's address", {{"bob", "127.0.0.1"}}, 64},
+      {"bob, carl and dave from 96 other addresses", {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<const char*, std::string>> floods = c.floods;
+    if (floods.empty())
+      for (int a = 0; a < 96; ++a) floods.emplace_back(a % 3 == 0 ? "bob" : a % 3 == 1 ? "carl" : "dave", "127.0.4." + std::to_string(a + 1));
+    std::vector<std::unique_ptr<TSTRequestFlood>> flood;
+    for (const auto& [user, address] : floods)
+      flood.push_back(std::make_unique<TSTRequestFlood>(port, loginOf(user), c.clientsEach, address));
+    auto answered = [&] {
+      long count = 0;
+      for (const auto& f : flood) count += f->Answers();
+      return count;
+    };
+    // Once the others' logins are answered one after another, and as many wait as there are clients.
+    for (int i = 0; i < 600 && answered() < 40; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(answered(), 40);
+    long most = 0;
+    for (int i = 0; i < 5; ++i) {
+      const long before = answered();
+      EXPECT_NE(LoginFrom(port, "127.0.0.1", "").find(in), std::string::npos) << i;
+      most = std::max(most, answered() - before);
+    }
+    for (auto& f : flood) f->Stop();
+    std::printf("beside %s: at most %ld of their logins answered while one of anna's was on its way\n", c.what, most);
+    // Before her turn: those with the workers (2 of a name, 4 of all) and one more of each name.
+    EXPECT_LE(most, 12) << "the others' logins answered while one of anna's was on its way";
+  }
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
 // The port line of a program that may take long to start (a minute at most); 0 when none came.
 int PortOf(Program& ioProgram) {
   for (int i = 0; i < 12; ++i)
