@@ -111,22 +111,29 @@ void MoveOutUnnamed(const std::string& iStateFile, const std::string& iStore) {
   const fs::path incoming = fs::path(iStore) / "incoming";
   std::error_code ec;
   bool moved = false;
-  for (const fs::directory_entry& item : fs::directory_iterator(iStore, ec)) {
-    if (item.path().filename() == "incoming" || !item.is_directory(ec)) continue;
+  // The names are read first: the folders change while the files move.
+  std::vector<fs::path> items;
+  for (const fs::directory_entry& item : fs::directory_iterator(iStore, ec))
+    if (item.path().filename() != "incoming" && item.is_directory(ec)) items.push_back(item.path());
+  for (const fs::path& item : items) {
+    std::vector<fs::path> files;
     bool left = false;
-    for (const fs::directory_entry& file : fs::directory_iterator(item.path(), ec)) {
-      const std::string name = (item.path().filename() / file.path().filename()).string();
-      if (named.count(name)) {
-        left = true;
-        continue;
-      }
+    for (const fs::directory_entry& file : fs::directory_iterator(item, ec)) {
+      if (named.count((item.filename() / file.path().filename()).string())) left = true;
+      else files.push_back(file.path());
+    }
+    for (const fs::path& file : files) {
       if (!moved) fs::create_directories(incoming, ec);
-      const fs::path to = incoming / ("unnamed-" + item.path().filename().string() + "-" + file.path().filename().string());
-      if (::rename(file.path().c_str(), to.c_str()) == 0) moved = true;
+      const fs::path to = incoming / ("unnamed-" + item.filename().string() + "-" + file.filename().string());
+      if (::rename(file.c_str(), to.c_str()) == 0) moved = true;
       else left = true;
     }
-    if (!left) fs::remove(item.path(), ec);  // an item's folder that held only unnamed files
-    (void)SyncFolder(item.path().string());  // a folder that is gone is not synced: its parent is
+    if (!left) {
+      // An item's folder that holds nothing the state names.
+      if (fs::remove(item, ec)) moved = true;
+    } else if (!files.empty()) {
+      (void)SyncFolder(item.string());
+    }
   }
   if (!moved) return;
   // The moves reach the disk: the incoming folder that took them and the store that lost them.
