@@ -99,6 +99,10 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   return rule;
 }
 
+bool PdmStatefulService::LoginKnownWrong(const std::string& iUser, const std::string& iPassword) {
+  return m->loginThrottle.KnownWrong(m->userIndex.count(iUser) ? iUser : std::string(), iPassword, Clock::now());
+}
+
 // ---- the addresses users logged in from ----------------------------------------------------
 
 namespace {
@@ -454,6 +458,15 @@ void PdmLoginThrottle::Finish(const std::string& iName, const std::string& iLedg
       if (it->second < oldest->second) oldest = it;
     n.wrong.erase(oldest);
   }
+}
+
+bool PdmLoginThrottle::KnownWrong(const std::string& iName, const std::string& iPassword, Clock::time_point iNow) {
+  const Digest password = DigestOf(iName, iPassword);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto name = m_names.find(iName);
+  if (name == m_names.end()) return false;
+  auto wrong = name->second.wrong.find(password);
+  return wrong != name->second.wrong.end() && iNow - wrong->second < kWrongMemory;
 }
 
 PdmLoginThrottle::Held PdmLoginThrottle::Holding(Clock::time_point iNow) {

@@ -232,7 +232,7 @@ struct PdmWorker {
   bool RequestHasSession();
   bool TakeSessionTurn();
   bool TakeTurns(const std::vector<std::string>& iTurns);
-  bool TakeTurnsWithoutSession(const std::string& iOperation, const std::string& iUser);
+  bool TakeTurnsWithoutSession(const std::string& iOperation, const std::string& iUser, const std::string& iPassword);
   bool TakeTurnsOfItsKind();
   void Refuse(const std::string& iWhy, bool iServerFault);
   void BeginMessage();

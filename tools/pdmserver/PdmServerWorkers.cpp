@@ -273,8 +273,16 @@ bool PdmWorker::TakeSessionTurn() {
 // beginning when its turn comes, and among the requests that wait for a turn, those of the name
 // (or address) that had one least lately go first, so that one user's logins never queue
 // behind another's.
-bool PdmWorker::TakeTurnsWithoutSession(const std::string& iOperation, const std::string& iUser) {
+bool PdmWorker::TakeTurnsWithoutSession(const std::string& iOperation, const std::string& iUser,
+                                        const std::string& iPassword) {
   if (!turnsWhenParsed && !nameTurnWhenParsed) return true;
+  // A login with a password found wrong for the name lately is refused at once, unchecked: it
+  // costs no more than its parse and waits for no turn, and a flood of them from the user's own
+  // address leaves the user's own logins their turns.
+  if (iOperation == "login" && impl->stateful->LoginKnownWrong(iUser, iPassword)) {
+    turnsWhenParsed = nameTurnWhenParsed = false;
+    return true;
+  }
   const std::string nameTurn = impl->stateful->KnowsUser(iUser) ? "login " + iUser : kUnknownNamesLoginTurn;
   if (nameTurnWhenParsed) {
     // A large login, which took the turns of its address before its parse.
@@ -438,9 +446,13 @@ int PdmServer::Impl::Answer(PdmWorker& ioWorker, const char* iOperation, std::in
   if (stateful) {
     // A request without an open session takes its turns now, its user name known.
     const char* user = nullptr;
-    for (const PartText& part : iParts)
+    const char* password = nullptr;
+    for (const PartText& part : iParts) {
       if (std::string(part.name) == "user") user = part.value;
-    if (!ioWorker.TakeTurnsWithoutSession(iOperation, user ? user : "")) return SOAP_STOP;  // it waits (Serve)
+      if (std::string(part.name) == "password") password = part.value;
+    }
+    if (!ioWorker.TakeTurnsWithoutSession(iOperation, user ? user : "", password ? password : ""))
+      return SOAP_STOP;  // it waits (Serve)
   }
   PdmReceivedRequest request;
   request.operation = iOperation;

@@ -61,6 +61,9 @@ class PdmStatefulService {
   std::string UserOf(const std::string& iSessionId) const;
   // Whether the users file holds the name (the users never change while the service runs).
   bool KnowsUser(const std::string& iName) const;
+  // Whether a login of the user with the password is answered "wrong" at once, unchecked (the
+  // password was found wrong for the name lately): it costs no hash.
+  bool LoginKnownWrong(const std::string& iUser, const std::string& iPassword);
   // The address the service listens on: where the session information names the file
   // service's target (protocol, host, port), it names this one in place of what the dataset
   // wrote, so that a client reaches the files of a service whose port was chosen at its start.
