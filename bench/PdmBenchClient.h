@@ -61,6 +61,19 @@ class Client {
     soap_end(soap);
     return ok;
   }
+  // Ends the session of the last login; false when the service did not answer.
+  bool Logout() {
+    soap_header(soap);
+    soap->header->ns4__sessionID = soap_strdup(soap, m_session.c_str());
+    soap->header->ns6__ClientID = nullptr;
+    _ns1__logout in;
+    in.soap_default(soap);
+    _ns1__logoutResponse out;
+    const bool ok = soap_call___ns3__logout(soap, m_url.c_str(), nullptr, &in, &out) == SOAP_OK;
+    soap_destroy(soap);
+    soap_end(soap);
+    return ok;
+  }
   // The session of the last login that opened one.
   const std::string& Session() const { return m_session; }
   // Whether the last login got an answer (a refusal is one).

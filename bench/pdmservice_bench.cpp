@@ -42,6 +42,17 @@
 // One user's sessions: a user's query, its median time after another user has tried to open
 // 2,000 sessions (64 connections logging in with the right password, each again as soon as it is
 // answered), over its median time before (goal <= 2).
+//
+// Logins beside logins: the user's own login (on a new connection from her address, the hash as
+// costly as the program makes it), its median time of 7 while another user logs in with the right
+// password over 64 connections from her address, and while three other users do from 99 other
+// addresses (each again as soon as it is answered), over its median time of 7 in the quiet
+// service: she waits for no queue of theirs, at most for the hashes in hand (goal <= 3 each).
+//
+// Refusals from her own address: her logins (11, each on a new connection) while 2 clients send
+// logins of her name with a password already found wrong from her address as fast as they can
+// (each on a new connection, gone at once): the median over the quiet median (goal <= 3), and the
+// slowest over the quiet median (goal <= 20: within a second of a quiet login of some 50 ms).
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -61,6 +72,7 @@
 #include "PdmBenchClient.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
+#include "TSTRawSocket.h"
 #include "TSTRequestFlood.h"
 #include "soapH.h"
 
@@ -84,6 +96,11 @@ constexpr int kWithoutSessionClients = 400;
 constexpr size_t kWithoutSessionRequest = 65000;
 constexpr int kSessionLogins = 2000;
 constexpr int kSessionLoginClients = 64;
+constexpr int kOwnLogins = 7;
+constexpr int kOtherLoginClients = 64;
+constexpr int kOtherAddresses = 99;
+constexpr int kRefusedFlooders = 2;
+constexpr int kLoginsBesideRefusals = 11;
 
 using pdmbench::A;
 using pdmbench::Number;
@@ -259,11 +276,14 @@ struct FloodResult {
   double floodSeconds = 0;
 };
 
-// The time of the user's own login, on a new connection; negative when it failed.
+// The time of the user's own login, on a new connection; negative when it failed. The session
+// ends after it (the user's sessions are bounded: the idlest would end for the next ones).
 double TimeLogin(const std::string& iUrl) {
   pdmbench::Client client(iUrl, SOAP_C_UTFSTRING, 120);
   const auto start = Clock::now();
-  return client.Login("bench-secret") ? Seconds(start) : -1;
+  if (!client.Login("bench-secret")) return -1;
+  const double took = Seconds(start);
+  return client.Logout() ? took : -1;
 }
 
 // iUser: the name the flood sends; none: a new name each try (kNewNameClients clients).
@@ -451,6 +471,82 @@ UnreadResult MeasureOneUsersSessions(pdmserver::PdmServer& ioServer) {
   return result;
 }
 
+// ---- logins beside logins ----
+
+// The median of iCount of the user's own logins, each on a new connection; negative when one failed.
+double MedianLogin(const std::string& iUrl, int iCount, double* oSlowest = nullptr) {
+  std::vector<double> times;
+  for (int i = 0; i < iCount; ++i) {
+    const double took = TimeLogin(iUrl);
+    if (took < 0) return -1;
+    times.push_back(took);
+  }
+  if (oSlowest) *oSlowest = *std::max_element(times.begin(), times.end());
+  return Median(times);
+}
+
+struct LoginsBesideResult {
+  bool ok = false;
+  double quiet = 0, oneAddress = 0, otherAddresses = 0, besideRefusals = 0, slowestBesideRefusals = 0;
+};
+
+// iFloods: (user, password, address) of other users' right-password logins.
+double LoginBesideFloods(const std::string& iUrl, int iPort, const std::vector<std::vector<std::string>>& iFloods,
+                         int iClientsEach) {
+  std::vector<std::unique_ptr<TSTRequestFlood>> floods;
+  for (const auto& f : iFloods)
+    floods.push_back(std::make_unique<TSTRequestFlood>(iPort, LoginRequest(f[0], f[1]), iClientsEach, f[2]));
+  auto answered = [&] {
+    long count = 0;
+    for (const auto& f : floods) count += f->Answers();
+    return count;
+  };
+  // Under way: their logins answered one after another.
+  for (const auto start = Clock::now(); answered() < 40 && Seconds(start) < 60;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const double median = MedianLogin(iUrl, kOwnLogins);
+  for (auto& f : floods) f->Stop();
+  return median;
+}
+
+LoginsBesideResult MeasureLoginsBesideLogins(const std::string& iUrl, int iPort) {
+  LoginsBesideResult result;
+  result.quiet = MedianLogin(iUrl, kOwnLogins);
+  result.oneAddress = LoginBesideFloods(iUrl, iPort, {{"other", "other-secret", "127.0.0.1"}}, kOtherLoginClients);
+  std::vector<std::vector<std::string>> others;
+  for (int a = 0; a < kOtherAddresses; ++a) {
+    const std::string user = a % 3 == 0 ? "other" : a % 3 == 1 ? "carl" : "dave";
+    others.push_back({user, user + "-secret", "127.0.5." + std::to_string(a + 1)});
+  }
+  result.otherAddresses = LoginBesideFloods(iUrl, iPort, others, 1);
+  // Her name with a password found wrong, from her address, each try on a new connection that
+  // goes at once.
+  pdmbench::Client typo(iUrl, SOAP_C_UTFSTRING, 120);
+  (void)typo.Login("a wrong password");
+  const std::string refused = LoginRequest("bench", "a wrong password");
+  std::atomic<bool> stop{false};
+  std::atomic<long> sent{0};
+  std::vector<std::thread> flooders;
+  for (int f = 0; f < kRefusedFlooders; ++f)
+    flooders.emplace_back([&] {
+      while (!stop) {
+        TSTRawConnection connection(iPort);
+        if (connection.Connected() && connection.Send(refused)) ++sent;
+      }
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  result.besideRefusals = MedianLogin(iUrl, kLoginsBesideRefusals, &result.slowestBesideRefusals);
+  stop = true;
+  for (std::thread& t : flooders) t.join();
+  std::printf("her login: %.1f ms alone, %.1f ms beside another user's logins over %d connections from her address, "
+              "%.1f ms beside 3 users' logins from %d other addresses, %.1f ms (slowest %.1f ms) beside %ld refused "
+              "logins of her name from her address\n",
+              result.quiet * 1e3, result.oneAddress * 1e3, kOtherLoginClients, result.otherAddresses * 1e3,
+              kOtherAddresses, result.besideRefusals * 1e3, result.slowestBesideRefusals * 1e3, sent.load());
+  result.ok = result.quiet > 0 && result.oneAddress > 0 && result.otherAddresses > 0 && result.besideRefusals > 0;
+  return result;
+}
+
 // ---- sizes ----
 
 struct SizeTimes {
@@ -523,7 +619,10 @@ int main() {
   if (!folder.Ok() || !MakeDataset(dataset) ||
       !WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("bench", "bench-secret") + "\n" +
                                                pdmserver::PdmUserLine("greedy", "greedy-secret") + "\n" +
-                                               pdmserver::PdmUserLine("many", "many-secret", 1000) + "\n") ||
+                                               pdmserver::PdmUserLine("many", "many-secret", 1000) + "\n" +
+                                               pdmserver::PdmUserLine("other", "other-secret") + "\n" +
+                                               pdmserver::PdmUserLine("carl", "carl-secret") + "\n" +
+                                               pdmserver::PdmUserLine("dave", "dave-secret") + "\n") ||
       ::chmod(folder.File("users").c_str(), 0600) != 0) {
     std::printf("no folder for the dataset\n");
     return 1;
@@ -570,6 +669,12 @@ int main() {
   const UnreadResult oneUsersSessions = MeasureOneUsersSessions(server);
   if (!oneUsersSessions.ok) {
     std::printf("a query or a login failed beside one user's sessions\n");
+    return 1;
+  }
+
+  const LoginsBesideResult loginsBeside = MeasureLoginsBesideLogins(server.Endpoint(), server.Port());
+  if (!loginsBeside.ok) {
+    std::printf("a login failed beside other users' logins or refused ones\n");
     return 1;
   }
 
@@ -628,6 +733,11 @@ int main() {
   Target("pdmservice_query_beside_one_users_sessions", oneUsersSessions.busy / oneUsersSessions.quiet, 2);
   Target("pdmservice_query_beside_new_name_flood", newNames.ratios, 1.5);
   Target("pdmservice_login_beside_new_name_flood", newNames.logins, 1.5);
+  Target("pdmservice_login_beside_logins_from_her_address", loginsBeside.oneAddress / loginsBeside.quiet, 3);
+  Target("pdmservice_login_beside_logins_from_other_addresses", loginsBeside.otherAddresses / loginsBeside.quiet, 3);
+  Target("pdmservice_login_beside_refusals_from_her_address", loginsBeside.besideRefusals / loginsBeside.quiet, 3);
+  Target("pdmservice_slowest_login_beside_refusals_from_her_address",
+         loginsBeside.slowestBesideRefusals / loginsBeside.quiet, 20);
   Target("pdmservice_attributes_scaling",
          {{"createItem", create}, {"updateItem", update}, {"updatePdmFileData", fileData}}, 2);
   Target("pdmservice_custom_expand_scaling", expand, 2);

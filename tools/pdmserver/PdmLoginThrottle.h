@@ -74,6 +74,11 @@ class PdmLoginThrottle {
   Claim Try(const std::string& iName, const std::string& iAddress, bool iKnownAddress, const std::string& iPassword,
             Clock::time_point iNow);
 
+  // Whether a try of the name with the password is answered "wrong" at once, unchecked, as Try
+  // answers it now (kKnownWrong); it changes nothing. Such a try costs no hash: the service lets
+  // it by without a turn with the workers.
+  bool KnownWrong(const std::string& iName, const std::string& iPassword, Clock::time_point iNow);
+
   // What the throttle holds now: names, known addresses and wrong passwords kept over all names.
   struct Held {
     size_t names = 0, addresses = 0, wrong = 0;

@@ -80,18 +80,27 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   std::set<std::string> watched = WatchStore();
   ExpireSessions();
   TidyStore(std::move(watched));
-  // The user's sessions are bounded: past them a login is refused, and the open ones stay.
-  if (auto count = sessionCount.find(user);
-      count != sessionCount.end() && count->second >= PdmStatefulService::kMaxSessionsPerUser)
-    return Refused("the user has " + std::to_string(count->second) + " sessions open, the most one user may hold; log " +
-                   "out of one, or wait until one has been idle for " +
-                   Seconds(static_cast<long long>(options.sessionTimeoutSec * 1000)) + " and ends.");
+  // The user's sessions are bounded: a login with the right password past them ends the user's
+  // idlest session and gets in. The user may hold sessions whose ids never reached a client (a
+  // login whose answer was lost, a host killed while it logged in), which nobody can end but by
+  // their time-out; the user's other sessions, the transactions among them, stay.
+  for (auto own = userSessions.find(user);
+       own != userSessions.end() && own->second.size() >= static_cast<size_t>(PdmStatefulService::kMaxSessionsPerUser);
+       own = userSessions.find(user)) {
+    auto idlest = sessions.find(own->second.begin()->second);
+    if (idlest != sessions.end()) EndSession(idlest);
+    else own->second.erase(own->second.begin());  // an entry without its session
+  }
   OpenSession(id, Session{user, Clock::now(), iRequest.Part("languageID").value_or("")});
   PdmRule rule;
   rule.operation = "login";
   rule.sessionId = id;
   rule.returnText = "<response><status success=\"true\"/></response>";
   return rule;
+}
+
+bool PdmStatefulService::LoginKnownWrong(const std::string& iUser, const std::string& iPassword) {
+  return m->loginThrottle.KnownWrong(m->userIndex.count(iUser) ? iUser : std::string(), iPassword, Clock::now());
 }
 
 // ---- the addresses users logged in from ----------------------------------------------------
@@ -127,15 +136,18 @@ void PdmStatefulService::Impl::NoteAddress(const std::string& iUser, const std::
     std::vector<std::string>& addresses = knownAddresses[iUser];
     auto at = std::find(addresses.begin(), addresses.end(), iAddress);
     if (at != addresses.end()) {
-      // The newest last: the one used least lately goes first when the list is full.
+      // The newest last: the one used least lately goes first when the list is full. The last
+      // one used again changes nothing; another one takes its record, which puts it last when
+      // the records are read again.
+      if (at + 1 == addresses.end()) return;
       std::rotate(at, at + 1, addresses.end());
-      return;
-    }
-    addresses.push_back(iAddress);
-    ++knownCount;
-    if (addresses.size() > kKnownAddressesPerUser) {
-      addresses.erase(addresses.begin());
-      --knownCount;
+    } else {
+      addresses.push_back(iAddress);
+      ++knownCount;
+      if (addresses.size() > kKnownAddressesPerUser) {
+        addresses.erase(addresses.begin());
+        --knownCount;
+      }
     }
     if (options.stateOut.empty()) return;
     LoginRecord(record, iUser, iAddress);
@@ -204,7 +216,8 @@ bool PdmStatefulService::Impl::ReadLogins(const std::string& iPath, const std::s
   while (ok && (rc = xmlTextReaderRead(reader)) == 1) {
     const int type = xmlTextReaderNodeType(reader);
     const int depth = xmlTextReaderDepth(reader);
-    const std::string line = std::to_string(xmlTextReaderGetParserLineNumber(reader));
+    // The line of the node itself: the parser reads ahead of it.
+    const std::string line = std::to_string(xmlGetLineNo(xmlTextReaderCurrentNode(reader)));
     if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
       oError = iPath + ": a document type declaration is not accepted";
       ok = false;
@@ -231,8 +244,12 @@ bool PdmStatefulService::Impl::ReadLogins(const std::string& iPath, const std::s
       }
       // A user the users file no longer holds has no addresses.
       if (!userIndex.count(user)) continue;
+      // The records come in the order the addresses were used: a known one used again goes last.
       std::vector<std::string>& addresses = knownAddresses[user];
-      if (std::find(addresses.begin(), addresses.end(), address) != addresses.end()) continue;
+      if (auto at = std::find(addresses.begin(), addresses.end(), address); at != addresses.end()) {
+        std::rotate(at, at + 1, addresses.end());
+        continue;
+      }
       addresses.push_back(address);
       ++knownCount;
       if (addresses.size() > kKnownAddressesPerUser) {
@@ -273,7 +290,8 @@ bool PdmStatefulService::Impl::ReadKnownAddresses(std::string& oError) {
       // Records appended one at a time: a last one cut short by the end of a killed run is none.
       text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
       if (text.empty()) continue;
-      text = "<logins>\n" + text + "</logins>\n";
+      // Given inside a list that opens on their first line: a line of the file is that line of the text.
+      text = "<logins>" + text + "</logins>\n";
     }
     if (!ReadLogins(path, text, oError)) return false;
     any = true;
@@ -440,6 +458,15 @@ void PdmLoginThrottle::Finish(const std::string& iName, const std::string& iLedg
       if (it->second < oldest->second) oldest = it;
     n.wrong.erase(oldest);
   }
+}
+
+bool PdmLoginThrottle::KnownWrong(const std::string& iName, const std::string& iPassword, Clock::time_point iNow) {
+  const Digest password = DigestOf(iName, iPassword);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto name = m_names.find(iName);
+  if (name == m_names.end()) return false;
+  auto wrong = name->second.wrong.find(password);
+  return wrong != name->second.wrong.end() && iNow - wrong->second < kWrongMemory;
 }
 
 PdmLoginThrottle::Held PdmLoginThrottle::Holding(Clock::time_point iNow) {

@@ -66,16 +66,28 @@ constexpr size_t kMaxWorkers = 64;
 // the other users, however many sessions one user opens.
 constexpr int kMaxJobsPerUser = 8;
 // Requests without an open session (logins among them) take turns as well, beside the users':
-// those of one address, those of all addresses together, and the logins of one user name (from
-// wherever they come) each have so many with the workers at once; the others wait, whole and
-// unread, as a user's do. No address, however many connections it opens, and no set of
-// addresses takes the workers from the users, and a name's logins (each a costly hash) take few.
+// the logins of one user name (from wherever they come) first, then those of one address and
+// those of all addresses together each have so many with the workers at once; the others wait,
+// whole and unread, as a user's do. No address, however many connections it opens, and no set
+// of addresses takes the workers from the users, and a name's logins (each a costly hash) take
+// few. A login (of at most kLoginParsedBeforeTurnsBytes) takes its turns once it is parsed, when
+// it is known whose login it is; among the requests that wait for a turn, the one of the name (a
+// login's) or of the address (another request's) that had a turn least lately goes first, and
+// the turn is kept for it while it is parsed again: one user's logins never queue behind another
+// user's, however many the other sends.
 constexpr int kMaxJobsPerAddress = 1;
 constexpr int kMaxJobsWithoutSession = 4;
 constexpr int kMaxLoginsPerName = 2;
+constexpr size_t kLoginParsedBeforeTurnsBytes = 8 * 1024;
 // The keys of the turns: "user NAME", "session ID" (the scripted mode), "address A" and
-// kWithoutSessionTurn (requests without an open session), "login NAME" (their logins).
+// kWithoutSessionTurn (requests without an open session), "login NAME" (their logins) and
+// kUnknownNamesLoginTurn (the logins of all names the users file does not hold).
 constexpr const char* kWithoutSessionTurn = "without a session";
+constexpr const char* kUnknownNamesLoginTurn = "login of a name no user has";
+// How long the time a name's (or an address's) requests last took a turn is kept for the choice
+// among those that wait.
+constexpr auto kTurnMemory = std::chrono::seconds(10);
+constexpr size_t kMostTurnsKept = 4096;
 // The requests a key's turns let the workers serve at once.
 int MostJobsOf(const std::string& iTurn);
 // Connections held open at once, unless configured; past them, the idlest gives way to a new
@@ -148,6 +160,8 @@ struct PdmConnection {
   bool cut = false;            // the request in hand was handed over before its end (over a limit)
   bool toldToGoOn = false;     // the request in hand was told "100 Continue"
   std::string parkedOn;        // the turn it waits for (Phase::Parked)
+  std::string parkedFor;       // ... for whom: its login's name turn, or its address (without a session)
+  std::string keptTurn;        // the turn it waited for, kept for it when it was let go on (TakeTurns)
   Clock::time_point parkedSince;  // ... since when
   int keepAlive = 0;           // requests left on it, as the runtime counts them
   // What a worker is to do with it (Fate::ToWorker).
@@ -181,6 +195,7 @@ struct PdmJob {
   Then then = Then::Close;
   std::vector<std::string> turns;  // the turns it took with the workers (Serve), given back when it is done
   std::string parkOn;              // the turn it waits for (Park)
+  std::string parkKey;             // ... for whom (PdmConnection::parkedFor)
   bool ofSession = false;          // its request named a session
   bool held = false;  // the answer waits in the connection's buffer for the loop
   unsigned long long requestBytes = 0;
@@ -198,7 +213,10 @@ struct PdmWorker {
   bool droppingHeaderEnd = false;       // the end of a "100 Continue" that is not sent
   std::vector<std::string> turns;       // the turns the request in hand took
   std::string parkOn;                   // ... or the one it waits for
+  std::string parkKey;                  // ... for whom (PdmConnection::parkedFor)
   bool ofSession = false;               // the request in hand named a session
+  bool turnsWhenParsed = false;         // it has no open session: it takes its turns once parsed
+  bool nameTurnWhenParsed = false;      // ... a large login: its name's turn once parsed
   bool parked = false;                  // the request in hand waits for a turn
   std::vector<std::unique_ptr<AttachmentSource>> sources;  // of the answer in hand
   std::vector<std::unique_ptr<UploadSink>> sinks;          // of the request in hand
@@ -214,7 +232,8 @@ struct PdmWorker {
   bool RequestHasSession();
   bool TakeSessionTurn();
   bool TakeTurns(const std::vector<std::string>& iTurns);
-  bool TakeLoginTurn(const std::string& iUser);
+  bool TakeTurnsWithoutSession(const std::string& iOperation, const std::string& iUser, const std::string& iPassword);
+  bool TakeTurnsOfItsKind();
   void Refuse(const std::string& iWhy, bool iServerFault);
   void BeginMessage();
   void EndRequest();
@@ -237,6 +256,8 @@ struct PdmServer::Impl {
   int connectionCap = kDefaultMaxConnections;    // by Start: maxConnections within the descriptors left
   PdmRequestBudget budget;                       // its limits set before Start
   std::map<std::string, int> sessionJobs;        // under the mutex: requests with the workers, by turn (TakeTurns)
+  std::map<std::string, Clock::time_point> lastTurns;  // under the mutex: when each parkedFor last took its turns
+  Clock::time_point lastTurnsTidied;                   // under the mutex
   unsigned long long maxMessageBytes = 0;        // read by Start
   int (*postHeader)(struct soap*, const char*, const char*) = nullptr;  // the runtime's writer of header lines
   int HeadSeconds() const { return std::min(headTimeoutSec, callTimeoutSec); }
@@ -288,6 +309,8 @@ struct PdmServer::Impl {
   }
   // Starts one more worker, under the mutex; false when none can be started.
   bool AddWorker();
+  // Under the mutex: the requests of iKey (PdmConnection::parkedFor) took their turns now.
+  void NoteTurnOf(const std::string& iKey);
 
   // The loop and its steps.
   void Loop();

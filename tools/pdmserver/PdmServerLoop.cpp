@@ -344,21 +344,47 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
   const auto now = Clock::now();
   open.push_back(std::move(owned));
   for (const std::string& turn : ioJob.turns) {
-    // Its turn is free: the first request that waits for it takes it. One whose client has gone
-    // meanwhile (the waiting connections are not polled at every turn) goes, and the next one
-    // takes it.
-    for (const auto& waiting : open) {
-      if (waiting.get() == &c || waiting->phase != PdmConnection::Phase::Parked ||
-          waiting->fate != PdmConnection::Fate::Stays || waiting->parkedOn != turn)
-        continue;
-      pollfd gone = {waiting->fd, POLLRDHUP, 0};
+    // Its turn is free: a request that waits for it takes it, the one of the name (or address)
+    // that had a turn least lately, among those of one the one that waited longest. One whose
+    // client has gone meanwhile (the waiting connections are not polled at every turn) goes,
+    // and the next one takes it.
+    for (;;) {
+      PdmConnection* next = nullptr;
+      Clock::time_point nextTurn;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& waiting : open) {
+          if (waiting.get() == &c || waiting->phase != PdmConnection::Phase::Parked ||
+              waiting->fate != PdmConnection::Fate::Stays || waiting->parkedOn != turn)
+            continue;
+          const auto last = lastTurns.find(waiting->parkedFor);
+          const Clock::time_point had = last == lastTurns.end() ? Clock::time_point::min() : last->second;
+          if (!next || had < nextTurn || (had == nextTurn && waiting->parkedSince < next->parkedSince)) {
+            next = waiting.get();
+            nextTurn = had;
+          }
+        }
+      }
+      if (!next) break;
+      pollfd gone = {next->fd, POLLRDHUP, 0};
       if (::poll(&gone, 1, 0) > 0 && (gone.revents & kClientGone)) {
-        Drop(*waiting);
+        Drop(*next);
         continue;
       }
-      waiting->phase = PdmConnection::Phase::Reading;
-      waiting->parkedOn.clear();
-      HandTo(*waiting, PdmJob::Serve);
+      // The turn is kept for a login while it is parsed again: a login that arrives meanwhile
+      // does not take it first, so that the name chosen gets it. (The worker gives it back when
+      // the request does not take it.) Other requests take it as they come.
+      if (next->parkedFor.rfind("login ", 0) == 0) {
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          ++sessionJobs[turn];
+        }
+        next->keptTurn = turn;
+      }
+      next->phase = PdmConnection::Phase::Reading;
+      next->parkedOn.clear();
+      next->parkedFor.clear();
+      HandTo(*next, PdmJob::Serve);
       break;
     }
   }
@@ -377,6 +403,7 @@ void PdmServer::Impl::TakeBack(PdmJob& ioJob) {
       }
       c.phase = PdmConnection::Phase::Parked;
       c.parkedOn = std::move(ioJob.parkOn);
+      c.parkedFor = std::move(ioJob.parkKey);
       c.parkedSince = now;
       return;
     }
@@ -428,7 +455,13 @@ void PdmServer::Impl::Sweep() {
       continue;
     }
     if (c.fate == PdmConnection::Fate::ToWorker && c.outSent > 0) {
-      // A "100 Continue" half out: the answer cannot follow it. (The connection closes.)
+      // A "100 Continue" half out: the answer cannot follow it. (The connection closes, and a
+      // turn kept for it goes back.)
+      if (!c.keptTurn.empty()) {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto jobs = sessionJobs.find(c.keptTurn);
+        if (jobs != sessionJobs.end() && --jobs->second <= 0) sessionJobs.erase(jobs);
+      }
     } else if (c.fate == PdmConnection::Fate::ToWorker) {
       // A "100 Continue" that did not go out before the request was whole is not sent: the
       // worker writes the answer, nothing before it.
@@ -626,6 +659,7 @@ void PdmServer::Impl::Loop() {
         // Its client is told that it was not carried out.
         c->phase = PdmConnection::Phase::Reading;
         c->parkedOn.clear();
+        c->parkedFor.clear();
         HandTo(*c, PdmJob::Refuse,
                "pdmserver: the request waited " + std::to_string(callTimeoutSec) +
                    " s, the time-out of a request, for its turn with the workers; it was not carried out",

@@ -150,14 +150,27 @@ PdmJob::Then PdmWorker::Serve(PdmConnection& ioConnection) {
     return PdmJob::Then::Park;
   }
   // A request whose header cannot be read takes the turns of a request without a session.
-  if (soap->error && impl->stateful && turns.empty() && !parked &&
+  if (soap->error && impl->stateful && turns.empty() && !parked && !turnsWhenParsed &&
       !TakeTurns({std::string("address ") + soap->host, kWithoutSessionTurn})) {
     EndRequest();
     return PdmJob::Then::Park;
   }
-  // Read once from here: what has been read of a request in a file goes back to the disk.
-  ioConnection.request.GiveBackAsRead();
+  // A request without a session that was not taken up to its turns (it is no SOAP message, or
+  // names no operation) takes the turns of its address before its fault is written.
+  const auto faultTurns = [this] {
+    if (!turnsWhenParsed) return true;
+    turnsWhenParsed = false;
+    parkKey = std::string("address ") + soap->host;
+    return TakeTurns({parkKey, kWithoutSessionTurn});
+  };
+  // Read once from here: what has been read of a request in a file goes back to the disk (one
+  // that takes its turns once parsed is held in memory, and read again when it waits for them).
+  if (!turnsWhenParsed) ioConnection.request.GiveBackAsRead();
   if (soap->error || soap_body_begin_in(soap)) {
+    if (!faultTurns()) {
+      EndRequest();
+      return PdmJob::Then::Park;
+    }
     if (soap->error == SOAP_POST) {
       soap->error = SOAP_OK;
       soap->version = 1;  // the service's SOAP 1.1, which no envelope has told
@@ -165,17 +178,41 @@ PdmJob::Then PdmWorker::Serve(PdmConnection& ioConnection) {
     }
     if (soap->error < SOAP_STOP) soap_send_fault(soap);  // and the connection ends
     else soap_closesock(soap);
+  } else if (!TakeTurnsOfItsKind()) {
+    EndRequest();
+    return PdmJob::Then::Park;
   } else if (soap_serve_request(soap) && parked) {
-    // A login that waits for its name's turn: nothing of it has been answered.
+    // A request without a session that waits for its turns: nothing of it has been answered.
     EndRequest();
     return PdmJob::Then::Park;
   } else if (soap->error && soap->error < SOAP_STOP) {
+    if (!faultTurns()) {
+      EndRequest();
+      return PdmJob::Then::Park;
+    }
     soap_send_fault(soap);
   }
+  turnsWhenParsed = false;
+  nameTurnWhenParsed = false;
   const bool keep = !closed && soap->keep_alive != 0;
   ioConnection.keepAlive = soap->keep_alive;
   EndRequest();
   return keep ? PdmJob::Then::Next : PdmJob::Then::Close;
+}
+
+// The time each name's logins (or each address's other requests without a session) last took
+// their turns, for the choice among the requests that wait; what is older than a few seconds is
+// forgotten (it counts as never), and so, past kMostTurnsKept keys, is all but the last second.
+void PdmServer::Impl::NoteTurnOf(const std::string& iKey) {
+  const auto now = Clock::now();
+  lastTurns[iKey] = now;
+  const bool full = lastTurns.size() > kMostTurnsKept;
+  if (now - lastTurnsTidied < (full ? Clock::duration(std::chrono::milliseconds(100)) : Clock::duration(kTurnMemory))) return;
+  lastTurnsTidied = now;
+  const Clock::duration memory = full ? Clock::duration(std::chrono::seconds(1)) : Clock::duration(kTurnMemory);
+  for (auto it = lastTurns.begin(); it != lastTurns.end();) it = now - it->second > memory ? lastTurns.erase(it) : std::next(it);
+  // New names and addresses past counting: all count as never.
+  if (lastTurns.size() > kMostTurnsKept) lastTurns.clear();
 }
 
 int MostJobsOf(const std::string& iTurn) {
@@ -189,7 +226,10 @@ int MostJobsOf(const std::string& iTurn) {
 // waits for, when one of them has its most requests with the workers already.
 bool PdmWorker::TakeTurns(const std::vector<std::string>& iTurns) {
   std::lock_guard<std::mutex> lock(impl->mutex);
+  // The turn the loop kept for the request when it let it go on is its own already.
+  std::string* kept = connection && !connection->keptTurn.empty() ? &connection->keptTurn : nullptr;
   for (const std::string& turn : iTurns) {
+    if (kept && turn == *kept) continue;
     auto jobs = impl->sessionJobs.find(turn);
     if (jobs != impl->sessionJobs.end() && jobs->second >= MostJobsOf(turn)) {
       parkOn = turn;
@@ -198,33 +238,80 @@ bool PdmWorker::TakeTurns(const std::vector<std::string>& iTurns) {
     }
   }
   for (const std::string& turn : iTurns) {
-    ++impl->sessionJobs[turn];
+    if (kept && turn == *kept) kept->clear();
+    else ++impl->sessionJobs[turn];
     turns.push_back(turn);
   }
+  if (!parkKey.empty()) impl->NoteTurnOf(parkKey);
   return true;
 }
 
 // Takes a turn with the workers for the user whose session the request's header names, all the
 // user's sessions together; in the scripted mode, whose sessions have no users, the session's.
-// A request of the stateful mode without an open session takes the turns of its address and of
-// all such requests together. False when one of them is used up.
+// A request of the stateful mode without an open session takes its turns once it is parsed
+// (TakeTurnsWithoutSession), when it is known whose login it is; one too large to be held in
+// memory (a session that ended while it arrived) takes those of its address and of all such
+// requests together at once. False when one of them is used up.
 bool PdmWorker::TakeSessionTurn() {
   const char* id = soap->header ? soap->header->ns4__sessionID : nullptr;
   ofSession = id && *id;
   if (!impl->stateful) return !ofSession || TakeTurns({std::string("session ") + id});
   const std::string user = ofSession ? impl->stateful->UserOf(id) : std::string();
   if (!user.empty()) return TakeTurns({"user " + user});
-  return TakeTurns({std::string("address ") + soap->host, kWithoutSessionTurn});
+  if (connection && connection->request.Size() <= kWithoutSessionBytes) {
+    turnsWhenParsed = true;
+    return true;
+  }
+  parkKey = std::string("address ") + soap->host;
+  return TakeTurns({parkKey, kWithoutSessionTurn});
 }
 
-// A login of a request without an open session takes the turn of its user name too, whatever
-// its address: false when the name has its most logins with the workers (the request waits for
-// it, read again from its beginning when its turn comes).
-bool PdmWorker::TakeLoginTurn(const std::string& iUser) {
-  // Only a request of no session, held in memory whole, is read again.
-  if (!connection || ofSession || connection->request.Size() > kWithoutSessionBytes) return true;
-  if (turns.empty() || turns.front().rfind("address ", 0) != 0) return true;
-  return TakeTurns({"login " + iUser});
+// The turns of a parsed request without an open session: a login takes the turn of its user
+// name first (all the names the users file does not hold are one name here, as they are to the
+// throttle), then those of its address and of all such requests together; another request
+// those two. False when one of them is used up: the request waits for it, read again from its
+// beginning when its turn comes, and among the requests that wait for a turn, those of the name
+// (or address) that had one least lately go first, so that one user's logins never queue
+// behind another's.
+bool PdmWorker::TakeTurnsWithoutSession(const std::string& iOperation, const std::string& iUser,
+                                        const std::string& iPassword) {
+  if (!turnsWhenParsed && !nameTurnWhenParsed) return true;
+  // A login with a password found wrong for the name lately is refused at once, unchecked: it
+  // costs no more than its parse and waits for no turn, and a flood of them from the user's own
+  // address leaves the user's own logins their turns.
+  if (iOperation == "login" && impl->stateful->LoginKnownWrong(iUser, iPassword)) {
+    turnsWhenParsed = nameTurnWhenParsed = false;
+    return true;
+  }
+  const std::string nameTurn = impl->stateful->KnowsUser(iUser) ? "login " + iUser : kUnknownNamesLoginTurn;
+  if (nameTurnWhenParsed) {
+    // A large login, which took the turns of its address before its parse.
+    nameTurnWhenParsed = false;
+    parkKey = nameTurn;
+    return iOperation != "login" || TakeTurns({nameTurn});
+  }
+  turnsWhenParsed = false;
+  std::vector<std::string> wanted;
+  const std::string address = std::string("address ") + soap->host;
+  if (iOperation == "login") wanted.push_back(nameTurn);
+  parkKey = wanted.empty() ? address : wanted.front();
+  wanted.push_back(address);
+  wanted.push_back(kWithoutSessionTurn);
+  return TakeTurns(wanted);
+}
+
+// A request without an open session whose turns wait for its parse: only a login as small as a
+// login is (its name read first) waits so. Another request takes the turns of its address now,
+// its operation told by the body's first element, before anything of its body is parsed: a
+// flood of large requests without a session costs the workers no parse beyond its turns.
+bool PdmWorker::TakeTurnsOfItsKind() {
+  if (!turnsWhenParsed) return true;
+  const bool login = soap_peek_element(soap) == SOAP_OK && !soap_match_tag(soap, soap->tag, "ns1:login");
+  if (login && connection && connection->request.Size() <= kLoginParsedBeforeTurnsBytes) return true;
+  turnsWhenParsed = false;
+  nameTurnWhenParsed = login;
+  parkKey = std::string("address ") + soap->host;
+  return TakeTurns({parkKey, kWithoutSessionTurn});
 }
 
 // Whether the envelope of the request that has arrived so far names an open session; what the
@@ -272,6 +359,10 @@ void PdmWorker::Run(PdmJob& ioJob, int iKind) {
       turns.clear();
       ioJob.parkOn = std::move(parkOn);
       parkOn.clear();
+      ioJob.parkKey = std::move(parkKey);
+      parkKey.clear();
+      turnsWhenParsed = false;
+      nameTurnWhenParsed = false;
       ioJob.ofSession = ofSession;
       ofSession = false;
       if (parked) {
@@ -296,6 +387,11 @@ void PdmWorker::Run(PdmJob& ioJob, int iKind) {
       Refuse(c.refusal, c.serverFault);
       ioJob.then = PdmJob::Then::Drain;
       break;
+  }
+  // A turn kept for it that it did not take is given back with its own.
+  if (!c.keptTurn.empty()) {
+    ioJob.turns.push_back(std::move(c.keptTurn));
+    c.keptTurn.clear();
   }
   if (ioJob.then != PdmJob::Then::ReadOn && ioJob.then != PdmJob::Then::Park) c.request.Clear();
   soap->socket = SOAP_INVALID_SOCKET;
@@ -347,6 +443,17 @@ bool PdmServer::Impl::AddWorker() {
 int PdmServer::Impl::Answer(PdmWorker& ioWorker, const char* iOperation, std::initializer_list<PartText> iParts,
                             const ns5__Data* iData, char** oReturn) {
   struct soap* soap = ioWorker.soap;
+  if (stateful) {
+    // A request without an open session takes its turns now, its user name known.
+    const char* user = nullptr;
+    const char* password = nullptr;
+    for (const PartText& part : iParts) {
+      if (std::string(part.name) == "user") user = part.value;
+      if (std::string(part.name) == "password") password = part.value;
+    }
+    if (!ioWorker.TakeTurnsWithoutSession(iOperation, user ? user : "", password ? password : ""))
+      return SOAP_STOP;  // it waits (Serve)
+  }
   PdmReceivedRequest request;
   request.operation = iOperation;
   request.connection = ioWorker.connection ? ioWorker.connection->number : 0;
@@ -388,8 +495,6 @@ int PdmServer::Impl::Answer(PdmWorker& ioWorker, const char* iOperation, std::in
   PdmRule rule;
   bool scripted = false;
   if (stateful) {
-    if (request.operation == "login" && !ioWorker.TakeLoginTurn(request.Part("user").value_or("")))
-      return SOAP_STOP;  // it waits for its turn (Serve)
     rule = stateful->Answer(request);
     scripted = true;
     // A login that opened no session was refused: its answer goes out late, from the loop.

@@ -25,24 +25,28 @@ bool PdmStatefulService::Impl::IsDrawing(const PdmItem& iItem) const {
 }
 
 void PdmStatefulService::Impl::OpenSession(const std::string& iId, Session iSession) {
-  ++sessionCount[iSession.user];
+  userSessions[iSession.user].emplace(iSession.last, iId);
   sessionsByUse.emplace(iSession.last, iId);
   sessions[iId] = std::move(iSession);
 }
 
 void PdmStatefulService::Impl::TouchSession(std::map<std::string, Session>::iterator iSession) {
+  SessionsByUse& own = userSessions[iSession->second.user];
   sessionsByUse.erase({iSession->second.last, iSession->first});
+  own.erase({iSession->second.last, iSession->first});
   iSession->second.last = Clock::now();
   sessionsByUse.emplace(iSession->second.last, iSession->first);
+  own.emplace(iSession->second.last, iSession->first);
 }
 
 void PdmStatefulService::Impl::EndSession(std::map<std::string, Session>::iterator iSession) {
   const std::string user = iSession->second.user;
   sessionsByUse.erase({iSession->second.last, iSession->first});
+  auto own = userSessions.find(user);
+  if (own != userSessions.end()) own->second.erase({iSession->second.last, iSession->first});
   sessions.erase(iSession);
-  auto count = sessionCount.find(user);
-  if (count != sessionCount.end() && --count->second > 0) return;
-  if (count != sessionCount.end()) sessionCount.erase(count);
+  if (own != userSessions.end() && !own->second.empty()) return;
+  if (own != userSessions.end()) userSessions.erase(own);
   // The user's last session: the transactions go with it; the locks stay.
   for (auto it = transactions.begin(); it != transactions.end();)
     it = it->first.user == user ? transactions.erase(it) : std::next(it);

@@ -71,6 +71,13 @@ std::string JoinList(const std::vector<std::string>& iParts);
 std::string NextVersionTime(long long& ioLast);
 // Writes a file through a temporary file and a rename; oWhy (when given) says why it failed.
 bool WriteSafely(const std::string& iPath, const std::string& iText, std::string* oWhy = nullptr);
+// Syncs a folder, so that the names a rename or a create put into it are on the disk.
+bool SyncFolder(const std::string& iFolder);
+// The files of the store (DIR/files) that the saved state (DIR/state.xml) does not name, moved
+// into the store's incoming folder, which a start empties: what a run killed between a file's
+// rename into the store and the state's save left there. Nothing moves when the state cannot be
+// read.
+void MoveOutUnnamed(const std::string& iStateFile, const std::string& iStore);
 
 }  // namespace stateful
 
@@ -87,10 +94,12 @@ struct PdmStatefulService::Impl {
   // kKnownAddressesPerUser; under their own lock, which a login takes without waiting for the
   // other requests. With a state folder they are kept there, which the next run over the folder
   // reads: a user's own workstation keeps its own checks of the throttle whatever others send.
-  // kLoginsFile holds the list as it was last written whole; each address noted since is a
-  // record appended to kLoginsAdded. Once those records are as many as the list holds (and at
-  // least kMinLoginsAdded), at the start and at the end of a run, the list is written whole
-  // again and the records go: a new address costs its record, however long the list.
+  // kLoginsFile holds the list as it was last written whole, in that order; each address noted
+  // since (a new one, or a known one used again that was not the user's last) is a record
+  // appended to kLoginsAdded, read after the list, so that the order survives any end of a run.
+  // Once those records are as many as the list holds (and at least kMinLoginsAdded), at the
+  // start and at the end of a run, the list is written whole again and the records go: an
+  // address costs its record, however long the list.
   // Both files are written under loginsFileMutex only, never with knownMutex held.
   static constexpr size_t kKnownAddressesPerUser = 16;
   static constexpr const char* kLoginsFile = "logins.xml";
@@ -111,10 +120,12 @@ struct PdmStatefulService::Impl {
     std::string language;  // the login's
   };
   std::map<std::string, Session> sessions;
-  // The sessions by their last use, the idlest first, and the count of each user's: a request
-  // ends those that expired and a login counts the user's without walking all of them.
-  std::set<std::pair<Clock::time_point, std::string>> sessionsByUse;
-  std::unordered_map<std::string, int> sessionCount;
+  // The sessions by their last use, the idlest first, all of them and each user's: a request
+  // ends those that expired, and a login counts the user's and finds the user's idlest, without
+  // walking all of them.
+  using SessionsByUse = std::set<std::pair<Clock::time_point, std::string>>;
+  SessionsByUse sessionsByUse;
+  std::unordered_map<std::string, SessionsByUse> userSessions;
   // The session settings each user set (setQktSessionConfig), by user: they outlast the user's
   // sessions.
   std::map<std::string, PdmPairs> settings;
@@ -282,6 +293,7 @@ struct PdmStatefulService::Impl {
   // ---- PdmStore.cpp
   std::string NewStorePath(const std::string& iKey, std::error_code& oError);
   bool PlaceInStore(const std::string& iTarget, const std::function<bool(const std::string&)>& iMake);
+  static bool RenameIntoStore(const std::string& iFrom, const std::string& iTarget);
   std::string CopyIntoStore(Call& c, const std::string& iPath, const std::string& iKey);
   std::set<std::string> PendingFiles() const;
   void RemoveUnnamedFiles(std::set<std::string> ioPaths);

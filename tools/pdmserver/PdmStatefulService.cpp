@@ -253,6 +253,9 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
     // starts from its dataset, and only the user knows whether the old state may go.
     const std::string state = iOptions.stateOut + "/state.xml";
     if (fs::symlink_status(state, ec).type() != fs::file_type::not_found) {
+      // A run killed between a file's rename into the store and the state's save left a file
+      // there that the state does not name: it goes where the next start removes it.
+      MoveOutUnnamed(state, iOptions.stateOut + "/files");
       oError = state + ": the state folder holds the state of an earlier run; remove it or name another folder";
       return nullptr;
     }
@@ -304,7 +307,7 @@ PdmRule PdmStatefulService::Answer(const PdmReceivedRequest& iRequest) { return 
 void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iReader) const {
   std::lock_guard<std::mutex> lock(m->mutex);
   PdmStateView view{m->data.state, {}, {}, m->settings, m->store, m->PendingFiles()};
-  for (const auto& [user, count] : m->sessionCount) view.sessionsPerUser[user] = count;
+  for (const auto& [user, own] : m->userSessions) view.sessionsPerUser[user] = static_cast<int>(own.size());
   for (const auto& [id, tx] : m->transactions) view.transactions.emplace(id.user, id.partNumber);
   iReader(view);
 }
@@ -326,6 +329,8 @@ std::string PdmStatefulService::UserOf(const std::string& iSessionId) const {
     return std::string();
   return session->second.user;
 }
+
+bool PdmStatefulService::KnowsUser(const std::string& iName) const { return m->userIndex.count(iName) > 0; }
 
 void PdmStatefulService::ServeAt(const std::string& iProtocol, const std::string& iHost, int iPort) {
   std::lock_guard<std::mutex> lock(m->mutex);

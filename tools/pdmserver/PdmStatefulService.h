@@ -59,6 +59,11 @@ class PdmStatefulService {
   // The user of an open session of that id; empty when none is open. The service shares its
   // workers and its room for requests per user, whatever the number of the user's sessions.
   std::string UserOf(const std::string& iSessionId) const;
+  // Whether the users file holds the name (the users never change while the service runs).
+  bool KnowsUser(const std::string& iName) const;
+  // Whether a login of the user with the password is answered "wrong" at once, unchecked (the
+  // password was found wrong for the name lately): it costs no hash.
+  bool LoginKnownWrong(const std::string& iUser, const std::string& iPassword);
   // The address the service listens on: where the session information names the file
   // service's target (protocol, host, port), it names this one in place of what the dataset
   // wrote, so that a client reaches the files of a service whose port was chosen at its start.
@@ -66,8 +71,8 @@ class PdmStatefulService {
 
   // The longest request text taken; a longer one is refused whole.
   static constexpr size_t kMaxRequestBytes = 32u << 20;
-  // The sessions one user holds open at once: a login past them is refused, saying so, and the
-  // sessions that are open stay (a client that logs out, or whose session expires, makes room).
+  // The sessions one user holds open at once: a login with the right password past them ends
+  // the user's idlest session (a client that logs out, or whose session expires, makes room too).
   static constexpr int kMaxSessionsPerUser = 64;
 
   struct Impl;

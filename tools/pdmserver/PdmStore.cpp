@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 namespace pdmserver {
 
@@ -61,6 +63,10 @@ bool WriteSafely(const std::string& iPath, const std::string& iText, std::string
     error = errno;
     where = iPath;
   }
+  if (written && !error && !SyncFolder(fs::path(iPath).parent_path().string())) {
+    error = errno;
+    where = fs::path(iPath).parent_path().string();
+  }
   if (!written || error) {
     ::unlink(temp.c_str());
     if (oWhy) *oWhy = where + ": " + std::strerror(error ? error : EIO);
@@ -69,14 +75,91 @@ bool WriteSafely(const std::string& iPath, const std::string& iText, std::string
   return true;
 }
 
+bool SyncFolder(const std::string& iFolder) {
+  const int fd = ::open(iFolder.empty() ? "." : iFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return synced;
+}
+
+void MoveOutUnnamed(const std::string& iStateFile, const std::string& iStore) {
+  std::ifstream in(iStateFile, std::ios::binary);
+  std::ostringstream read;
+  read << in.rdbuf();
+  if (!in || in.bad()) return;
+  std::string error;
+  PdmXmlDoc doc = PdmParseXml(read.str(), iStateFile, error);
+  if (!doc) return;
+  // The state names a stored file by its path, FOLDER/files/ITEM/N: the store's own files are
+  // told by their last two names, wherever the state folder was when it was saved.
+  std::set<std::string> named;
+  const std::function<void(const xmlNode*)> walk = [&](const xmlNode* iNode) {
+    for (xmlNode* child : PdmChildren(iNode)) {
+      if (PdmIs(child, "file")) {
+        const fs::path path = PdmAttr(child, "path");
+        if (path.parent_path().parent_path().filename() == "files")
+          named.insert((path.parent_path().filename() / path.filename()).string());
+      } else {
+        walk(child);
+      }
+    }
+  };
+  walk(xmlDocGetRootElement(doc.get()));
+  const fs::path incoming = fs::path(iStore) / "incoming";
+  std::error_code ec;
+  bool moved = false;
+  // The names are read first: the folders change while the files move.
+  std::vector<fs::path> items;
+  for (const fs::directory_entry& item : fs::directory_iterator(iStore, ec))
+    if (item.path().filename() != "incoming" && item.is_directory(ec)) items.push_back(item.path());
+  for (const fs::path& item : items) {
+    std::vector<fs::path> files;
+    bool left = false;
+    for (const fs::directory_entry& file : fs::directory_iterator(item, ec)) {
+      if (named.count((item.filename() / file.path().filename()).string())) left = true;
+      else files.push_back(file.path());
+    }
+    for (const fs::path& file : files) {
+      if (!moved) fs::create_directories(incoming, ec);
+      const fs::path to = incoming / ("unnamed-" + item.filename().string() + "-" + file.filename().string());
+      if (::rename(file.c_str(), to.c_str()) == 0) moved = true;
+      else left = true;
+    }
+    if (!left) {
+      // An item's folder that holds nothing the state names.
+      if (fs::remove(item, ec)) moved = true;
+    } else if (!files.empty()) {
+      (void)SyncFolder(item.string());
+    }
+  }
+  if (!moved) return;
+  // The moves reach the disk: the incoming folder that took them and the store that lost them.
+  (void)SyncFolder(incoming.string());
+  (void)SyncFolder(iStore);
+}
+
 }  // namespace stateful
 
 // The path of the next version of the item's files in the store, in the item's folder there,
 // which it creates; `oError` says when creating it failed.
 std::string PdmStatefulService::Impl::NewStorePath(const std::string& iKey, std::error_code& oError) {
   const fs::path folder = fs::path(store) / HexOf(iKey);
-  fs::create_directories(folder, oError);
+  // A folder made for the item is on the disk before a file is renamed into it.
+  if (fs::create_directories(folder, oError) && !SyncFolder(store)) oError = std::error_code(errno, std::generic_category());
   return (folder / std::to_string(++serial)).string();
+}
+
+// Renames a file to its place in the store and syncs the folder there, so that a power cut
+// after the answer keeps the file under its name; a file whose folder cannot be synced leaves
+// the store again.
+bool PdmStatefulService::Impl::RenameIntoStore(const std::string& iFrom, const std::string& iTarget) {
+  if (::rename(iFrom.c_str(), iTarget.c_str()) != 0) return false;
+  if (SyncFolder(fs::path(iTarget).parent_path().string())) return true;
+  ::unlink(iTarget.c_str());
+  return false;
 }
 
 // Puts a file into the store at iTarget: made in the incoming folder (iMake writes it there and
@@ -85,7 +168,7 @@ std::string PdmStatefulService::Impl::NewStorePath(const std::string& iKey, std:
 bool PdmStatefulService::Impl::PlaceInStore(const std::string& iTarget,
                                             const std::function<bool(const std::string&)>& iMake) {
   const std::string temp = incoming + "/store-" + fs::path(iTarget).filename().string();
-  bool placed = iMake(temp) && ::rename(temp.c_str(), iTarget.c_str()) == 0;
+  bool placed = iMake(temp) && RenameIntoStore(temp, iTarget);
   if (!placed) {
     std::error_code ignored;
     fs::remove(temp, ignored);  // a partial copy, on a disk that may be full
@@ -211,7 +294,7 @@ std::string PdmStatefulService::Impl::Keep(Call& c, const PdmReceivedRequest::Da
   bool kept = false;
   if (!iData.file.empty()) {
     const bool ours = fs::path(iData.file).parent_path() == fs::path(incoming);
-    if (ours) kept = ::rename(iData.file.c_str(), target.c_str()) == 0;  // synced as it was received
+    if (ours) kept = RenameIntoStore(iData.file, target);  // synced as it was received
     else kept = PlaceInStore(target, [&](const std::string& iTemp) { return CopySynced(iData.file, iTemp); });
   } else {
     kept = PlaceInStore(target, [&](const std::string& iTemp) { return WriteSafely(iTemp, iData.bytes); });

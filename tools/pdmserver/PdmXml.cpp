@@ -3,6 +3,7 @@
 #include <libxml/chvalid.h>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
+#include <libxml/xmlstring.h>
 
 #include <climits>
 #include <cstring>
@@ -117,12 +118,20 @@ void PdmEscape(std::string& oOut, const std::string& iText) {
 
 bool PdmXmlCanHold(const std::string& iText) {
   if (iText.size() > static_cast<size_t>(INT_MAX)) return false;
+  // libxml2's check of the sequences: each opens with a lead byte of its length and goes on with
+  // as many continuation bytes (0xB3 0xB3 opens with a continuation byte, 0xF8 is no lead byte).
+  // It stops at a NUL, which no XML text holds.
+  if (iText.find('\0') != std::string::npos || !xmlCheckUTF8(reinterpret_cast<const xmlChar*>(iText.c_str())))
+    return false;
   const unsigned char* at = reinterpret_cast<const unsigned char*>(iText.data());
   int left = static_cast<int>(iText.size());
   while (left > 0) {
     int length = left;
     const int c = xmlGetUTF8Char(at, &length);
     if (c < 0 || length <= 0 || !xmlIsCharQ(c)) return false;
+    // Each character in its shortest form, as libxml2's parser reads it back: an overlong one
+    // (0xC1 0xA1 for "a") is no UTF-8.
+    if (length != (c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4)) return false;
     at += length;
     left -= length;
   }

@@ -40,9 +40,9 @@ long PdmLine(const xmlNode* iNode);
 
 // Appends text escaped for XML content and attribute values.
 void PdmEscape(std::string& oOut, const std::string& iText);
-// Whether a text is UTF-8 whose every character an XML document can hold (no control character
-// but tab and line ends, no U+FFFE or U+FFFF, no surrogate): what the service writes of it, it
-// can read back.
+// Whether a text is UTF-8 (every character in its shortest form, no stray continuation byte)
+// whose every character an XML document can hold (no control character but tab and line ends,
+// no U+FFFE or U+FFFF, no surrogate): what the service writes of it, it can read back.
 bool PdmXmlCanHold(const std::string& iText);
 
 // Writes the elements of an answer into a text.

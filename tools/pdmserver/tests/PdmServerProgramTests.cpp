@@ -749,6 +749,14 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
   ASSERT_TRUE(WriteTextFile(folder.File("no-list/logins.xml"), "<logins><login user=\"anna\"/></logins>"));
   ASSERT_EQ(::mkdir(folder.File("no-xml").c_str(), 0700), 0);
   ASSERT_TRUE(WriteTextFile(folder.File("no-xml/logins.xml"), "<logins><login"));
+  // Records added to the list whose second line is broken (one without its address, one cut
+  // in the middle of a name), with good ones after it.
+  const std::string good = "<login user=\"anna\" address=\"127.0.0.5\"/>\n";
+  const std::string after = good + good + good + good;
+  ASSERT_EQ(::mkdir(folder.File("no-record").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("no-record/logins.added"), good + "<login user=\"anna\"/>\n" + after));
+  ASSERT_EQ(::mkdir(folder.File("broken-record").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("broken-record/logins.added"), good + "<login us\"anna\"/>\n" + after));
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -777,12 +785,17 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
        folder.File("no-list") + "/logins.xml:1: no <login> with a user and an address"},
       {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("no-xml")}, 1,
        folder.File("no-xml") + "/logins.xml"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("no-record")}, 1,
+       folder.File("no-record") + "/logins.added:2: no <login> with a user and an address"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("broken-record")},
+       1, folder.File("broken-record") + "/logins.added:2: "},
   };
   for (const Case& c : cases) {
     Program program(c.args);
     ASSERT_TRUE(program.Started());
     EXPECT_EQ(program.Wait(), c.exitCode) << c.message;
-    EXPECT_NE(program.ErrorText().find(c.message), std::string::npos) << c.message;
+    const std::string said = program.ErrorText();
+    EXPECT_NE(said.find(c.message), std::string::npos) << c.message << "\nsaid: " << said;
   }
 }
 
@@ -844,6 +857,52 @@ TEST(PdmServerProgram, GuessesFromEveryAddressShareAFewChecksAndAKnownWorkstatio
   EXPECT_EQ(checked + refused, kGuessers * kGuessesEach);
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);
+}
+
+// Anna logged in from 16 places, her workstation first. In a later run she logs in from her
+// workstation, and the run ends by SIGTERM or by SIGKILL; the run after that sees her log in
+// from a new place: the place dropped for it is the one she used least lately, never the
+// workstation she used last, and the next start knows it still.
+TEST(PdmServerProgram, ARestartKeepsWhichKnownAddressAUserUsedLast) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnna(folder.File("users")));
+  const std::string state = folder.File("state");
+  int runs = 0;
+  // One run over the state folder (the state of the one before put aside): anna logs in from
+  // each address, then the run ends by the signal.
+  auto run = [&](const std::vector<std::string>& iAddresses, int iSignal) {
+    if (::access((state + "/state.xml").c_str(), F_OK) == 0)
+      ASSERT_EQ(std::rename((state + "/state.xml").c_str(), folder.File("state-of-run-" + std::to_string(runs) + ".xml").c_str()), 0);
+    ++runs;
+    Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+    ASSERT_TRUE(program.Started());
+    const int port = std::atoi(program.OutputLine().c_str());
+    ASSERT_GT(port, 0) << program.ErrorText();
+    for (const std::string& address : iAddresses)
+      ASSERT_NE(LoginFrom(port, address, "").find("success=\"true\""), std::string::npos) << address;
+    program.Signal(iSignal);
+    EXPECT_EQ(program.Wait(), iSignal == SIGTERM ? 0 : -1);
+  };
+  auto known = [&](const std::string& iAddress) {
+    return ReadTextFile(state + "/logins.xml").find("<login user=\"anna\" address=\"" + iAddress + "\"/>") !=
+           std::string::npos;
+  };
+  std::vector<std::string> places = {"127.0.0.5"};
+  for (int i = 1; i < 16; ++i) places.push_back("127.0.1." + std::to_string(i));
+  ASSERT_NO_FATAL_FAILURE(run(places, SIGTERM));
+  // The workstation each round: the place used least lately at its start.
+  const struct {
+    int signal;
+    std::string workstation, leastLately, newPlace;
+  } rounds[] = {{SIGTERM, "127.0.0.5", "127.0.1.1", "127.0.2.1"}, {SIGKILL, "127.0.1.2", "127.0.1.3", "127.0.2.2"}};
+  for (const auto& r : rounds) {
+    SCOPED_TRACE(r.signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+    ASSERT_NO_FATAL_FAILURE(run({r.workstation}, r.signal));
+    ASSERT_NO_FATAL_FAILURE(run({r.newPlace}, SIGTERM));
+    EXPECT_TRUE(known(r.workstation));
+    EXPECT_TRUE(known(r.newPlace));
+    EXPECT_FALSE(known(r.leastLately));
+  }
 }
 
 // A raw login of anna with the password given, as a flood sends it.
@@ -962,58 +1021,103 @@ void StartWithFaults(ServiceWithFaults& ioService, std::vector<std::string> iFau
             std::string::npos);
 }
 
-// The disk refuses to sync what arrives in the incoming folder: an upload of 2 MiB (written as it
-// arrives) and one of 30,000 bytes are refused with the reason, nothing names them, and the store
-// holds neither; the state (synced elsewhere) is saved all the while.
+// The disk refuses to sync what arrives in the incoming folder, or the item's folder in the store
+// once a file was renamed into it (a power cut would lose the file's name): an upload of 2 MiB
+// (written as it arrives) and one of 30,000 bytes, as a DIME attachment and in the request's text,
+// are refused with the reason, nothing names them, and the store holds neither; the state (synced
+// elsewhere) is saved all the while.
 TEST(PdmServerProgram, AnUploadThatCannotBeSyncedIsRefusedAndNothingNamesIt) {
-  ServiceWithFaults service;
-  ASSERT_NO_FATAL_FAILURE(StartWithFaults(service, {"PDMFAULT_FSYNC_FAILS=/files/incoming/"}));
-  StatefulSession& anna = *service.anna;
-  Program& program = *service.program;
-  const std::string& state = service.state;
-  for (size_t size : {size_t{2} << 20, size_t{30000}}) {
-    const std::string answer = anna.Upload("D-200", std::string(size, 's'));
-    EXPECT_NE(answer.find("The uploaded file of &quot;D-200&quot; could not be stored: the file could not be written to the disk"),
-              std::string::npos)
-        << size << " bytes: " << answer.substr(0, 400);
-    EXPECT_EQ(answer.find("<function name=\"upload\"><o>"), std::string::npos) << size << " bytes: " << answer.substr(0, 400);
+  // The reason an attachment's refusal names (the file was written as it arrived).
+  const struct {
+    const char* fault;
+    const char* attachmentWhy;
+  } cases[] = {{"PDMFAULT_FSYNC_FAILS=/files/incoming/", ": the file could not be written to the disk"},
+               {"PDMFAULT_FSYNC_FAILS=/files/442d323030", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ServiceWithFaults service;
+    ASSERT_NO_FATAL_FAILURE(StartWithFaults(service, {c.fault}));
+    StatefulSession& anna = *service.anna;
+    Program& program = *service.program;
+    const std::string& state = service.state;
+    for (size_t size : {size_t{2} << 20, size_t{30000}})
+      for (const bool inRequest : {false, true}) {
+        const std::string answer = anna.Upload("D-200", std::string(size, 's'), inRequest);
+        EXPECT_NE(answer.find(std::string("The uploaded file of &quot;D-200&quot; could not be stored") +
+                              (inRequest ? "" : c.attachmentWhy)),
+                  std::string::npos)
+            << size << " bytes: " << answer.substr(0, 400);
+        EXPECT_EQ(answer.find("<function name=\"upload\"><o>"), std::string::npos) << size << " bytes: " << answer.substr(0, 400);
+      }
+    const std::string saved = ReadTextFile(state + "/state.xml");
+    EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+    EXPECT_EQ(saved.find(state + "/files/"), std::string::npos);
+    EXPECT_EQ(StoredFiles(state), std::vector<std::string>());
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0);
   }
-  const std::string saved = ReadTextFile(state + "/state.xml");
-  EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
-  EXPECT_EQ(saved.find(state + "/files/"), std::string::npos);
-  EXPECT_EQ(StoredFiles(state), std::vector<std::string>());
-  program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(), 0);
 }
 
-// The service is killed as a file of an upload sent in the request's text is about to take its
-// place in the store: the store holds no file that the state does not name (what the killed run
-// was writing lies in the incoming folder, which the next start empties).
+// After a first version of D-200 is stored, the service is killed as the file of the next
+// upload (sent in the request's text, or as a DIME attachment written to the disk as it arrives)
+// is about to take its place in the store, or once it has taken it but before the state that
+// names it is saved. The store then holds no file that the state does not name, at the latest
+// once a start has been tried over the folder (refused, as the folder holds a state): what the
+// killed run was storing lies in the incoming folder, which the next start empties, and the
+// version the state names stays.
 TEST(PdmServerProgram, AServiceKilledWhileItStoresAFileLeavesNothingInTheStoreUnnamed) {
-  ServiceWithFaults service;
-  ASSERT_NO_FATAL_FAILURE(StartWithFaults(service, {"PDMFAULT_KILL_ON_RENAME_TO=/files/442d323030/"}));
-  StatefulSession& anna = *service.anna;
-  Program& program = *service.program;
-  const std::string& state = service.state;
-  EXPECT_EQ(anna.Upload("D-200", "sent in the request's text", true).rfind("fault: ", 0), 0u);
-  EXPECT_EQ(program.Wait(), -1);
-  const std::string saved = ReadTextFile(state + "/state.xml");
-  EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
-  for (const std::string& file : StoredFiles(state)) EXPECT_NE(saved.find(file), std::string::npos) << file;
+  for (const char* fault : {"PDMFAULT_KILL_ON_RENAME_TO=/files/442d323030/2", "PDMFAULT_KILL_AFTER_RENAME_TO=/files/442d323030/2"})
+    for (const bool inRequest : {true, false}) {
+      SCOPED_TRACE(std::string(fault) + (inRequest ? ", in the request's text" : ", as an attachment"));
+      ServiceWithFaults service;
+      ASSERT_NO_FATAL_FAILURE(StartWithFaults(service, {fault}));
+      const std::string& state = service.state;
+      const std::string first = state + "/files/442d323030/1";
+      EXPECT_NE(service.anna->Upload("D-200", "the stored version", inRequest).find("<function name=\"upload\"><o>"),
+                std::string::npos);
+      EXPECT_EQ(ReadTextFile(first), "the stored version");
+      EXPECT_EQ(service.anna->Upload("D-200", "the version being stored", inRequest).rfind("fault: ", 0), 0u);
+      EXPECT_EQ(service.program->Wait(), -1);
+      const std::string saved = ReadTextFile(state + "/state.xml");
+      EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+      Program again({"--dataset", PDMSERVER_DEMO_DATASET, "--users", service.folder.File("users"), "--state-out", state});
+      ASSERT_TRUE(again.Started());
+      EXPECT_EQ(again.Wait(), 1);
+      EXPECT_NE(again.ErrorText().find("the state folder holds the state of an earlier run"), std::string::npos);
+      EXPECT_EQ(ReadTextFile(state + "/state.xml"), saved);
+      EXPECT_EQ(StoredFiles(state), std::vector<std::string>{first});
+      EXPECT_NE(saved.find(first), std::string::npos);
+      EXPECT_EQ(ReadTextFile(first), "the stored version");
+      // The file the killed run was storing is kept nowhere but in the incoming folder.
+      int found = 0;
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(state + "/files", ec))
+        if (entry.is_regular_file() && ReadTextFile(entry.path().string()) == "the version being stored") {
+          EXPECT_EQ(entry.path().parent_path().string(), state + "/files/incoming") << entry.path();
+          ++found;
+        }
+      EXPECT_LE(found, 1);
+    }
 }
 
-// A name XML cannot hold (U+FFFE, an escape byte) is refused where users are made and where the
-// users file is read, naming the line; a name beyond ASCII that XML holds logs in, and the next
-// start reads back what the service wrote of it.
+// A name XML cannot hold (U+FFFE, an escape byte) or that is no UTF-8 (a sequence cut short, one
+// that opens with a continuation byte, a byte that opens none, overlong forms of "a" and of
+// U+0000) is refused where users are made and where the users file is read, naming the line; a
+// name beyond ASCII that XML holds logs in, and the next start reads back what the service
+// wrote of it.
 TEST(PdmServerProgram, UserNamesThatXmlCannotHoldAreRefusedAndWhatIsWrittenReadsBack) {
   TempFolder folder;
-  for (const char* name : {"anna\xEF\xBF\xBE", "ann\x1b", "anna\xC3"}) {
+  const std::vector<std::string> notUtf8 = {"anna\xC3", "\xB3\xB3", "ann\xB3\xB3", "ann\xF8\x88\x80\x80\x80",
+                                            "ann\xC1\xA1", "ann\xE0\x81\xA1", "ann\xF0\x80\x81\xA1", "ann\xC0\x80"};
+  std::vector<std::string> refused = {"anna\xEF\xBF\xBE", "ann\x1b"};
+  refused.insert(refused.end(), notUtf8.begin(), notUtf8.end());
+  for (const std::string& name : refused) {
     Program maker({"--make-user", name});
     ASSERT_TRUE(maker.Started());
     EXPECT_EQ(maker.Wait(), 1) << name;
     EXPECT_NE(maker.ErrorText().find("no users-file line can be made"), std::string::npos) << name;
   }
-  for (const char* name : {"ann\x1b", "anna\xEF\xBF\xBE"}) {
+  for (const std::string& name : refused) {
     ASSERT_TRUE(WriteUsers(folder.File("bad-users"), {"bob", name}));
     Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("bad-users"), "--state-out",
                      folder.File("bad-state")});
@@ -1045,35 +1149,48 @@ TEST(PdmServerProgram, UserNamesThatXmlCannotHoldAreRefusedAndWhatIsWrittenReads
   EXPECT_EQ(second.Wait(), 0);
 }
 
-// One user's sessions are bounded: bob holds as many as one user may, his next login is refused
-// saying so while his sessions go on and anna logs in; once he logs out of one, he gets in again.
-TEST(PdmServerProgram, OneUsersSessionsAreBoundedAndTheLoginPastThemIsToldWhy) {
+// One user's sessions are bounded, and the bound never locks the user out: bob holds as many
+// sessions as one user may (as a host's lost login answers leave them: nobody can log out of
+// those), and one of them, not the first he opened, is the idlest. His next login gets in and
+// ends that one; the next ends the next idlest; his other sessions go on, as do anna's, and he
+// never holds more than the bound.
+TEST(PdmServerProgram, OneUsersSessionsAreBoundedAndALoginPastThemEndsTheIdlest) {
   TempFolder folder;
   ASSERT_TRUE(WriteUsers(folder.File("users"), {"anna", "bob"}));
   Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users")});
   ASSERT_TRUE(program.Started());
   const int port = std::atoi(program.OutputLine().c_str());
   ASSERT_GT(port, 0) << program.ErrorText();
+  const std::string in = "success=\"true\"";
+  const std::string answered = "<a name=\"id\">A-100</a>";
+  StatefulSession anna(port);
+  ASSERT_NE(anna.Login("anna").find(in), std::string::npos);
   constexpr int kMost = pdmserver::PdmStatefulService::kMaxSessionsPerUser;
   std::vector<std::unique_ptr<StatefulSession>> bob;
   for (int i = 0; i < kMost; ++i) {
     bob.push_back(std::make_unique<StatefulSession>(port));
-    ASSERT_NE(bob.back()->Login("bob").find("success=\"true\""), std::string::npos) << "session " << i;
+    ASSERT_NE(bob.back()->Login("bob").find(in), std::string::npos) << "session " << i;
   }
-  StatefulSession past(port);
-  const std::string refused = past.Login("bob");
-  EXPECT_NE(refused.find("The login was refused: the user has " + std::to_string(kMost) +
-                         " sessions open, the most one user may hold; log out of one, or wait until one has been idle for "
-                         "1800 s and ends."),
-            std::string::npos)
-      << refused;
-  EXPECT_TRUE(past.Id().empty());
-  EXPECT_NE(bob.front()->Invoke("query", "A-100").find("<a name=\"id\">A-100</a>"), std::string::npos);
-  StatefulSession anna(port);
-  EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
-  EXPECT_NE(bob.back()->Logout().find("success=\"true\""), std::string::npos);
-  EXPECT_NE(past.Login("bob").find("success=\"true\""), std::string::npos);
-  EXPECT_NE(past.Invoke("query", "A-100").find("<a name=\"id\">A-100</a>"), std::string::npos);
+  // Each one used after the one before it, but 5 and 6, which stay idle: 5 is the idlest, 6 next.
+  for (int i = 0; i < kMost; ++i)
+    if (i != 5 && i != 6) ASSERT_NE(bob[i]->Invoke("query", "A-100").find(answered), std::string::npos) << i;
+  for (const int ended : {5, 6}) {
+    SCOPED_TRACE("the login that ends session " + std::to_string(ended));
+    bob.push_back(std::make_unique<StatefulSession>(port));
+    const std::string past = bob.back()->Login("bob");
+    EXPECT_NE(past.find(in), std::string::npos) << past;
+    EXPECT_NE(bob.back()->Invoke("query", "A-100").find(answered), std::string::npos);
+    EXPECT_EQ(bob[ended]->Invoke("query", "A-100"), "fault: SESSION_TIMEOUT");
+  }
+  for (const int i : {0, 4, 7, kMost - 1})
+    EXPECT_NE(bob[i]->Invoke("query", "A-100").find(answered), std::string::npos) << "session " << i;
+  EXPECT_NE(anna.Invoke("query", "A-100").find(answered), std::string::npos);
+  // Still no more than the bound: one more login ends one more of his sessions, the idlest now
+  // (1, as 0 was used just now).
+  bob.push_back(std::make_unique<StatefulSession>(port));
+  EXPECT_NE(bob.back()->Login("bob").find(in), std::string::npos);
+  EXPECT_EQ(bob[1]->Invoke("query", "A-100"), "fault: SESSION_TIMEOUT");
+  EXPECT_NE(bob[2]->Invoke("query", "A-100").find(answered), std::string::npos);
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);
 }
@@ -1165,6 +1282,71 @@ TEST(PdmServerProgram, RequestsWithoutASessionAndLoginsTakeTheirTurnsBesideAUser
     EXPECT_LE(busy.Median(), most) << "beside " << f.clients << " clients sending " << f.what << ": " << busy.Figures()
                                    << "; quiet: " << quiet.Figures() << "; " << answered << " flood answers";
     EXPECT_TRUE(busy.failed.empty()) << busy.failed;
+  }
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// Other users log in with their right passwords, each login as costly as the program makes a
+// user's: bob over 64 connections from anna's own address, or bob, carl and dave from 96 other
+// addresses, each again as soon as it is answered. Anna's logins take their turns by her name:
+// while each of hers is on its way, the others' logins answered meanwhile are a few (those in
+// hand and one more each), never the dozens queued before hers. (Counted, not timed: how long it
+// takes is bench/pdmservice_bench's.)
+TEST(PdmServerProgram, OneUsersLoginsNeverQueueBehindAnothersLogins) {
+  TempFolder folder;
+  std::string users = pdmserver::PdmUserLine("anna", "", 1000) + "\n";
+  for (const char* name : {"bob", "carl", "dave"}) users += pdmserver::PdmUserLine(name, "") + "\n";
+  ASSERT_TRUE(WriteTextFile(folder.File("users"), users) && ::chmod(folder.File("users").c_str(), 0600) == 0);
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users")});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  const std::string in = "success=\"true\"";
+  auto loginOf = [](const char* iUser) {
+    std::string request = Closing(RawLogin(""));
+    const size_t at = request.find("<user>anna</user>");
+    request.replace(at, 17, std::string("<user>") + iUser + "</user>");
+    // The length in the head follows the body.
+    const size_t length = request.find("Content-Length: ") + 16;
+    const size_t body = request.find("\r\n\r\n") + 4;
+    request.replace(length, request.find("\r\n", length) - length, std::to_string(request.size() - body));
+    return request;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> floods;  // user, address
+    int clientsEach;
+  } cases[] = {
+      {"bob from anna's address", {{"bob", "127.0.0.1"}}, 64},
+      {"bob, carl and dave from 96 other addresses", {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<const char*, std::string>> floods = c.floods;
+    if (floods.empty())
+      for (int a = 0; a < 96; ++a) floods.emplace_back(a % 3 == 0 ? "bob" : a % 3 == 1 ? "carl" : "dave", "127.0.4." + std::to_string(a + 1));
+    std::vector<std::unique_ptr<TSTRequestFlood>> flood;
+    for (const auto& [user, address] : floods)
+      flood.push_back(std::make_unique<TSTRequestFlood>(port, loginOf(user), c.clientsEach, address));
+    auto answered = [&] {
+      long count = 0;
+      for (const auto& f : flood) count += f->Answers();
+      return count;
+    };
+    // Once the others' logins are answered one after another, and as many wait as there are clients.
+    for (int i = 0; i < 600 && answered() < 40; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(answered(), 40);
+    long most = 0;
+    for (int i = 0; i < 5; ++i) {
+      const long before = answered();
+      EXPECT_NE(LoginFrom(port, "127.0.0.1", "").find(in), std::string::npos) << i;
+      most = std::max(most, answered() - before);
+    }
+    for (auto& f : flood) f->Stop();
+    std::printf("beside %s: at most %ld of their logins answered while one of anna's was on its way\n", c.what, most);
+    // Before her turn: those with the workers (2 of a name, 4 of all) and one more of each name.
+    EXPECT_LE(most, 12) << "the others' logins answered while one of anna's was on its way";
   }
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);

@@ -1,6 +1,7 @@
 // Faults of the system for the tests of the pdmserver program, loaded into it with LD_PRELOAD:
 //   PDMFAULT_FSYNC_FAILS=TEXT        fsync and fdatasync of a file whose path holds TEXT fail with EIO
 //   PDMFAULT_KILL_ON_RENAME_TO=TEXT  a rename to a path that holds TEXT kills the process first
+//   PDMFAULT_KILL_AFTER_RENAME_TO=TEXT  a rename to a path that holds TEXT is done, then kills the process
 // Every other call goes to the C library as it is.
 #include <dlfcn.h>
 #include <signal.h>
@@ -58,7 +59,10 @@ int rename(const char* iFrom, const char* iTo) {
   const char* text = std::getenv("PDMFAULT_KILL_ON_RENAME_TO");
   if (text && *text && iTo && std::strstr(iTo, text)) ::kill(::getpid(), SIGKILL);
   static auto real = Next<int (*)(const char*, const char*)>("rename");
-  return real ? real(iFrom, iTo) : (errno = ENOSYS, -1);
+  const int renamed = real ? real(iFrom, iTo) : (errno = ENOSYS, -1);
+  const char* after = std::getenv("PDMFAULT_KILL_AFTER_RENAME_TO");
+  if (renamed == 0 && after && *after && iTo && std::strstr(iTo, after)) ::kill(::getpid(), SIGKILL);
+  return renamed;
 }
 
 }  // extern "C"
