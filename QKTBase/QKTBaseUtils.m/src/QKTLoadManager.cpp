@@ -1224,9 +1224,9 @@ HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& ius
   for (size_t i = 0; i < keys.size(); ++i) {
     m_pIndex->PrefetchKeysAhead(keys, i);
     const CATUnicodeString& usKey = keys[i]->Key();
-    if (IsDrawingListedElsewhere(*keys[i], list)) {
+    if (IsDrawingKeptOnReload(*keys[i], list)) {
       QKT_TRACE("QKTLoadManager::RemoveLinksForRootPartNumber -> i:" + position(i) + ", [" + usKey +
-                "] a drawing another loaded root brought as well: its links stay");
+                "] a drawing another loaded root brought as well, or open: its links stay");
       continue;
     }
     if (FAILED(RemoveAllLinksToPdmKey(usKey, CATUnicodeString()))) {
@@ -1246,13 +1246,11 @@ HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& ius
   QKT_RETURN_OK;
 }
 
-bool QKTLoadManager::IsDrawingListedElsewhere(const QKTLoadManagerKeyRefs& iRefs, uint32_t iList) const {
-  // A drawing of several models comes with the load of each of them: while the load of another
-  // root still lists it, the session's links to it are that load's as much as this one's, and a
-  // load of this root again (another revision of one of its models, which the drawing may not
-  // show) must not make the session forget the drawing the user has open.
-  const bool bElsewhere = iRefs.m_RootList != iList || !iRefs.m_MoreRootLists.empty();
-  if (!bElsewhere) return false;
+bool QKTLoadManager::IsDrawingKeptOnReload(const QKTLoadManagerKeyRefs& iRefs, uint32_t iList) const {
+  // A drawing of several models comes with the load of each of them, and its identity is none of
+  // theirs: a load of this root again (another revision of one of its models, which the drawing
+  // may not show) must not make the session forget the PDM's drawing while the load of another
+  // root still lists it, or while its document is still in the session (the user's, to update).
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKTIPdmNode_var spIPdmNode;
   unsigned char bFound = 0, bIsCatiaFile = 0;
@@ -1264,7 +1262,13 @@ bool QKTLoadManager::IsDrawingListedElsewhere(const QKTLoadManagerKeyRefs& iRefs
                                                                    &FileClass)) &&
                         bIsCatiaFile && FileClass == QKT_CATIAFILECLASS_CATDRAWING;
   CATError::CATCleanLastError();  // a key that cannot be told a drawing's is removed as every other
-  return bDrawing;
+  if (!bDrawing) return false;
+  if (iRefs.m_RootList != iList || !iRefs.m_MoreRootLists.empty()) return true;
+  CATDocument* pDocument = NULL;
+  const bool bOpen = SUCCEEDED(QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(QKTIPdmObjNode_var(spIPdmNode), &pDocument)) &&
+                     pDocument != NULL;
+  CATError::CATCleanLastError();  // not found: not in the session
+  return bOpen;
 }
 
 void QKTLoadManager::KeepWhatIsRemoved(const std::vector<QKTLoadManagerKeyRefs*>& iKeys, RemovedLinks* opRemoved) {

@@ -317,7 +317,7 @@ TEST_F(CadhostDemoDrawingTest, ADrawingShowingAnOlderRevisionOfItsModelIsSentWit
 
 // The demo dataset with a drawing of two models: W-300 carries the housing's number and shows the
 // housing's model D-300 and the bolt's D-301, to which the PDM relates it.
-class CadhostDemoDrawingTwoModelsTest : public CadhostDemoDrawingTest {
+class CadhostDemoDrawingTwoModelsTest : public CadhostDemoDrawingTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     m_users = {"demo", "other"};
@@ -360,14 +360,15 @@ class CadhostDemoDrawingTwoModelsTest : public CadhostDemoDrawingTest {
   }
 };
 
-// The user loads the housing and the bolt, each of which brings the drawing, and updates the
-// changed drawing: the update tells that the bolt has revision B. The user loads revision B in
-// place of A and updates the drawing again: an update of the PDM's drawing (no new part, no
-// form), whose relations now name the housing's model and revision B's, not revision A's.
-TEST_F(CadhostDemoDrawingTwoModelsTest, ADrawingOfTwoModelsStaysThePdmsDrawingAfterANewerRevisionOfOneIsLoaded) {
+// The user loads the housing and the bolt, each of which brings the drawing (or the bolt only),
+// and updates the changed drawing: the update tells that the bolt has revision B. The user loads
+// revision B in place of A and updates the drawing again: an update of the PDM's drawing (no new
+// part, no form), whose relations now name the housing's model and revision B's, not revision
+// A's.
+TEST_P(CadhostDemoDrawingTwoModelsTest, ADrawingOfTwoModelsStaysThePdmsDrawingAfterANewerRevisionOfOneIsLoaded) {
   DemoShell shell({"--strict"}, WatchedEnvironment(), m_folder.Path());
   ASSERT_TRUE(shell.Started());
-  shell.Type(Statements("two-models-load.qkts") + "# loaded\n");
+  shell.Type(Statements(GetParam()) + "# loaded\n");
   ASSERT_TRUE(shell.ReadUntil("# loaded\n")) << shell.Output();
   std::filesystem::create_directories(m_folder.File("xmap-other"));
   const TSTProgramRun revise = RunScript("bolt-revise.qkts", m_folder.File("xmap-other"));
@@ -411,6 +412,9 @@ TEST_F(CadhostDemoDrawingTwoModelsTest, ADrawingOfTwoModelsStaysThePdmsDrawingAf
   EXPECT_TRUE(relatedIn("D-301-B"));
   EXPECT_FALSE(relatedIn("D-301"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Loads, CadhostDemoDrawingTwoModelsTest,
+                         ::testing::Values("two-models-load.qkts", "two-models-load-bolt.qkts"));
 
 // In BOM mode, with the housing's model D-300 held by the user "other".
 class CadhostDemoDrawingHeldModelTest : public CadhostDemoDrawingTest {
