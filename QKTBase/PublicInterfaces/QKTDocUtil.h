@@ -65,10 +65,10 @@ class QKTDocUtil {
   static HRESULT GetDocumentPtrInSession(const CATUnicodeString& usFilePathOrName, CATDocument** ppDoc);
   // Unlocks and removes the document; when the host refuses, it is locked again (plain E_FAIL).
   static HRESULT RemoveDocumentFromSession(CATDocument* pDocument);
-  // The file names of the documents shown in windows that use the document (it is among the
-  // files they point to, directly or through the documents they point to), in window order, each
-  // once: while one is open, the document cannot leave the session.
-  static void GetOpenDocumentsUsing(CATDocument* pDocument, CATListValCATUnicodeString* pFileNames);
+  // The titles of the windows that show documents using the document (it is among the files
+  // they point to, directly or through the documents they point to), in window order: while one
+  // is open, the document cannot leave the session, and closing them lets it go.
+  static void GetWindowsUsing(CATDocument* pDocument, CATListValCATUnicodeString* pTitles);
   // Takes a document of the session out of it to make room for the file at the path: a document
   // that is changed or lives in another folder only on the user's yes ("ReplaceDocumentInSession"
   // of "QKTUserPrompts"). *pbRemoved is 0 when the document stays (the user's no, or a host that

@@ -26,6 +26,7 @@
 #ifndef QKTLoadManager_h
 #define QKTLoadManager_h
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -277,6 +278,10 @@ class QKTLoadManager {
   int LinkCount(int iTable);
   // Moves (superseding key not empty) or removes every link to the key.
   HRESULT RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNodeKey, const CATUnicodeString& iusSupersedingPdmNodeKey);
+  // Whether the key, listed under the root list iList, is a drawing's CATIA file that the list of
+  // another root lists too or whose document is in the session (RemoveLinksForRootPartNumber
+  // leaves its links).
+  bool IsDrawingKeptOnReload(const QKTLoadManagerKeyRefs& iRefs, uint32_t iList) const;
   // Keeps what removing every link to the keys takes down (RemoveLinksForRootPartNumber).
   void KeepWhatIsRemoved(const std::vector<QKTLoadManagerKeyRefs*>& iKeys, RemovedLinks* opRemoved);
   // Takes the instance info out of the "ChildInstanceInfos" record of its parent.

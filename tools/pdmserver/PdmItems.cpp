@@ -213,6 +213,7 @@ bool PdmStatefulService::Impl::Delete(Call& c) {
 bool PdmStatefulService::Impl::UpdateFileData(Call& c) {
   std::vector<std::pair<std::string, PdmPairs>> updates, placements;
   std::vector<std::pair<std::string, std::string>> drawn;  // new document-to-drawing relations
+  std::set<std::string> undrawn;  // relations of a drawing to another revision of a document it shows
   std::set<std::string> changed;                            // the items whose values change
   const std::string drawingClass = DrawingClass(), relation = DrawingRelation();
   for (xmlNode* o : PdmChildren(c.fn, "o")) {
@@ -235,7 +236,25 @@ bool PdmStatefulService::Impl::UpdateFileData(Call& c) {
     // A drawing is related to the documents it shows, which the client names by their keys.
     const std::optional<std::string> targets = AttributeOf(PdmChild(o, "d"), "QktLinkTargetKeys");
     if (drawingClass.empty() || item->cls != drawingClass || relation.empty() || !targets) continue;
-    for (const std::string& target : SplitBar(*targets)) {
+    const std::vector<std::string> shown = SplitBar(*targets);
+    // The drawing shows one revision of each document it names: its relations to the other
+    // revisions of those documents (the revision it showed before) go.
+    for (const std::string& target : shown) {
+      const PdmItem* document = target.empty() ? nullptr : S().Item(target);
+      if (!document) continue;
+      std::set<std::string> revisions;
+      for (const PdmItem* r = S().Item(document->supersedes); r && revisions.insert(r->key).second; r = S().Item(r->supersedes)) {}
+      for (const PdmItem* r = S().Item(document->supersededBy); r && revisions.insert(r->key).second; r = S().Item(r->supersededBy)) {}
+      for (const std::string& rk : S().RelationsTo(key)) {
+        const PdmRelation* r = S().Relation(rk);
+        if (r->cls != relation || !revisions.count(r->left) ||
+            std::find(shown.begin(), shown.end(), r->left) != shown.end() || undrawn.count(rk))
+          continue;
+        if (!NotLockedByOther(c, *item)) return false;
+        undrawn.insert(rk);
+      }
+    }
+    for (const std::string& target : shown) {
       const std::pair<std::string, std::string> pair(target, key);
       if (target.empty() || Related(relation, target, key) ||
           std::find(drawn.begin(), drawn.end(), pair) != drawn.end())
@@ -268,13 +287,14 @@ bool PdmStatefulService::Impl::UpdateFileData(Call& c) {
     S().SetRelationInfos(key, info);
     WriteRelation(rout, *S().Relation(key), c.dateForm);
   }
+  for (const std::string& rk : undrawn) S().RemoveRelation(rk);
   for (const auto& [document, drawing] : drawn) {
     PdmRelation r{NewRelationKey(), relation, document, drawing, {}, {}};
     S().AddRelation(r);
     WriteRelation(rout, r, c.dateForm);
   }
   c.body += relations;
-  c.changed = !changed.empty() || !placements.empty() || !drawn.empty();
+  c.changed = !changed.empty() || !placements.empty() || !drawn.empty() || !undrawn.empty();
   return true;
 }
 

@@ -413,18 +413,24 @@ HRESULT QKTDocUtil::RemoveDocumentFromSession(CATDocument* pDocument) {
   QKT_RETURN_ERROR(QKTMessageUtil::DocumentNotRemovedFromSessionError(pDocument->DisplayName()));
 }
 
-void QKTDocUtil::GetOpenDocumentsUsing(CATDocument* pDocument, CATListValCATUnicodeString* pFileNames) {
-  QKTDebugUtil debug("QKTDocUtil::GetOpenDocumentsUsing", 0);
-  if (pFileNames == NULL) return;
-  pFileNames->RemoveAll();
+void QKTDocUtil::GetWindowsUsing(CATDocument* pDocument, CATListValCATUnicodeString* pTitles) {
+  QKTDebugUtil debug("QKTDocUtil::GetWindowsUsing", 0);
+  if (pTitles == NULL) return;
+  pTitles->RemoveAll();
   if (pDocument == NULL) return;
-  for (CATDocument* pUser : OpenDocumentsUsing(pDocument, false)) {
-    CATUnicodeString usFileName;
-    if (FAILED(QKTFileUtil::GetFileNameFromPathString(pUser->StorageName(), &usFileName)) || usFileName == "") {
-      CATError::CATCleanLastError();  // named as the host names it
-      usFileName = pUser->DisplayName();
-    }
-    pFileNames->Append(usFileName);
+  const std::vector<CATDocument*> Users = OpenDocumentsUsing(pDocument, false);
+  CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+  if (Users.empty() || pLayout == NULL) return;
+  // Every window of such a document, by the title the user reads on it (a drawing a structure
+  // load opened is titled after the part it draws): closing the file's name would close nothing.
+  const CATListPtrCATFrmWindow Windows = pLayout->GetWindowList();
+  for (int w = 1; w <= Windows.Size(); ++w) {
+    CATFrmEditor* pEditor = Windows[w] != NULL ? Windows[w]->GetEditor() : NULL;
+    CATDocument* pShown = pEditor != NULL ? pEditor->GetDocument() : NULL;
+    if (pShown == NULL || std::find(Users.begin(), Users.end(), pShown) == Users.end()) continue;
+    CATUnicodeString usTitle = Windows[w]->GetBaseName();
+    if (usTitle == "") usTitle = pShown->DisplayName();  // a window without a title, named as its document
+    pTitles->Append(usTitle);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "QKTILinkToQkt.h"
 #include "QKTInfoUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTProcessStateRegistration.h"
 #include "QKTStringUtil.h"
 
@@ -1223,6 +1224,11 @@ HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& ius
   for (size_t i = 0; i < keys.size(); ++i) {
     m_pIndex->PrefetchKeysAhead(keys, i);
     const CATUnicodeString& usKey = keys[i]->Key();
+    if (IsDrawingKeptOnReload(*keys[i], list)) {
+      QKT_TRACE("QKTLoadManager::RemoveLinksForRootPartNumber -> i:" + position(i) + ", [" + usKey +
+                "] a drawing another loaded root brought as well, or open: its links stay");
+      continue;
+    }
     if (FAILED(RemoveAllLinksToPdmKey(usKey, CATUnicodeString()))) {
       CATError::CATCleanLastError();
       QKT_TRACE("QKTLoadManager::RemoveLinksForRootPartNumber -> i:" + position(i) + ", RemoveAllLinksToPdmKey !");
@@ -1238,6 +1244,31 @@ HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& ius
     m_pIndex->DropIfEmpty(pRefs->Key(), pRefs);
   }
   QKT_RETURN_OK;
+}
+
+bool QKTLoadManager::IsDrawingKeptOnReload(const QKTLoadManagerKeyRefs& iRefs, uint32_t iList) const {
+  // A drawing of several models comes with the load of each of them, and its identity is none of
+  // theirs: a load of this root again (another revision of one of its models, which the drawing
+  // may not show) must not make the session forget the PDM's drawing while the load of another
+  // root still lists it, or while its document is still in the session (the user's, to update).
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKTIPdmNode_var spIPdmNode;
+  unsigned char bFound = 0, bIsCatiaFile = 0;
+  QKTCatiaFileClass FileClass = QKT_CATIAFILECLASS_CATPART;
+  const bool bDrawing = SUCCEEDED(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont)) && !!spIPdmNodeCont &&
+                        SUCCEEDED(spIPdmNodeCont->GetPdmNodeByKey(iRefs.Key(), &spIPdmNode, &bFound)) && bFound &&
+                        !!spIPdmNode &&
+                        SUCCEEDED(QKTPdmGraphUtil::IsCatiaFileNode(QKTIPdmObjNode_var(spIPdmNode), &bIsCatiaFile, NULL,
+                                                                   &FileClass)) &&
+                        bIsCatiaFile && FileClass == QKT_CATIAFILECLASS_CATDRAWING;
+  CATError::CATCleanLastError();  // a key that cannot be told a drawing's is removed as every other
+  if (!bDrawing) return false;
+  if (iRefs.m_RootList != iList || !iRefs.m_MoreRootLists.empty()) return true;
+  CATDocument* pDocument = NULL;
+  const bool bOpen = SUCCEEDED(QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(QKTIPdmObjNode_var(spIPdmNode), &pDocument)) &&
+                     pDocument != NULL;
+  CATError::CATCleanLastError();  // not found: not in the session
+  return bOpen;
 }
 
 void QKTLoadManager::KeepWhatIsRemoved(const std::vector<QKTLoadManagerKeyRefs*>& iKeys, RemovedLinks* opRemoved) {

@@ -127,6 +127,23 @@ HRESULT QKTLoadManager::AddCatiaFilePdmItem(const QKTIPdmNode_var& ispIPdmNode, 
     CATUnicodeString usPartKey;
     QKT_CHECK_HR(spINodeAttributesOnPart->GetKey(&usPartKey), "QKTINodeAttributes::GetKey");
     QKT_ASSERT(!usPartKey.IsNull());
+    // A file that carries the number of another part than the one given (a drawing of several
+    // models comes with the load of each) belongs to the part of its own number while the session
+    // knows that part: the load of another of its models leaves its link as it is (and does not
+    // list that part's key under its own root, whose next load would take the part's links down).
+    CATUnicodeString usOwnNumber, usGivenNumber;
+    QKTIPdmNode_var spIPdmNodeOnOwnPart;
+    const bool bOwnPartKnown =
+        SUCCEEDED(QKTInfoUtil::GetCatiaPartNumberFromPdm(ispIPdmNode, &usOwnNumber, 0, 0)) && usOwnNumber != "" &&
+        SUCCEEDED(QKTInfoUtil::GetCatiaPartNumberFromPdm(ispIPdmNodeOnPart, &usGivenNumber, 0, 0)) &&
+        usGivenNumber != usOwnNumber && SUCCEEDED(GetPdmPartForPartNumber(usOwnNumber, &spIPdmNodeOnOwnPart)) &&
+        !!spIPdmNodeOnOwnPart;
+    CATError::CATCleanLastError();  // no part of its own number known: the given part takes it
+    if (bOwnPartKnown) {
+      QKT_TRACE("QKTLoadManager::AddCatiaFilePdmItem -> " + usPdmFileObjInfo + " stays with the part of its number " +
+                usOwnNumber + ", not [" + usPartKey + "]");
+      QKT_RETURN_OK;
+    }
     QKT_CHECK_HR(UpdatePdmObjNameToPartLink(usPdmFileObjInfo, usPartKey), "QKTLoadManager::UpdatePdmObjNameToPartLink");
   }
   QKT_RETURN_OK;

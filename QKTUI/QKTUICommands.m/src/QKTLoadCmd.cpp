@@ -99,11 +99,12 @@ HRESULT AddCouldNotDownloadEntry(const CATUnicodeString& iusFileName, const CATU
 
 // The information for another version of the file that stays in the session (the user kept its
 // unsaved changes, or the host does not let it go): the loaded version, the one asked for, and
-// what keeps the document: the open documents that use it, else the document itself.
+// what keeps the document: the windows of the open documents that use it, by their titles, else
+// the document itself.
 CATError* OtherVersionStaysInformation(const CATUnicodeString& iusLoaded, const CATUnicodeString& iusRequested,
                                        CATDocument* ipDocument) {
   CATListValCATUnicodeString Users;
-  QKTDocUtil::GetOpenDocumentsUsing(ipDocument, &Users);
+  QKTDocUtil::GetWindowsUsing(ipDocument, &Users);
   if (Users.Size() == 0) {
     CATUnicodeString usOwn;
     if (FAILED(QKTFileUtil::GetFileNameFromPathString(ipDocument->StorageName(), &usOwn)) || usOwn == "") {

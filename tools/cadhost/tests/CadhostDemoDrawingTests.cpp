@@ -315,6 +315,107 @@ TEST_F(CadhostDemoDrawingTest, ADrawingShowingAnOlderRevisionOfItsModelIsSentWit
   EXPECT_EQ(held.versions.back(), drawing);
 }
 
+// The demo dataset with a drawing of two models: W-300 carries the housing's number and shows the
+// housing's model D-300 and the bolt's D-301, to which the PDM relates it.
+class CadhostDemoDrawingTwoModelsTest : public CadhostDemoDrawingTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    const std::string dataset = CopyDemoDataset();
+    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "</items>",
+                             "  <o><a name=\"id\">W-300</a><a name=\"itemtype\">Drawing</a><a name=\"item_number\">P-300</a>"
+                             "<a name=\"name\">Housing and bolt drawing</a><a name=\"revision\">A</a>"
+                             "<a name=\"state\">In Work</a><a name=\"native_file\">W-300.CATDrawing</a>"
+                             "<a name=\"sheet_count\">1</a></o>\n"));
+    ASSERT_TRUE(InsertBefore(dataset + "/relations.xml", "</relations>",
+                             "  <r><a name=\"id\">R-21</a><a name=\"relationtype\">CAD Drawing</a>"
+                             "<a name=\"source_relationship\">D-300</a><a name=\"related_relationship\">W-300</a></r>\n"
+                             "  <r><a name=\"id\">R-22</a><a name=\"relationtype\">CAD Drawing</a>"
+                             "<a name=\"source_relationship\">D-301</a><a name=\"related_relationship\">W-300</a></r>\n"));
+    std::filesystem::create_directories(dataset + "/files/W-300");
+    ASSERT_TRUE(WriteTextFile(dataset + "/files/W-300/1", ReadTextFile(kScripts + "/two-models.CATDrawing")));
+    StartService(dataset);
+  }
+  // The statements of a script of demo-drawing/ as typed at the shell's prompt.
+  static std::string Statements(const std::string& iScript) { return tst_demo_service::TypedStatements(kScripts + "/" + iScript); }
+  // Changes the drawing's title in the exchange map, behind the document the session holds.
+  void ChangeDrawingOnDisk(const std::string& iTitle) {
+    const std::string path = m_folder.File("xmap") + "/W-300.CATDrawing";
+    std::string drawing = ReadTextFile(path);
+    const size_t at = drawing.find("name=\"Title\" type=\"String\" value=\"");
+    ASSERT_NE(at, std::string::npos) << drawing;
+    const size_t from = drawing.find("value=\"", at) + 7, to = drawing.find('"', from);
+    drawing.replace(from, to - from, iTitle);
+    ASSERT_TRUE(WriteTextFile(path, drawing));
+  }
+  // The keys of the documents the PDM relates to the drawing W-300, sorted.
+  std::vector<std::string> DocumentsOfW300() const {
+    std::vector<std::string> lefts;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      for (const std::string& rk : v.state.RelationsTo("W-300"))
+        if (v.state.Relation(rk)->cls == "CAD Drawing") lefts.push_back(v.state.Relation(rk)->left);
+    });
+    std::sort(lefts.begin(), lefts.end());
+    return lefts;
+  }
+};
+
+// The user loads the housing and the bolt, each of which brings the drawing (or the bolt only),
+// and updates the changed drawing: the update tells that the bolt has revision B. The user loads
+// revision B in place of A and updates the drawing again: an update of the PDM's drawing (no new
+// part, no form), whose relations now name the housing's model and revision B's, not revision
+// A's.
+TEST_P(CadhostDemoDrawingTwoModelsTest, ADrawingOfTwoModelsStaysThePdmsDrawingAfterANewerRevisionOfOneIsLoaded) {
+  DemoShell shell({"--strict"}, WatchedEnvironment(), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(Statements(GetParam()) + "# loaded\n");
+  ASSERT_TRUE(shell.ReadUntil("# loaded\n")) << shell.Output();
+  std::filesystem::create_directories(m_folder.File("xmap-other"));
+  const TSTProgramRun revise = RunScript("bolt-revise.qkts", m_folder.File("xmap-other"));
+  ASSERT_EQ(revise.exitCode, 0) << revise.output;
+  ChangeDrawingOnDisk("Housing and bolt, second issue");
+  size_t from = shell.Output().size();
+  shell.Type(Statements("two-models-newer.qkts") + "# revision B loaded\n");
+  ASSERT_TRUE(shell.ReadUntil("# revision B loaded\n", from)) << shell.Output();
+  const std::string newer = shell.Output().substr(from);
+  EXPECT_THAT(newer, HasSubstr("The drawing \"W-300.CATDrawing\" shows \"P-301.CATPart\" of revision A, but the PDM "
+                               "system holds revision B of it"));
+  EXPECT_THAT(newer, HasSubstr("[load P-301] 1/1 P-301.CATPart"));
+  EXPECT_EQ(DocumentsOfW300(), (std::vector<std::string>{"D-300", "D-301"}));
+
+  ChangeDrawingOnDisk("Housing and bolt, third issue");
+  from = shell.Output().size();
+  shell.Type(Statements("two-models-again.qkts"));
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string again = shell.Output().substr(from);
+  EXPECT_THAT(again, Not(HasSubstr("QKTCreateClassAttrsDialog"))) << again;
+  EXPECT_THAT(again, Not(HasSubstr("before the last logout"))) << again;
+  EXPECT_THAT(again, HasSubstr("rows [\"W-300.CATDrawing | P-300, 1 |  | demo | In Work | update | done |")) << again;
+  // No part was made: the PDM holds the demo's items, the drawing and the bolt's revision B with
+  // its model.
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 3);
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("P-400"), nullptr); });
+  EXPECT_EQ(DocumentsOfW300(), (std::vector<std::string>{"D-300", "D-301-B"}));
+  const HeldDrawing held = DrawingHeld(m_server, "W-300.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  EXPECT_EQ(held.key, "W-300");
+  ASSERT_EQ(held.versions.size(), 1u);
+  EXPECT_EQ(held.versions.back(), ReadTextFile(m_folder.File("xmap") + "/W-300.CATDrawing"));
+  // The saved state holds the same relations.
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  const auto relatedIn = [&saved](const std::string& iDocument) {
+    return saved.find("<a name=\"source_relationship\">" + iDocument + "</a><a name=\"related_relationship\">W-300</a>") !=
+           std::string::npos;
+  };
+  EXPECT_TRUE(relatedIn("D-300"));
+  EXPECT_TRUE(relatedIn("D-301-B"));
+  EXPECT_FALSE(relatedIn("D-301"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, CadhostDemoDrawingTwoModelsTest,
+                         ::testing::Values("two-models-load.qkts", "two-models-load-bolt.qkts"));
+
 // In BOM mode, with the housing's model D-300 held by the user "other".
 class CadhostDemoDrawingHeldModelTest : public CadhostDemoDrawingTest {
  protected:

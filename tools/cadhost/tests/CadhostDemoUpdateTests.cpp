@@ -1831,10 +1831,10 @@ TEST_F(CadhostDemoReadBeforeWriteTest, RevisionBIsLoadedInTheSameSessionOnceTheW
 
 // As above, with the housing renamed in the gearbox before the revise: the user gives up that
 // change on the load of revision B. Each load that leaves revision A in the session names the open
-// documents that keep it (the gearbox and its drawing; once the gearbox's window is closed, the
-// drawing, which uses the gearbox), so that the user knows which window to close; once the last
+// windows that keep it (the gearbox's and its drawing's; once the gearbox's window is closed, the
+// drawing's, which uses the gearbox), by the titles the user closes them by; once the last
 // is closed, the load brings revision B, and nothing went to the PDM.
-TEST_F(CadhostDemoReadBeforeWriteTest, EachLoadThatLeavesRevisionANamesTheOpenDocumentsThatKeepIt) {
+TEST_F(CadhostDemoReadBeforeWriteTest, EachLoadThatLeavesRevisionANamesTheWindowsThatKeepIt) {
   std::unique_ptr<DemoShell> other = OtherWithGearboxLoaded(true);
   ASSERT_TRUE(other->Started());
   other->Type("switch-window A-100.CATProduct\nproduct set-property P-300.1 nomenclature \"Housing, local\"\n"
@@ -1844,9 +1844,11 @@ TEST_F(CadhostDemoReadBeforeWriteTest, EachLoadThatLeavesRevisionANamesTheOpenDo
   ASSERT_EQ(revise.exitCode, 0) << revise.output;
   const std::string told = TypeAndFinish(*other, "current-revised-load-changed.qkts");
   const std::string stays = "was not loaded. It stays while ";
-  const size_t first = told.find(stays + "\"A-100.CATProduct\", \"A-100.CATDrawing\" is open");
+  // The windows by their titles, as the user closes them (the drawing's window is titled after
+  // the gearbox it draws).
+  const size_t first = told.find(stays + "\"A-100.CATProduct\", \"A-100.CATDrawing (A-100, Gearbox)\" is open");
   ASSERT_NE(first, std::string::npos) << told;
-  const size_t second = told.find(stays + "\"A-100.CATDrawing\" is open: save or close that");
+  const size_t second = told.find(stays + "\"A-100.CATDrawing (A-100, Gearbox)\" is open: save or close that");
   ASSERT_NE(second, std::string::npos) << told;
   EXPECT_LT(first, told.find("> close-window A-100.CATProduct"));
   EXPECT_LT(told.find("> close-window A-100.CATProduct"), second) << told;
