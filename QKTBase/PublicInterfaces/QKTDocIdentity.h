@@ -54,6 +54,12 @@ class QKTDocIdentity {
   // QKT_XMAP_IGNORES_CASE ("1" or "0") says it instead of the probe, for a volume that cannot be
   // written to probe.
   static bool ExMapIgnoresCase();
+  // Whether the exchange map's file system keeps file times coarser than a microsecond (FAT keeps
+  // two seconds, exFAT ten milliseconds), so that two saves within its interval show one time:
+  // probed once per folder by giving a file of its own a time of nanoseconds and reading it back;
+  // a folder that cannot be probed is taken to keep coarse times. The environment variable
+  // QKT_XMAP_COARSE_TIMES ("1" or "0") says it instead of the probe.
+  static bool ExMapKeepsCoarseTimes();
 };
 
 #endif

@@ -47,6 +47,33 @@ bool ProbeIgnoresCase(const std::string& iFolder) {
   return bIgnores;
 }
 
+// The time probe's answer per exchange map folder.
+std::map<std::string, bool>& ProbedTimeFolders() {
+  static std::map<std::string, bool> s_folders;
+  return s_folders;
+}
+void ForgetProbedTimeFolders() { ProbedTimeFolders().clear(); }
+const QKTProcessStateRegistration s_ProbedTimeFoldersRegistration(&ForgetProbedTimeFolders);
+
+// Writes a file of its own into the folder, gives it a time of an odd second and some
+// nanoseconds and reads the time back: a volume that does not keep it keeps coarse times. The
+// probe file goes again; a folder where it cannot be written is taken to keep coarse times.
+bool ProbeKeepsCoarseTimes(const std::string& iFolder) {
+  const std::string probe = iFolder + "/.qkttimeprobe-" + std::to_string(::getpid()) + ".tmp";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return true;
+  struct timespec times[2];
+  times[0].tv_sec = 1000000001;
+  times[0].tv_nsec = 123456789;
+  times[1] = times[0];
+  struct stat st;
+  const bool bFine = ::futimens(fd, times) == 0 && ::fstat(fd, &st) == 0 && st.st_mtim.tv_sec == 1000000001 &&
+                     st.st_mtim.tv_nsec == 123456789;
+  ::close(fd);
+  (void)::unlink(probe.c_str());  // a probe left behind is a hidden empty file, no matter
+  return !bFine;
+}
+
 CATUnicodeString Upper(const CATUnicodeString& iusText) {
   CATUnicodeString usText = iusText;
   usText.ToUpper();
@@ -73,6 +100,26 @@ bool QKTDocIdentity::ExMapIgnoresCase() {
             (bIgnores ? "ignores case" : "keeps case"));
   ProbedFolders().emplace(folder, bIgnores);
   return bIgnores;
+}
+
+bool QKTDocIdentity::ExMapKeepsCoarseTimes() {
+  CATUnicodeString usSaid;
+  if (SUCCEEDED(QKTEnvVarUtil::GetOptionalEnvVarValue("QKT_XMAP_COARSE_TIMES", &usSaid)) && usSaid != "")
+    return usSaid == "1";
+  CATError::CATCleanLastError();
+  CATUnicodeString usExMapPath;
+  if (FAILED(QKTSchemaUtil::GetExMapPath(&usExMapPath)) || usExMapPath == "") {
+    CATError::CATCleanLastError();  // no exchange map yet: its files are compared whole
+    return true;
+  }
+  const std::string folder = usExMapPath.StdString();
+  const auto found = ProbedTimeFolders().find(folder);
+  if (found != ProbedTimeFolders().end()) return found->second;
+  const bool bCoarse = ProbeKeepsCoarseTimes(folder);
+  QKT_TRACE(CATUnicodeString("QKTDocIdentity::ExMapKeepsCoarseTimes -> [") + usExMapPath + "] " +
+            (bCoarse ? "keeps coarse times" : "keeps fine times"));
+  ProbedTimeFolders().emplace(folder, bCoarse);
+  return bCoarse;
 }
 
 CATUnicodeString QKTDocIdentity::ExMapFileKey(const CATUnicodeString& iusName, bool ibIgnoresCase) {
