@@ -30,5 +30,7 @@ std::string TSTStoryProgram(const char* iName);
 #define QKT_EXTERNAL_PROGRAM TSTBuildPath("bin/QKTExternal")
 // The library that makes a folder a volume without named pipes for a program it is preloaded in.
 #define QKT_NO_PIPES_LIBRARY TSTBuildPath("testlib/libTSTNoPipes.so")
+// The library that makes a folder a volume that ignores case with an inode number per spelling.
+#define QKT_CASE_BLIND_VOLUME_LIBRARY TSTBuildPath("testlib/libTSTCaseBlindVolume.so")
 
 #endif
