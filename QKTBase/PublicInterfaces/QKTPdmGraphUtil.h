@@ -158,10 +158,12 @@ class QKTPdmGraphUtil {
   // so that the next update sends it; a file sent without a stamp records nothing. A node
   // without a file name or PDM date records nothing (*pbRecorded false); a node whose file is
   // not in the exchange map neither, with a warning in the information list. pusLocalTime and
-  // pusLocalBytes (may be null) get the time and the bytes stamp recorded.
+  // pusLocalBytes (may be null) get the time and the bytes stamp recorded. A read-back may give
+  // the bytes stamp of the file it compared with the PDM's (iusBytesCompared): that is recorded.
   static HRESULT RecordFileHeldByPdm(const QKTIPdmNode_var& ispIPdmNodeOnFile, PdmHoldsFile iHow,
                                      const CATUnicodeString& iusPath, bool* pbRecorded, CATUnicodeString* pusLocalTime,
-                                     CATUnicodeString* pusLocalBytes = NULL);
+                                     CATUnicodeString* pusLocalBytes = NULL,
+                                     const CATUnicodeString& iusBytesCompared = CATUnicodeString());
   // What a merge of file data does with the exchange map's files (ibUpdateFileAttributes below).
   static constexpr unsigned char kFileDataRead = 0;          // nothing: a read
   static constexpr unsigned char kFileDataOfUpload = 1;      // the answer after an upload of exactly these files:

@@ -521,14 +521,22 @@ HRESULT QKTFileUtil::TakeInPdmFileSameAsExMapFile(const QKTIPdmNode_var& spIPdmN
     QKT_TRACE("QKTFileUtil::TakeInPdmFileSameAsExMapFile -> [" + usFileName + "] the PDM's file could not be fetched");
     QKT_RETURN_OK;
   }
-  if (!SameContent(usPath, usFetched)) {
+  // The exchange map's file is stamped before it is compared: the record names the bytes
+  // compared, also when the file is saved again meanwhile (it then reads as changed).
+  CATUnicodeString usTime, usBytes, usFetchedDigest;
+  const bool bRead = SUCCEEDED(GetBytesStampOfFile(usPath, &usTime, &usBytes)) &&
+                     SUCCEEDED(GetDigestOfFile(usFetched, &usFetchedDigest));
+  // The bytes stamp ends with the digest of the bytes it describes.
+  const std::string bytes = usBytes.StdString(), digest = " " + usFetchedDigest.StdString();
+  if (!bRead || bytes.size() <= digest.size() || bytes.compare(bytes.size() - digest.size(), digest.size(), digest) != 0) {
+    CATError::CATCleanLastError();  // not read, or another file: not taken
     QKT_TRACE("QKTFileUtil::TakeInPdmFileSameAsExMapFile -> [" + usFileName + "] the PDM's file of " + usPdmDate +
               " is another one");
     QKT_RETURN_OK;
   }
   bool bRecorded = false;
   QKT_CHECK_HR(QKTPdmGraphUtil::RecordFileHeldByPdm(spIPdmNodeOnFile, QKTPdmGraphUtil::kPdmFileReadBack, usPath,
-                                                    &bRecorded, NULL),
+                                                    &bRecorded, NULL, NULL, usBytes),
                "QKTPdmGraphUtil::RecordFileHeldByPdm");
   if (!bRecorded) QKT_RETURN_OK;
   QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml"),

@@ -98,7 +98,8 @@ HRESULT QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(const QKTIPdmObjNode_var& 
 
 HRESULT QKTPdmGraphUtil::RecordFileHeldByPdm(const QKTIPdmNode_var& ispIPdmNodeOnFile, PdmHoldsFile iHow,
                                              const CATUnicodeString& iusPath, bool* pbRecorded,
-                                             CATUnicodeString* pusLocalTime, CATUnicodeString* pusLocalBytes) {
+                                             CATUnicodeString* pusLocalTime, CATUnicodeString* pusLocalBytes,
+                                             const CATUnicodeString& iusBytesCompared) {
   QKTDebugUtil debug("QKTPdmGraphUtil::RecordFileHeldByPdm", 0);
   QKT_CHECK_VAR(ispIPdmNodeOnFile);
   QKT_ASSERT(pbRecorded != NULL);
@@ -133,6 +134,10 @@ HRESULT QKTPdmGraphUtil::RecordFileHeldByPdm(const QKTIPdmNode_var& ispIPdmNodeO
     if (!QKTFileUtil::FileIsStampedBytes(usPath, usLocalBytes))
       QKT_TRACE("QKTPdmGraphUtil::RecordFileHeldByPdm -> [" + usPath + "] changed since it was sent: the record names "
                 "the bytes sent, the file reads as changed");
+  } else if (iHow == kPdmFileReadBack && iusBytesCompared != "") {
+    usLocalBytes = iusBytesCompared;
+    const int blank = usLocalBytes.SearchSubString(" ");
+    usLocalTime = blank > 0 ? usLocalBytes.SubString(0, blank) : CATUnicodeString();
   } else if (FAILED(QKTFileUtil::GetBytesStampOfFile(usPath, &usLocalTime, &usLocalBytes))) {
     CATError::CATCleanLastError();
     QKT_CHECK_HR(QKTGlobVarsUtil::AddWarningToInfoListDialog(
