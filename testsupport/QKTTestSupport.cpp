@@ -60,6 +60,16 @@ std::string RecordStampOfFile(const std::string& iPath) {
   return std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." + nanoseconds;
 }
 
+bool SetRecordStampOfFile(const std::string& iPath, const std::string& iStamp) {
+  const size_t point = iStamp.find('.');
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(std::stoll(iStamp.substr(0, point)));
+  times[1].tv_nsec = point == std::string::npos ? 0 : std::stol(iStamp.substr(point + 1));
+  return ::utimensat(AT_FDCWD, iPath.c_str(), times, 0) == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Environment
 // ---------------------------------------------------------------------------------------------

@@ -80,6 +80,9 @@ std::string ReadTextFile(const std::string& iPath);
 // The file's modification time as the download record keeps it ("seconds.nanoseconds"); empty
 // without the file.
 std::string RecordStampOfFile(const std::string& iPath);
+// Sets the file's modification time to such a stamp ("seconds.nanoseconds", or whole seconds),
+// as a volume does that keeps coarse times and gives a later save the time of an earlier one.
+bool SetRecordStampOfFile(const std::string& iPath, const std::string& iStamp);
 
 // A program run to its end: its exit code (-1 when it was killed after the time limit or ended
 // by a signal) and its standard output and error as one text.

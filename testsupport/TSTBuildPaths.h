@@ -32,5 +32,7 @@ std::string TSTStoryProgram(const char* iName);
 #define QKT_NO_PIPES_LIBRARY TSTBuildPath("testlib/libTSTNoPipes.so")
 // The library that makes a folder a volume that takes no locks for a program it is preloaded in.
 #define QKT_NO_LOCKS_LIBRARY TSTBuildPath("testlib/libTSTNoLocks.so")
+// The library that makes a folder a volume that ignores case with an inode number per spelling.
+#define QKT_CASE_BLIND_VOLUME_LIBRARY TSTBuildPath("testlib/libTSTCaseBlindVolume.so")
 
 #endif

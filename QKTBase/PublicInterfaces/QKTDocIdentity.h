@@ -49,11 +49,23 @@ class QKTDocIdentity {
   // that name one file there.
   static bool SameExMapPath(const CATUnicodeString& iusA, const CATUnicodeString& iusB);
 
-  // Whether the exchange map's file system ignores the case of names (probed once per folder;
-  // a folder that cannot be probed is taken to keep case). The environment variable
-  // QKT_XMAP_IGNORES_CASE ("1" or "0") says it instead of the probe, for a volume that cannot be
-  // written to probe.
+  // Whether the exchange map's file system ignores the case of names (probed once per folder by
+  // ProbeExMapCase; a folder that cannot be probed, refused at the login, is taken to keep case).
+  // The environment variable QKT_XMAP_IGNORES_CASE ("1" or "0") says it instead of the probe, for
+  // a volume that cannot be written to probe.
   static bool ExMapIgnoresCase();
+  // Probes how the folder's file system compares names, once per folder (nothing to do when
+  // QKT_XMAP_IGNORES_CASE says it): a file of a lower-case name is made, then the same name in
+  // upper case exclusively; taken, the names ignore case. Never by inode numbers, which a volume
+  // served through FUSE gives per name. Only the files the probe made are removed. A folder where
+  // the probe cannot write is refused with error 2320 and the system's reason, never guessed.
+  static HRESULT ProbeExMapCase(const CATUnicodeString& iusFolder);
+  // Whether the exchange map's file system keeps file times coarser than a microsecond (FAT keeps
+  // two seconds, exFAT ten milliseconds), so that two saves within its interval show one time:
+  // probed once per folder by giving a file of its own a time of nanoseconds and reading it back;
+  // a folder that cannot be probed is taken to keep coarse times. The environment variable
+  // QKT_XMAP_COARSE_TIMES ("1" or "0") says it instead of the probe.
+  static bool ExMapKeepsCoarseTimes();
 };
 
 #endif

@@ -146,6 +146,27 @@ class QKTFileUtil {
   // Whether a file's stamp (GetRecordStampOfFile) is the one a record holds. A record an earlier
   // version wrote holds whole seconds only: it is compared by the seconds.
   static bool SameRecordStamp(const CATUnicodeString& iusFileStamp, const CATUnicodeString& iusRecorded);
+  // The SHA-256 digest of the file's bytes in 64 hexadecimal digits (OpenSSL's EVP); the failure
+  // with the system's reason when the file cannot be read.
+  static HRESULT GetDigestOfFile(const CATUnicodeString& usPath, CATUnicodeString* pusDigest);
+  // What a record keeps of the bytes of a file: its time (GetRecordStampOfFile) and "TIME SIZE
+  // DIGEST" (that time, the size in bytes, the SHA-256 digest). Time and size are read before and
+  // after the digest: a file written while it is read is not described (the plain failure, no
+  // error object); a file that cannot be read fails with the system's reason.
+  static HRESULT GetBytesStampOfFile(const CATUnicodeString& usPath, CATUnicodeString* pusTime,
+                                     CATUnicodeString* pusBytes);
+  // Whether the file at usPath is the file a record took with that time and bytes stamp (the
+  // bytes stamp may be empty: a record without one, or one whose time is not the record's, which
+  // an earlier version left when it wrote the time alone). Another time is another file. Equal
+  // times prove nothing where the exchange map's volume keeps coarse times (FAT keeps two
+  // seconds; QKTDocIdentity::ExMapKeepsCoarseTimes): there size and digest decide as well. A
+  // record without bytes stamp is compared by its time alone (whole seconds for a record of an
+  // earlier version). A missing or unreadable file is another.
+  static bool FileIsAsRecorded(const CATUnicodeString& usPath, const CATUnicodeString& iusRecordedTime,
+                               const CATUnicodeString& iusRecordedBytes);
+  // Whether the file at usPath still is the bytes a bytes stamp (GetBytesStampOfFile) describes:
+  // the same time, size and digest.
+  static bool FileIsStampedBytes(const CATUnicodeString& usPath, const CATUnicodeString& iusBytes);
   // Sets access and modification time of the exchange-map file of that name to the PDM time.
   // A PDM text of the wrong length is a failure without error object (ConvertTimestampPdmToClient).
   static HRESULT SetTimestampOnFile(const CATUnicodeString& usFileName, const CATUnicodeString& usPdmTimeStamp);

@@ -12,6 +12,9 @@
 #ifndef QKTGlobVarsUtil_h
 #define QKTGlobVarsUtil_h
 
+#include <utility>
+#include <vector>
+
 #include "CATDataType.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
@@ -196,14 +199,18 @@ class QKTGlobVarsUtil {
   static HRESULT FindDownloadedFileInformation(const CATUnicodeString& usFileName, unsigned char* pbFound,
                                                CATUnicodeString* pusLastModificationDate,
                                                CATUnicodeString* pusLocalTimeStampAtDownload,
-                                               CATUnicodeString* pusLocalTimeStampAtLastPdmUpdate);
+                                               CATUnicodeString* pusLocalTimeStampAtLastPdmUpdate,
+                                               CATUnicodeString* pusLocalBytesAtLastPdmUpdate = NULL);
   // Sets the record of the file (created when missing); an empty value leaves its attribute.
   // Within the add-in only QKTPdmGraphUtil::RecordFileHeldByPdm calls it: a record's stamp moves
-  // only with an answer that shows the PDM holds that very file.
+  // only with an answer that shows the PDM holds that very file. The bytes stamp
+  // (QKTFileUtil::GetBytesStampOfFile: time, size, digest) goes with the time at the last PDM
+  // update; earlier versions, which read and write the time alone, keep it.
   static HRESULT SetDownloadedFileInformation(const CATUnicodeString& usFileName,
                                               const CATUnicodeString& usLastModificationDate,
                                               const CATUnicodeString& usLocalTimeStampAtDownload,
-                                              const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate);
+                                              const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate,
+                                              const CATUnicodeString& usLocalBytesAtLastPdmUpdate = CATUnicodeString());
   // Keeps the entry of a file downloaded while "QKTDownloadedFiles.xml" could not be written
   // (values as for SetDownloadedFileInformation): until a write of that record succeeds, the
   // entry is set again in the record each time it is read from its file, so that the file stays
@@ -212,7 +219,14 @@ class QKTGlobVarsUtil {
   static HRESULT KeepUnrecordedDownloadedFile(const CATUnicodeString& usFileName,
                                               const CATUnicodeString& usLastModificationDate,
                                               const CATUnicodeString& usLocalTimeStampAtDownload,
-                                              const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate);
+                                              const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate,
+                                              const CATUnicodeString& usLocalBytesAtLastPdmUpdate = CATUnicodeString());
+  // The bytes stamps (QKTFileUtil::GetBytesStampOfFile) of the files an upload sends, by their
+  // paths, taken as the upload starts; they replace those of the upload before. The answer after
+  // the upload records a file by the stamp of the bytes sent (QKTPdmGraphUtil::RecordFileHeldByPdm),
+  // never by the file's stamp when the answer comes. A file sent without stamp is not found.
+  static void SetStampsOfFilesSent(const std::vector<std::pair<CATUnicodeString, CATUnicodeString>>& iStamps);
+  static bool FindStampOfFileSent(const CATUnicodeString& usPath, CATUnicodeString* pusBytes);
   // Whether entries kept so wait for the record to be written.
   static unsigned char HasUnrecordedDownloadedFiles();
   // Removes every record of the file (none: nothing changes), as when its PDM file object was

@@ -146,16 +146,24 @@ class QKTPdmGraphUtil {
     kPdmFileReadBack     // the PDM's file, read back after a lost answer, is the exchange map's
   };
   // The one writer of a file's stamp in "QKTDownloadedFiles.xml" (in memory; the caller writes
-  // the record file): the node's PDM date and the time of the file at iusPath (the node's file of
-  // the exchange map when empty), which thereby counts as the PDM's copy of the node's file. It is
-  // called only with an answer that shows the PDM holds that very file: nothing before an
-  // upload, nor a failed or cut step, records a file as the PDM's. A download also stamps the
-  // time at download, a read-back only where the record knows the file not yet. A node without
-  // a file name or PDM date records nothing (*pbRecorded false); a node whose file is not in the
-  // exchange map neither, with a warning in the information list. pusLocalTime (may be null)
-  // gets the time recorded.
+  // the record file): the node's PDM date and the stamp of the bytes the PDM holds as the file at
+  // iusPath (the node's file of the exchange map when empty): its time and its bytes stamp (time,
+  // size, digest; QKTFileUtil::GetBytesStampOfFile). It is called only with an answer that shows
+  // the PDM holds that very file: nothing before an upload, nor a failed or cut step, records a
+  // file as the PDM's. A download and a read-back stamp the file as it is now (a download also
+  // the time at download, a read-back only where the record knows the file not yet). An upload
+  // is recorded by the stamp its bytes had when they were sent (QKTGlobVarsUtil::SetStampsOfFilesSent),
+  // never by the file's stamp when the answer comes: a file saved again meanwhile (by this host
+  // or another host of the user) keeps the sent bytes' stamp in its record and reads as changed,
+  // so that the next update sends it; a file sent without a stamp records nothing. A node
+  // without a file name or PDM date records nothing (*pbRecorded false); a node whose file is
+  // not in the exchange map neither, with a warning in the information list. pusLocalTime and
+  // pusLocalBytes (may be null) get the time and the bytes stamp recorded. A read-back may give
+  // the bytes stamp of the file it compared with the PDM's (iusBytesCompared): that is recorded.
   static HRESULT RecordFileHeldByPdm(const QKTIPdmNode_var& ispIPdmNodeOnFile, PdmHoldsFile iHow,
-                                     const CATUnicodeString& iusPath, bool* pbRecorded, CATUnicodeString* pusLocalTime);
+                                     const CATUnicodeString& iusPath, bool* pbRecorded, CATUnicodeString* pusLocalTime,
+                                     CATUnicodeString* pusLocalBytes = NULL,
+                                     const CATUnicodeString& iusBytesCompared = CATUnicodeString());
   // What a merge of file data does with the exchange map's files (ibUpdateFileAttributes below).
   static constexpr unsigned char kFileDataRead = 0;          // nothing: a read
   static constexpr unsigned char kFileDataOfUpload = 1;      // the answer after an upload of exactly these files:

@@ -56,6 +56,16 @@ class CatiaFileNodeTest : public GraphTest {
     GraphTest::TearDown();
   }
   std::string X(const std::string& iName) const { return m_ExMap + "/" + iName; }
+  // The files as an upload sends them: their stamps kept as the upload starts.
+  void Sent(const std::vector<std::string>& iNames) {
+    std::vector<std::pair<CATUnicodeString, CATUnicodeString>> stamps;
+    for (const std::string& name : iNames) {
+      CATUnicodeString usTime, usBytes;
+      ASSERT_EQ(QKTFileUtil::GetBytesStampOfFile(X(name).c_str(), &usTime, &usBytes), S_OK) << name;
+      stamps.emplace_back(X(name).c_str(), usBytes);
+    }
+    QKTGlobVarsUtil::SetStampsOfFilesSent(stamps);
+  }
   CATBaseUnknown_var FileNode(const std::string& iKey, const std::string& iClass, const std::string& iFileName,
                               std::map<std::string, std::string> iInfo = {}) {
     iInfo["CatiaFileName"] = iFileName;
@@ -139,6 +149,7 @@ TEST_F(CatiaFileNodeTest, FileDataUpdateRecordsTimeStampsAndWritesOpenDrawings) 
   CATDocument* pDrw = Open("Bolt.CATDrawing");
 
   const std::string otherBefore = ReadTextFile(X("Other.CATDrawing"));
+  Sent({"Bolt.CATPart", "Bolt.CATDrawing", "Other.CATDrawing"});
   HRESULT hr = QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(Response(), 1, 1);
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   const std::string record = ReadTextFile(X("QKTDownloadedFiles.xml"));
@@ -195,6 +206,7 @@ TEST_F(CatiaFileNodeTest, FileDataUpdateAsksTheServerOnlyForNodes) {
   TSTGraphContOf(m_spCont)->m_ObjsToReturn = {spNew};
   nodes.Append(spBolt);
   tstcomm::g_FileDataResponse = Response();
+  Sent({"Bolt.CATPart"});
   hr = QKTPdmGraphUtil::UpdatePdmFileData(&nodes, &spResponse, "UpdateAfterFileUpload");
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   ASSERT_EQ(tstcomm::g_FileDataCalls.size(), 1u);
@@ -224,6 +236,7 @@ TEST_F(CatiaFileNodeTest, ARefreshThatRecordsNothingWritesNoNewRecord) {
   struct stat st;
   EXPECT_NE(::stat(X("QKTDownloadedFiles.xml").c_str(), &st), 0) << "an empty record was written";
 
+  Sent({"Bolt.CATPart"});
   hr = QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(Response(), 1, 0);
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   const std::string record = ReadTextFile(X("QKTDownloadedFiles.xml"));

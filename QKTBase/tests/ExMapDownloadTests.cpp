@@ -132,21 +132,33 @@ TEST_F(ExMapTest, DownloadDecisionTable) {
 // The record keeps the file's time to the nanosecond: a change saved within the second in which
 // the record took the file for the PDM's (just after an upload or a download) is still a change,
 // and a record an earlier version wrote (whole seconds) still finds an unchanged file unchanged.
+// On a volume of coarse times (FAT) a change can keep the recorded time: there the record's bytes
+// stamp (size and digest) tells it, also a change of the same size; a bytes stamp of another time
+// (the time rewritten by an earlier version alone) is not taken for the file's.
 TEST_F(ExMapTest, AChangeWithinTheSecondOfItsRecordIsAChange) {
+  enum Bytes { kNoBytes, kBytes, kStaleBytes };
   struct Row {
     const char* what;
     long recordedAt;  // nanoseconds of the file's time when it was recorded
     bool wholeSeconds;  // recorded as an earlier version records
     long changedAt;     // nanoseconds of the file's time when the user saved it again (-1: not saved)
+    bool coarse;        // the volume keeps coarse times
+    Bytes bytes;        // what the record holds of the file's bytes
     bool asked;
   } rows[] = {
-      {"saved again within the second of its record", 100000000, false, 900000000, true},
-      {"unchanged since its record", 100000000, false, -1, false},
-      {"unchanged since an earlier version's record", 100000000, true, -1, false},
+      {"saved again within the second of its record", 100000000, false, 900000000, false, kBytes, true},
+      {"unchanged since its record", 100000000, false, -1, false, kBytes, false},
+      {"unchanged since an earlier version's record", 100000000, true, -1, false, kNoBytes, false},
+      {"saved again keeping its time, on a volume of coarse times", 100000000, false, 100000000, true, kBytes, true},
+      {"unchanged, on a volume of coarse times", 100000000, false, -1, true, kBytes, false},
+      {"saved again keeping its time, its bytes stamp of another time", 100000000, false, 100000000, true, kStaleBytes,
+       false},
   };
   int n = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    ScopedEnvironment environment;
+    environment.Set("QKT_XMAP_COARSE_TIMES", row.coarse ? "1" : "0");
     const std::string name = "S" + std::to_string(++n) + ".CATPart";
     const auto setTime = [&](long iNanoseconds) {
       struct timespec times[2] = {{1700000000, iNanoseconds}, {1700000000, iNanoseconds}};
@@ -154,14 +166,16 @@ TEST_F(ExMapTest, AChangeWithinTheSecondOfItsRecordIsAChange) {
     };
     Put(name, ItemPart(name, "as the PDM holds it"));
     setTime(row.recordedAt);
-    CATUnicodeString usStamp;
-    ASSERT_EQ(S_OK, QKTFileUtil::GetRecordStampOfFile(Path(name).c_str(), &usStamp));
+    CATUnicodeString usStamp, usBytes;
+    ASSERT_EQ(S_OK, QKTFileUtil::GetBytesStampOfFile(Path(name).c_str(), &usStamp, &usBytes));
     EXPECT_EQ("1700000000.100000000", usStamp.StdString());
     const std::string recorded = row.wholeSeconds ? "1700000000" : usStamp.StdString();
+    std::string bytes = row.bytes == kNoBytes ? "" : usBytes.StdString();
+    if (row.bytes == kStaleBytes) bytes.replace(0, recorded.size(), "1600000000.000000000");
     ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(name.c_str(), kPdmDate, recorded.c_str(),
-                                                                         recorded.c_str())));
+                                                                         recorded.c_str(), bytes.c_str())));
     if (row.changedAt >= 0) {
-      Put(name, ItemPart(name, "the user's change"));
+      Put(name, ItemPart(name, "as the PDM holds iT"));  // the same size
       setTime(row.changedAt);
     }
     if (row.asked) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerNo);

@@ -16,6 +16,7 @@
 #include "QKTPdmGraphUtil.h"
 #include "QKTXmlUtil.h"
 #include "QKTDocUtil.h"
+#include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTProcessTest.h"
 #include "TSTFaultLoop.h"
@@ -144,6 +145,9 @@ TEST_F(FileDataFaultLoop, RecordOfPdmDatesAfterAMerge) {
   CATUnicodeString usXml("<response/>");
   CATIDOMDocument_var spResponse;
   ASSERT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spResponse, 0), S_OK);
+  CATUnicodeString usTime, usBytes;  // the file as its upload sent it
+  ASSERT_EQ(QKTFileUtil::GetBytesStampOfFile((exMap + "/Bolt.CATPart").c_str(), &usTime, &usBytes), S_OK);
+  QKTGlobVarsUtil::SetStampsOfFilesSent({{(exMap + "/Bolt.CATPart").c_str(), usBytes}});
   TSTFaultLoop loop;
   loop.operation = [&] { return QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(spResponse, 1, 0); };
   loop.visibleState = [&] {

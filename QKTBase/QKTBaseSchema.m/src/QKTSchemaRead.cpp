@@ -6,6 +6,7 @@
 #include "QKTCatiaNodeBehaviorDefinitions.h"
 #include "QKTEnvVarUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTDocIdentity.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTHashTableAttribute.h"
@@ -166,6 +167,8 @@ HRESULT QKTSchema::ReadSettings(const CATIDOMElement_var& ispElement, const QKTS
     QKT_TRACE("Error: Exchange map directory ends with separator.");
     QKT_RETURN_ERROR(QKTMessageUtil::ExMapDirPathEndsWithSeparator(m_Settings.m_usExMapPath));
   }
+  // How the folder's file system compares names decides which files are one: not guessed.
+  QKT_CHECK_HR(QKTDocIdentity::ProbeExMapCase(m_Settings.m_usExMapPath), "QKTDocIdentity::ProbeExMapCase");
 
   // Web service URL.
   hrEnv = QKTEnvVarUtil::GetOptionalEnvVarValue("QKT_SOAP_TARGET_URL", &m_Settings.m_usSoapTargetUrl);

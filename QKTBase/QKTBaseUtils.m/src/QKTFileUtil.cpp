@@ -11,9 +11,13 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <openssl/evp.h>
 
 #include "CATLib.h"
 #include "QKTBaseConstants.h"
+#include "QKTDocIdentity.h"
 #include "QKTEnvVarUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTMessageUtil.h"
@@ -582,6 +586,142 @@ bool QKTFileUtil::SameRecordStamp(const CATUnicodeString& iusFileStamp, const CA
   if (file == recorded) return true;
   // A record of an earlier version: whole seconds.
   return !recorded.empty() && recorded.find('.') == std::string::npos && file.substr(0, file.find('.')) == recorded;
+}
+
+namespace {
+
+struct EvpMdCtxFree {
+  void operator()(EVP_MD_CTX* pCtx) const { EVP_MD_CTX_free(pCtx); }
+};
+
+// The SHA-256 digest of the open file's bytes in hexadecimal digits; false (errno set) when
+// they cannot be read.
+bool Sha256Hex(int ifd, std::string* oHex) {
+  std::unique_ptr<EVP_MD_CTX, EvpMdCtxFree> pCtx(EVP_MD_CTX_new());
+  if (!pCtx || EVP_DigestInit_ex(pCtx.get(), EVP_sha256(), NULL) != 1) {
+    errno = ENOMEM;
+    return false;
+  }
+  std::vector<char> buffer(65536);
+  for (;;) {
+    const ssize_t count = ::read(ifd, buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) break;
+    if (EVP_DigestUpdate(pCtx.get(), buffer.data(), static_cast<size_t>(count)) != 1) {
+      errno = EIO;
+      return false;
+    }
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(pCtx.get(), digest, &length) != 1) {
+    errno = EIO;
+    return false;
+  }
+  static const char kHex[] = "0123456789abcdef";
+  oHex->clear();
+  for (unsigned int i = 0; i < length; ++i) {
+    oHex->push_back(kHex[digest[i] >> 4]);
+    oHex->push_back(kHex[digest[i] & 15]);
+  }
+  return true;
+}
+
+std::string StampTimeText(const struct stat& iStat) {
+  char nanoseconds[16];
+  std::snprintf(nanoseconds, sizeof nanoseconds, "%09ld", static_cast<long>(iStat.st_mtim.tv_nsec));
+  return std::to_string(static_cast<long long>(iStat.st_mtim.tv_sec)) + "." + nanoseconds;
+}
+
+// The three fields of a bytes stamp ("TIME SIZE DIGEST"); false for another text.
+bool SplitBytesStamp(const std::string& iBytes, std::string* oTime, std::string* oSize, std::string* oDigest) {
+  const size_t first = iBytes.find(' ');
+  const size_t second = first == std::string::npos ? std::string::npos : iBytes.find(' ', first + 1);
+  if (second == std::string::npos) return false;
+  *oTime = iBytes.substr(0, first);
+  *oSize = iBytes.substr(first + 1, second - first - 1);
+  *oDigest = iBytes.substr(second + 1);
+  return !oTime->empty() && !oSize->empty() && oDigest->size() == 64;
+}
+
+}  // namespace
+
+HRESULT QKTFileUtil::GetDigestOfFile(const CATUnicodeString& usPath, CATUnicodeString* pusDigest) {
+  QKTDebugUtil debug("QKTFileUtil::GetDigestOfFile", 0);
+  QKT_ASSERT(pusDigest != NULL);
+  *pusDigest = CATUnicodeString();
+  const int fd = ::open(usPath.ConvertToChar(), O_RDONLY | O_CLOEXEC);
+  std::string hex;
+  if (fd < 0 || !Sha256Hex(fd, &hex)) {
+    const int error = errno;
+    if (fd >= 0) (void)::close(fd);  // read only: nothing to lose
+    QKT_RETURN_ERROR(FileError("Reading the file", usPath, error));
+  }
+  (void)::close(fd);  // read only: nothing to lose
+  *pusDigest = CATUnicodeString(hex);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::GetBytesStampOfFile(const CATUnicodeString& usPath, CATUnicodeString* pusTime,
+                                         CATUnicodeString* pusBytes) {
+  QKTDebugUtil debug("QKTFileUtil::GetBytesStampOfFile", 0);
+  QKT_ASSERT(pusTime != NULL);
+  QKT_ASSERT(pusBytes != NULL);
+  *pusTime = CATUnicodeString();
+  *pusBytes = CATUnicodeString();
+  const int fd = ::open(usPath.ConvertToChar(), O_RDONLY | O_CLOEXEC);
+  struct stat before, after;
+  std::string hex;
+  if (fd < 0 || ::fstat(fd, &before) != 0 || !Sha256Hex(fd, &hex) || ::fstat(fd, &after) != 0) {
+    const int error = errno;
+    if (fd >= 0) (void)::close(fd);  // read only: nothing to lose
+    QKT_RETURN_ERROR(FileError("Reading the file", usPath, error));
+  }
+  (void)::close(fd);  // read only: nothing to lose
+  // The name may lead to another file by now (a save renames its new file over the old one):
+  // the stamp is of the file the name leads to.
+  struct stat named;
+  if (before.st_size != after.st_size || before.st_mtim.tv_sec != after.st_mtim.tv_sec ||
+      before.st_mtim.tv_nsec != after.st_mtim.tv_nsec || ::stat(usPath.ConvertToChar(), &named) != 0 ||
+      named.st_ino != after.st_ino || named.st_dev != after.st_dev) {
+    QKT_TRACE("QKTFileUtil::GetBytesStampOfFile -> [" + usPath + "] was written while it was read");
+    QKT_RETURN_FAIL;
+  }
+  const std::string time = StampTimeText(after);
+  *pusTime = CATUnicodeString(time);
+  *pusBytes = CATUnicodeString(time + " " + std::to_string(static_cast<unsigned long long>(after.st_size)) + " " + hex);
+  QKT_RETURN_OK;
+}
+
+bool QKTFileUtil::FileIsAsRecorded(const CATUnicodeString& usPath, const CATUnicodeString& iusRecordedTime,
+                                   const CATUnicodeString& iusRecordedBytes) {
+  struct stat st;
+  if (::stat(usPath.ConvertToChar(), &st) != 0) return false;
+  const std::string recordedTime = iusRecordedTime.StdString();
+  if (!SameRecordStamp(CATUnicodeString(StampTimeText(st)), iusRecordedTime)) return false;
+  std::string time, size, digest;
+  // A bytes stamp of another time is of a file an earlier version wrote the time of alone.
+  if (!SplitBytesStamp(iusRecordedBytes.StdString(), &time, &size, &digest) || time != recordedTime) return true;
+  // On a volume of fine times the time tells (a file given back its earlier time on purpose, as
+  // a failed duplicate's take-back does, counts as that file).
+  if (!QKTDocIdentity::ExMapKeepsCoarseTimes()) return true;
+  if (size != std::to_string(static_cast<unsigned long long>(st.st_size))) return false;
+  CATUnicodeString usDigest;
+  if (FAILED(GetDigestOfFile(usPath, &usDigest))) {
+    CATError::CATCleanLastError();  // unreadable: not the file recorded
+    return false;
+  }
+  return usDigest.StdString() == digest;
+}
+
+bool QKTFileUtil::FileIsStampedBytes(const CATUnicodeString& usPath, const CATUnicodeString& iusBytes) {
+  CATUnicodeString usTime, usBytes;
+  if (iusBytes == "" || FAILED(GetBytesStampOfFile(usPath, &usTime, &usBytes))) {
+    CATError::CATCleanLastError();  // not read: not those bytes
+    return false;
+  }
+  return usBytes == iusBytes;
 }
 
 HRESULT QKTFileUtil::GetLastModificationFromFile(const CATUnicodeString& usExternalLocation,

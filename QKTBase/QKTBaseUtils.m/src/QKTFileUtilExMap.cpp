@@ -53,12 +53,12 @@ const int kBackupPrefixLength = 10;
 // it costs the same however many files the record holds.
 struct DownloadEntry {
   unsigned char found = 0;
-  CATUnicodeString pdmDate, atDownload, atLastPdmUpdate;
+  CATUnicodeString pdmDate, atDownload, atLastPdmUpdate, bytesAtLastPdmUpdate;
 
   HRESULT Read(const CATUnicodeString& usFileName) {
-    QKT_CHECK_HR(
-        QKTGlobVarsUtil::FindDownloadedFileInformation(usFileName, &found, &pdmDate, &atDownload, &atLastPdmUpdate),
-        "QKTGlobVarsUtil::FindDownloadedFileInformation");
+    QKT_CHECK_HR(QKTGlobVarsUtil::FindDownloadedFileInformation(usFileName, &found, &pdmDate, &atDownload,
+                                                                &atLastPdmUpdate, &bytesAtLastPdmUpdate),
+                 "QKTGlobVarsUtil::FindDownloadedFileInformation");
     QKT_RETURN_OK;
   }
 };
@@ -102,14 +102,16 @@ bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, con
 }
 
 // Whether the exchange-map file of the name changed since the PDM was last updated from it:
-// its modification time differs from the recorded one. A name without record is unchanged.
+// it is not the file the record took (QKTFileUtil::FileIsAsRecorded: time, size and, where
+// times are coarse, digest). A name without record is unchanged.
 HRESULT IsModifiedInExMap(const CATUnicodeString& usFileName, const DownloadEntry& entry, unsigned char* pbIsModified) {
   *pbIsModified = 0;
   if (!entry.found) QKT_RETURN_OK;
   CATUnicodeString usPath, usLastModDate;
   QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usFileName, &usPath), "CreateExMapFilePath");
+  // A file that cannot be read fails here with the system's reason, as before.
   QKT_CHECK_HR(QKTFileUtil::GetRecordStampOfFile(usPath, &usLastModDate), "GetRecordStampOfFile");
-  if (!QKTFileUtil::SameRecordStamp(usLastModDate, entry.atLastPdmUpdate)) {
+  if (!QKTFileUtil::FileIsAsRecorded(usPath, entry.atLastPdmUpdate, entry.bytesAtLastPdmUpdate)) {
     QKT_TRACE("QKTFileUtil::FileExistsInExMap -> usLastModDate != usLocalLastPdmUpdateTimeStamp -> "
               "*pbIsModifiedInExMap = TRUE");
     *pbIsModified = 1;
@@ -403,9 +405,7 @@ HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
       DownloadEntry entry;
       const bool bEntryRead = SUCCEEDED(entry.Read(usPlainName));
       if (!bEntryRead) CATError::CATCleanLastError();  // a record that cannot be read: the backup stays
-      CATUnicodeString usLastModDate;
-      if (bEntryRead && entry.found && SUCCEEDED(GetRecordStampOfFile(usBackupPath, &usLastModDate)) &&
-          SameRecordStamp(usLastModDate, entry.atLastPdmUpdate))
+      if (bEntryRead && entry.found && FileIsAsRecorded(usBackupPath, entry.atLastPdmUpdate, entry.bytesAtLastPdmUpdate))
         bLocalWork = false;
     }
     if (bLocalWork) {
@@ -521,14 +521,22 @@ HRESULT QKTFileUtil::TakeInPdmFileSameAsExMapFile(const QKTIPdmNode_var& spIPdmN
     QKT_TRACE("QKTFileUtil::TakeInPdmFileSameAsExMapFile -> [" + usFileName + "] the PDM's file could not be fetched");
     QKT_RETURN_OK;
   }
-  if (!SameContent(usPath, usFetched)) {
+  // The exchange map's file is stamped before it is compared: the record names the bytes
+  // compared, also when the file is saved again meanwhile (it then reads as changed).
+  CATUnicodeString usTime, usBytes, usFetchedDigest;
+  const bool bRead = SUCCEEDED(GetBytesStampOfFile(usPath, &usTime, &usBytes)) &&
+                     SUCCEEDED(GetDigestOfFile(usFetched, &usFetchedDigest));
+  // The bytes stamp ends with the digest of the bytes it describes.
+  const std::string bytes = usBytes.StdString(), digest = " " + usFetchedDigest.StdString();
+  if (!bRead || bytes.size() <= digest.size() || bytes.compare(bytes.size() - digest.size(), digest.size(), digest) != 0) {
+    CATError::CATCleanLastError();  // not read, or another file: not taken
     QKT_TRACE("QKTFileUtil::TakeInPdmFileSameAsExMapFile -> [" + usFileName + "] the PDM's file of " + usPdmDate +
               " is another one");
     QKT_RETURN_OK;
   }
   bool bRecorded = false;
   QKT_CHECK_HR(QKTPdmGraphUtil::RecordFileHeldByPdm(spIPdmNodeOnFile, QKTPdmGraphUtil::kPdmFileReadBack, usPath,
-                                                    &bRecorded, NULL),
+                                                    &bRecorded, NULL, NULL, usBytes),
                "QKTPdmGraphUtil::RecordFileHeldByPdm");
   if (!bRecorded) QKT_RETURN_OK;
   QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml"),

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "CATDOMDirectAccess.h"
@@ -46,8 +47,8 @@ const int kRecordLockSeconds = 60;
 const char* const kRecordLockFileName = "QKTRecords.lock";
 // The attributes of a file's entry in the record of downloaded files, in the order of the values
 // of a change.
-const char* const kFileValueNames[3] = {"lastModificationDate", "localTimeStampAtDownload",
-                                        "localTimeStampAtLastPdmUpdate"};
+const char* const kFileValueNames[4] = {"lastModificationDate", "localTimeStampAtDownload",
+                                        "localTimeStampAtLastPdmUpdate", "localBytesAtLastPdmUpdate"};
 
 // Calls iVisit with the "name" and the element of every entry with the tag, at any depth, in
 // document order.
@@ -197,7 +198,7 @@ HRESULT MakeChange(QKTKeptRecord& ioRecord, const QKTRecordChange& iChange) {
       CATIDOMElement_var spIFileElement;
       hr = EntryOf(ioRecord, "file", iChange.name, &spIFileElement);
       QKT_CHECK_HR(hr, "EntryOf");
-      for (int i = 0; i < 3; ++i) {
+      for (int i = 0; i < 4; ++i) {
         if (iChange.values[i].IsNull()) continue;
         hr = spIFileElement->SetAttribute(kFileValueNames[i], iChange.values[i]);
         QKT_CHECK_HR(hr, "spIDOMElementOnFileNode->SetAttribute");
@@ -254,7 +255,7 @@ HRESULT MakeChange(QKTKeptRecord& ioRecord, const QKTRecordChange& iChange) {
 QKTRecordChange UnrecordedFileChange(const std::vector<CATUnicodeString>& iEntry) {
   QKTRecordChange change;
   change.name = iEntry[0];
-  for (int i = 0; i < 3; ++i) change.values[i] = iEntry[i + 1];
+  for (size_t i = 0; i < 4 && i + 1 < iEntry.size(); ++i) change.values[i] = iEntry[i + 1];
   return change;
 }
 
@@ -441,12 +442,13 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
 HRESULT QKTGlobVarsUtil::KeepUnrecordedDownloadedFile(const CATUnicodeString& usFileName,
                                                       const CATUnicodeString& usLastModificationDate,
                                                       const CATUnicodeString& usLocalTimeStampAtDownload,
-                                                      const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate) {
+                                                      const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate,
+                                                      const CATUnicodeString& usLocalBytesAtLastPdmUpdate) {
   QKTDebugUtil debug("QKTGlobVarsUtil::KeepUnrecordedDownloadedFile", 0);
   QKT_ASSERT(usFileName != "");
   std::vector<std::vector<CATUnicodeString>>& Kept = State().s_UnrecordedDownloadedFiles;
   const std::vector<CATUnicodeString> Entry = {usFileName, usLastModificationDate, usLocalTimeStampAtDownload,
-                                               usLocalTimeStampAtLastPdmUpdate};
+                                               usLocalTimeStampAtLastPdmUpdate, usLocalBytesAtLastPdmUpdate};
   // A file downloaded again replaces its earlier entry.
   for (std::vector<CATUnicodeString>& Earlier : Kept)
     if (Earlier[0] == usFileName) {
@@ -455,6 +457,20 @@ HRESULT QKTGlobVarsUtil::KeepUnrecordedDownloadedFile(const CATUnicodeString& us
     }
   Kept.push_back(Entry);
   QKT_RETURN_OK;
+}
+
+void QKTGlobVarsUtil::SetStampsOfFilesSent(const std::vector<std::pair<CATUnicodeString, CATUnicodeString>>& iStamps) {
+  std::unordered_map<std::string, CATUnicodeString>& Sent = State().s_StampsOfFilesSent;
+  Sent.clear();
+  for (const std::pair<CATUnicodeString, CATUnicodeString>& Stamp : iStamps) Sent[Stamp.first.StdString()] = Stamp.second;
+}
+
+bool QKTGlobVarsUtil::FindStampOfFileSent(const CATUnicodeString& usPath, CATUnicodeString* pusBytes) {
+  const std::unordered_map<std::string, CATUnicodeString>& Sent = State().s_StampsOfFilesSent;
+  const auto found = Sent.find(usPath.StdString());
+  if (found == Sent.end()) return false;
+  *pusBytes = found->second;
+  return true;
 }
 
 unsigned char QKTGlobVarsUtil::HasUnrecordedDownloadedFiles() {
@@ -481,12 +497,13 @@ HRESULT QKTGlobVarsUtil::GetDownloadedFileInformation(CATListValCATUnicodeString
 HRESULT QKTGlobVarsUtil::FindDownloadedFileInformation(const CATUnicodeString& usFileName, unsigned char* pbFound,
                                                        CATUnicodeString* pusLastModificationDate,
                                                        CATUnicodeString* pusLocalTimeStampAtDownload,
-                                                       CATUnicodeString* pusLocalTimeStampAtLastPdmUpdate) {
+                                                       CATUnicodeString* pusLocalTimeStampAtLastPdmUpdate,
+                                                       CATUnicodeString* pusLocalBytesAtLastPdmUpdate) {
   QKTDebugUtil debug("QKTGlobVarsUtil::FindDownloadedFileInformation", 0);
   QKT_ASSERT(pbFound != NULL);
   *pbFound = 0;
-  CATUnicodeString* const pValues[3] = {pusLastModificationDate, pusLocalTimeStampAtDownload,
-                                        pusLocalTimeStampAtLastPdmUpdate};
+  CATUnicodeString* const pValues[4] = {pusLastModificationDate, pusLocalTimeStampAtDownload,
+                                        pusLocalTimeStampAtLastPdmUpdate, pusLocalBytesAtLastPdmUpdate};
   for (CATUnicodeString* pValue : pValues)
     if (pValue) *pValue = "";
   CATIDOMDocument_var spIDOMDocument;
@@ -496,7 +513,7 @@ HRESULT QKTGlobVarsUtil::FindDownloadedFileInformation(const CATUnicodeString& u
   hr = FindEntry(State().RecordOf(kDownloadedFilesXml), "file", usFileName, &spIFileElement);
   QKT_CHECK_HR(hr, "FindEntry");
   if (spIFileElement == NULL_var) QKT_RETURN_OK;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     if (!pValues[i]) continue;
     hr = spIFileElement->GetAttribute(kFileValueNames[i], *pValues[i]);
     QKT_CHECK_HR(hr, "spIFileElement->GetAttribute");
@@ -521,7 +538,8 @@ HRESULT QKTGlobVarsUtil::ChangeRecord(const CATUnicodeString& usFileName, const 
 HRESULT QKTGlobVarsUtil::SetDownloadedFileInformation(const CATUnicodeString& usFileName,
                                                       const CATUnicodeString& usLastModificationDate,
                                                       const CATUnicodeString& usLocalTimeStampAtDownload,
-                                                      const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate) {
+                                                      const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate,
+                                                      const CATUnicodeString& usLocalBytesAtLastPdmUpdate) {
   QKTDebugUtil debug("QKTGlobVarsUtil::SetDownloadedFileInformation", 0);
   QKT_ASSERT(usFileName != "");
   QKTRecordChange change;
@@ -530,6 +548,7 @@ HRESULT QKTGlobVarsUtil::SetDownloadedFileInformation(const CATUnicodeString& us
   change.values[0] = usLastModificationDate;
   change.values[1] = usLocalTimeStampAtDownload;
   change.values[2] = usLocalTimeStampAtLastPdmUpdate;
+  change.values[3] = usLocalBytesAtLastPdmUpdate;
   QKT_CHECK_HR(ChangeRecord(kDownloadedFilesXml, change), "ChangeRecord");
   QKT_RETURN_OK;
 }

@@ -47,7 +47,7 @@ struct QKTRecordChange {
   enum Kind { kSetFile, kRemoveFile, kUseValue };
   Kind kind = kSetFile;
   CATUnicodeString name;
-  CATUnicodeString values[3];
+  CATUnicodeString values[4];
 };
 
 // The file a kept record document was read from or written to, as it stood then; another
@@ -144,6 +144,8 @@ struct QKTGlobVarsUtil::ProcessState {
   // Files downloaded while the record of downloaded files could not be written, each with the
   // name, PDM date and local times of its entry, until the record is written
   std::vector<std::vector<CATUnicodeString>> s_UnrecordedDownloadedFiles;
+  // The bytes stamps of the files the last upload sent, by their paths.
+  std::unordered_map<std::string, CATUnicodeString> s_StampsOfFilesSent;
 };
 
 #endif

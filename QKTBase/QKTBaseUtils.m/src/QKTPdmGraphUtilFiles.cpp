@@ -98,12 +98,14 @@ HRESULT QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(const QKTIPdmObjNode_var& 
 
 HRESULT QKTPdmGraphUtil::RecordFileHeldByPdm(const QKTIPdmNode_var& ispIPdmNodeOnFile, PdmHoldsFile iHow,
                                              const CATUnicodeString& iusPath, bool* pbRecorded,
-                                             CATUnicodeString* pusLocalTime) {
+                                             CATUnicodeString* pusLocalTime, CATUnicodeString* pusLocalBytes,
+                                             const CATUnicodeString& iusBytesCompared) {
   QKTDebugUtil debug("QKTPdmGraphUtil::RecordFileHeldByPdm", 0);
   QKT_CHECK_VAR(ispIPdmNodeOnFile);
   QKT_ASSERT(pbRecorded != NULL);
   *pbRecorded = false;
   if (pusLocalTime) *pusLocalTime = "";
+  if (pusLocalBytes) *pusLocalBytes = "";
   CATUnicodeString usFileName, usPdmDate;
   if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(ispIPdmNodeOnFile, &usFileName)) || usFileName == "" ||
       FAILED(QKTInfoUtil::GetLastModificationDateFromPdm(ispIPdmNodeOnFile, &usPdmDate)) || usPdmDate == "") {
@@ -114,8 +116,29 @@ HRESULT QKTPdmGraphUtil::RecordFileHeldByPdm(const QKTIPdmNode_var& ispIPdmNodeO
   }
   CATUnicodeString usPath = iusPath;
   if (usPath == "") QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(ispIPdmNodeOnFile, &usPath), "QKTFileUtil::GetCatiaFileExMapPath");
-  CATUnicodeString usLocalTime;
-  if (FAILED(QKTFileUtil::GetRecordStampOfFile(usPath, &usLocalTime))) {
+  CATUnicodeString usLocalTime, usLocalBytes;
+  if (iHow == kPdmFileUploaded) {
+    // The PDM holds the bytes that were sent: their stamp, taken as they went, is what is recorded.
+    if (!QKTGlobVarsUtil::FindStampOfFileSent(usPath, &usLocalBytes) || usLocalBytes == "") {
+      QKT_TRACE("QKTPdmGraphUtil::RecordFileHeldByPdm -> [" + usPath + "] was not sent with a stamp: not recorded");
+      unsigned char bExists = 0;
+      if (SUCCEEDED(QKTFileUtil::FileExists(usPath, &bExists)) && !bExists)
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddWarningToInfoListDialog(
+                         "QKTPdmGraphUtil::RecordFileHeldByPdm failed because the file object does not contain a file!"),
+                     "QKTGlobVarsUtil::AddWarningToInfoListDialog");
+      CATError::CATCleanLastError();  // a file that cannot be looked at is not recorded either
+      QKT_RETURN_OK;
+    }
+    const int blank = usLocalBytes.SearchSubString(" ");
+    usLocalTime = blank > 0 ? usLocalBytes.SubString(0, blank) : CATUnicodeString();
+    if (!QKTFileUtil::FileIsStampedBytes(usPath, usLocalBytes))
+      QKT_TRACE("QKTPdmGraphUtil::RecordFileHeldByPdm -> [" + usPath + "] changed since it was sent: the record names "
+                "the bytes sent, the file reads as changed");
+  } else if (iHow == kPdmFileReadBack && iusBytesCompared != "") {
+    usLocalBytes = iusBytesCompared;
+    const int blank = usLocalBytes.SearchSubString(" ");
+    usLocalTime = blank > 0 ? usLocalBytes.SubString(0, blank) : CATUnicodeString();
+  } else if (FAILED(QKTFileUtil::GetBytesStampOfFile(usPath, &usLocalTime, &usLocalBytes))) {
     CATError::CATCleanLastError();
     QKT_CHECK_HR(QKTGlobVarsUtil::AddWarningToInfoListDialog(
                      "QKTPdmGraphUtil::RecordFileHeldByPdm failed because the file object does not contain a file!"),
@@ -131,10 +154,11 @@ HRESULT QKTPdmGraphUtil::RecordFileHeldByPdm(const QKTIPdmNode_var& ispIPdmNodeO
                  "QKTGlobVarsUtil::FindDownloadedFileInformation");
     if (!bFound) usAtDownload = usLocalTime;
   }
-  QKT_CHECK_HR(QKTGlobVarsUtil::SetDownloadedFileInformation(usFileName, usPdmDate, usAtDownload, usLocalTime),
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetDownloadedFileInformation(usFileName, usPdmDate, usAtDownload, usLocalTime, usLocalBytes),
                "QKTGlobVarsUtil::SetDownloadedFileInformation");
   *pbRecorded = true;
   if (pusLocalTime) *pusLocalTime = usLocalTime;
+  if (pusLocalBytes) *pusLocalBytes = usLocalBytes;
   QKT_RETURN_OK;
 }
 

@@ -215,6 +215,21 @@ void LeaveOutInstancesTheBomLacks(const CATIProduct_var& ispIProductOnReference)
   }
 }
 
+// Keeps the bytes stamp of each file to be sent, as the upload starts (a file that cannot be
+// stamped, missing or written while it is read, goes without: its answer records nothing).
+void StampFilesSent(const CATListValCATUnicodeString& iPaths) {
+  std::vector<std::pair<CATUnicodeString, CATUnicodeString>> Stamps;
+  for (int i = 1; i <= iPaths.Size(); i++) {
+    CATUnicodeString usTime, usBytes;
+    if (FAILED(QKTFileUtil::GetBytesStampOfFile(iPaths[i], &usTime, &usBytes))) {
+      CATError::CATCleanLastError();  // the transfer tells what became of the file
+      continue;
+    }
+    Stamps.emplace_back(iPaths[i], usBytes);
+  }
+  QKTGlobVarsUtil::SetStampsOfFilesSent(Stamps);
+}
+
 }  // namespace
 
 HRESULT QKTUpdatePdmMgr::GetClientFileTransceiverData(const QKTPsnNodeForUpdate& iPsnNodeForUpdate,
@@ -763,6 +778,9 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
   // Nothing to send (a synchronization that failed leaves no new file, or every file was kept
   // out): the transceiver is not started with an empty list.
   if (TransferList.Size() > 0) {
+    // The stamp of each file as it goes: the answer records the bytes sent, whatever the file
+    // holds when the answer comes.
+    StampFilesSent(TransferList.ExMapFilePaths());
     const HRESULT hrUpload = spICommunicationServicesOnComm->UploadWithClientFileTransceiver(
         TransferList.PdmKeys(), TransferList.FileNames(), TransferList.ExMapFilePaths(), TransferList.CreateNewVersions(),
         TransferList.NewVersions(), &Results);

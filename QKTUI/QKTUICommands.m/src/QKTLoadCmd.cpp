@@ -456,15 +456,15 @@ HRESULT QKTLoadCmd::WriteDownloadResult() {
     QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
     QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usPath), "QKTFileUtil::JoinExternalFileName");
     QKT_CHECK_HR(QKTFileUtil::SetTimestampOnFile(usPath, usPdmDate), "QktFileUtil::SetTimestampOnFile");
-    CATUnicodeString usName, usPdmLastModDate, usLocalTime;
+    CATUnicodeString usName, usPdmLastModDate, usLocalTime, usLocalBytes;
     QKT_CHECK_HR(QKTPdmGraphUtil::GetCatiaFileNodeInformation(spIPdmObjNodeOnDownloadFileObj, &usName, NULL,
                                                               &usPdmLastModDate, NULL, NULL),
                  "QKTPdmGraphUtil::GetCatiaFileNodeInformation");
     bool bRecorded = false;
     QKT_CHECK_HR(QKTPdmGraphUtil::RecordFileHeldByPdm(spIPdmNode, QKTPdmGraphUtil::kPdmFileDownloaded, usPath,
-                                                      &bRecorded, &usLocalTime),
+                                                      &bRecorded, &usLocalTime, &usLocalBytes),
                  "QKTPdmGraphUtil::RecordFileHeldByPdm");
-    if (bRecorded) Entries.push_back({usName, usPdmLastModDate, usLocalTime});
+    if (bRecorded) Entries.push_back({usName, usPdmLastModDate, usLocalTime, usLocalBytes});
   }
   if (m_ListOfDownloadedFiles.Size() == 0 && !QKTGlobVarsUtil::HasUnrecordedDownloadedFiles()) QKT_RETURN_OK;
   const HRESULT hrWrite = QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml");
@@ -476,7 +476,7 @@ HRESULT QKTLoadCmd::WriteDownloadResult() {
   const CATUnicodeString usReason = LoadFailureText(hrWrite);
   CATError::CATCleanLastError();
   for (const std::vector<CATUnicodeString>& Entry : Entries)
-    QKT_CHECK_HR(QKTGlobVarsUtil::KeepUnrecordedDownloadedFile(Entry[0], Entry[1], Entry[2], Entry[2]),
+    QKT_CHECK_HR(QKTGlobVarsUtil::KeepUnrecordedDownloadedFile(Entry[0], Entry[1], Entry[2], Entry[2], Entry[3]),
                  "QKTGlobVarsUtil::KeepUnrecordedDownloadedFile");
   QKTWarning* pWarning = new (std::nothrow) QKTWarning("QKTLoadCmd.DownloadRecordNotWritten_1798", "QKTUserMessages");
   if (pWarning) pWarning->SetNLSParameters(std::vector<CATUnicodeString>{usReason});

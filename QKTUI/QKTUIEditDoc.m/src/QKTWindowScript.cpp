@@ -1,6 +1,7 @@
 // The session script's window statements:
 //   switch-window NAME   makes the layout's window titled NAME the current one
 //   close-window NAME    closes the window titled NAME
+//   save                 File/Save of the current window's document: written to its own file
 //   show-response FILE [new]
 //                        shows the response file (the script's folder) as a command's result:
 //                        in the current PDM window when it is usable, else (or with "new") in
@@ -17,6 +18,7 @@
 
 #include "CATDlgScriptRunner.h"
 #include "CATDocument.h"
+#include "CATDocumentServices.h"
 #include "CATError.h"
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
@@ -83,6 +85,17 @@ bool CloseWindow(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeStrin
   CATFrmWindow* pWindow = FindWindow(iArguments[0], oError);
   if (!pWindow) return false;
   pWindow->DeleteWindow();
+  return true;
+}
+
+bool SaveDocument(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>&, std::string* oError) {
+  CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+  CATFrmWindow* pWindow = pLayout ? pLayout->GetCurrentWindow() : nullptr;
+  CATFrmEditor* pEditor = pWindow ? pWindow->GetEditor() : nullptr;
+  CATDocument* pDocument = pEditor ? pEditor->GetDocument() : nullptr;
+  if (!pDocument) return Fail(oError, "there is no current window with a document");
+  const HRESULT hr = CATDocumentServices::Save(*pDocument, FALSE);
+  if (FAILED(hr)) return Fail(oError, Quote(pDocument->DisplayName().StdString()) + " cannot be saved: " + Reason(hr));
   return true;
 }
 
@@ -163,6 +176,7 @@ struct Registration {
   Registration() {
     CATDlgScriptRunner::RegisterVerb("switch-window", 1, 1, &SwitchWindow);
     CATDlgScriptRunner::RegisterVerb("close-window", 1, 1, &CloseWindow);
+    CATDlgScriptRunner::RegisterVerb("save", 0, 0, &SaveDocument);
     CATDlgScriptRunner::RegisterVerb("show-response", 1, 2, &ShowResponse);
     CATDlgScriptRunner::RegisterVerb("print window", 0, 1, &PrintWindow);
   }

@@ -553,10 +553,20 @@ class CadhostDemoCaseBlindTest : public CadhostDemoIdentityTest {
 // On an exchange map whose names ignore case the two washers' files would be one file: the load
 // refuses the second, naming both, and brings the first; opening the second's file from a PDM
 // window later is refused the same way. The exchange map holds the first washer's file, with the
-// first washer in it, and its record names that file alone.
-TEST_F(CadhostDemoCaseBlindTest, TwoPdmFilesWhoseNamesDifferInCaseOnlyNeverLandInOneFile) {
+// first washer in it, and its record names that file alone. The volume's rule is said by
+// QKT_XMAP_IGNORES_CASE, or found by the probe on a volume that ignores case but gives each
+// spelling of a name its own inode number (FAT through FUSE; a preloaded library makes the
+// exchange map such a volume).
+class CadhostDemoCaseBlindVolumeTest : public CadhostDemoCaseBlindTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CadhostDemoCaseBlindVolumeTest, TwoPdmFilesWhoseNamesDifferInCaseOnlyNeverLandInOneFile) {
   std::vector<std::string> environment = Environment(kDemoPassword);
-  environment.push_back("QKT_XMAP_IGNORES_CASE=1");
+  if (GetParam()) {
+    environment.push_back("QKT_XMAP_IGNORES_CASE=1");
+  } else {
+    environment.push_back("LD_PRELOAD=" + std::string(QKT_CASE_BLIND_VOLUME_LIBRARY));
+    environment.push_back("TST_CASE_BLIND_UNDER=" + m_folder.File("xmap"));
+  }
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/case-blind-load.qkts"}, "",
                                           environment, m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -576,6 +586,35 @@ TEST_F(CadhostDemoCaseBlindTest, TwoPdmFilesWhoseNamesDifferInCaseOnlyNeverLandI
   EXPECT_THAT(record, ::testing::HasSubstr("Washer.CATPart")) << record;
   EXPECT_EQ(record.find("WASHER.CATPart"), std::string::npos) << record;
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  for (const auto& entry : std::filesystem::directory_iterator(m_folder.File("xmap")))
+    EXPECT_EQ(entry.path().filename().string().find(".qktcaseprobe"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(SaidOrProbed, CadhostDemoCaseBlindVolumeTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return std::string(i.param ? "said" : "probed"); });
+
+// An exchange map where the probe of how its names compare cannot make a file (a volume the user
+// may read only): the login is refused with error 2320, naming the folder and the reason and how
+// to go on, rather than taking a guess; with QKT_XMAP_IGNORES_CASE set the probe is not needed.
+TEST_F(CadhostDemoCaseBlindTest, AnExchangeMapWhoseCaseRuleCannotBeProbedIsRefusedAtTheLogin) {
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("LD_PRELOAD=" + std::string(QKT_CASE_BLIND_VOLUME_LIBRARY));
+  environment.push_back("TST_CASE_BLIND_UNDER=" + m_folder.File("xmap"));
+  environment.push_back("TST_CASE_BLIND_READ_ONLY=1");
+  const std::string login = "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\n"
+                            "set QKTLoginUser demo\nset QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n";
+  ASSERT_TRUE(WriteTextFile(m_folder.File("login.qkts"), login));
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("login.qkts")}, "", environment, m_folder.Path(), 240);
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The exchange map \"" + m_folder.File("xmap") + "\" cannot be used: "
+                                               "whether its file system tells file names apart by case could not be "
+                                               "found out, because a file of its own could not be made there "
+                                               "(Read-only file system).")) << run.output;
+  EXPECT_EQ(run.output.find("nternal error"), std::string::npos) << run.output;
+  environment.push_back("QKT_XMAP_IGNORES_CASE=0");
+  const TSTProgramRun said =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("login.qkts")}, "", environment, m_folder.Path(), 240);
+  EXPECT_EQ(said.output.find("cannot be used"), std::string::npos) << said.output;
 }
 
 // A demo PDM whose new parts ask for a form, and two new parts in the exchange map.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <gmock/gmock.h>
+#include <openssl/evp.h>
 
 #include "PdmDataset.h"
 #include "PdmServer.h"
@@ -55,11 +56,12 @@ PdmFile HeldFile(const pdmserver::PdmServer& iServer, const std::string& iKey, c
   return file;
 }
 
-// One entry of the exchange map's record: the PDM date it names and the local time it holds for
-// the file as the PDM's copy; found false when the record holds none.
+// One entry of the exchange map's record: the PDM date it names and the local time and bytes
+// stamp ("TIME SIZE DIGEST") it holds for the file as the PDM's copy; found false when the record
+// holds none.
 struct RecordEntry {
   bool found = false;
-  std::string pdmDate, localStamp;
+  std::string pdmDate, localStamp, localBytes;
 };
 
 RecordEntry Recorded(const std::string& iExMap, const std::string& iFileName) {
@@ -71,11 +73,35 @@ RecordEntry Recorded(const std::string& iExMap, const std::string& iFileName) {
   entry.found = true;
   if (std::regex_search(text, value, std::regex("lastModificationDate=\"([^\"]*)\""))) entry.pdmDate = value[1];
   if (std::regex_search(text, value, std::regex("localTimeStampAtLastPdmUpdate=\"([^\"]*)\""))) entry.localStamp = value[1];
+  if (std::regex_search(text, value, std::regex("localBytesAtLastPdmUpdate=\"([^\"]*)\""))) entry.localBytes = value[1];
   return entry;
 }
 
 // The modification time of the file as the add-in stamps it; empty without the file.
 std::string FileTime(const std::string& iPath) { return RecordStampOfFile(iPath); }
+
+// The file's bytes as the record keeps them: its time, size and SHA-256 digest; empty without
+// the file.
+std::string FileBytes(const std::string& iPath) {
+  const std::string time = FileTime(iPath);
+  if (time.empty()) return std::string();
+  const std::string content = ReadTextFile(iPath);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(content.data(), content.size(), digest, &length, EVP_sha256(), nullptr) != 1) return std::string();
+  static const char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) hex += std::string{kHex[digest[i] >> 4], kHex[digest[i] & 15]};
+  return time + " " + std::to_string(content.size()) + " " + hex;
+}
+
+// Whether the record takes the file for the PDM's copy: its time is the record's, and so are
+// its size and digest where the record holds them for that time.
+bool RecordTakesFile(const RecordEntry& iEntry, const std::string& iPath) {
+  if (!iEntry.found || iEntry.localStamp != FileTime(iPath)) return false;
+  const std::string bytes = FileBytes(iPath);
+  return iEntry.localBytes.rfind(iEntry.localStamp + " ", 0) != 0 || iEntry.localBytes == bytes;
+}
 
 // Checks that every record that takes the exchange map's file for the PDM's (its local stamp is
 // the file's time) names a version the PDM holds byte for byte. Hands back the files no record
@@ -88,7 +114,7 @@ std::set<std::string> ExpectRecordsTrue(const pdmserver::PdmServer& iServer, con
     if (!std::filesystem::exists(path)) continue;
     const std::string content = ReadTextFile(path);
     const RecordEntry entry = Recorded(iExMap, name);
-    if (entry.found && entry.localStamp == FileTime(path)) {
+    if (RecordTakesFile(entry, path)) {
       const PdmFile held = HeldFile(iServer, key, entry.pdmDate);
       EXPECT_EQ(held.date, entry.pdmDate) << name << ": the record names a version the PDM does not hold " << iContext;
       EXPECT_EQ(content, held.content) << name << ": the record takes a file for the PDM's that it is not " << iContext;
@@ -109,6 +135,7 @@ void ExpectAllSentAndRecorded(const pdmserver::PdmServer& iServer, const std::st
     EXPECT_EQ(ReadTextFile(path), newest.content) << name << " " << iContext;
     EXPECT_EQ(entry.pdmDate, newest.date) << name << " " << iContext;
     EXPECT_EQ(entry.localStamp, FileTime(path)) << name << " " << iContext;
+    EXPECT_EQ(entry.localBytes, FileBytes(path)) << name << " " << iContext;
   }
 }
 
@@ -161,6 +188,127 @@ TEST_F(CadhostDemoRecordTest, AnUpdateKilledAtItsThirdUploadLeavesTheUnsentFileT
     EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"" + name + "\" was uploaded.")) << name;
   }
   EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("There is nothing to update")));
+  ExpectAllSentAndRecorded(m_server, ExMap(), run.output);
+}
+
+// The gearbox saved by the user before Update PDM (saved-killed-update.qkts), then the host killed
+// once the file transfer program has logged in, before any file reached the PDM. On a volume of
+// coarse times (FAT keeps two seconds) every save of so short a run shows one time: the test
+// gives the gearbox's file that time back (the time a record took during the run, else the
+// user's save's). No record takes the gearbox for the PDM's file: the next day's load names it as
+// changed and the update sends it.
+TEST_F(CadhostDemoRecordTest, ADocumentSavedBeforeAnUpdateKilledBeforeItsUploadIsSentTheNextDay) {
+  const std::string script = m_folder.File("transceiver-script"), held = m_folder.File("transceiver-held");
+  const std::string gearbox = ExMap() + "/A-100.CATProduct", saved = "# saved by the user";
+  ASSERT_TRUE(WriteTextFile(script, "hold-after=0|" + held + "\n"));
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("QKT_TRANSCEIVER_SCRIPT=" + script);
+  {
+    DemoShell shell({}, environment, m_folder.Path());
+    ASSERT_TRUE(shell.Started());
+    const std::string path = kScripts + "/saved-killed-update.qkts", update = "# the update follows";
+    shell.Type(tst_demo_service::TypedStatements(path, update) + saved + "\n");
+    ASSERT_TRUE(shell.ReadUntil(saved + "\n")) << shell.Output();
+    const std::string loaded = Recorded(ExMap(), "A-100.CATProduct").localStamp, savedTime = FileTime(gearbox);
+    std::string rest = ReadTextFile(path);
+    shell.Type(rest.substr(rest.find(update)));
+    const bool holding = AppearsInTime(held);
+    const std::string recorded = Recorded(ExMap(), "A-100.CATProduct").localStamp;
+    ASSERT_TRUE(SetRecordStampOfFile(gearbox, recorded != loaded ? recorded : savedTime));
+    shell.Kill();
+    std::filesystem::remove(held);  // the transfer program ends, moving nothing more
+    ASSERT_TRUE(holding) << shell.Output();
+  }
+  const std::set<std::string> unsent = ExpectRecordsTrue(m_server, ExMap(), "(killed)");
+  EXPECT_EQ(unsent.count("A-100.CATProduct"), 1u);
+
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/killed-update-restart.qkts"}, "",
+                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string load = run.output.substr(0, run.output.find("> print infolist"));
+  EXPECT_THAT(load, ::testing::ContainsRegex("were changed in the exchange map since they were last updated in the PDM "
+                                             "system:\n([^\n]+\n)*A-100\\.CATProduct\n")) << load;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"A-100.CATProduct\" was uploaded."));
+  ExpectAllSentAndRecorded(m_server, ExMap(), run.output);
+}
+
+// The housing saved again by a second host of the user while the update's upload waits for its
+// answer (the transfer program pauses once it has sent the four files): the PDM holds the bytes
+// sent, and the record names those, not the housing's new save. The next day's load names the
+// housing as changed and the update sends it; the PDM then holds the second save.
+TEST_F(CadhostDemoRecordTest, AFileSavedBetweenItsUploadAndTheAnswerIsSentByTheNextUpdate) {
+  const std::string script = m_folder.File("transceiver-script"), paused = m_folder.File("transceiver-paused");
+  const std::string housing = ExMap() + "/P-300.CATPart";
+  ASSERT_TRUE(WriteTextFile(script, "pause-after=4|" + paused + "\n"));
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("QKT_TRANSCEIVER_SCRIPT=" + script);
+  std::string sent;
+  {
+    DemoShell shell({}, environment, m_folder.Path());
+    ASSERT_TRUE(shell.Started());
+    shell.Type(Statements("killed-update.qkts"));
+    const bool pausing = AppearsInTime(paused);
+    sent = ReadTextFile(housing);
+    std::string again = sent;
+    const size_t nomenclature = again.find("\"Housing, ribbed\"");
+    ASSERT_NE(nomenclature, std::string::npos) << sent;
+    again.insert(nomenclature + 16, ", saved again");
+    ASSERT_TRUE(WriteTextFile(housing, again));
+    std::filesystem::remove(paused);
+    shell.EndInput();
+    EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+    ASSERT_TRUE(pausing) << shell.Output();
+    EXPECT_THAT(shell.Output(), ::testing::HasSubstr("The file \"P-300.CATPart\" was uploaded."));
+  }
+  EXPECT_EQ(HeldFile(m_server, "D-300").content, sent);
+  const RecordEntry entry = Recorded(ExMap(), "P-300.CATPart");
+  EXPECT_EQ(entry.pdmDate, HeldFile(m_server, "D-300").date);
+  EXPECT_EQ(ExpectRecordsTrue(m_server, ExMap(), "(saved again)"), std::set<std::string>{"P-300.CATPart"});
+
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/killed-update-restart.qkts"}, "",
+                                          Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string load = run.output.substr(0, run.output.find("> print infolist"));
+  EXPECT_THAT(load, ::testing::ContainsRegex("were changed in the exchange map since they were last updated in the PDM "
+                                             "system:\n([^\n]+\n)*P-300\\.CATPart\n")) << load;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"P-300.CATPart\" was uploaded."));
+  EXPECT_THAT(HeldFile(m_server, "D-300").content, ::testing::HasSubstr("Housing, ribbed, saved again"));
+  ExpectAllSentAndRecorded(m_server, ExMap(), run.output);
+}
+
+// On a volume of coarse times (said by QKT_XMAP_COARSE_TIMES) a change saved within the interval
+// in which the record took the file keeps the recorded time: the housing's file changed behind the
+// host (the same size) and given back the recorded time (coarse-time-checkout.qkts, then utimensat).
+// The record's size and digest tell it:
+// the next day's load names the housing, and only it, and the update sends it. The other files,
+// unchanged, are not asked about and not sent.
+TEST_F(CadhostDemoRecordTest, AChangeKeepingTheRecordedTimeIsToldByItsDigest) {
+  const std::string housing = ExMap() + "/P-300.CATPart";
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("QKT_XMAP_COARSE_TIMES=1");  // the volume keeps coarse times, as FAT does
+  const TSTProgramRun first = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/coarse-time-checkout.qkts"}, "",
+                                            environment, m_folder.Path(), 240);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const RecordEntry recorded = Recorded(ExMap(), "P-300.CATPart");
+  ASSERT_EQ(recorded.localStamp, FileTime(housing));
+  std::string changed = ReadTextFile(housing);
+  const size_t mass = changed.find("mass=\"2.4\"");
+  ASSERT_NE(mass, std::string::npos) << changed;
+  changed.replace(mass, 10, "mass=\"2.5\"");
+  ASSERT_TRUE(WriteTextFile(housing, changed));
+  ASSERT_TRUE(SetRecordStampOfFile(housing, recorded.localStamp));
+  ASSERT_EQ(FileTime(housing), recorded.localStamp);
+
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/killed-update-restart.qkts"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string load = run.output.substr(0, run.output.find("> print infolist"));
+  EXPECT_THAT(load, ::testing::HasSubstr("were changed in the exchange map since they were last updated in the PDM "
+                                         "system:\nP-300.CATPart\nOverwrite them")) << load;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"P-300.CATPart\" was uploaded."));
+  for (const char* unchanged : {"A-100.CATProduct", "A-200.CATProduct", "P-301.CATPart"})
+    EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("The file \"" + std::string(unchanged) + "\" was uploaded.")));
+  EXPECT_THAT(HeldFile(m_server, "D-300").content, ::testing::HasSubstr("mass=\"2.5\""));
   ExpectAllSentAndRecorded(m_server, ExMap(), run.output);
 }
 

@@ -28,6 +28,9 @@
 //                               and wait while it is there (at most 120 s), then end with 9
 //                               without moving any further file or writing a result (a run
 //                               that the test ends with its host)
+//   pause-after = N|FILE        once N files are moved, create FILE and wait while it is there (at
+//                               most 120 s), then go on as if nothing happened (a test changes a
+//                               file between its upload and the answer)
 // (a result or extra line without its fields ends the run with 1), and QKT_TRANSCEIVER_RECORD a
 // file that gets the arguments, one per line, what the credentials file held (lengths only,
 // never the secret) and the lines of the list file, each after "list: ".
@@ -72,6 +75,8 @@ struct Script {
   bool noResultFile = false;
   int holdAfter = -1;     // the files moved before the run holds; -1: it does not hold
   std::string holdFile;   // the file that tells the run holds, and keeps it holding
+  int pauseAfter = -1;    // the files moved before the run pauses; -1: it does not pause
+  std::string pauseFile;  // the file that tells the run pauses, and keeps it paused
   std::string problem;  // the first line that cannot be read; empty when all can
 };
 
@@ -109,6 +114,12 @@ Script ReadScript() {
       script.holdAfter = bar == std::string::npos ? -1 : std::atoi(value.substr(0, bar).c_str());
       script.holdFile = bar == std::string::npos ? "" : value.substr(bar + 1);
       if (script.holdAfter < 0 || script.holdFile.empty()) script.problem = line;
+    }
+    if (key == "pause-after") {
+      const size_t bar = value.find('|');
+      script.pauseAfter = bar == std::string::npos ? -1 : std::atoi(value.substr(0, bar).c_str());
+      script.pauseFile = bar == std::string::npos ? "" : value.substr(bar + 1);
+      if (script.pauseAfter < 0 || script.pauseFile.empty()) script.problem = line;
     }
     if (key == "fail") {
       const size_t bar = value.find('|');
@@ -541,10 +552,14 @@ int main(int argc, char** argv) {
   std::vector<Result> results;
   bool allOk = true;
   // Held where the script says: the test ends the run (with its host) while it waits.
+  auto waitWhile = [](const std::string& iFile) {
+    std::ofstream(iFile).close();
+    for (int i = 0; i < 2400 && ::access(iFile.c_str(), F_OK) == 0; ++i) ::usleep(50000);
+  };
   auto holdHere = [&]() {
+    if (script.pauseAfter == static_cast<int>(results.size())) waitWhile(script.pauseFile);
     if (script.holdAfter != static_cast<int>(results.size())) return false;
-    std::ofstream(script.holdFile).close();
-    for (int i = 0; i < 2400 && ::access(script.holdFile.c_str(), F_OK) == 0; ++i) ::usleep(50000);
+    waitWhile(script.holdFile);
     return true;
   };
   for (const Record& r : records) {
