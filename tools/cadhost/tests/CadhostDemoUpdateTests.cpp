@@ -322,6 +322,29 @@ TEST_F(CadhostDemoUpdateTest, APartNumberWithBracesIsRefusedBeforeAnythingIsSent
   ExpectNothingSent(m_server, m_folder.File("state") + "/state.xml", "K}{", part);
 }
 
+// An instance name with a brace would split its line's list of instances as well: a new
+// sub-assembly whose second bolt is named so is refused, naming the instance, before anything
+// is sent (the PDM once stored the sub-assembly and its line and then refused its bolts).
+TEST_F(CadhostDemoUpdateTest, AnInstanceNameWithBracesIsRefusedNamingItBeforeAnythingIsSent) {
+  const std::string assembly = m_folder.File("xmap") + "/A-500.CATProduct";
+  ASSERT_TRUE(WriteTextFile(assembly,
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<Document type=\"CATProduct\" format=\"1\">\n"
+                            "  <Product partNumber=\"A-500\" nomenclature=\"Gear stage\" definition=\"\" revision=\"A\" "
+                            "descriptionRef=\"\">\n"
+                            "    <Instance name=\"P-301.1\" partNumber=\"P-301\" file=\"P-301.CATPart\" show=\"1\" "
+                            "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 0 0 5\"/>\n"
+                            "    <Instance name=\"Bolt}{2\" partNumber=\"P-301\" file=\"P-301.CATPart\" show=\"1\" "
+                            "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 0 0 9\"/>\n"
+                            "  </Product>\n"
+                            "</Document>\n"));
+  const TSTProgramRun run = RunLenientScript("brace-instance.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The instance \"Bolt}{2\" of \"A-500\" holds a brace"));
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  ExpectNothingSent(m_server, m_folder.File("state") + "/state.xml", "A-500", assembly);
+}
+
 TEST_F(CadhostDemoUpdateTest, ANewPartWhoseUploadFailedGetsItsFileFromTheUpdateOfANewLogin) {
   for (const char* file : {"P-500.CATPart", "A-500.CATProduct"})
     ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
