@@ -122,6 +122,11 @@ class QKTSyncUtil {
   // reference properties nor the description and placement of the instances it holds are
   // written. A document opened in its place is another document and takes the PDM values.
   static HRESULT RememberDocumentsWithUnsavedChanges();
+  // Of a product of such a document, whether the record of its children (as the last load or
+  // update left it) listed the instance when the load began: 1 yes, 0 no (an instance the user
+  // added since, which the PDM does not hold), -1 when no record of that product was found then.
+  static int ChildRecordedWhenLoadBegan(const CATUnicodeString& iusParentPartNumber,
+                                        const CATUnicodeString& iusInstanceName);
   // Forgets them, when the load ends (on every way out), and the files the user kept.
   static void ForgetDocumentsWithUnsavedChanges();
   // Notes a file of the exchange map that the user kept over the PDM's when the load asked

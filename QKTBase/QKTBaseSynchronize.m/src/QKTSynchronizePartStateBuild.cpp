@@ -1,5 +1,6 @@
 // Building the state of one product or drawing group from the CATIA session and the PDM graph,
 // and the check whether the group may be synchronized at all.
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -513,6 +514,26 @@ HRESULT QKTSynchronizePartState::IsValidForSync(unsigned char* pbIsValidForSync,
     const CATUnicodeString usField(pField);
     if (pControl) pControl->SetNLSParameters(std::vector<CATUnicodeString>{usField, usPartNumber, usCode});
     Invalid(pControl, "ControlCharacter (" + usPartNumber + "/" + usField + ")");
+  }
+
+  // The names of the product's instances go into the PDM's lists of instances as well, between
+  // braces: a name with a brace would split its line's list, and the PDM would refuse that line
+  // after the lines and files before it were stored. Refused here, naming the instance.
+  // Every instance is read, loaded or not, and nothing is told of those not loaded here.
+  if (const CATIProduct_var spIProductOnReference = spIProductOnMainPsnNode->GetReferenceProduct(); !!spIProductOnReference) {
+    std::unique_ptr<CATListValCATBaseUnknown_var> pChildren(spIProductOnReference->GetChildren());
+    for (int i = 1; pChildren && i <= pChildren->Size(); ++i) {
+      CATIProduct_var spIProductOnChild((*pChildren)[i]);
+      CATUnicodeString usName;
+      if (!spIProductOnChild || FAILED(spIProductOnChild->GetPrdInstanceName(usName))) {
+        CATError::CATCleanLastError();  // an instance without a name is named by no list
+        continue;
+      }
+      if (usName.StdString().find_first_of("{}") == std::string::npos) continue;
+      QKTError* pBrace = new (std::nothrow) QKTError("QKTSynchronizePartState.InstanceNameWithBraces_2400", "QKTUserMessages");
+      if (pBrace) pBrace->SetNLSParameters(std::vector<CATUnicodeString>{usName, usPartNumber});
+      Invalid(pBrace, "InstanceNameWithBraces (" + usPartNumber + "/" + usName + ")");
+    }
   }
 
   for (int i = 1; i <= m_AuxPsnNodesForSync.Size(); ++i) {

@@ -747,6 +747,13 @@ HRESULT QKTSyncUtil::SynchronizeNewQktNode(QKTIRepNode_var* pspIRepNodeOnQktRela
     else
       QKT_CHECK_HR(spIProductOnNewChild->GetPrdInstanceName(usNewInstanceName), "spIProductOnNewChild->GetPrdInstanceName");
     if (pNewInstanceNames) pNewInstanceNames->Append(usNewInstanceName);
+    // In a document the load keeps with the user's changes, the instances there keep their
+    // placements; one that comes in from the PDM's line now is the PDM's and takes its placement.
+    unsigned char bKeptByLoad = 0;
+    QKT_CHECK_HR(HoldsRememberedUnsavedChanges(spIProductOnNewChild, 1, &bKeptByLoad),
+                 "QKTSyncUtil::HoldsRememberedUnsavedChanges");
+    if (bKeptByLoad)
+      QKT_CHECK_HR(SetTransformationMatrix(spIPdmNodeOnRel, &spIProductOnNewChild), "QKTSyncUtil::SetTransformationMatrix");
 
     // Link the instance as seen from the root product, then synchronize below it.
     CATIProduct_var spIProductToLink = spIProductOnNewChild;

@@ -2,6 +2,7 @@
 // of the reference-property differences that were not written, and the documents whose unsaved
 // changes a structure load keeps.
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "CATDocument.h"
@@ -13,6 +14,7 @@
 #include "CATSession.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
 #include "QKTFileUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -24,6 +26,7 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTIRepNode.h"
+#include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTProcessStateRegistration.h"
@@ -85,9 +88,17 @@ std::unordered_set<std::string>& FilesKeptByUser() {
   static std::unordered_set<std::string> s_FileNames;
   return s_FileNames;
 }
+// Of the products of the remembered documents whose children a record listed when the load
+// began: the product's part number, and the infos ("<part number>/<instance name>") the record
+// listed then (the load takes links, and with them entries of the record, away as it goes).
+std::unordered_map<std::string, std::unordered_set<std::string>>& ChildrenRecordedAtStart() {
+  static std::unordered_map<std::string, std::unordered_set<std::string>> s_Children;
+  return s_Children;
+}
 void ForgetRememberedDocuments() {
   RememberedDocuments().clear();
   FilesKeptByUser().clear();
+  ChildrenRecordedAtStart().clear();
 }
 const QKTProcessStateRegistration s_RememberedDocumentsRegistration(&ForgetRememberedDocuments);
 
@@ -131,8 +142,27 @@ HRESULT QKTSyncUtil::RememberDocumentsWithUnsavedChanges() {
     QKT_TRACE("QKTSyncUtil::RememberDocumentsWithUnsavedChanges -> [" + pDocument->StorageName() +
               "] holds unsaved changes");
     RememberedDocuments().insert(usIdentifier.StdString());
+    CATIProduct_var spIProductOnRoot;
+    CATListValCATUnicodeString Recorded;
+    unsigned char bRecorded = 0;
+    if (SUCCEEDED(QKTDocUtil::GetDocumentRootProduct(*pDocument, &spIProductOnRoot)) && !!spIProductOnRoot &&
+        spIProductOnRoot->GetPartNumber() != "" &&
+        SUCCEEDED(g_QKTLoadManager.ChildInstanceInfosAreRecorded(spIProductOnRoot->GetPartNumber(), &bRecorded)) &&
+        bRecorded &&
+        SUCCEEDED(g_QKTLoadManager.GetChildInstanceInfosAtLoad(spIProductOnRoot->GetPartNumber(), &Recorded))) {
+      std::unordered_set<std::string>& Children = ChildrenRecordedAtStart()[spIProductOnRoot->GetPartNumber().StdString()];
+      for (int r = 1; r <= Recorded.Size(); ++r) Children.insert(Recorded[r].StdString());
+    }
+    CATError::CATCleanLastError();  // no product or no record: its children are not told apart
   }
   QKT_RETURN_OK;
+}
+
+int QKTSyncUtil::ChildRecordedWhenLoadBegan(const CATUnicodeString& iusParentPartNumber,
+                                            const CATUnicodeString& iusInstanceName) {
+  const auto found = ChildrenRecordedAtStart().find(iusParentPartNumber.StdString());
+  if (found == ChildrenRecordedAtStart().end()) return -1;
+  return found->second.count((iusParentPartNumber + "/" + iusInstanceName).StdString()) ? 1 : 0;
 }
 
 void QKTSyncUtil::ForgetDocumentsWithUnsavedChanges() { ForgetRememberedDocuments(); }

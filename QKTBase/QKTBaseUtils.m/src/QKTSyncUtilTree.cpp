@@ -5,7 +5,9 @@
 // deactivated as the user's options say.
 #include <memory>
 #include <string>
+#include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "CATError.h"
@@ -32,8 +34,10 @@
 #include "QKTSyncUtilScope.h"
 #include "QKTFileUtil.h"
 #include "QKTSyncUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTSyncUtilFailure.h"
 #include "QKTTraceUtil.h"
+#include "QKTWarning.h"
 
 namespace {
 
@@ -189,6 +193,67 @@ CATUnicodeString InstanceName(const CATIProduct_var& spIProduct) {
   CATUnicodeString usName;
   if (!!spIProduct) (void)spIProduct->GetPrdInstanceName(usName);  // an empty name says enough
   return usName;
+}
+
+// A document that the load keeps with unsaved changes may hold an instance the user added under
+// the name the host gave it, which an instance another session added to the PDM's line since
+// bears as well. Names are an instance's only tie to its line: paired by name, the user's
+// instance would be taken for the other one, the other would never come into the model, and the
+// next update would put the user's placement in its stead. So the user's instance (one that the
+// record of the parent's children, as the last load or update left it, does not list) takes the
+// next free name of its part, the user is told, and the PDM's instance comes in under its own.
+HRESULT RenameOwnInstancesNamedLikeThePdms(const CATIProduct_var& ispIProductOnPsnNode,
+                                           const CATListValCATBaseUnknown_var& iChildren,
+                                           const CATListValCATBaseUnknown_var& iCandidateNodes) {
+  QKTDebugUtil debug("QKTSyncUtil::RenameOwnInstancesNamedLikeThePdms", 0);
+  const CATIProduct_var spIProductOnReference = ispIProductOnPsnNode->GetReferenceProduct();
+  if (!spIProductOnReference) QKT_RETURN_OK;
+  unsigned char bKeptByLoad = 0;
+  QKT_CHECK_HR(QKTSyncUtil::HoldsRememberedUnsavedChanges(spIProductOnReference, 0, &bKeptByLoad),
+               "QKTSyncUtil::HoldsRememberedUnsavedChanges");
+  if (!bKeptByLoad) QKT_RETURN_OK;
+  const CATUnicodeString usParent = ispIProductOnPsnNode->GetPartNumber();
+  // Nothing recorded when the load began: nothing tells the user's instances from the PDM's.
+  if (usParent == "" || QKTSyncUtil::ChildRecordedWhenLoadBegan(usParent, "") < 0) QKT_RETURN_OK;
+  // The names the PDM's lines list now, and every name taken below the parent.
+  std::unordered_set<std::string> Listed, Taken;
+  for (int i = 1; i <= iCandidateNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(iCandidateNodes[i]);
+    QKTIPdmNode_var spIPdmNode;
+    unsigned char bNamed = 0;
+    CATListValCATUnicodeString Names;
+    if (!spIRepNode || FAILED(spIRepNode->GetPdmNode(&spIPdmNode, 1, NULL)) || !spIPdmNode ||
+        FAILED(QKTInfoUtil::CatiaInstanceNameFromPdmIsDefined(spIPdmNode, &bNamed)) || !bNamed ||
+        FAILED(QKTInfoUtil::GetCatiaInstanceNameListFromPdm(spIPdmNode, &Names))) {
+      CATError::CATCleanLastError();  // a line without names: no instance is taken for it by name
+      continue;
+    }
+    for (int n = 1; n <= Names.Size(); ++n) Listed.insert(Names[n].StdString());
+  }
+  if (Listed.empty()) QKT_RETURN_OK;
+  Taken = Listed;
+  std::unique_ptr<CATListValCATBaseUnknown_var> pAll(spIProductOnReference->GetChildren());
+  for (int i = 1; pAll && i <= pAll->Size(); ++i)
+    Taken.insert(InstanceName(CATIProduct_var((*pAll)[i])).StdString());
+  for (int i = 1; i <= iChildren.Size(); ++i) {
+    CATIProduct_var spIProductOnChild(iChildren[i]);
+    const CATUnicodeString usName = InstanceName(spIProductOnChild);
+    if (usName == "" || !Listed.count(usName.StdString()) || QKTSyncUtil::ChildRecordedWhenLoadBegan(usParent, usName) != 0)
+      continue;
+    const CATUnicodeString usStem = spIProductOnChild->GetPartNumber() + ".";
+    CATUnicodeString usFree;
+    for (int n = 1; usFree == ""; ++n)
+      if (!Taken.count((usStem + QKTStringUtil::IntText(n)).StdString())) usFree = usStem + QKTStringUtil::IntText(n);
+    QKT_CHECK_HR(QKTPsnTreeUtil::SetInstanceName(usFree, &spIProductOnChild), "QKTPsnTreeUtil::SetInstanceName");
+    Taken.insert(usFree.StdString());
+    QKT_TRACE("QKTSyncUtil::RenameOwnInstancesNamedLikeThePdms -> [" + usParent + "/" + usName + "] is now [" + usFree + "]");
+    QKTWarning* pTold = new (std::nothrow) QKTWarning("QKTSyncUtil.OwnInstanceRenamed_2402", "QKTUserMessages");
+    QKT_ASSERT(pTold != NULL);
+    pTold->SetNLSParameters(std::vector<CATUnicodeString>{usName, usParent, usFree});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pTold),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
+  QKT_RETURN_OK;
 }
 
 }  // namespace
@@ -442,6 +507,8 @@ HRESULT QKTSyncUtil::CompareDirectProdStrucChildren(const QKTIRepNode_var& spIRe
     QKT_RETURN_OK;
   }
 
+  QKT_CHECK_HR(RenameOwnInstancesNamedLikeThePdms(spIProductOnPsnNode, Children, CandidateNodes),
+               "RenameOwnInstancesNamedLikeThePdms");
   Candidates Cands(CandidateNodes);
   Cands.Index();
   std::vector<int> Positions;

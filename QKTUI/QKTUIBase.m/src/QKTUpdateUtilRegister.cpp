@@ -1,5 +1,6 @@
 // The PDM file data of updated documents, new minor objects, and the registration of new
 // products and drawings as PDM items.
+#include <cmath>
 #include <memory>
 #include <new>
 #include <set>
@@ -14,8 +15,11 @@
 #include "CATIDOMNode.h"
 #include "CATIDOMNodeList.h"
 #include "CATILinkableObject.h"
+#include "CATIMovable.h"
 #include "CATIProduct.h"
+#include "CATIVisProperties.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "CATMathTransformation.h"
 #include "CATMsgCatalog.h"
 #include "QKTAttributeValuesContainer.h"
 #include "QKTCatiaProperties.h"
@@ -156,6 +160,8 @@ struct LineRead {
   std::string key, cls, child;
   CATUnicodeString childPartNumber, instanceNames;
   bool document = false;
+  bool named = false;  // it names its instances: an update of a model made it, not a paste
+  CATUnicodeString instanceName;  // the name of the instance of a line of one ("CatiaInstanceName")
   std::vector<std::pair<const char*, CATUnicodeString>> placement;
 };
 
@@ -318,7 +324,8 @@ HRESULT ReadLinesBelow(const CATListValCATBaseUnknown_var& iParts,
     if (FindInfoText(spElement, kPlacementEntries[0], &usValue))
       for (const char* pEntry : kPlacementEntries)
         if (FindInfoText(spElement, pEntry, &usValue)) Line.placement.emplace_back(pEntry, usValue);
-    (void)FindInfoText(spElement, "CatiaInstanceNames", &Line.instanceNames);
+    Line.named = FindInfoText(spElement, "CatiaInstanceNames", &Line.instanceNames) ||
+                 FindInfoText(spElement, "CatiaInstanceName", &Line.instanceName);
     if (Documents.count(Line.child)) WithDocument.insert(left);
     Lines.emplace_back(left, Line);
   }
@@ -659,6 +666,13 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
     const CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
     // The names of the instances the session knows of each known line, by the line's key.
     std::unordered_set<std::string> Known, Unlinked;
+    // The instances that stand for no known line, by their part number: name and translation.
+    struct Placed {
+      std::string name;
+      double t[3] = {0, 0, 0};
+      bool placed = false;
+    };
+    std::unordered_map<std::string, std::vector<Placed>> UnlinkedInstances;
     std::unordered_map<std::string, std::unordered_set<std::string>> KnownNames;
     const auto Link = [&](const CATUnicodeString& iusInstanceInfo) {
       QKTIPdmRelNode_var spIPdmRelNode;
@@ -679,6 +693,11 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
     if (FAILED(g_QKTLoadManager.GetChildInstanceInfosAtLoad(usPartNumber, &AtLoad))) AtLoad.RemoveAll();
     CATError::CATCleanLastError();  // nothing recorded: the instances there are now tell
     for (int a = 1; a <= AtLoad.Size(); a++) Link(AtLoad[a]);
+    unsigned char bRecorded = 0;
+    if (FAILED(g_QKTLoadManager.ChildInstanceInfosAreRecorded(usPartNumber, &bRecorded))) bRecorded = 0;
+    CATError::CATCleanLastError();  // nothing recorded: every instance there is now may show a line
+    std::unordered_set<std::string> Recorded;
+    for (int a = 1; a <= AtLoad.Size(); a++) Recorded.insert(AtLoad[a].StdString());
     const CATIProduct_var spIProductOnReference = spIProduct->GetReferenceProduct();
     std::unique_ptr<CATListValCATBaseUnknown_var> pAll(!spIProductOnReference ? NULL : spIProductOnReference->GetChildren());
     for (int c = 1; pAll && c <= pAll->Size(); c++) {
@@ -687,17 +706,91 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
       CATUnicodeString usName;
       if (FAILED(spIProductOnChild->GetPrdInstanceName(usName))) usName = "";
       CATError::CATCleanLastError();  // an instance without a name stands for no line
-      if (usName == "" || !Link(usPartNumber + "/" + usName))
+      if (usName == "" || !Link(usPartNumber + "/" + usName)) {
         Unlinked.insert(spIProductOnChild->GetPartNumber().StdString());
+        Placed Instance;
+        Instance.name = usName.StdString();
+        CATIMovable_var spIMovable(spIProductOnChild);
+        CATMathTransformation Position;
+        int iMode = 0;
+        if (!!spIMovable && SUCCEEDED(spIMovable->GetPosition(Position, CATIMovable_var(), iMode, TRUE))) {
+          double coef[12];
+          Position.GetCoef(coef, 12);
+          for (int k = 0; k < 3; ++k) Instance.t[k] = coef[9 + k];
+          Instance.placed = true;
+        }
+        // A hidden instance shows nothing (a load hides those the PDM's lines lacked then).
+        CATIVisProperties_var spIVisProperties(spIProductOnChild);
+        CATVisPropertiesValues Values;
+        CATShowAttribut Show = CATShowAttr;
+        if (!!spIVisProperties && SUCCEEDED(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0)) &&
+            SUCCEEDED(Values.GetShowAttr(Show)) && Show != CATShowAttr)
+          Instance.placed = false;
+        CATError::CATCleanLastError();  // not placed: it shows no named line
+        // One the user added since the record was made is new to the synchronization too, which
+        // gives it a line of its own: it shows no line another session made.
+        if (!bRecorded || Recorded.count((usPartNumber + "/" + usName).StdString()))
+          UnlinkedInstances[spIProductOnChild->GetPartNumber().StdString()].push_back(Instance);
+      }
     }
+    // Whether the model shows a new line that names its instances by instances that stand for no
+    // known line: each instance the line names is one of the model's of that name, placed where
+    // the line places it (the line of a lost answer of this session's own update, a line of the
+    // structure left unloaded). Names alone cannot tell: the host names every new instance of a
+    // part the same way in every session.
+    const auto ShownByUnlinked = [&](const LineRead& iLine) {
+      const auto found = UnlinkedInstances.find(iLine.childPartNumber.StdString());
+      if (found == UnlinkedInstances.end()) return false;
+      const auto Items = [](const CATUnicodeString& iusText) {
+        std::vector<std::string> out;
+        const std::string text = iusText.StdString();
+        if (text.empty() || text[0] != '{') return std::vector<std::string>{text};
+        for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1))
+          out.push_back(text.substr(at + 1, text.find('}', at) - at - 1));
+        return out;
+      };
+      const std::vector<std::string> names = Items(iLine.instanceNames != "" ? iLine.instanceNames : iLine.instanceName);
+      std::vector<std::vector<std::string>> t(3);
+      double unit = 1.0;
+      for (const auto& [pEntry, usValue] : iLine.placement) {
+        const std::string entry = pEntry;
+        if (entry == "CatiaMatrix41") t[0] = Items(usValue);
+        if (entry == "CatiaMatrix42") t[1] = Items(usValue);
+        if (entry == "CatiaMatrix43") t[2] = Items(usValue);
+        if (entry == "CatiaUnit" && usValue.ConvertToNum(&unit) != 1) unit = 1.0;
+      }
+      for (size_t n = 0; n < names.size(); ++n) {
+        bool bShown = false;
+        for (const Placed& Instance : found->second) {
+          if (Instance.name != names[n] || !Instance.placed) continue;
+          bShown = true;
+          for (int k = 0; k < 3 && bShown; ++k) {
+            double value = 0;
+            if (n >= t[k].size() || CATUnicodeString(t[k][n].c_str()).ConvertToNum(&value) != 1) {
+              bShown = false;
+              break;
+            }
+            value *= unit;
+            bShown = std::fabs(value - Instance.t[k]) <= 1e-6 * (1.0 + std::fabs(value));
+          }
+          if (bShown) break;
+        }
+        if (!bShown) return false;
+      }
+      return !names.empty();
+    };
     // The children of the lines of a structure relation the session does not know (another
     // session added them since) that the model could show, and does not: an instance that stands
-    // for no known line may show the new line (an instance added in the model and a line pasted
-    // in the PDM alike), and the update goes on with it as it always has.
+    // for no known line may show a new line pasted in the PDM (an instance added in the model and
+    // a line pasted in the PDM alike), and the update goes on with it as it always has. A new line
+    // that names its instances is shown only where the model holds them by name and placement
+    // (instances of the PDM's model the session recorded, a structure left unloaded): another
+    // session's update made it, and an instance this user added here under the same name (the
+    // host gives it in every session) is not the other session's instance.
     std::set<std::string> Children;
     for (const LineRead& Line : Lines)
       if (Line.document && StructureClasses.Locate(CATUnicodeString(Line.cls.c_str())) > 0 && !Known.count(Line.key) &&
-          !Unlinked.count(Line.childPartNumber.StdString()))
+          !(Line.named ? ShownByUnlinked(Line) : Unlinked.count(Line.childPartNumber.StdString()) > 0))
         Children.insert(Line.childPartNumber.StdString());
     for (const std::string& child : Children) {
       LineAddedInPdm Added;

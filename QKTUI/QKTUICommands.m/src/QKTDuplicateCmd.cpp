@@ -16,6 +16,7 @@
 // them back, so that no stray "-DUPLICATE" document and no stale record stay behind to take later
 // edits or drive a later deletion of the source. The source's file is never written while the
 // duplicate lives: it still belongs to the source's PDM item.
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <set>
@@ -31,6 +32,7 @@
 #include "CATIDOMDocument.h"
 #include "CATIPersistent.h"
 #include "CATIProduct.h"
+#include "CATMsgCatalog.h"
 #include "QKTActionCmds.h"
 #include "QKTBaseConstants.h"
 #include "QKTChangeGate.h"
@@ -205,6 +207,72 @@ HRESULT CollectInstancesOf(const CATIProduct_var& ispIProduct, const CATIProduct
   QKT_RETURN_OK;
 }
 
+// The duplicate gives the reference itself a new number and a file of its own, so every
+// instance of it becomes the duplicate, not only the one picked. When there are others, the
+// question names them all (by the reference that holds them and the product windows that show
+// it) before anything changes or is sent; true to go on (Yes, or no other instance).
+bool EveryInstanceAgreed(const CATIProduct_var& ispIPicked, const CATIProduct_var& ispIReference,
+                         const std::vector<DuplicateInstance>& iInstances) {
+  const CATBaseUnknown_var spPicked(ispIPicked);
+  bool bOthers = false;
+  for (const DuplicateInstance& Instance : iInstances)
+    if (!(CATBaseUnknown_var(Instance.spInstance) == spPicked)) bOthers = true;
+  if (!bOthers) return true;
+  // The references each product window shows, to name the windows of each holder.
+  std::vector<std::pair<CATUnicodeString, std::set<CATBaseUnknown*>>> Shown;
+  CATListPtrCATFrmWindow Windows;
+  if (FAILED(QKTUserInterfaceUtil::GetCurrentWindowList(&Windows, "CATProduct"))) Windows.RemoveAll();
+  for (int w = 1; w <= Windows.Size(); ++w) {
+    CATIProduct_var spRoot;
+    if (!Windows[w] || FAILED(QKTDocUtil::GetRootProductFromEditor(Windows[w]->GetEditor(), &spRoot)) || !spRoot)
+      continue;
+    std::set<CATBaseUnknown*> References;
+    std::vector<CATIProduct_var> Pending{spRoot->GetReferenceProduct()};
+    while (!Pending.empty()) {
+      CATIProduct_var spReference = Pending.back();
+      Pending.pop_back();
+      if (!spReference || !References.insert(CATBaseUnknown_var(spReference).operator->()).second) continue;
+      std::unique_ptr<CATListValCATBaseUnknown_var> Children(spReference->GetChildren());
+      for (int i = 1; Children && i <= Children->Size(); ++i) {
+        CATIProduct_var spChild((*Children)[i]);
+        if (!!spChild) Pending.push_back(spChild->GetReferenceProduct());
+      }
+    }
+    Shown.emplace_back(Windows[w]->GetBaseName(), std::move(References));
+  }
+  CATError::CATCleanLastError();  // a window without a product shows no instance
+  // One group per holder, in the order met: "P-301.1, P-301.2 of "A-200" (window ...)".
+  std::vector<std::pair<CATBaseUnknown*, CATUnicodeString>> Groups;
+  for (const DuplicateInstance& Instance : iInstances) {
+    CATUnicodeString usName;
+    if (FAILED(CATIProduct_var(Instance.spInstance)->GetPrdInstanceName(usName))) usName = "?";
+    CATBaseUnknown* pFather = CATBaseUnknown_var(Instance.spFather).operator->();
+    auto group = std::find_if(Groups.begin(), Groups.end(), [&](const auto& g) { return g.first == pFather; });
+    if (group == Groups.end()) {
+      Groups.emplace_back(pFather, usName);
+    } else {
+      group->second += ", " + usName;
+    }
+  }
+  CATUnicodeString usInstances;
+  for (const auto& [pFather, usNames] : Groups) {
+    CATUnicodeString usWindows;
+    for (const auto& [usWindow, References] : Shown)
+      if (References.count(pFather)) usWindows += (usWindows == "" ? "\"" : ", \"") + usWindow + "\"";
+    const DuplicateInstance* pHeld = nullptr;
+    for (const DuplicateInstance& Instance : iInstances)
+      if (CATBaseUnknown_var(Instance.spFather).operator->() == pFather) pHeld = &Instance;
+    CATUnicodeString usGroup = usNames + " of \"" + CATIProduct_var(pHeld->spFather)->GetPartNumber() + "\"";
+    if (usWindows != "") usGroup += " (shown in " + usWindows + ")";
+    usInstances += (usInstances == "" ? "" : "; ") + usGroup;
+  }
+  CATError::CATCleanLastError();
+  CATUnicodeString usParams[2] = {ispIReference->GetPartNumber(), usInstances};
+  const CATUnicodeString usMessage = CATMsgCatalog::BuildMessage(
+      "QKTUserMessages", "QKTDuplicateCmd.EveryInstanceBecomesTheDuplicate_2401", usParams, 2, "");
+  return QKTPromptUtil::ConfirmBoxYesNo("", usMessage, "") ? true : false;
+}
+
 // The failure of a duplicate whose copy could not be saved in the exchange map: the information
 // list names the file and the reason, this that nothing was duplicated.
 HRESULT DuplicateNotSaved(const CATUnicodeString& iusSource, const CATUnicodeString& iusCopy, int iLine) {
@@ -363,6 +431,8 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
   // The instances of the reference in the structure: they use the duplicate's file from now on.
   std::vector<DuplicateInstance> Instances;
   QKT_CHECK_HR(CollectInstancesOf(ispIProduct, spIProductOnReference, &Instances), "CollectInstancesOf");
+  // Every instance that will become the duplicate is named, and the user may stop here.
+  if (!EveryInstanceAgreed(ispIProduct, spIProductOnReference, Instances)) return EndCommand();
   // What the PDM kept of an earlier duplicate of this source goes first: a retry makes the
   // duplicate once.
   CATUnicodeString usKeptNumber;

@@ -223,7 +223,7 @@ TEST_P(CadhostChangeGateDuplicateTest, TheSourceIsKeptAndTheUserIsToldWhy) {
   const std::map<std::string, std::string> before = ItemsHeld(m_server);
   const size_t from = second.Output().size();
   second.Type(
-      "switch-window A-100.CATProduct\npick A-200.1/P-301.1\ncommand QKTGenWksCtxDuplicateDeleteCmdHdr\n"
+      "switch-window A-100.CATProduct\npick A-200.1/P-301.1\nanswer Question yes\ncommand QKTGenWksCtxDuplicateDeleteCmdHdr\n"
       "in QKTCreateClassAttrsDialog\nset item_number P-320\nset name \"Bolt M8, long\"\nok\nprint infolist\n");
   second.EndInput();
   second.Finish();

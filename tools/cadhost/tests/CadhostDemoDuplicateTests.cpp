@@ -210,6 +210,35 @@ TEST_F(CadhostDemoDuplicateTest, TheBoxOfAUsedSourceWaitsWithTheChangeGateClosed
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("[the change gate is open]"))) << run.output;
 }
 
+// A duplicate of the bolt instance P-301.1 gives the bolt's part itself the new number and file,
+// so the other bolt of its line, P-301.2, becomes the duplicate too: before anything is sent the
+// question names both instances, the drive unit that holds them and the window that shows it.
+// No leaves everything as it was; Yes makes one duplicate, which both instances use.
+TEST_F(CadhostDemoDuplicateTest, ADuplicateOfOneOfTwoBoltsNamesBothBeforeAnythingIsSent) {
+  const TSTProgramRun run = RunScript("bolt.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string asked =
+      "A duplicate gives the part \"P-301\" itself a new number and a file of its own, so every instance of it "
+      "becomes the duplicate, not only the one you picked: P-301.1, P-301.2 of \"A-200\" (shown in "
+      "\"A-100.CATProduct\"). Duplicate the part for all of them?";
+  const size_t no = run.output.find(asked), yes = run.output.find(asked, no + 1);
+  ASSERT_NE(yes, std::string::npos) << run.output;
+  // The No: no form, the bolts as they were.
+  const std::string declined = run.output.substr(no, run.output.find("# the answer no", no) - no);
+  EXPECT_EQ(declined.find("QKTCreateClassAttrsDialog"), std::string::npos) << declined;
+  EXPECT_THAT(declined, HasSubstr("P-301.1 [P-301] (P-301.CATPart)")) << declined;
+  EXPECT_THAT(declined, HasSubstr("P-301.2 [P-301] (P-301.CATPart)")) << declined;
+  // The Yes: one part and its file object, which both instances use.
+  const std::string made = run.output.substr(yes);
+  EXPECT_THAT(made, HasSubstr("    P-301.1 [P-311] (P-301-DUPLICATE.CATPart)\n")) << made;
+  EXPECT_THAT(made, HasSubstr("    P-301.2 [P-311] (P-301-DUPLICATE.CATPart)\n")) << made;
+  const std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
+  EXPECT_THAT(changed, ::testing::UnorderedElementsAre(
+                           ::testing::Pair(::testing::_, HasSubstr("Part item_number=P-311 name=Bolt M8, long ")),
+                           ::testing::Pair(::testing::_, HasSubstr("CAD Document item_number=P-311 "))));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
 // The gearbox's drawing duplicated from its window three times: cancelled, failed in its upload,
 // done. The first two are taken back (the window shows the gearbox's drawing, the copy is gone:
 // the script's goldens); the PDM holds the one part and the one drawing item the second made and

@@ -371,6 +371,7 @@ struct DriveUnitChange {
   const char* boltsValue;
   const char* instance;   // an instance of the model in the end, and a text of its element
   const char* shows;
+  const char* reloadTells = "";  // what the load again tells
 };
 
 void PrintTo(const DriveUnitChange& iChange, std::ostream* os) { *os << iChange.name; }
@@ -435,6 +436,7 @@ TEST_P(CadhostDemoAddedLineTest, ALineOrInstanceAddedInThePdmSinceTheLoadStopsTh
   const std::string again = first.Output().substr(from);
   EXPECT_THAT(again, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded.")) << again;
   EXPECT_THAT(again, ::testing::Not(::testing::HasSubstr("was not sent"))) << again;
+  EXPECT_THAT(again, ::testing::HasSubstr(row.reloadTells)) << again;
   m_server.ReadState([&](const pdmserver::PdmStateView& v) {
     ASSERT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{"demo"});
     model = ReadTextFile(v.state.Item("D-200")->versions.back().path);
@@ -476,8 +478,11 @@ INSTANTIATE_TEST_SUITE_P(
                                       "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\n"
                                       "command QKTPdmWksCtxCheckOutCmdHdr\nswitch-window A-100.CATProduct\n"
                                       "product add-instance A-200.1 P-301.CATPart",
-                                      true, "CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}", "P-301.3",
-                                      "partNumber=\"P-301\""}),
+                                      true, "CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}{P-301.4}", "P-301.3",
+                                      "1 0 0 0 1 0 0 0 1 0 -30 10\"",
+                                      "Your instance \"P-301.3\" of \"A-200\", which the PDM system does not hold yet, "
+                                      "bore the name of an instance that was added to the line in the PDM system since: "
+                                      "yours is named \"P-301.4\" now, and the PDM's \"P-301.3\" was loaded beside it."}),
     [](const ::testing::TestParamInfo<DriveUnitChange>& info) { return std::string(info.param.name); });
 
 // The gearbox added temporarily opens its drawing as TMP1_A-100.CATDrawing, which no reference

@@ -323,6 +323,29 @@ TEST_F(CadhostDemoUpdateTest, APartNumberWithBracesIsRefusedBeforeAnythingIsSent
   ExpectNothingSent(m_server, m_folder.File("state") + "/state.xml", "K}{", part);
 }
 
+// An instance name with a brace would split its line's list of instances as well: a new
+// sub-assembly whose second bolt is named so is refused, naming the instance, before anything
+// is sent (the PDM once stored the sub-assembly and its line and then refused its bolts).
+TEST_F(CadhostDemoUpdateTest, AnInstanceNameWithBracesIsRefusedNamingItBeforeAnythingIsSent) {
+  const std::string assembly = m_folder.File("xmap") + "/A-500.CATProduct";
+  ASSERT_TRUE(WriteTextFile(assembly,
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<Document type=\"CATProduct\" format=\"1\">\n"
+                            "  <Product partNumber=\"A-500\" nomenclature=\"Gear stage\" definition=\"\" revision=\"A\" "
+                            "descriptionRef=\"\">\n"
+                            "    <Instance name=\"P-301.1\" partNumber=\"P-301\" file=\"P-301.CATPart\" show=\"1\" "
+                            "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 0 0 5\"/>\n"
+                            "    <Instance name=\"Bolt}{2\" partNumber=\"P-301\" file=\"P-301.CATPart\" show=\"1\" "
+                            "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 0 0 9\"/>\n"
+                            "  </Product>\n"
+                            "</Document>\n"));
+  const TSTProgramRun run = RunLenientScript("brace-instance.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The instance \"Bolt}{2\" of \"A-500\" holds a brace"));
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  ExpectNothingSent(m_server, m_folder.File("state") + "/state.xml", "A-500", assembly);
+}
+
 TEST_F(CadhostDemoUpdateTest, ANewPartWhoseUploadFailedGetsItsFileFromTheUpdateOfANewLogin) {
   for (const char* file : {"P-500.CATPart", "A-500.CATProduct"})
     ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
@@ -2782,6 +2805,111 @@ TEST_F(CadhostDemoUpdateTest, ARenumberedPartIsToldBeforeTheUpdateAndRefusedUnle
   EXPECT_THAT(planned, HasSubstr("\"P-300.CATPart\" carries the number P-310 now, no longer P-300 of the item it was "
                                  "loaded as: the update makes a new item P-310 with the file \"P-300.CATPart\""));
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.state.Match("Part", "item_number", "P-310").empty()); });
+}
+
+// The housings of the gearbox in the PDM's newest model of it and in its lines, each by its
+// instance name with its place along y: both are the same when the model and the bill of
+// material agree.
+std::map<std::string, std::string> HousingsOfModel(const pdmserver::PdmServer& iServer) {
+  std::map<std::string, std::string> housings;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    const std::string model = ReadTextFile(v.state.Item("D-100")->versions.back().path);
+    const std::regex instance("<Instance ([^>]*)/>");
+    for (auto it = std::sregex_iterator(model.begin(), model.end(), instance); it != std::sregex_iterator(); ++it) {
+      const std::string attrs = (*it)[1];
+      std::smatch name, position;
+      if (attrs.find("partNumber=\"P-300\"") == std::string::npos ||
+          !std::regex_search(attrs, name, std::regex("name=\"([^\"]*)\"")) ||
+          !std::regex_search(attrs, position, std::regex("position=\"(?:\\S+ ){10}(\\S+) \\S+\"")))
+        continue;
+      housings[name[1]] = position[1];
+    }
+  });
+  return housings;
+}
+std::map<std::string, std::string> HousingsOfLines(const pdmserver::PdmServer& iServer) {
+  std::map<std::string, std::string> housings;
+  const auto items = [](const std::string& iList) {
+    std::vector<std::string> out;
+    for (size_t at = iList.find('{'); at != std::string::npos; at = iList.find('{', at + 1))
+      out.push_back(iList.substr(at + 1, iList.find('}', at) - at - 1));
+    return out.empty() ? std::vector<std::string>{iList} : out;
+  };
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const std::string& key : v.state.RelationsFrom("A-100")) {
+      const pdmserver::PdmRelation* r = v.state.Relation(key);
+      if (r->right != "P-300") continue;
+      std::map<std::string, std::string> info(r->info.begin(), r->info.end());
+      const std::vector<std::string> names =
+          items(info.count("CatiaInstanceNames") ? info["CatiaInstanceNames"] : info["CatiaInstanceName"]);
+      const std::vector<std::string> ys = items(info["CatiaMatrix42"]);
+      for (size_t n = 0; n < names.size(); ++n) housings[names[n]] = n < ys.size() ? ys[n] : "?";
+    }
+  });
+  return housings;
+}
+
+// Two hosts of the user on one exchange map each add a housing to the gearbox, each under the
+// name the host gives it, P-300.2. The first updates; the second, whose model does not show the
+// first's housing, updates after it (Yes to "File changed on disk"): its model is not sent, the
+// PDM's model and lines stay the first's, and the message names the line. Loaded again, the
+// second's own housing takes the next free name, the first's comes in at its place, and the next
+// update sends a model that shows both, as the lines do.
+TEST_F(CadhostDemoTwoHostsTest, TwoHostsEachAddingAHousingKeepTheModelAndTheLinesAgreeing) {
+  // The first host checks the gearbox out before the second loads it: both may edit it.
+  std::unique_ptr<DemoShell> first = HostWithGearbox();
+  ASSERT_TRUE(first->Started());
+  size_t from = first->Output().size();
+  first->Type("switch-window \"A-100, Gearbox (logged in as demo)\"\npick \"A-100, Gearbox\"\nanswer Question yes\n"
+              "command QKTPdmWksCtxCheckOutCmdHdr\nprint infolist\n");
+  ASSERT_TRUE(first->ReadUntil("infolist: ", from)) << first->Output();
+  // The second host goes on after a failed update.
+  DemoShell second({}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(second.Started());
+  second.Type(Statements("twohosts-load.qkts"));
+  ASSERT_TRUE(second.ReadUntil("  P-301.CATPart pdm ")) << second.Output();
+  const std::string update = "answer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\n"
+                             "press UpdateButton\nprint dialog\nclose\nprint infolist\n# updated\n";
+  from = first->Output().size();
+  first->Type("switch-window A-100.CATProduct\n"
+              "product add-instance . P-300.CATPart\nproduct move P-300.2 1 0 0 0 1 0 0 0 1 0 40 0\n" + update);
+  ASSERT_TRUE(first->ReadUntil("# updated\n", from)) << first->Output();
+  const std::map<std::string, std::string> firsts{{"P-300.1", "0"}, {"P-300.2", "40"}};
+  ASSERT_EQ(HousingsOfLines(m_server), firsts) << first->Output();
+  ASSERT_EQ(HousingsOfModel(m_server), firsts) << first->Output();
+
+  from = second.Output().size();
+  // Refused before anything is saved: it asks nothing.
+  second.Type("switch-window A-100.CATProduct\nproduct add-instance . P-300.CATPart\n"
+              "product move P-300.2 1 0 0 0 1 0 0 0 1 0 -40 0\n" + update.substr(update.find("command")));
+  ASSERT_TRUE(second.ReadUntil("# updated\n", from)) << second.Output();
+  std::string told = second.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100.CATProduct\" was not sent to the PDM system: the PDM system holds a "
+                                         "line of \"A-100\" to \"P-300\" that was added after your copy was loaded"))
+      << told;
+  // Refused before the document is saved over the first host's file.
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("File changed on disk"))) << told;
+  EXPECT_EQ(HousingsOfLines(m_server), firsts) << told;
+  EXPECT_EQ(HousingsOfModel(m_server), firsts) << told;
+
+  from = second.Output().size();
+  second.Type("switch-window \"A-100, Gearbox (logged in as demo)\"\npick \"A-100, Gearbox\"\nanswer Question no\n"
+              "command QKTPdmWksCtxLoadStructureCmdHdr\nprint infolist\n" + update);
+  ASSERT_TRUE(second.ReadUntil("# updated\n", from)) << second.Output();
+  told = second.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("Your instance \"P-300.2\" of \"A-100\", which the PDM system does not hold "
+                                         "yet, bore the name of an instance that was added to the line in the PDM system "
+                                         "since: yours is named \"P-300.3\" now")) << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("The file \"A-100.CATProduct\" was uploaded.")) << told;
+  const std::map<std::string, std::string> both{{"P-300.1", "0"}, {"P-300.2", "40"}, {"P-300.3", "-40"}};
+  EXPECT_EQ(HousingsOfLines(m_server), both) << told;
+  EXPECT_EQ(HousingsOfModel(m_server), both) << told;
+  first->Type("answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
+  first->EndInput();
+  EXPECT_EQ(first->Finish(), 0) << first->Output();
+  second.Type("answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
+  second.EndInput();
+  EXPECT_EQ(second.Finish(), 0) << second.Output();
 }
 
 }  // namespace cadhost_demo_update_tests
