@@ -195,8 +195,15 @@ std::vector<std::string> TSTChildEnvironment(const std::vector<std::string>& iEn
       env.emplace_back(*p);
   }
   // The last value of an option counts.
-  if (s_bLeaksLookedAt) asan += (asan.back() == '=' || asan.back() == ':' ? "" : ":") + std::string("detect_leaks=0");
+  const auto addOption = [&asan](const char* iOption) {
+    asan += (asan.back() == '=' || asan.back() == ':' ? "" : ":") + std::string(iOption);
+  };
+  if (s_bLeaksLookedAt) addOption("detect_leaks=0");
   s_bLeaksLookedAt = true;
+  // A library preloaded into a sanitized program comes before the sanitizer's runtime, which
+  // otherwise refuses to start.
+  for (const std::string& entry : iEnv)
+    if (entry.compare(0, 11, "LD_PRELOAD=") == 0) addOption("verify_asan_link_order=0");
   if (asan != "ASAN_OPTIONS=") env.push_back(asan);
   return env;
 }

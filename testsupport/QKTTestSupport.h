@@ -95,7 +95,8 @@ struct TSTProgramRun {
 // LeakSanitizer looks at the heap of only the first program a test program starts: its look at a
 // host shell's whole heap when the shell ends costs a sanitized story a good part of its time,
 // once per shell, and the stories' shells run the code the test programs check for leaks
-// themselves.
+// themselves. With LD_PRELOAD among iEnv, a sanitized program lets the preloaded library come
+// before its runtime.
 std::vector<std::string> TSTChildEnvironment(const std::vector<std::string>& iEnv);
 // Runs the program with the arguments, the text as its standard input and the environment
 // TSTChildEnvironment(iEnv); its input and output files go into iFolder. Killed after iSeconds.

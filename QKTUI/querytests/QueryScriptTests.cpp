@@ -73,7 +73,6 @@ TEST(QueryScripts, TheExternalProgramGetsItsCredentialsWithoutAFileInTheExchange
   server.SetScript(std::move(script));
   ASSERT_TRUE(server.Start(0, &error)) << error;
   const std::string record = folder.File("external-run.txt"), refused = folder.File("refused-pipes.txt");
-  const char* asanOptions = std::getenv("ASAN_OPTIONS");
   TSTFolderWatch watch(exMap.Path());
   ASSERT_TRUE(watch.Watching());
   const TSTProgramRun run = TSTRunProgram(
@@ -82,9 +81,7 @@ TEST(QueryScripts, TheExternalProgramGetsItsCredentialsWithoutAFileInTheExchange
        "QKT_SCHEMA_FILE=" + folder.File("schema.xml"), "QKT_XMAP=" + exMap.Path(),
        "QKT_EXTERNAL_EXEC=" + std::string(QKT_EXTERNAL_PROGRAM), "QKT_EXTERNAL_RECORD=" + record,
        "LD_PRELOAD=" + std::string(QKT_NO_PIPES_LIBRARY), "TST_NO_PIPES_UNDER=" + exMap.Path(),
-       "TST_NO_PIPES_LOG=" + refused,
-       // The sanitizer build's runtime otherwise insists on coming first.
-       "ASAN_OPTIONS=" + std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0"},
+       "TST_NO_PIPES_LOG=" + refused},
       exMap.Path());
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // The program runs on after the host shell's end: its record is whole with its last line.

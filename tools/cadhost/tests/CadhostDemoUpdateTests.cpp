@@ -522,14 +522,11 @@ TEST_F(CadhostDemoFileModeUpdateTest, TheLoginAndTheUpdateWorkOnAnExchangeMapTha
   const std::string xmap = m_folder.File("xmap"), refused = m_folder.File("refused-pipes.txt");
   const std::string transceiverRuns = m_folder.File("transceiver-run.txt");
   std::vector<std::string> environment = Environment(kDemoPassword);
-  const char* asanOptions = std::getenv("ASAN_OPTIONS");
   environment.insert(environment.end(),
                      {"LD_PRELOAD=" + std::string(QKT_NO_PIPES_LIBRARY), "TST_NO_PIPES_UNDER=" + xmap,
                       "TST_NO_PIPES_LOG=" + refused, "QKT_USE_CFT=YES_SINGLE",
                       "QKT_SOAPCLIENT_RECORD=" + m_folder.File("soapclient-runs.txt"),
-                      "QKT_TRANSCEIVER_RECORD=" + transceiverRuns,
-                      // The sanitizer build's runtime otherwise insists on coming first.
-                      "ASAN_OPTIONS=" + std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0"});
+                      "QKT_TRANSCEIVER_RECORD=" + transceiverRuns});
   // Every name made in the exchange map while the story runs.
   TSTFolderWatch watch(xmap);
   ASSERT_TRUE(watch.Watching());
@@ -2652,11 +2649,8 @@ TEST_F(CadhostDemoTwoHostsTest, ALoginOnAVolumeThatTakesNoLocksLogsInAndLeavesOt
     ASSERT_TRUE(WriteTextFile(othersFiles[2], "<left/>"));
     std::vector<std::string> environment = Environment(kDemoPassword);
     if (!bLocks) {
-      const char* asanOptions = std::getenv("ASAN_OPTIONS");
       environment.insert(environment.end(),
-                         {"LD_PRELOAD=" + std::string(QKT_NO_LOCKS_LIBRARY), "TST_NO_LOCKS_UNDER=" + xmap,
-                          // The sanitizer build's runtime otherwise insists on coming first.
-                          "ASAN_OPTIONS=" + std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0"});
+                         {"LD_PRELOAD=" + std::string(QKT_NO_LOCKS_LIBRARY), "TST_NO_LOCKS_UNDER=" + xmap});
     }
     const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", script, "--strict"}, "", environment,
                                             m_folder.Path(), 240);
