@@ -7,7 +7,8 @@
 // exchange map, and a second user ("other") with an exchange map of their own. A seed draws the
 // actions among those valid now (query and expand, load, check-out, check-in, a move, a changed
 // property, a changed document saved, Update PDM with and without versions, revise, promote,
-// paste, delete a line, logout and login, a host ended and started again) and the faults at
+// delete of a newest file, paste, delete a line, logout and login, a host ended and started
+// again) and the faults at
 // random steps, each only where its request will come (a host killed while the proxy holds its
 // answer, before the host's own time-out; an answer dropped after the service carried the request
 // out; a download cut or longer than announced; a late answer; upload answers lost). After every
@@ -88,7 +89,7 @@ int EnvInt(const char* iName, int iDefault) {
 
 // (A kept walk's steps name their kinds by number: a new kind goes at the end.)
 enum class Kind { Login, Logout, Restart, Expand, Load, CheckOut, CheckIn, Move, Rename, Update, Revise, Promote,
-                  Paste, DeleteLine, AddInstance, SaveAs, Save };
+                  Paste, DeleteLine, AddInstance, SaveAs, Save, DeleteNewest };
 
 enum class FaultKind { None, Drop, HoldAndKill, Reshape, Delay, UploadAnswerLost };
 
@@ -125,6 +126,7 @@ const char* KindName(Kind iKind) {
     case Kind::AddInstance: return "add-instance";
     case Kind::SaveAs: return "save-as";
     case Kind::Save: return "save";
+    case Kind::DeleteNewest: return "delete-newest";
   }
   return "?";
 }
@@ -676,7 +678,7 @@ class Walk {
       valid = {Kind::Login, Kind::Restart};
     } else {
       valid = {Kind::Expand, Kind::Load, Kind::CheckOut, Kind::CheckOut, Kind::CheckIn, Kind::Revise, Kind::Promote,
-               Kind::Paste, Kind::DeleteLine, Kind::Logout, Kind::Restart};
+               Kind::Paste, Kind::DeleteLine, Kind::Logout, Kind::Restart, Kind::DeleteNewest};
       if (a.loaded) {
         for (int k = 0; k < (a.pending.empty() ? 1 : 8); ++k) valid.push_back(Kind::Update);
         for (int k = 0; k < 6; ++k) valid.push_back(Kind::Move);
@@ -706,6 +708,7 @@ class Walk {
       case Kind::CheckIn:
       case Kind::Revise:
       case Kind::Promote:
+      case Kind::DeleteNewest:
         s.item = AnyItem();
         break;
       case Kind::Paste: {
@@ -791,7 +794,8 @@ class Walk {
     const bool sends = s.kind == Kind::Update        ? changed
                        : s.kind == Kind::CheckIn     ? lock == a.user
                        : s.kind == Kind::CheckOut    ? lock.empty()
-                       : s.kind == Kind::Revise || s.kind == Kind::Promote ? lock.empty() || lock == a.user
+                       : s.kind == Kind::Revise || s.kind == Kind::Promote || s.kind == Kind::DeleteNewest
+                           ? lock.empty() || lock == a.user
                                                                             : true;
     std::map<Kind, std::vector<std::string>> markersOf = {
         {Kind::Update, {"name=\"query\""}},
@@ -799,6 +803,7 @@ class Walk {
         {Kind::CheckOut, {"name=\"checkOut\""}},
         {Kind::Revise, {"name=\"revise\""}},
         {Kind::Promote, {">Promote<"}},
+        {Kind::DeleteNewest, {"DelNewestFileOfBusObj"}},
         {Kind::Paste, {"name=\"createRelation\""}},
         {Kind::DeleteLine, {"name=\"delete\""}},
         {Kind::Load, {":download>", "getFilteredModelsForPartSet"}},
@@ -1033,13 +1038,15 @@ class Walk {
       case Kind::CheckOut:
       case Kind::CheckIn:
       case Kind::Revise:
-      case Kind::Promote: {
+      case Kind::Promote:
+      case Kind::DeleteNewest: {
         const std::string row = RowOf(a.labels, s.item);
         if (row.empty()) return "";
         const char* command = s.kind == Kind::CheckOut  ? "QKTPdmWksCtxCheckOutCmdHdr"
                               : s.kind == Kind::CheckIn ? "QKTPdmWksCtxCheckInCmdHdr"
                               : s.kind == Kind::Revise  ? "QKTPdmWksCtxReviseCmdHdr"
-                                                        : "QKTPdmWksCtxPromoteCmdHdr";
+                              : s.kind == Kind::Promote ? "QKTPdmWksCtxPromoteCmdHdr"
+                                                        : "QKTPdmWksCtxDelNewestFileOfBusObjCmdHdr";
         return pdm + "pick " + Quoted(row) + "\nanswer Question yes\ncommand " + command + "\nprint infolist\n";
       }
       case Kind::Paste: {
@@ -1111,6 +1118,11 @@ class Walk {
       // The parent's lines changed outside its model: its model is compared again only once an
       // update sent a newer one.
       m_bomTouched[s.parent] = true;
+    }
+    if (s.kind == Kind::DeleteNewest) {
+      // The item's model went back to an older one than its lines follow: compared again only
+      // once an update sent a newer one.
+      m_bomTouched[s.item] = true;
     }
   }
 
