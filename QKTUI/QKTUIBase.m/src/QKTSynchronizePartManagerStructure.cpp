@@ -3,6 +3,7 @@
 // auxiliary nodes that several groups claim (found through an index by part number).
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -285,6 +286,7 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
   // the PDM holds below them now are read for all of them at once.
   CATListValCATBaseUnknown_var Products;
   CATListValCATUnicodeString ProductPartNumbers;
+  std::set<int> ChildDeleted;  // the positions of those that name a part the PDM deleted (told so)
   for (int i = 1; i <= m_SynchronizePartStateList.Size(); ++i) {
     QKTSynchronizePartState* pState = m_SynchronizePartStateList[i];
     QKT_ASSERT(pState != NULL);
@@ -315,6 +317,7 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
       CATError::CATCleanLastError();  // named by its part number
       usFileName = pState->GetPartNumber();
     }
+    if (ChildFileNames.Size() > 0) ChildDeleted.insert(Products.Size());
     for (int c = 1; c <= ChildFileNames.Size(); ++c) {
       *pbIsValidForSynchronize = 0;
       QKTError* pMessage =
@@ -372,6 +375,27 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
       pMessage->Release();
       QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
     }
+  }
+  // Instances that stand for a line another session deleted in the PDM since this session loaded
+  // it: sent, the structure would name a line that is gone. The group sends nothing and the
+  // instances are named.
+  std::vector<QKTUpdateUtil::LinesDeletedInPdm> GoneLines;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesDeletedInPdm(Products, &GoneLines), "QKTUpdateUtil::ReadLinesDeletedInPdm");
+  for (const QKTUpdateUtil::LinesDeletedInPdm& Gone : GoneLines) {
+    if (ChildDeleted.count(Gone.position)) continue;  // its deleted part is named already
+    *pbIsValidForSynchronize = 0;
+    CATUnicodeString usFileName;
+    if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(QKTIPdmNode_var(FileNodes[Gone.position]), &usFileName)) ||
+        usFileName == "") {
+      CATError::CATCleanLastError();  // named by its part number
+      usFileName = ProductPartNumbers[Gone.position];
+    }
+    QKTError* pMessage = new (std::nothrow) QKTError("QKTSynchronizePartManager.LineDeletedInPdm_2140", "QKTUserMessages");
+    if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
+    pMessage->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, Gone.instanceNames, ProductPartNumbers[Gone.position]});
+    const CATUnicodeString usText = pMessage->GetNLSMessage();
+    pMessage->Release();
+    QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
   }
   std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
   QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes), "QKTUpdateUtil::ReadPdmChanges");
