@@ -202,6 +202,9 @@ class QKTUpdateUtil {
     ~PdmReadOnce();
     PdmReadOnce(const PdmReadOnce&) = delete;
     PdmReadOnce& operator=(const PdmReadOnce&) = delete;
+    // What the open read holds of the lines below the parts is asked again by the next read of
+    // them (a send changed or may have changed them); nothing when no read is open.
+    static void ReadLinesAgain();
 
    private:
     bool m_bOpened = false;

@@ -419,6 +419,10 @@ QKTUpdateUtil::PdmReadOnce::~PdmReadOnce() {
   if (m_bOpened) ReadOnceSlot().reset();
 }
 
+void QKTUpdateUtil::PdmReadOnce::ReadLinesAgain() {
+  if (ReadOnceState* pState = ReadOnceSlot().get()) pState->lines.clear();
+}
+
 HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes, std::vector<PdmChangeFound>* oChanges,
                                       PdmRead iRead) {
   QKTDebugUtil debug("QKTUpdateUtil::ReadPdmChanges", 0);
