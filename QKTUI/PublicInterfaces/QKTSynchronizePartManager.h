@@ -91,6 +91,12 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   // such document is named in the list (error 1742) and the structure is not valid.
   HRESULT CheckGroupsOfDocumentsWithNewerPdmFile(QKTInfoListDialog* pInfoListDialog,
                                                  CATBoolean* pbIsValidForSynchronize);
+  // The lines the PDM holds now below the group's main product, read just before the group's
+  // first request (the groups before it were sent meanwhile, and another session may have changed
+  // them since the structure check): a line or instance added there that the model does not show,
+  // or a line gone that the model's instances stand for, is named in the information list and
+  // *pbMoved is set; the group is then not sent.
+  HRESULT ReadLinesJustBeforeSend(QKTSynchronizePartState* pState, bool* pbMoved);
   // One group's transaction as far as it goes without the user, and the client step between
   // two exchanges.
   HRESULT WorkOnCurrentTransaction(QKTSynchronizePartState* pCurrentSynchronizePartState);

@@ -163,6 +163,17 @@ class QKTUpdateUtil {
   // Sent, such a model would disagree with the PDM's bill of material. In the order of
   // iProducts, each child once. While a PdmReadOnce is open, the lines of each part are asked once.
   static HRESULT ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts, std::vector<LineAddedInPdm>* oLines);
+  // For the products of iProducts (read as ReadLinesAddedInPdm reads them), the instances of each
+  // that stand for a line of a structure relation the session knows and the PDM no longer holds
+  // (another session deleted it since; a line this session deleted is told by its own message,
+  // an instance the update leaves out passed over): one entry per product that has any, the
+  // instances' names separated by ", ". Sent, such a model would disagree with the PDM's bill
+  // of material, and the line it names cannot be updated.
+  struct LinesDeletedInPdm {
+    int position = 0;  // of the product in iProducts, from 1
+    CATUnicodeString instanceNames;
+  };
+  static HRESULT ReadLinesDeletedInPdm(const CATListValCATBaseUnknown_var& iProducts, std::vector<LinesDeletedInPdm>* oGone);
   // What was added below each product (those of iLines, in its order), as the messages name it:
   // the children of new lines ("\"P-300\", \"P-301\"") and the instances added to known lines
   // ("P-301.3 of \"P-301\"; ...").
@@ -191,6 +202,9 @@ class QKTUpdateUtil {
     ~PdmReadOnce();
     PdmReadOnce(const PdmReadOnce&) = delete;
     PdmReadOnce& operator=(const PdmReadOnce&) = delete;
+    // What the open read holds of the lines below the parts is asked again by the next read of
+    // them (a send changed or may have changed them); nothing when no read is open.
+    static void ReadLinesAgain();
 
    private:
     bool m_bOpened = false;

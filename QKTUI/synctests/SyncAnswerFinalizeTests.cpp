@@ -79,8 +79,8 @@ class SyncAnswerFinalizeTest : public synctest::SyncServiceTest {
     SyncServiceTest::TearDown();
   }
 
-  // The service's answers to "synchronizePart", each once, the last for ever; and to the
-  // sub-part request, when given.
+  // The service's answers to "synchronizePart", each once, the last for ever; to the read of the
+  // lines below the assembly; and to the sub-part request, when given.
   void Answers(const std::vector<std::string>& iAnswers, const std::string& iSubParts = "") {
     m_Server.SetScript(pdmserver::PdmScript());
     for (size_t i = 0; i < iAnswers.size(); ++i) {
@@ -92,6 +92,15 @@ class SyncAnswerFinalizeTest : public synctest::SyncServiceTest {
         rule.times = i + 1 == iAnswers.size() ? 0 : 1;
         m_Server.AddRule(rule);
       }
+    }
+    // The read of the lines below the group's assembly just before its first request: nothing
+    // another session changed.
+    for (const char* operation : {"invoke", "getFilteredModelsForPartSet"}) {
+      pdmserver::PdmRule rule;
+      rule.operation = operation;
+      rule.function = "getFilteredModelsForPartSet";
+      rule.returnText = "<response><function name=\"getFilteredModelsForPartSet\"></function></response>";
+      m_Server.AddRule(rule);
     }
     if (!iSubParts.empty()) {
       pdmserver::PdmRule rule;

@@ -627,9 +627,18 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       }
       if (!bRemoved) {
         QKT_TRACE(usTrace + "in session -> do not download");
+        // A document the user saved since its file was recorded (the file changed against its
+        // record) holds the user's work as one with unsaved changes does: the load writes no PDM
+        // value into it, and the update offers it.
+        unsigned char bFileExists = 0, bSavedWork = 0;
+        if (!bModifiedInSession) {
+          QKT_CHECK_HR(FileExistsInExMap(usFileName, &bFileExists, NULL, &usExMapPath), "FileExistsInExMap");
+          if (bFileExists && entry.found) QKT_CHECK_HR(IsModifiedInExMap(usFileName, entry, &bSavedWork), "IsModifiedInExMap");
+          if (bSavedWork) QKTSyncUtil::RememberFileKeptByUser(usFileName);
+        }
         // Changed, or an older copy than the PDM's file that the host does not let go: the user
         // is told that it was not replaced.
-        if (bModifiedInSession || bOtherPdmFile)
+        if (bModifiedInSession || bOtherPdmFile || bSavedWork)
           QKT_CHECK_HR(spIGlobal->AddFileOpenedInCatiaInfo(usFileName), "spIGlobal->AddFileOpenedInCatiaInfo");
         continue;
       }

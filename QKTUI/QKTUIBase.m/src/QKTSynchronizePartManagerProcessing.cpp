@@ -458,6 +458,19 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
         break;
       // A server that keeps a transaction working forever cannot hold the host.
       if (++exchanges > maxExchanges) CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
+      // The lines the group's structure replaces are read just before its first request: the
+      // groups before it were sent since the structure check, and another session may have
+      // changed them meanwhile. What moved is named, and the group sends nothing.
+      if (!pCurrentSynchronizePartState->RequestSent()) {
+        bool bMoved = false;
+        QKT_CHECK_HR_THROW(ReadLinesJustBeforeSend(pCurrentSynchronizePartState, &bMoved), "ReadLinesJustBeforeSend");
+        if (bMoved) {
+          QKT_TRACE("QKTSynchronizePartManager::WorkOnCurrentTransaction -> the lines below the group's product moved in "
+                    "the PDM: not sent");
+          CurrentTransactionStatus = QKT_TRANSACTION_STATUS_FAILED;
+          break;
+        }
+      }
       CATUnicodeString usRequest;
       QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->ToXml(&usRequest), "pCurrentSynchronizePartState->ToXml");
       QKTICommunicationServices_var spICommunicationServicesOnComm;
@@ -471,6 +484,8 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
       QKTIPsnNode_var spIPsnNodeOnMain(spIProductOnMain);
       CATIDOMDocument_var spIDOMDocumentOnResponse;
       pCurrentSynchronizePartState->NoteRequestSent();
+      // A request sent may change lines the action's read holds: the next group reads them anew.
+      QKTUpdateUtil::PdmReadOnce::ReadLinesAgain();
       QKT_CHECK_HR_THROW(spICommunicationServicesOnComm->SynchronizePart(usRequest, &spIPsnNodeOnMain,
                                                                          &spIDOMDocumentOnResponse),
                          "spICommunicationServicesOnComm->SynchronizePart");

@@ -3,6 +3,7 @@
 // auxiliary nodes that several groups claim (found through an index by part number).
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -272,6 +273,62 @@ HRESULT InstancesOfDeletedLines(const CATIProduct_var& ispIProduct, CATUnicodeSt
   QKT_RETURN_OK;
 }
 
+// What moved in the PDM below the main products whose structure is sent (iFileNodes: their
+// CATIA-file nodes; iPartNumbers: their part numbers; iChildDeleted: the positions of those told
+// already that they name a part the PDM deleted), one message text for each: a line another
+// session added since this session loaded the product, which the model does not show (sent, the
+// model would disagree with the PDM's bill of material, and deleting the line would undo the
+// other session's work), instances another session added to a known line, and instances that
+// stand for a line another session deleted (sent, the structure would name a line that is gone).
+// The lines of all products are read in one request (the open read answers those it read).
+HRESULT ReadLinesMovedInPdm(const CATListValCATBaseUnknown_var& iProducts, const CATListValCATBaseUnknown_var& iFileNodes,
+                            const CATListValCATUnicodeString& iPartNumbers, const std::set<int>& iChildDeleted,
+                            std::vector<CATUnicodeString>* oTexts) {
+  QKTDebugUtil debug("ReadLinesMovedInPdm", 0);
+  oTexts->clear();
+  const auto FileNameAt = [&](int iPosition) {
+    CATUnicodeString usFileName;
+    if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(QKTIPdmNode_var(iFileNodes[iPosition]), &usFileName)) ||
+        usFileName == "") {
+      CATError::CATCleanLastError();  // named by its part number
+      usFileName = iPartNumbers[iPosition];
+    }
+    return usFileName;
+  };
+  const auto Tell = [&](const char* iId, const std::vector<CATUnicodeString>& iParameters) {
+    QKTError* pMessage = new (std::nothrow) QKTError(iId, "QKTUserMessages");
+    if (!pMessage) return false;
+    pMessage->SetNLSParameters(iParameters);
+    oTexts->push_back(pMessage->GetNLSMessage());
+    pMessage->Release();
+    return true;
+  };
+  std::vector<QKTUpdateUtil::LineAddedInPdm> AddedLines;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(iProducts, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
+  for (const QKTUpdateUtil::AddedBelowProduct& Added : QKTUpdateUtil::TellLinesAddedInPdm(AddedLines)) {
+    const int position = Added.position;
+    const CATUnicodeString usFileName = FileNameAt(position);
+    // New lines and instances added to known lines, each told by its message.
+    const std::pair<const char*, CATUnicodeString> Told[] = {
+        {"QKTSynchronizePartManager.LineAddedInPdm_2200", Added.children},
+        {"QKTSynchronizePartManager.InstanceAddedInPdm_2202", Added.instances}};
+    for (const auto& [pId, usAdded] : Told) {
+      if (usAdded == "") continue;
+      if (!Tell(pId, {usFileName, iPartNumbers[position], usAdded}))
+        return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
+    }
+  }
+  std::vector<QKTUpdateUtil::LinesDeletedInPdm> GoneLines;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesDeletedInPdm(iProducts, &GoneLines), "QKTUpdateUtil::ReadLinesDeletedInPdm");
+  for (const QKTUpdateUtil::LinesDeletedInPdm& Gone : GoneLines) {
+    if (iChildDeleted.count(Gone.position)) continue;  // its deleted part is named already
+    if (!Tell("QKTSynchronizePartManager.LineDeletedInPdm_2140",
+              {FileNameAt(Gone.position), Gone.instanceNames, iPartNumbers[Gone.position]}))
+      return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
+  }
+  QKT_RETURN_OK;
+}
+
 }  // namespace
 
 HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInfoListDialog* pInfoListDialog,
@@ -285,6 +342,7 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
   // the PDM holds below them now are read for all of them at once.
   CATListValCATBaseUnknown_var Products;
   CATListValCATUnicodeString ProductPartNumbers;
+  std::set<int> ChildDeleted;  // the positions of those that name a part the PDM deleted (told so)
   for (int i = 1; i <= m_SynchronizePartStateList.Size(); ++i) {
     QKTSynchronizePartState* pState = m_SynchronizePartStateList[i];
     QKT_ASSERT(pState != NULL);
@@ -315,6 +373,7 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
       CATError::CATCleanLastError();  // named by its part number
       usFileName = pState->GetPartNumber();
     }
+    if (ChildFileNames.Size() > 0) ChildDeleted.insert(Products.Size());
     for (int c = 1; c <= ChildFileNames.Size(); ++c) {
       *pbIsValidForSynchronize = 0;
       QKTError* pMessage =
@@ -344,34 +403,11 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
       QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
     }
   }
-  // A line another session added below a product since this session loaded it, which the model
-  // does not show: sent, the model would disagree with the PDM's bill of material, and deleting
-  // the line would undo the other session's work. The group sends nothing and the line is named.
-  std::vector<QKTUpdateUtil::LineAddedInPdm> AddedLines;
-  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
-  for (const QKTUpdateUtil::AddedBelowProduct& Added : QKTUpdateUtil::TellLinesAddedInPdm(AddedLines)) {
-    const int position = Added.position;
-    const CATUnicodeString &usChildren = Added.children, &usInstances = Added.instances;
+  std::vector<CATUnicodeString> Moved;
+  QKT_CHECK_HR(ReadLinesMovedInPdm(Products, FileNodes, ProductPartNumbers, ChildDeleted, &Moved), "ReadLinesMovedInPdm");
+  for (const CATUnicodeString& usText : Moved) {
     *pbIsValidForSynchronize = 0;
-    CATUnicodeString usFileName;
-    if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(QKTIPdmNode_var(FileNodes[position]), &usFileName)) ||
-        usFileName == "") {
-      CATError::CATCleanLastError();  // named by its part number
-      usFileName = ProductPartNumbers[position];
-    }
-    // New lines and instances added to known lines, each told by its message.
-    const std::pair<const char*, CATUnicodeString> Told[] = {
-        {"QKTSynchronizePartManager.LineAddedInPdm_2200", usChildren},
-        {"QKTSynchronizePartManager.InstanceAddedInPdm_2202", usInstances}};
-    for (const auto& [pId, usAdded] : Told) {
-      if (usAdded == "") continue;
-      QKTError* pMessage = new (std::nothrow) QKTError(pId, "QKTUserMessages");
-      if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
-      pMessage->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, ProductPartNumbers[position], usAdded});
-      const CATUnicodeString usText = pMessage->GetNLSMessage();
-      pMessage->Release();
-      QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
-    }
+    QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
   }
   std::vector<QKTUpdateUtil::PdmChangeFound> Changes;
   QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(FileNodes, &Changes), "QKTUpdateUtil::ReadPdmChanges");
@@ -383,6 +419,43 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
     pMessage->Release();
     QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
   }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::ReadLinesJustBeforeSend(QKTSynchronizePartState* pState, bool* pbMoved) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::ReadLinesJustBeforeSend", 0);
+  QKT_ASSERT(pState != NULL && pbMoved != NULL);
+  *pbMoved = false;
+  QKTMainPsnNodeForSync* pMain = NULL;
+  if (FAILED(pState->GetMainPsnNodeForSyncPtr(&pMain)) || pMain == NULL) {
+    CATError::CATCleanLastError();  // no main product: no lines to compare
+    QKT_RETURN_OK;
+  }
+  QKTILinkToQkt_var spILinkToQkt(pMain->GetPsnNode());
+  unsigned char bExists = 0;
+  QKTIPdmNode_var spIPdmNodeOnFile;
+  if (!spILinkToQkt || FAILED(spILinkToQkt->CatiaFilePdmNodeExists(&bExists, &spIPdmNodeOnFile)) || !bExists ||
+      !spIPdmNodeOnFile) {
+    CATError::CATCleanLastError();  // a product new to the PDM: no lines of the PDM below it
+    QKT_RETURN_OK;
+  }
+  CATListValCATBaseUnknown_var Products, FileNodes;
+  CATListValCATUnicodeString PartNumbers;
+  Products.Append(CATBaseUnknown_var(pMain->GetPsnNode()));
+  FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+  PartNumbers.Append(pState->GetPartNumber());
+  std::vector<CATUnicodeString> Moved;
+  QKT_CHECK_HR(ReadLinesMovedInPdm(Products, FileNodes, PartNumbers, std::set<int>(), &Moved), "ReadLinesMovedInPdm");
+  if (Moved.empty()) QKT_RETURN_OK;
+  *pbMoved = true;
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+  QKT_CHECK_VAR(spIGlobal);
+  QKTInfoListDialog* pInfoListDialog = NULL;
+  QKT_CHECK_HR(spIGlobal->GetInfoListDialogPtr(&pInfoListDialog, 1), "spIGlobal->GetInfoListDialogPtr");
+  QKT_ASSERT(pInfoListDialog != NULL);
+  for (const CATUnicodeString& usText : Moved)
+    QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
   QKT_RETURN_OK;
 }
 

@@ -892,6 +892,28 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
       }
       if (bLeftOut) m_NewerPdmFileKeys.Append(spIPdmNodeOnCatiaFileNode->GetPdmKey());
     }
+    // A model whose instances stand for a line another session deleted in the PDM since this
+    // session loaded it would disagree with the PDM's bill of material, and its structure names a
+    // line that is gone: it is not sent, and the user learns which instances they are.
+    std::vector<QKTUpdateUtil::LinesDeletedInPdm> GoneLines;
+    QKT_CHECK_HR(QKTUpdateUtil::ReadLinesDeletedInPdm(Products, &GoneLines), "QKTUpdateUtil::ReadLinesDeletedInPdm");
+    for (const QKTUpdateUtil::LinesDeletedInPdm& Gone : GoneLines) {
+      const int i = Gone.position;
+      QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);
+      if (m_NewerPdmFileKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) > 0) continue;  // left out already, told why
+      CATUnicodeString usPath, usFileName;
+      if (FAILED(m_WritablePsnNodesForUpdate[i].GetDocumentFileInformation(&usPath, &usFileName)) || usFileName == "") {
+        CATError::CATCleanLastError();  // named by its node's text
+        usFileName = QKTTraceUtil::GetNodeString(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode), 0);
+      }
+      QKTError* pNotSent = new (std::nothrow) QKTError("QKTUpdatePdmMgr.LineDeletedInPdmNotSent_2420", "QKTUserMessages");
+      if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+      pNotSent->SetNLSParameters(
+          std::vector<CATUnicodeString>{usFileName, Gone.instanceNames, CATIProduct_var(Products[i])->GetPartNumber()});
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      m_NewerPdmFileKeys.Append(spIPdmNodeOnCatiaFileNode->GetPdmKey());
+    }
     QKT_CHECK_HR(TellDrawingsOfOlderModelRevisions(m_WritablePsnNodesForUpdate, FileNodes, m_NewerPdmFileKeys),
                  "TellDrawingsOfOlderModelRevisions");
   }

@@ -187,7 +187,9 @@ bool InstanceIsHidden(const CATIProduct_var& ispIProduct) {
 // With the BOM part structure a model follows its bill of material: an instance that a load hid
 // and left out of the update because the PDM's bill of material holds no line for it (the line
 // deleted, the part moved to another assembly) leaves the model before it is saved for the
-// upload. Kept hidden in it, every later load of the model, by any user, would hide it again.
+// upload, and the user reads which (2142, once: the split of the structure names one whose
+// document is not loaded in the same words). Kept hidden in it, every later load of the model,
+// by any user, would hide it again.
 void LeaveOutInstancesTheBomLacks(const CATIProduct_var& ispIProductOnReference) {
   QKTDebugUtil debug("LeaveOutInstancesTheBomLacks", 0);
   if (!ispIProductOnReference || !QKTPdmSessionUtil::UseBomPartStructure()) return;
@@ -211,6 +213,9 @@ void LeaveOutInstancesTheBomLacks(const CATIProduct_var& ispIProductOnReference)
     }
     CATError::CATCleanLastError();  // no line: the instance leaves the model
     QKT_TRACE("LeaveOutInstancesTheBomLacks -> [" + usPartNumber + "/" + usName + "] has no line in the PDM: left out");
+    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
+                           QKTMessageUtil::LineDeletedLeftOutWarning(QKTTraceUtil::GetNodeString(spIProductOnChild, 0))),
+                       "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     QKT_CHECK_HR_TRACE(ispIProductOnReference->RemoveProduct(spIProductOnChild), "RemoveProduct");
   }
 }

@@ -419,6 +419,10 @@ QKTUpdateUtil::PdmReadOnce::~PdmReadOnce() {
   if (m_bOpened) ReadOnceSlot().reset();
 }
 
+void QKTUpdateUtil::PdmReadOnce::ReadLinesAgain() {
+  if (ReadOnceState* pState = ReadOnceSlot().get()) pState->lines.clear();
+}
+
 HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes, std::vector<PdmChangeFound>* oChanges,
                                       PdmRead iRead) {
   QKTDebugUtil debug("QKTUpdateUtil::ReadPdmChanges", 0);
@@ -610,17 +614,18 @@ HRESULT QKTUpdateUtil::ReadChildrenDeletedInPdm(const CATIProduct_var& ispIProdu
   QKT_RETURN_OK;
 }
 
-HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts,
-                                           std::vector<LineAddedInPdm>* oLines) {
-  QKTDebugUtil debug("QKTUpdateUtil::ReadLinesAddedInPdm", 0);
-  QKT_ASSERT(oLines != NULL);
-  oLines->clear();
-  if (!QKTPdmSessionUtil::UseBomPartStructure()) QKT_RETURN_OK;
-  // The part of each product (a null handle where it has none to read); those the open read has
-  // not read yet are asked, each once.
+namespace {
+
+// The lines the PDM holds now below the part of each product of iProducts (oProductParts: the
+// part's PDM node, a null handle where the product has none to read), by the part's key; those
+// the open read has not read yet are asked, each once.
+HRESULT ReadLinesOfProducts(const CATListValCATBaseUnknown_var& iProducts, CATListValCATBaseUnknown_var* oProductParts,
+                            std::unordered_map<std::string, std::vector<LineRead>>* oRead) {
+  QKTDebugUtil debug("ReadLinesOfProducts", 0);
+  CATListValCATBaseUnknown_var& ProductParts = *oProductParts;
+  std::unordered_map<std::string, std::vector<LineRead>>& Read = *oRead;
   ReadOnceState* pState = ReadOnceSlot().get();
-  std::unordered_map<std::string, std::vector<LineRead>> Read;
-  CATListValCATBaseUnknown_var ProductParts, ToRead;
+  CATListValCATBaseUnknown_var ToRead;
   for (int i = 1; i <= iProducts.Size(); i++) {
     CATIProduct_var spIProduct(iProducts[i]);
     QKTIPdmNode_var spIPdmNodeOnPart;
@@ -649,6 +654,74 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
         pState->lines[key] = Read[key];
       }
   }
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
+HRESULT QKTUpdateUtil::ReadLinesDeletedInPdm(const CATListValCATBaseUnknown_var& iProducts,
+                                             std::vector<LinesDeletedInPdm>* oGone) {
+  QKTDebugUtil debug("QKTUpdateUtil::ReadLinesDeletedInPdm", 0);
+  QKT_ASSERT(oGone != NULL);
+  oGone->clear();
+  if (!QKTPdmSessionUtil::UseBomPartStructure()) QKT_RETURN_OK;
+  CATListValCATBaseUnknown_var ProductParts;
+  std::unordered_map<std::string, std::vector<LineRead>> Read;
+  QKT_CHECK_HR(ReadLinesOfProducts(iProducts, &ProductParts, &Read), "ReadLinesOfProducts");
+  CATListValCATUnicodeString StructureClasses;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&StructureClasses),
+               "QKTPdmSessionUtil::GetPartToPartRelationClassNames");
+  for (int i = 1; i <= iProducts.Size(); i++) {
+    QKTIPdmNode_var spIPdmNodeOnPart(ProductParts[i]);
+    if (!spIPdmNodeOnPart) continue;
+    // A part whose answer holds no relation at all, not even the one to its own file, was not
+    // answered: nothing to compare.
+    const auto read = Read.find(spIPdmNodeOnPart->GetPdmKey().StdString());
+    if (read == Read.end() || read->second.empty()) continue;
+    std::unordered_set<std::string> Held;
+    for (const LineRead& Line : read->second) Held.insert(Line.key);
+    CATIProduct_var spIProduct(iProducts[i]);
+    const CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
+    const CATIProduct_var spIProductOnReference = spIProduct->GetReferenceProduct();
+    std::unique_ptr<CATListValCATBaseUnknown_var> pAll(!spIProductOnReference ? NULL : spIProductOnReference->GetChildren());
+    LinesDeletedInPdm Gone;
+    Gone.position = i;
+    for (int c = 1; pAll && c <= pAll->Size(); c++) {
+      CATIProduct_var spIProductOnChild((*pAll)[c]);
+      CATUnicodeString usName;
+      QKTIPdmRelNode_var spIPdmRelNode;
+      unsigned char bIgnored = 0;
+      if (!spIProductOnChild || FAILED(spIProductOnChild->GetPrdInstanceName(usName)) || usName == "" ||
+          FAILED(g_QKTLoadManager.GetPdmRelationForInstance(usPartNumber + "/" + usName, &spIPdmRelNode)) ||
+          !spIPdmRelNode || g_QKTLoadManager.IsLineDeletedInPdm(usPartNumber + "/" + usName) ||
+          (SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) && bIgnored)) {
+        // an instance of no line the session knows, one whose deletion this session made (told
+        // as such), or one the update leaves out
+        CATError::CATCleanLastError();
+        continue;
+      }
+      CATUnicodeString usClass;
+      if (FAILED(QKTIPdmNode_var(spIPdmRelNode)->GetClassName(&usClass)) || StructureClasses.Locate(usClass) <= 0) {
+        CATError::CATCleanLastError();  // no structure relation: no line
+        continue;
+      }
+      if (Held.count(QKTIPdmNode_var(spIPdmRelNode)->GetPdmKey().StdString())) continue;
+      Gone.instanceNames += (Gone.instanceNames == "" ? "" : ", ") + usName;
+    }
+    if (Gone.instanceNames != "") oGone->push_back(Gone);
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts,
+                                           std::vector<LineAddedInPdm>* oLines) {
+  QKTDebugUtil debug("QKTUpdateUtil::ReadLinesAddedInPdm", 0);
+  QKT_ASSERT(oLines != NULL);
+  oLines->clear();
+  if (!QKTPdmSessionUtil::UseBomPartStructure()) QKT_RETURN_OK;
+  CATListValCATBaseUnknown_var ProductParts;
+  std::unordered_map<std::string, std::vector<LineRead>> Read;
+  QKT_CHECK_HR(ReadLinesOfProducts(iProducts, &ProductParts, &Read), "ReadLinesOfProducts");
   if (Read.empty()) QKT_RETURN_OK;  // no part of the PDM below the products: nothing to compare
   CATListValCATUnicodeString StructureClasses;
   QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&StructureClasses),

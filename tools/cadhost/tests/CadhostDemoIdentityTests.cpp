@@ -2,11 +2,13 @@
 // session scripts of demo-update/ against the stateful PDM service of the demo dataset, each
 // followed by what the service, its saved state and the exchange map then hold.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -16,6 +18,7 @@
 #include "QKTTestSupport.h"
 #include "TSTBuildPaths.h"
 #include "TSTDemoService.h"
+#include "TSTRawSocket.h"
 
 namespace {
 namespace cadhost_demo_identity_tests {
@@ -484,6 +487,85 @@ INSTANTIATE_TEST_SUITE_P(
                                       "bore the name of an instance that was added to the line in the PDM system since: "
                                       "yours is named \"P-301.4\" now, and the PDM's \"P-301.3\" was loaded beside it."}),
     [](const ::testing::TestParamInfo<DriveUnitChange>& info) { return std::string(info.param.name); });
+
+// What another session of the same user does below the gearbox while the first session's update
+// sends the drive unit's structure, and what the first session's update then tells of the gearbox.
+struct GearboxChange {
+  const char* name;
+  const char* elsewhere;  // the other session's script
+  const char* child;      // the lines of the gearbox to that child are compared
+  const char* told;
+};
+
+class CadhostDemoLaterGroupTest : public CadhostDemoIdentityTest, public ::testing::WithParamInterface<GearboxChange> {};
+
+// One session changes the structures of the gearbox and of its drive unit and updates: the drive
+// unit's group goes first. While the PDM's answer to its first request is held back, another
+// session of the same user adds a line below the gearbox or deletes one in a PDM window. The
+// gearbox's group reads its lines again before it is sent: its structure is not sent and the user
+// reads which line moved; the drive unit's group stays committed, and the gearbox's lines stay as
+// the other session left them, in the PDM and in its saved state (a deleted line is not made again).
+TEST_P(CadhostDemoLaterGroupTest, ALineChangedBelowALaterGroupWhileAnEarlierGroupIsSentStopsThatGroupsStructure) {
+  const GearboxChange& row = GetParam();
+  TSTFaultProxy proxy(m_server.Port());
+  tst_demo_service::DemoShell first({}, EnvironmentThrough(proxy.Port()), m_folder.Path());
+  ASSERT_TRUE(first.Started());
+  first.Type(tst_demo_service::TypedStatements(kScripts + "/added-line-groups-load.qkts") + "# loaded\n");
+  ASSERT_TRUE(first.ReadUntil("# loaded\n")) << first.Output();
+  std::vector<std::string> bolts, loaded;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    loaded = LinesBetween(v, "A-100", row.child);
+    bolts = InstancesOfLine(v, "R-3");
+  });
+  ASSERT_EQ(bolts, (std::vector<std::string>{"P-301.1", "P-301.2"}));
+
+  proxy.Arm(":synchronizePart>", TSTFaultProxy::Fault::Delay, 0, 600000);
+  const size_t from = first.Output().size();
+  first.Type("switch-window A-100.CATProduct\nproduct add-instance . P-300.CATPart\n"
+             "product add-instance A-200.1 P-301.CATPart\n" +
+             tst_demo_service::TypedStatements(kScripts + "/added-line-update.qkts") + "# updated\n");
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (proxy.Fired() == 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(proxy.Fired(), 1) << first.Output();
+  const TSTProgramRun elsewhere = RunElsewhere("xmap2", row.elsewhere);
+  proxy.EndDelays();
+  ASSERT_EQ(elsewhere.exitCode, 0) << elsewhere.output;
+  std::vector<std::string> changed;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) { changed = LinesBetween(v, "A-100", row.child); });
+  ASSERT_NE(changed, loaded) << elsewhere.output;
+
+  ASSERT_TRUE(first.ReadUntil("# updated\n", from)) << first.Output();
+  const std::string told = first.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("The structure of \"A-100.CATProduct\" was not sent: " + std::string(row.told)))
+      << told;
+  // The update tells that it failed, and the gearbox's model, which the PDM's lines now contradict,
+  // is not uploaded.
+  EXPECT_THAT(told, ::testing::HasSubstr("\"StatusMessage\" cell 1,0 style 0x100000 enabled shown \"The action failed.\""))
+      << told;
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("The file \"A-100.CATProduct\" was uploaded."))) << told;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    // The drive unit's group went through; the gearbox's lines are the other session's.
+    EXPECT_EQ(InstancesOfLine(v, "R-3"), (std::vector<std::string>{"P-301.1", "P-301.2", "P-301.3"}));
+    EXPECT_EQ(LinesBetween(v, "A-100", row.child), changed);
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  const std::string saved = SavedState();
+  for (const std::vector<std::string>& lines : {loaded, changed})
+    for (const std::string& line : lines)
+      EXPECT_EQ(StateEntry(saved, line) != "", std::find(changed.begin(), changed.end(), line) != changed.end()) << line;
+  first.EndInput();
+  (void)first.Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CadhostDemoLaterGroupTest,
+    ::testing::Values(GearboxChange{"BoltPasted", "added-line-groups-paste.qkts", "P-301",
+                                    "the PDM system holds a line of \"A-100\" to \"P-301\" that was added after your "
+                                    "copy was loaded, and your model does not show it."},
+                      GearboxChange{"DriveUnitsLineDeleted", "added-line-groups-delete.qkts", "A-200",
+                                    "A-200.1 of \"A-100\" stood for a line that was deleted in the PDM system"}),
+    [](const ::testing::TestParamInfo<GearboxChange>& info) { return std::string(info.param.name); });
 
 // The gearbox added temporarily opens its drawing as TMP1_A-100.CATDrawing, which no reference
 // product marks: Update PDM from the temporary product's window and from the drawing's is refused,

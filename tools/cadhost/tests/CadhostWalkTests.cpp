@@ -6,30 +6,38 @@
 // the first user ("demo") with an exchange map, a second host of the same user on the same
 // exchange map, and a second user ("other") with an exchange map of their own. A seed draws the
 // actions among those valid now (query and expand, load, check-out, check-in, a move, a changed
-// property, Update PDM with and without versions, revise, promote, paste, delete a line, logout
-// and login, a host ended and started again) and the faults at random steps (a host killed while
-// its answer is held, an answer dropped after the service carried the request out, a download
-// cut or longer than announced, a slow answer). After every step the walk reads the service's
-// state, the stored files, each exchange map's files and records and what each host told, and
-// checks:
-//   1 no edit lost: a move or a name an update reported sent is in the PDM's newest file of it;
+// property, a changed document saved, Update PDM with and without versions, revise, promote,
+// delete of a newest file, paste, delete a line, logout and login, a host ended and started
+// again) and the faults at
+// random steps, each only where its request will come (a host killed while the proxy holds its
+// answer, before the host's own time-out; an answer dropped after the service carried the request
+// out; a download cut or longer than announced; a late answer; upload answers lost). After every
+// step the walk reads the service's state, the stored files, each exchange map's files and
+// records and what each host told, and checks:
+//   1 no edit lost: a move or a name stays pending until the PDM's newest file of its document
+//     holds it, or a question the user answered Yes gave it up; an update that reported the file
+//     sent, or told success without a word of the document, and left it out breaks it;
 //   2 records true: a record names a version the PDM held, and a file its record calls that
 //     version (its time as recorded) is that version byte for byte;
 //   3 model equals bill of material: the lines below an assembly whose newest model came from an
-//     update hold the model's shown instances (part, name, placement), and no pair has two lines;
+//     update hold the model's shown instances (part, name, placement with its rotation), each
+//     instance on one line, each line's quantity its instances, and no pair has two lines;
 //   4 one identity: no two current items of a class share a number, each newest file carries
 //     its item's number, and nothing changes in a superseded revision;
 //   5 locks: after a check-in that told no failure, the item is not locked;
 //   6 told as it went: after a check-out that told no failure, the user holds the item.
-// A broken property fails the test with the seed, the property and its evidence, and the steps
+// Each walk logs how often each fault met its request and each property compared something. A
+// broken property fails the test with the seed, the property and its evidence, and the steps
 // as session statements of each host; the steps are shrunk first to a shorter walk that still
-// breaks the same property.
+// breaks the same property. Walks that once broke a property are kept as their steps
+// (tests/walks/*.steps) and replayed.
 //
 // CI runs a few fixed seeds. A longer run: QKT_WALK_SEED=N (the first seed), QKT_WALK_SEEDS=K
 // (how many seeds from it), QKT_WALK_STEPS=S (steps per walk), QKT_WALK_SHRINK_SECONDS=T (the
 // time the shrinking may take, 0: none), QKT_WALK_LEAVE_OUT=paste,revise (actions never drawn, to
 // look past a fault known), QKT_WALK_PAST=3,4 (properties whose breaks are only logged),
-// QKT_WALK_LOG=FILE (each walk's log into FILE.SEED), e.g.
+// QKT_WALK_LOG=FILE (each walk's log into FILE.SEED, its steps into FILE.SEED.steps),
+// QKT_WALK_KEPT=NAME (the kept walk NAME.steps only), e.g.
 //   QKT_WALK_SEED=100 QKT_WALK_SEEDS=50 QKT_WALK_STEPS=80 build/bin/cadhost_walk_tests
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +48,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
@@ -78,8 +87,9 @@ int EnvInt(const char* iName, int iDefault) {
 
 // ---- What a step is ------------------------------------------------------------------------
 
+// (A kept walk's steps name their kinds by number: a new kind goes at the end.)
 enum class Kind { Login, Logout, Restart, Expand, Load, CheckOut, CheckIn, Move, Rename, Update, Revise, Promote,
-                  Paste, DeleteLine, AddInstance, SaveAs };
+                  Paste, DeleteLine, AddInstance, SaveAs, Save, DeleteNewest };
 
 enum class FaultKind { None, Drop, HoldAndKill, Reshape, Delay, UploadAnswerLost };
 
@@ -115,8 +125,23 @@ const char* KindName(Kind iKind) {
     case Kind::DeleteLine: return "delete-line";
     case Kind::AddInstance: return "add-instance";
     case Kind::SaveAs: return "save-as";
+    case Kind::Save: return "save";
+    case Kind::DeleteNewest: return "delete-newest";
   }
   return "?";
+}
+
+// The fault and the request it is drawn for, as the tally counts them.
+std::string FaultKey(const Step& iStep) {
+  switch (iStep.fault) {
+    case FaultKind::None: return "";
+    case FaultKind::Drop: return "drop " + iStep.marker;
+    case FaultKind::HoldAndKill: return "kill " + iStep.marker;
+    case FaultKind::Reshape: return "reshape " + iStep.marker;
+    case FaultKind::Delay: return "late " + iStep.marker;
+    case FaultKind::UploadAnswerLost: return "upload answers lost";
+  }
+  return "";
 }
 
 std::string FaultText(const Step& iStep) {
@@ -155,7 +180,7 @@ struct ItemSeen {
   std::string attrs;  // every attribute and info entry, for the superseded revision's check
 };
 struct RelationSeen {
-  std::string key, cls, left, right;
+  std::string key, cls, left, right, quantity;
   std::map<std::string, std::string> info;
 };
 struct Seen {
@@ -189,6 +214,8 @@ Seen ReadService(const pdmserver::PdmServer& iServer) {
       r.cls = relation->cls;
       r.left = relation->left;
       r.right = relation->right;
+      for (const auto& [name, value] : relation->attrs)
+        if (name == "quantity") r.quantity = value;
       for (const auto& [name, value] : relation->info) r.info[name] = value;
       seen.relations[r.key] = r;
     }
@@ -278,6 +305,37 @@ const char* PropertyName(int iProperty) {
   return iProperty >= 0 && iProperty <= 6 ? kNames[iProperty] : "?";
 }
 
+// A step as one line of text, its fields separated by tabs (none of them holds a tab), and back:
+// a walk kept as it was drawn is replayed from its steps, whatever the drawing draws since.
+std::string StepLine(const Step& iStep) {
+  return std::to_string(iStep.actor) + "\t" + std::to_string(static_cast<int>(iStep.kind)) + "\t" +
+         std::to_string(static_cast<int>(iStep.fault)) + "\t" + std::to_string(iStep.announced) + "\t" +
+         (iStep.yes ? "1" : "0") + "\t" + (iStep.versions ? "1" : "0") + "\t" + iStep.item + "\t" + iStep.parent + "\t" +
+         iStep.path + "\t" + iStep.value + "\t" + iStep.marker;
+}
+bool ParseStepLine(const std::string& iLine, Step* oStep) {
+  std::vector<std::string> fields;
+  size_t from = 0;
+  for (size_t tab; (tab = iLine.find('\t', from)) != std::string::npos; from = tab + 1) fields.push_back(iLine.substr(from, tab - from));
+  fields.push_back(iLine.substr(from));
+  if (fields.size() != 11) return false;
+  Step s;
+  bool ok = true;
+  s.actor = static_cast<int>(Number(fields[0], &ok));
+  s.kind = static_cast<Kind>(static_cast<int>(Number(fields[1], &ok)));
+  s.fault = static_cast<FaultKind>(static_cast<int>(Number(fields[2], &ok)));
+  s.announced = static_cast<long>(Number(fields[3], &ok));
+  s.yes = fields[4] == "1";
+  s.versions = fields[5] == "1";
+  s.item = fields[6];
+  s.parent = fields[7];
+  s.path = fields[8];
+  s.value = fields[9];
+  s.marker = fields[10];
+  *oStep = s;
+  return ok && s.actor >= 0 && s.actor < 3;
+}
+
 // ---- One host --------------------------------------------------------------------------------
 
 struct Edit {
@@ -297,7 +355,6 @@ struct Actor {
   std::string window;               // the PDM window's name
   std::vector<std::string> labels;  // its rows as paths of labels
   std::vector<Edit> pending;        // edits of this session no update reported sent yet
-  std::set<std::string> toldHidden;  // "product/instance" its last load told hidden and left out of the update
   std::string transcript;           // every statement typed, for the printout of a failure
   bool lost = false;                // the host ended, or hung, before a statement was through
 };
@@ -405,6 +462,7 @@ class World {
       if (a.proxy->Port() <= 0) return;
       m_actors.push_back(std::move(a));
     }
+    m_statements = tst_demo_service::TestStatements(m_folder.Path());  // "tst-save-document"
     *oOk = true;
   }
   ~World() {
@@ -424,7 +482,7 @@ class World {
             "QKT_SOAP_CLIENT_CALL_PATH=" + TSTStoryProgram("soapclient"),
             "QKT_FILE_CLIENT_CALL_PATH=" + TSTStoryProgram("transceiver"), "QKT_DEMO_PASSWORD=" + std::string(kDemoPassword),
             "QKT_SOAP_CONNECT_TIMEOUT=8", "QKT_SOAP_SEND_TIMEOUT=8", "QKT_SOAP_RECV_TIMEOUT=8",
-            "QKT_TRANSCEIVER_SCRIPT=" + TransferScript(iActor)};
+            "QKT_TRANSCEIVER_SCRIPT=" + TransferScript(iActor), m_statements[0], m_statements[1]};
   }
   // The file that tells the actor's transfer program how to answer (empty: as it went).
   std::string TransferScript(const Actor& iActor) const { return m_folder.File("transfer-" + iActor.name); }
@@ -503,6 +561,7 @@ class World {
   TempFolder m_folder;
   pdmserver::PdmServer m_server;
   std::vector<Actor> m_actors;
+  std::vector<std::string> m_statements;
   std::string m_error;
 };
 
@@ -532,6 +591,31 @@ class Walk {
   // Runs the given steps as they are (a step whose action is not valid then is tried anyway).
   Broken Replay(const std::vector<Step>& iSteps) { return Run(&iSteps); }
   const std::vector<Step>& Steps() const { return m_taken; }
+  // How often each fault drawn met its request (drawn, met; by the fault and its marker), and how
+  // often each property compared something.
+  struct Tally {
+    std::map<std::string, std::pair<int, int>> faults;
+    int compared[7] = {};
+    std::string Text() const {
+      std::string text = "faults (drawn, met):";
+      for (const auto& [fault, count] : faults)
+        text += " [" + fault + "] " + std::to_string(count.first) + ", " + std::to_string(count.second) + ";";
+      text += "\nproperties compared:";
+      for (int p = 1; p <= 6; ++p) text += " " + std::to_string(p) + ": " + std::to_string(compared[p]) + ";";
+      return text + "\n";
+    }
+    int Drawn() const {
+      int n = 0;
+      for (const auto& [fault, count] : faults) n += count.first;
+      return n;
+    }
+    int Met() const {
+      int n = 0;
+      for (const auto& [fault, count] : faults) n += count.second;
+      return n;
+    }
+  };
+  const Tally& Counts() const { return m_tally; }
   std::string Transcripts() const { return m_transcripts; }
   std::string Log() const { return m_log; }
 
@@ -546,6 +630,7 @@ class Walk {
     m_unacknowledged.clear();
     m_bomTouched.clear();
     m_modelAtTouch.clear();
+    m_tally = Tally();
     bool ok = false;
     World world(&ok);
     if (!ok) {
@@ -573,6 +658,7 @@ class Walk {
       m_taken.push_back(step);
       Check(static_cast<int>(m_taken.size()) - 1);
     }
+    m_log += "\n" + m_tally.Text();
     m_transcripts.clear();
     for (Actor& a : world.Actors()) m_transcripts += "## the statements of " + a.name + " (user " + a.user + ")\n" + a.transcript;
     m_world = nullptr;
@@ -592,13 +678,16 @@ class Walk {
       valid = {Kind::Login, Kind::Restart};
     } else {
       valid = {Kind::Expand, Kind::Load, Kind::CheckOut, Kind::CheckOut, Kind::CheckIn, Kind::Revise, Kind::Promote,
-               Kind::Paste, Kind::DeleteLine, Kind::Logout, Kind::Restart};
+               Kind::Paste, Kind::DeleteLine, Kind::Logout, Kind::Restart, Kind::DeleteNewest};
       if (a.loaded) {
         for (int k = 0; k < (a.pending.empty() ? 1 : 8); ++k) valid.push_back(Kind::Update);
         for (int k = 0; k < 6; ++k) valid.push_back(Kind::Move);
         for (int k = 0; k < 2; ++k) valid.push_back(Kind::Rename);
         valid.push_back(Kind::AddInstance);
         valid.push_back(Kind::SaveAs);
+        // A document the user changed saved before the update (the update then finds it saved,
+        // not dirty, and must still send it).
+        for (int k = 0; k < (a.pending.empty() ? 0 : 3); ++k) valid.push_back(Kind::Save);
         for (int k = 0; k < 3; ++k) valid.push_back(Kind::Update);
         valid.push_back(Kind::CheckIn);
       } else {
@@ -619,6 +708,7 @@ class Walk {
       case Kind::CheckIn:
       case Kind::Revise:
       case Kind::Promote:
+      case Kind::DeleteNewest:
         s.item = AnyItem();
         break;
       case Kind::Paste: {
@@ -669,6 +759,9 @@ class Walk {
       case Kind::Load:
         s.yes = Chance(0.5);
         break;
+      case Kind::Save:
+        s.value = a.pending[static_cast<size_t>(Pick(static_cast<int>(a.pending.size())))].document;
+        break;
       default:
         break;
     }
@@ -690,21 +783,39 @@ class Walk {
         s.item = item;
       }
     }
-    // A fault at random steps, on a request the action sends.
-    static const std::map<Kind, std::vector<std::string>> kMarkers = {
-        {Kind::Update, {":synchronizePart>", "UpdateAfterFileUpload", "Versioning", ":upload", "name=\"query\""}},
+    // A fault at random steps, on a request the action sends: only where that request comes (an
+    // update sends its files and their structure only when the user changed a document; uploads
+    // go from the transfer program straight to the service, past the proxy: their fault is the
+    // lost upload answer).
+    const bool changed = !a.pending.empty();
+    std::string lock = "(none)";  // who holds the item the action names, as the PDM held it after the last step
+    for (const auto& [key, seen] : m_last.items)
+      if (seen.number == s.item && seen.supersededBy.empty() && seen.fileName.empty()) lock = seen.lockedBy;
+    const bool sends = s.kind == Kind::Update        ? changed
+                       : s.kind == Kind::CheckIn     ? lock == a.user
+                       : s.kind == Kind::CheckOut    ? lock.empty()
+                       : s.kind == Kind::Revise || s.kind == Kind::Promote || s.kind == Kind::DeleteNewest
+                           ? lock.empty() || lock == a.user
+                                                                            : true;
+    std::map<Kind, std::vector<std::string>> markersOf = {
+        {Kind::Update, {"name=\"query\""}},
         {Kind::CheckIn, {"name=\"checkIn\""}},
         {Kind::CheckOut, {"name=\"checkOut\""}},
         {Kind::Revise, {"name=\"revise\""}},
         {Kind::Promote, {">Promote<"}},
+        {Kind::DeleteNewest, {"DelNewestFileOfBusObj"}},
         {Kind::Paste, {"name=\"createRelation\""}},
-        {Kind::DeleteLine, {"name=\"delete\"", "Delete"}},
+        {Kind::DeleteLine, {"name=\"delete\""}},
         {Kind::Load, {":download>", "getFilteredModelsForPartSet"}},
     };
-    const auto markers = kMarkers.find(s.kind);
-    if (s.kind == Kind::Update && Chance(0.15)) {
+    if (changed) {
+      for (const char* marker : {":synchronizePart>", "UpdateAfterFileUpload"}) markersOf[Kind::Update].push_back(marker);
+      if (s.versions) markersOf[Kind::Update].push_back("Versioning");
+    }
+    const auto markers = markersOf.find(s.kind);
+    if (s.kind == Kind::Update && changed && Chance(0.15)) {
       s.fault = FaultKind::UploadAnswerLost;
-    } else if (markers != kMarkers.end() && Chance(0.3)) {
+    } else if (markers != markersOf.end() && sends && Chance(0.3)) {
       s.marker = markers->second[static_cast<size_t>(Pick(static_cast<int>(markers->second.size())))];
       const int kind = Pick(10);
       if (s.marker == ":download>" && kind < 4) {
@@ -763,6 +874,7 @@ class Walk {
   void Execute(Step& ioStep) {
     Actor& a = m_world->Actors()[static_cast<size_t>(ioStep.actor)];
     m_told.clear();
+    m_killed = false;
     m_log += "\n=== step " + std::to_string(m_taken.size()) + ": " + a.name + " " + KindName(ioStep.kind) + " " +
              ioStep.item + " " + ioStep.parent + " " + ioStep.path + " " + ioStep.value +
              (ioStep.fault != FaultKind::None ? " [fault: " + FaultText(ioStep) + "]" : "") + "\n";
@@ -799,6 +911,8 @@ class Walk {
       return;
     }
     std::string told;
+    const std::string faultKey = ioStep.fault == FaultKind::None ? "" : FaultKey(ioStep);
+    if (!faultKey.empty()) ++m_tally.faults[faultKey].first;
     if (ioStep.fault == FaultKind::None) {
       m_world->Type(a, statements, &told);
     } else if (ioStep.fault == FaultKind::UploadAnswerLost) {
@@ -808,6 +922,17 @@ class Walk {
       m_world->LoseUploadAnswers(a, keys);
       m_world->Type(a, statements, &told);
       m_world->LoseUploadAnswers(a, {});
+      // Met when an upload reached the PDM: a file version it did not hold before the step.
+      const Seen after = ReadService(m_world->Server());
+      bool uploaded = false;
+      for (const auto& [key, item] : after.items) {
+        const auto before = m_last.items.find(key);
+        if (!item.versions.empty() && (before == m_last.items.end() || before->second.versions.size() != item.versions.size() ||
+                                       before->second.versions.back() != item.versions.back()))
+          uploaded = true;
+      }
+      if (uploaded) ++m_tally.faults[faultKey].second;
+      m_log += uploaded ? "(the fault met its request)\n" : "(the fault met no request)\n";
     } else {
       switch (ioStep.fault) {
         case FaultKind::Drop: a.proxy->Arm(ioStep.marker, TSTFaultProxy::Fault::Drop); break;
@@ -820,19 +945,22 @@ class Walk {
       const int firedBefore = a.proxy->Fired();
       if (ioStep.fault == FaultKind::HoldAndKill) {
         m_world->TypeOnly(a, statements);
-        // Until the answer is held, or the step is over without the request.
+        // Looks every tenth of a second whether the answer is held, until it is, or the step is
+        // over without the request: the host is killed while it still waits for the answer
+        // (its own time-out is 8 s; once it gave up, the proxy lets the held answer go).
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         const std::string mark = "> # walk " + std::to_string(a.marks) + "\n";
         while (!a.proxy->Holding() && std::chrono::steady_clock::now() < limit &&
-               a.shell->Output().find(mark, a.read) == std::string::npos) {
-          a.shell->ReadUntil(mark, a.read);  // returns at the mark, or after its time
-          if (a.shell->Output().find(mark, a.read) != std::string::npos) break;
-        }
+               a.shell->Output().find(mark, a.read) == std::string::npos)
+          a.shell->ReadUntil(mark, a.read, std::chrono::milliseconds(100));
         if (a.proxy->Holding()) {
-          a.shell->Kill();
+          const bool died = a.shell->Kill();
           told = a.shell->Output().substr(a.read);
           a.proxy->ReleaseHeld();
           a.proxy->Disarm();
+          if (!died) Break(0, static_cast<int>(m_taken.size()), a.name + "'s host was to be killed while its answer was held, and had ended by itself");
+          ++m_tally.faults[faultKey].second;
+          m_killed = true;
           m_log += told + "(killed while the answer was held)\n";
           a.transcript += "# (" + a.name + " killed here)\n";
           m_told = told;
@@ -845,7 +973,9 @@ class Walk {
         m_world->Type(a, statements, &told);
       }
       a.proxy->Disarm();
-      m_log += a.proxy->Fired() > firedBefore ? "(the fault met its request)\n" : "(the fault met no request)\n";
+      const bool met = a.proxy->Fired() > firedBefore && ioStep.fault != FaultKind::HoldAndKill;
+      if (met) ++m_tally.faults[faultKey].second;
+      m_log += met ? "(the fault met its request)\n" : "(the fault met no request)\n";
     }
     m_log += told;
     m_told = told;
@@ -871,6 +1001,9 @@ class Walk {
         a.transcript += "# (the user saves a copy of " + s.item + ".CATPart as " + s.value + ")\n";
         return "switch-window " + std::string(kProductWindow) + "\nproduct add-instance " + s.path + " " + s.value + "\n";
       }
+      case Kind::Save:
+        if (!a.loaded || s.value.empty()) return "";
+        return "tst-save-document " + s.value + "\n";
       case Kind::Rename:
         if (!a.loaded) return "";
         return "switch-window " + std::string(kProductWindow) + "\nproduct set-property " + s.path + " nomenclature " +
@@ -905,13 +1038,15 @@ class Walk {
       case Kind::CheckOut:
       case Kind::CheckIn:
       case Kind::Revise:
-      case Kind::Promote: {
+      case Kind::Promote:
+      case Kind::DeleteNewest: {
         const std::string row = RowOf(a.labels, s.item);
         if (row.empty()) return "";
         const char* command = s.kind == Kind::CheckOut  ? "QKTPdmWksCtxCheckOutCmdHdr"
                               : s.kind == Kind::CheckIn ? "QKTPdmWksCtxCheckInCmdHdr"
                               : s.kind == Kind::Revise  ? "QKTPdmWksCtxReviseCmdHdr"
-                                                        : "QKTPdmWksCtxPromoteCmdHdr";
+                              : s.kind == Kind::Promote ? "QKTPdmWksCtxPromoteCmdHdr"
+                                                        : "QKTPdmWksCtxDelNewestFileOfBusObjCmdHdr";
         return pdm + "pick " + Quoted(row) + "\nanswer Question yes\ncommand " + command + "\nprint infolist\n";
       }
       case Kind::Paste: {
@@ -939,7 +1074,16 @@ class Walk {
   void After(Actor& a, const Step& s, const std::string& iTold) {
     switch (s.kind) {
       case Kind::Load:
-        a.pending.clear();  // the load may have given the documents up for the PDM's files
+        // An edit is given up only where the user chose so: a question that named its document,
+        // answered Yes (the PDM's file in its place); a No keeps the user's document and its edits.
+        for (size_t box = iTold.find("[Message box]"); box != std::string::npos; box = iTold.find("[Message box]", box + 1)) {
+          const size_t answer = iTold.find("[Answer] ", box);
+          if (answer == std::string::npos || iTold.compare(answer, 12, "[Answer] Yes") != 0) continue;
+          const std::string question = iTold.substr(box, answer - box);
+          a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
+                                         [&](const Edit& e) { return question.find(e.document) != std::string::npos; }),
+                          a.pending.end());
+        }
         if (iTold.find("A-100.CATProduct") != std::string::npos || !Failed(iTold)) a.loaded = true;
         break;
       case Kind::Move:
@@ -974,6 +1118,11 @@ class Walk {
       // The parent's lines changed outside its model: its model is compared again only once an
       // update sent a newer one.
       m_bomTouched[s.parent] = true;
+    }
+    if (s.kind == Kind::DeleteNewest) {
+      // The item's model went back to an older one than its lines follow: compared again only
+      // once an update sent a newer one.
+      m_bomTouched[s.item] = true;
     }
   }
 
@@ -1038,60 +1187,69 @@ class Walk {
         if (out.find(crash) != std::string::npos) Break(0, iStep, a.name + "'s host crashed: " + crash);
     }
 
-    // What a load told hidden and left out of the update ("P-301.2" of "A-200": the PDM holds no
-    // line for it) stays so until the next load: an edit of it is told, not lost.
+    // 1: no edit lost. An edit stays pending until the PDM's newest file of its document holds it
+    // (looked at after every step: an update whose answer was lost may have stored it) or the user
+    // chose to give it up (a load answered Yes to replacing the document). An update that
+    // reported the document's file uploaded must have stored the edit; one that told success and
+    // said nothing of the document (the rows of its dialog aside, which list every document) lost
+    // it without a word.
     {
-      Actor& a = m_world->Actors()[static_cast<size_t>(step.actor)];
-      if (step.kind == Kind::Load) a.toldHidden.clear();
-      static const std::regex kHidden("\"([^\"]+)\" of \"([^\"]+)\" is hidden and left out of the update");
-      for (std::sregex_iterator it(m_told.begin(), m_told.end(), kHidden), end; it != end; ++it)
-        a.toldHidden.insert((*it)[2].str() + "/" + (*it)[1].str());
-    }
-
-    // 1: what an update reported sent is in the PDM's newest file.
-    if (step.kind == Kind::Update) {
-      Actor& a = m_world->Actors()[static_cast<size_t>(step.actor)];
-      std::vector<Edit> still;
-      for (const Edit& edit : a.pending) {
-        if (m_told.find("The file \"" + edit.document + "\" was uploaded.") == std::string::npos) {
-          still.push_back(edit);
-          continue;
-        }
-        std::string newest, itemKey;
-        for (const auto& [key, item] : seen.items)
-          if (item.fileName == edit.document && item.supersededBy.empty() && !item.versions.empty()) {
-            newest = ReadTextFile(item.versions.back().second);
+      std::string words;  // what the update told, its dialog's rows left out
+      std::istringstream lines(m_told);
+      for (std::string line; std::getline(lines, line);)
+        if (line.find("\"JobMultiList\"") == std::string::npos) words += line + "\n";
+      for (Actor& a : m_world->Actors()) {
+        const bool updated = step.kind == Kind::Update && a.index == step.actor;
+        std::vector<Edit> still;
+        for (const Edit& edit : a.pending) {
+          std::string itemKey, have = "no file";
+          bool held = false;
+          for (const auto& [key, item] : seen.items) {
+            if (item.fileName != edit.document || !item.supersededBy.empty() || item.versions.empty()) continue;
             itemKey = key;
+            const Model model = ReadModel(ReadTextFile(item.versions.back().second));
+            if (edit.instance.empty()) {
+              have = "\"" + model.nomenclature + "\"";
+              held = model.nomenclature == edit.value;
+            } else {
+              const auto found = model.instances.find(edit.instance);
+              std::string names;
+              for (const auto& [name, instance] : model.instances) names += " " + name + (instance.shown ? "" : " (hidden)");
+              have = found == model.instances.end() ? "no such instance (its instances:" + names + ")"
+                                                    : "\"" + found->second.position + "\"";
+              const std::vector<double> want = Numbers(edit.value);
+              held = found != model.instances.end() && want.size() == 12;
+              const std::vector<double> placed = held ? Numbers(found->second.position) : std::vector<double>();
+              held = held && placed.size() == 12;
+              for (size_t k = 0; held && k < 12; ++k) held = Near(placed[k], want[k]);
+            }
           }
-        // An instance the update named as left out (a load hid it: the PDM holds no line for it)
-        // was told, not lost: the model that follows the lines leaves it out.
-        if (!edit.instance.empty() &&
-            (m_told.find("/" + edit.instance + "\" is hidden and left out of the update") != std::string::npos ||
-             a.toldHidden.count(edit.document.substr(0, edit.document.rfind('.')) + "/" + edit.instance)))
-          continue;
-        const Model model = ReadModel(newest);
-        if (edit.instance.empty()) {
-          if (model.nomenclature != edit.value)
-            Break(1, iStep, a.name + " renamed the product of \"" + edit.document + "\" to \"" + edit.value +
-                                "\" and the update reported the file uploaded, but the PDM's newest file of " + itemKey +
-                                " names it \"" + model.nomenclature + "\"");
-        } else {
-          const auto found = model.instances.find(edit.instance);
-          const std::vector<double> want = Numbers(edit.value);
-          bool same = found != model.instances.end();
-          if (same) {
-            const std::vector<double> have = Numbers(found->second.position);
-            same = have.size() == 12 && want.size() == 12;
-            for (size_t k = 0; same && k < 12; ++k) same = Near(have[k], want[k]);
+          if (updated) ++m_tally.compared[1];
+          if (held) continue;
+          if (!updated) {
+            still.push_back(edit);
+            continue;
           }
-          if (!same)
-            Break(1, iStep, a.name + " moved \"" + edit.instance + "\" of \"" + edit.document + "\" to \"" + edit.value +
-                                "\" and the update reported the file uploaded, but the PDM's newest file of " + itemKey +
-                                " holds " + (found == model.instances.end() ? std::string("no such instance")
-                                                                             : "\"" + found->second.position + "\""));
+          // An instance the update named as left out (a load hid it: the PDM holds no line for it,
+          // 2142) was told, not lost: the model that follows the lines leaves it out. What the load
+          // told is not enough: the update that drops it says so.
+          if (!edit.instance.empty() && m_told.find("\"" + edit.document.substr(0, edit.document.rfind('.')) + "/" + edit.instance +
+                                                    "\" is hidden and left out of the update") != std::string::npos)
+            continue;
+          const std::string what = edit.instance.empty() ? "renamed the product of \"" + edit.document + "\" to \"" + edit.value + "\""
+                                                         : "moved \"" + edit.instance + "\" of \"" + edit.document + "\" to \"" +
+                                                               edit.value + "\"";
+          if (m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
+            Break(1, iStep, a.name + " " + what + " and the update reported the file uploaded, but the PDM's newest file of " +
+                                itemKey + " holds " + have);
+          else if (toldSuccess && words.find(edit.document) == std::string::npos)
+            Break(1, iStep, a.name + " " + what + ", and the update told success without a word of \"" + edit.document +
+                                "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
+          else
+            still.push_back(edit);
         }
+        a.pending = still;
       }
-      a.pending = still;
     }
 
     // 2: records true.
@@ -1113,6 +1271,7 @@ class Walk {
           continue;
         }
         if (stamp.empty() || RecordStampOfFile(xmap + "/" + name) != stamp) continue;
+        ++m_tally.compared[2];
         const std::string local = ReadTextFile(xmap + "/" + name);
         for (const auto& [key, item] : seen.items) {
           if (item.fileName != name) continue;
@@ -1165,7 +1324,9 @@ class Walk {
         m_modelAtTouch.erase(at);
       }
       const Model model = ReadModel(ReadTextFile(file->versions.back().second));
-      std::map<std::string, std::pair<std::string, std::vector<double>>> lines;  // instance -> part, translation
+      // instance -> part, placement (the rotation's nine numbers by rows, then the translation)
+      std::map<std::string, std::pair<std::string, std::vector<double>>> lines;
+      std::string differences;
       for (const auto& [rk, r] : seen.relations) {
         if (r.left != key || r.cls != "Part BOM") continue;
         const auto child = seen.items.find(r.right);
@@ -1175,17 +1336,24 @@ class Walk {
         else if (r.info.count("CatiaInstanceName")) names = {r.info.at("CatiaInstanceName")};
         if (names.empty()) continue;  // a line made in a PDM window holds no instance
         bool ok = true;
+        if (!r.quantity.empty() && Number(r.quantity, &ok) != static_cast<double>(names.size()))
+          differences += "  the line " + rk + " [" + number + "] names " + std::to_string(names.size()) +
+                         " instances, its quantity is " + r.quantity + "\n";
         const double unit = r.info.count("CatiaUnit") ? Number(r.info.at("CatiaUnit"), &ok) : 1.0;
         std::vector<std::vector<std::string>> m;
-        for (const char* c : {"CatiaMatrix41", "CatiaMatrix42", "CatiaMatrix43"})
+        for (const char* c : {"CatiaMatrix11", "CatiaMatrix12", "CatiaMatrix13", "CatiaMatrix21", "CatiaMatrix22", "CatiaMatrix23",
+                              "CatiaMatrix31", "CatiaMatrix32", "CatiaMatrix33", "CatiaMatrix41", "CatiaMatrix42", "CatiaMatrix43"})
           m.push_back(r.info.count(c) ? BraceList(r.info.at(c)) : std::vector<std::string>());
         for (size_t n = 0; n < names.size(); ++n) {
-          std::vector<double> t;
-          for (const auto& column : m) t.push_back(n < column.size() ? Number(column[n], &ok) * unit : NAN);
-          lines[names[n]] = {number, t};
+          std::vector<double> placement;
+          for (size_t k = 0; k < m.size(); ++k)
+            placement.push_back(n < m[k].size() ? Number(m[k][n], &ok) * (k >= 9 ? unit : 1.0) : NAN);
+          if (lines.count(names[n]))
+            differences += "  two lines name " + names[n] + ": [" + lines[names[n]].first + "] and " + rk + " [" + number + "]\n";
+          lines[names[n]] = {number, placement};
         }
       }
-      std::string differences;
+      ++m_tally.compared[3];
       for (const auto& [name, instance] : model.instances) {
         if (!instance.shown) continue;
         const auto line = lines.find(name);
@@ -1195,11 +1363,15 @@ class Walk {
         }
         if (line->second.first != instance.partNumber)
           differences += "  " + name + ": the model's part " + instance.partNumber + ", the line's " + line->second.first + "\n";
-        const std::vector<double>& t = line->second.second;
-        if (!(Near(t[0], instance.x) && Near(t[1], instance.y) && Near(t[2], instance.z))) {
+        const std::vector<double>& placement = line->second.second;
+        const std::vector<double> placed = Numbers(instance.position);
+        bool same = placed.size() == 12;
+        for (size_t k = 0; same && k < 12; ++k) same = Near(placement[k], placed[k]);
+        if (!same) {
           std::ostringstream d;
-          d << "  " << name << ": the model places it at " << instance.x << " " << instance.y << " " << instance.z
-            << ", the line at " << t[0] << " " << t[1] << " " << t[2] << "\n";
+          d << "  " << name << ": the model places it at \"" << instance.position << "\", the line at \"";
+          for (size_t k = 0; k < placement.size(); ++k) d << (k ? " " : "") << placement[k];
+          d << "\"\n";
           differences += d.str();
         }
       }
@@ -1225,6 +1397,7 @@ class Walk {
       if (item.versions.empty() || item.number.empty() || item.savedBy.back().empty()) continue;
       if (item.fileName.find(".CATDrawing") != std::string::npos) continue;
       const Model model = ReadModel(ReadTextFile(item.versions.back().second));
+      ++m_tally.compared[4];
       if (!model.partNumber.empty() && model.partNumber != item.number)
         Break(4, iStep, "the newest file of " + key + " (number " + item.number + ", \"" + item.fileName + "\", saved by " +
                             item.savedBy.back() + ") carries the part number " + model.partNumber);
@@ -1258,11 +1431,13 @@ class Walk {
                             "\n  after:  " + item.attrs);
     }
 
-    // 5 and 6: a check-in or check-out that told no failure.
-    if ((step.kind == Kind::CheckIn || step.kind == Kind::CheckOut) && step.fault == FaultKind::None &&
+    // 5 and 6: a check-in or check-out that told no failure (under a fault too: a dropped or late
+    // answer must be told as a failure; a host killed told nothing).
+    if ((step.kind == Kind::CheckIn || step.kind == Kind::CheckOut) && !m_killed &&
         m_told.find("command QKTPdmWksCtxCheck") != std::string::npos && ToldNoFailure(m_told)) {
       for (const auto& [key, item] : seen.items) {
         if (item.number != step.item || item.cls == "CAD" || !item.supersededBy.empty() || !item.fileName.empty()) continue;
+        ++m_tally.compared[step.kind == Kind::CheckIn ? 5 : 6];
         if (step.kind == Kind::CheckIn && !item.lockedBy.empty())
           Break(5, iStep, actor.name + "'s check-in of " + step.item + " told no failure, and " + key + " stays locked by " +
                               item.lockedBy + "; told:\n" + m_told);
@@ -1288,6 +1463,8 @@ class Walk {
   std::set<std::string> m_unacknowledged;           // those whose update was not told they were stored
   std::map<std::string, bool> m_bomTouched;         // assemblies (numbers) whose lines a PDM window changed
   std::map<std::string, std::string> m_modelAtTouch;
+  Tally m_tally;
+  bool m_killed = false;  // the step's host was killed while its answer was held
 };
 
 // Drops steps (not the first logins) while the walk still breaks the same property, within the
@@ -1329,30 +1506,72 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
     const unsigned first = asked ? static_cast<unsigned>(EnvInt("QKT_WALK_SEED", 1)) : iSeed;
     const int seeds = asked ? EnvInt("QKT_WALK_SEEDS", 1) : 1;
     const int steps = EnvInt("QKT_WALK_STEPS", iSteps);
-    const int shrinkSeconds = EnvInt("QKT_WALK_SHRINK_SECONDS", 240);
     for (int k = 0; k < seeds; ++k) {
       const unsigned seed = first + static_cast<unsigned>(k);
       Walk walk(seed, steps, iLeaveOut);
-      Broken broken = walk.RunDrawn();
-      if (const char* log = std::getenv("QKT_WALK_LOG"))
-        (void)WriteTextFile(std::string(log) + "." + std::to_string(seed),
-                            walk.Log() + "\n\n" + walk.Transcripts() + "\nbroken: " + std::to_string(broken.property) +
-                                " at " + std::to_string(broken.step) + "\n" + broken.evidence + "\n");
-      if (!broken.broken) continue;
-      std::string transcripts = walk.Transcripts(), log = walk.Log();
-      std::vector<Step> shrunk = walk.Steps();
-      if (broken.property > 0 && shrinkSeconds > 0) {
-        Broken after = broken;
-        shrunk = Shrink(walk.Steps(), broken.property, seed, shrinkSeconds, &after, &transcripts, &log, iLeaveOut);
-        broken = after;
-      }
-      ADD_FAILURE() << "the walk of seed " << seed << " (" << steps << " steps) broke property " << broken.property
-                    << " (" << PropertyName(broken.property) << ") at step " << broken.step << " of " << walk.Steps().size() << " (shrunk to " << shrunk.size()
-                    << " steps):\n"
-                    << broken.evidence << "\n\nThe steps as session statements of each host:\n"
-                    << transcripts << "\nWhat the hosts told (the end of the shortest walk that broke it):\n"
-                    << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
+      const Broken broken = walk.RunDrawn();
+      Report(walk, broken, "the walk of seed " + std::to_string(seed) + " (" + std::to_string(steps) + " steps)",
+             std::to_string(seed), seed, iLeaveOut);
+      // A walk whose faults never met their requests walked without them.
+      if (!broken.broken && walk.Counts().Drawn() > 0 && walk.Counts().Met() == 0)
+        ADD_FAILURE() << "the walk of seed " << seed << " drew faults and none met its request:\n" << walk.Counts().Text();
     }
+  }
+
+  // Replays the walks kept as they were drawn (the files "*.steps" of the folder given, one step
+  // a line).
+  void KeptWalks(const std::string& iFolder) {
+    std::vector<std::string> files;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(iFolder))
+      if (entry.path().extension() == ".steps" &&
+          (!std::getenv("QKT_WALK_KEPT") || entry.path().stem().string() == std::getenv("QKT_WALK_KEPT")))
+        files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty()) << iFolder;
+    for (const std::string& file : files) {
+      std::vector<Step> steps;
+      std::istringstream lines(ReadTextFile(file));
+      for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        Step step;
+        ASSERT_TRUE(ParseStepLine(line, &step)) << file << ": " << line;
+        steps.push_back(step);
+      }
+      Walk walk(0, 0);
+      const Broken broken = walk.Replay(steps);
+      const std::string name = std::filesystem::path(file).stem().string();
+      Report(walk, broken, "the kept walk " + name + " (" + std::to_string(steps.size()) + " steps)", name, 0, "");
+    }
+  }
+
+  // Logs the walk (QKT_WALK_LOG), prints its tally, and fails with its shrunk steps when it broke a
+  // property.
+  static void Report(const Walk& iWalk, Broken iBroken, const std::string& iWhat, const std::string& iName, unsigned iSeed,
+                     const std::string& iLeaveOut) {
+    std::cout << "[walk] " << iWhat << ": " << (iBroken.broken ? "broke property " + std::to_string(iBroken.property) : "held")
+              << "\n" << iWalk.Counts().Text() << std::flush;
+    if (const char* log = std::getenv("QKT_WALK_LOG")) {
+      (void)WriteTextFile(std::string(log) + "." + iName,
+                          iWalk.Log() + "\n\n" + iWalk.Transcripts() + "\nbroken: " + std::to_string(iBroken.property) + " at " +
+                              std::to_string(iBroken.step) + "\n" + iBroken.evidence + "\n");
+      std::string lines = "# " + iWhat + "\n";
+      for (const Step& step : iWalk.Steps()) lines += StepLine(step) + "\n";
+      (void)WriteTextFile(std::string(log) + "." + iName + ".steps", lines);
+    }
+    if (!iBroken.broken) return;
+    const int shrinkSeconds = EnvInt("QKT_WALK_SHRINK_SECONDS", 240);
+    std::string transcripts = iWalk.Transcripts(), log = iWalk.Log();
+    std::vector<Step> shrunk = iWalk.Steps();
+    if (iBroken.property > 0 && shrinkSeconds > 0)
+      shrunk = Shrink(iWalk.Steps(), iBroken.property, iSeed, shrinkSeconds, &iBroken, &transcripts, &log, iLeaveOut);
+    std::string shrunkLines;
+    for (const Step& step : shrunk) shrunkLines += StepLine(step) + "\n";
+    ADD_FAILURE() << iWhat << " broke property " << iBroken.property << " (" << PropertyName(iBroken.property) << ") at step "
+                  << iBroken.step << " of " << iWalk.Steps().size() << " (shrunk to " << shrunk.size() << " steps):\n"
+                  << iBroken.evidence << "\n\nThe steps as session statements of each host:\n"
+                  << transcripts << "\nThe shrunk walk's steps (to keep it in tests/walks/NAME.steps):\n" << shrunkLines
+                  << "\nWhat the hosts told (the end of the shortest walk that broke it):\n"
+                  << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
   }
 };
 
@@ -1376,16 +1595,14 @@ TEST_P(CadhostWalkTest, GeneratedUpdatesOfTheGearboxKeepOneIdentityPerDocument) 
 #endif
 }
 
-// Walks that once broke what must always hold, kept as they were drawn. Seed 100008: at its step
-// 55 the update of a host whose earlier update's upload answer was lost (the PDM holds that file)
-// and whose model shows no line another session added took one entry out for each reason and
-// ended the host in an exception (an entry looked for at a position the other had taken out).
+// Walks that once broke what must always hold, kept as they were drawn: their steps replayed
+// from tests/walks/*.steps (each file says what it found), whatever the drawing draws since.
 TEST_P(CadhostWalkTest, KeptWalksKeepWhatMustAlwaysHold) {
 #ifdef QKT_WALK_SHORT
   GTEST_SKIP() << "the sanitizer build walks the first seed of the walk of every action only";
 #else
-  if (GetParam() != kCiSeeds[1]) GTEST_SKIP() << "one instance walks the kept seeds";
-  Walks(100008, 56);
+  if (GetParam() != kCiSeeds[1]) GTEST_SKIP() << "one instance walks the kept walks";
+  KeptWalks(QKT_WALKS_FOLDER);
 #endif
 }
 

@@ -85,6 +85,23 @@ inline std::vector<std::string> SavedBy(const pdmserver::PdmStateView& v, const 
   return users;
 }
 
+// The environment entries that load the test statements of TSTScriptDialogs ("tst-fill-disk",
+// "tst-save-document" ...) into the host shell: a dictionary that names them and a library folder
+// (both in the folder given, made once) linking the add-in's libraries and the test library.
+inline std::vector<std::string> TestStatements(const std::string& iFolder) {
+  namespace fs = std::filesystem;
+  if (!fs::exists(iFolder + "/lib")) {
+    fs::create_directories(iFolder + "/lib");
+    fs::create_directories(iFolder + "/dico");
+    for (const char* folder : {QKT_LIBRARY_DIR, QKT_TEST_LIBRARY_DIR})
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), iFolder + "/lib/" + entry.path().filename().string());
+    EXPECT_TRUE(WriteTextFile(iFolder + "/dico/tst.dico", "TSTScriptDialogs CATIScriptVerbs TSTScriptDialogs\n"));
+  }
+  return {"CAT_DICTIONARY_PATH=" + std::string(QKT_RESOURCES_FOLDER) + "/dictionary:" + iFolder + "/dico",
+          "CAT_LIBRARY_PATH=" + iFolder + "/lib"};
+}
+
 class CadhostDemoServiceTest : public QKTHostTest {
  protected:
   void SetUp() override { StartService(std::string(QKT_DEMO_FOLDER) + "/dataset"); }
@@ -192,22 +209,10 @@ class CadhostDemoServiceTest : public QKTHostTest {
   }
 
   // The environment of Environment() with the test statements of TSTScriptDialogs loaded
-  // ("tst-fill-disk", "tst-block-file" ...): a dictionary that names them and a library folder
-  // (in the test's folder, made once) linking the add-in's libraries and the test library.
+  // ("tst-fill-disk", "tst-block-file" ...; TestStatements).
   std::vector<std::string> TestStatementsEnvironment() {
-    namespace fs = std::filesystem;
-    if (!fs::exists(m_folder.File("lib"))) {
-      fs::create_directories(m_folder.File("lib"));
-      fs::create_directories(m_folder.File("dico"));
-      for (const char* folder : {QKT_LIBRARY_DIR, QKT_TEST_LIBRARY_DIR})
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-          if (entry.path().extension() == ".so")
-            fs::create_symlink(entry.path(), m_folder.File("lib/" + entry.path().filename().string()));
-      EXPECT_TRUE(WriteTextFile(m_folder.File("dico/tst.dico"), "TSTScriptDialogs CATIScriptVerbs TSTScriptDialogs\n"));
-    }
     std::vector<std::string> environment = Environment(kDemoPassword);
-    environment.push_back("CAT_DICTIONARY_PATH=" + std::string(QKT_RESOURCES_FOLDER) + "/dictionary:" + m_folder.File("dico"));
-    environment.push_back("CAT_LIBRARY_PATH=" + m_folder.File("lib"));
+    for (const std::string& entry : TestStatements(m_folder.Path())) environment.push_back(entry);
     return environment;
   }
 
@@ -349,12 +354,15 @@ class DemoShell {
     if (m_out >= 0) close(m_out);
   }
   bool Started() const { return m_pid > 0; }
-  // Ends the shell at once by its process id, as a host that dies, and waits for it to be gone.
-  void Kill() {
-    if (m_pid <= 0) return;
+  // Ends the shell at once by its process id, as a host that dies, and waits for it to be gone;
+  // whether it died of the kill (not ended by itself before it).
+  bool Kill() {
+    if (m_pid <= 0) return false;
     kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
+    int status = 0;
+    const bool reaped = waitpid(m_pid, &status, 0) == m_pid;
     m_pid = -1;
+    return reaped && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
   void Type(const std::string& iStatements) { (void)!write(m_in, iStatements.data(), iStatements.size()); }
   void EndInput() {
@@ -362,12 +370,12 @@ class DemoShell {
     m_in = -1;
   }
   // Reads what the shell prints until it holds the text (from the place given on) or the shell
-  // ends (at most 120 s).
-  bool ReadUntil(const std::string& iText, size_t iFrom = 0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  // ends, at most the time given (120 s unless said).
+  bool ReadUntil(const std::string& iText, size_t iFrom = 0, std::chrono::milliseconds iAtMost = std::chrono::seconds(120)) {
+    const auto end = std::chrono::steady_clock::now() + iAtMost;
     while (m_output.find(iText, iFrom) == std::string::npos && std::chrono::steady_clock::now() < end) {
       pollfd p{m_out, POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
+      if (poll(&p, 1, 50) <= 0) continue;
       char buffer[4096];
       const ssize_t n = read(m_out, buffer, sizeof buffer);
       if (n <= 0) break;

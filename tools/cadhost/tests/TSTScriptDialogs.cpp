@@ -4,7 +4,9 @@
 // statement "tst-task N [wait]" runs a progress task that moves N files of 1 KB and prints how it
 // ended; with "wait" an interrupted task waits for the user: the dialog "Resume" opens, and its OK
 // schedules the task again, which goes on from the file it stopped at. "tst-open-document FILE"
-// opens the document FILE (a path) in a new window, which becomes the current one.
+// opens the document FILE (a path) in a new window, which becomes the current one;
+// "tst-save-document NAME" saves the document of the session named NAME to its file, as the
+// user's File/Save does.
 // "tst-block-file PATH" makes the place of the file PATH unwritable, for root as well: the file,
 // when there is one, goes aside (PATH.aside) and a folder of its name, holding one entry, takes
 // its place, so that a file can neither be written there nor renamed over it; "tst-free-file
@@ -36,6 +38,7 @@
 #include "CATDlgSelectorList.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATError.h"
 #include "CATFaultSwitch.h"
 #include "CATFrmEditor.h"
 #include "CATIProgressTask.h"
@@ -291,6 +294,22 @@ bool OpenDocumentInWindow(CATDlgScriptRunner::Context&, const std::vector<CATUni
   return true;
 }
 
+bool SaveDocument(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArgs, std::string* oError) {
+  CATDocument* pDocument = nullptr;
+  if (FAILED(CATDocumentServices::GetDocumentInSession(iArgs[0], pDocument)) || !pDocument) {
+    *oError = "no document " + iArgs[0].StdString() + " in the session";
+    return false;
+  }
+  const HRESULT rc = CATDocumentServices::Save(*pDocument);
+  if (FAILED(rc)) {
+    CATError* pError = CATError::CATGetLastError(rc);
+    *oError = "cannot save " + iArgs[0].StdString() + (pError ? ": " + pError->GetNLSMessage().StdString() : std::string());
+    CATError::CATCleanLastError();
+    return false;
+  }
+  return true;
+}
+
 // The name of the shell's host in the names of the files it keeps for itself: read from the name
 // of the lock file it holds open ("QKTHost-<host>.lock", taken at its login); empty before.
 std::string HostOfThisShell() {
@@ -392,6 +411,7 @@ const bool s_bRegistered = (CATDlgScriptRunner::RegisterVerb("tst-open", 1, 2, &
                             CATDlgScriptRunner::RegisterVerb("tst-fill-disk", 0, 0, &FillDisk),
                             CATDlgScriptRunner::RegisterVerb("tst-free-disk", 0, 0, &FreeDisk),
                             CATDlgScriptRunner::RegisterVerb("tst-task", 1, 2, &RunTask),
-                            CATDlgScriptRunner::RegisterVerb("tst-open-document", 1, 1, &OpenDocumentInWindow), true);
+                            CATDlgScriptRunner::RegisterVerb("tst-open-document", 1, 1, &OpenDocumentInWindow),
+                            CATDlgScriptRunner::RegisterVerb("tst-save-document", 1, 1, &SaveDocument), true);
 
 }  // namespace
