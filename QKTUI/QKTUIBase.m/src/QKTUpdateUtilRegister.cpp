@@ -668,6 +668,7 @@ HRESULT QKTUpdateUtil::ReadLinesDeletedInPdm(const CATListValCATBaseUnknown_var&
   CATListValCATBaseUnknown_var ProductParts;
   std::unordered_map<std::string, std::vector<LineRead>> Read;
   QKT_CHECK_HR(ReadLinesOfProducts(iProducts, &ProductParts, &Read), "ReadLinesOfProducts");
+  if (Read.empty()) QKT_RETURN_OK;  // no part of the PDM below the products: nothing to compare
   CATListValCATUnicodeString StructureClasses;
   QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&StructureClasses),
                "QKTPdmSessionUtil::GetPartToPartRelationClassNames");
