@@ -419,13 +419,14 @@ TEST_P(CadhostDemoDrawingDeleteTest, DeletesTheSourceOrSaysWhyItStays) {
   const TSTProgramRun run = RunScript(c.script);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::map<std::string, std::string> held = ItemsHeld(m_server);
-  // The duplicate is in the PDM with its model whatever became of the source.
+  // The duplicate is in the PDM with its model, which carries the duplicate's name, whatever
+  // became of the source.
   std::map<std::string, std::string> changed = Changed(m_before, held);
   std::vector<std::string> lines;
   for (const auto& [key, line] : changed) lines.push_back(line);
   std::vector<::testing::Matcher<std::string>> expected = {
       HasSubstr("Assembly item_number=A-110 name=Gearbox, small "),
-      HasSubstr("CAD Product item_number=A-110 name=Gearbox model native_file=A-100-DUPLICATE.CATProduct ")};
+      HasSubstr("CAD Product item_number=A-110 name=Gearbox, small native_file=A-100-DUPLICATE.CATProduct ")};
   if (c.drawingDuplicated)
     expected.push_back(HasSubstr("Drawing item_number=A-110 name=Gearbox drawing native_file=A-100-DUPLICATE.CATDrawing "));
   EXPECT_THAT(lines, ::testing::UnorderedElementsAreArray(expected));
