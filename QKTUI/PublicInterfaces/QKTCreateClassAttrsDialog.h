@@ -171,6 +171,12 @@ class QKTCreateClassAttrsDialog : public QKTDialog, public QKTPartPickerOpener {
   QKTCreateClassAttrsDialog* ReplaceForSynchronization(const CATUnicodeString& usPartPdmClassName,
                                                        const QKTIPdmNode_var& spIPdmNodeOnPart,
                                                        const QKTIPdmNode_var& spIPdmNodeForValues);
+  // A duplicate's file form: each field the part form has too shows the part form's value, and
+  // what the file form then shows is kept as its proposal.
+  HRESULT ProposeDuplicatePartValuesForFile();
+  // At OK of a duplicate's dialog: each field of the file form the user left as proposed takes
+  // the part form's value as entered, so the new file item carries the duplicate's values.
+  HRESULT TakeDuplicatePartValuesForFile();
 
   CATDlgFrame* m_pMainFrame;
   int m_NextGridRow;
@@ -193,6 +199,8 @@ class QKTCreateClassAttrsDialog : public QKTDialog, public QKTPartPickerOpener {
   QKTMainPsnNodeForSync* m_pMainPsnNodeForSync;
   CATListPtrQKTCatiaNodeForSync* m_pAuxPsnNodesForSync;
   CATListPtrQKTCatiaNodeForSync* m_pAuxDrwNodesForSync;
+  // A duplicate's file form as proposed (ProposeDuplicatePartValuesForFile); empty otherwise.
+  CATListValCATUnicodeString m_DuplicateFileNames, m_DuplicateFileProposals;
 };
 
 #endif

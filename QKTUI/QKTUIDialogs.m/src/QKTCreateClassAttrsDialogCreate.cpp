@@ -173,6 +173,8 @@ void QKTCreateClassAttrsDialog::CreateOKAndApply(CATCommand* ipFrom, CATNotifica
   CATTry {
     // 1.
     SetButtonsSensitivity(CATDlgDisable);
+    // A duplicate's file form takes the part form's values where the user left it as proposed.
+    if (InSynchronization()) QKT_CHECK_HR_THROW(TakeDuplicatePartValuesForFile(), "TakeDuplicatePartValuesForFile");
     // 2, 3. Both forms read and checked; the checks tell the user of a wrong value themselves.
     CATListValCATUnicodeString AttrNames;
     ClassAttrsOwnedValues AttrValues;

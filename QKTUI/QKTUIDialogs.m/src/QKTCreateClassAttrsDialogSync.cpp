@@ -40,6 +40,21 @@ const bool s_bClassAttrsSyncDialogRegistered = [] {
   return true;
 }();
 
+// The names and values a form shows now, read from its widgets; false when a field cannot be read
+// (a date typed wrong, say), which the checks at OK then tell the user.
+bool ShownFormValues(QKTFormAttrListCont* ipForm, CATListValCATUnicodeString* opNames,
+                     CATListValCATUnicodeString* opValues) {
+  CATListPtrQKTDialogElementContainer Fields;
+  unsigned char bRequiredAttrsFilled = 1;
+  CATUnicodeString usMissingAttrName;
+  if (FAILED(ipForm->GetAllDialogAttributes(&Fields, &bRequiredAttrsFilled, &usMissingAttrName)) ||
+      FAILED(ipForm->GetDialogAttributeValues(opNames, opValues))) {
+    CATError::CATCleanLastError();  // the form's own check reports it
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool QKTCreateClassAttrsDialog::InSynchronization() const { return m_spRun != nullptr; }
@@ -152,9 +167,11 @@ HRESULT QKTCreateClassAttrsDialog::OpenForSynchronization(const QKTSyncClassAttr
     QKT_CHECK_HR_TRACE(pDialog->UpdateFromPdmNodes(iRequest.m_spIPdmNodeOnValues, QKTIPdmNode_var()),
                        "pDialog->UpdateFromPdmNodes");
   } else if (iRequest.m_bFromDuplicateSource) {
-    // A duplicate: the source's file fills the register form, its part the part form.
+    // A duplicate: the source's file fills the register form, its part the part form; what the
+    // two forms share is the duplicate's and follows the part form.
     QKT_CHECK_HR_TRACE(pDialog->UpdateFromPdmNodes(iRequest.m_spIPdmNodeOnValues, iRequest.m_spIPdmNodeOnPart),
                        "pDialog->UpdateFromPdmNodes");
+    QKT_CHECK_HR_TRACE(pDialog->ProposeDuplicatePartValuesForFile(), "pDialog->ProposeDuplicatePartValuesForFile");
   } else if (bExistingPart) {
     // The part is in the PDM already (a new drawing's, say): its form shows the part's values,
     // which nobody has to type again.
@@ -220,6 +237,57 @@ QKTCreateClassAttrsDialog* QKTCreateClassAttrsDialog::ReplaceForSynchronization(
   m_spRun.reset();
   RequestDelayedDestruction();
   return pNew;
+}
+
+HRESULT QKTCreateClassAttrsDialog::ProposeDuplicatePartValuesForFile() {
+  QKTDebugUtil debug("QKTCreateClassAttrsDialog::ProposeDuplicatePartValuesForFile", 0);
+  m_DuplicateFileNames.RemoveAll();
+  m_DuplicateFileProposals.RemoveAll();
+  if (!m_pFormAttrListCont || !m_pCorrespondingPartFormAttrListCont) QKT_RETURN_OK;
+  CATListValCATUnicodeString PartNames, PartValues, FileNames, FileValues, SharedNames, SharedValues;
+  QKT_CHECK_HR(m_pCorrespondingPartFormAttrListCont->GetDialogAttributeValues(&PartNames, &PartValues),
+               "m_pCorrespondingPartFormAttrListCont->GetDialogAttributeValues");
+  QKT_CHECK_HR(m_pFormAttrListCont->GetDialogAttributeValues(&FileNames, &FileValues),
+               "m_pFormAttrListCont->GetDialogAttributeValues");
+  for (int i = 1; i <= FileNames.Size(); i++) {
+    const int Part = PartNames.Locate(FileNames[i]);
+    if (Part <= 0 || Part > PartValues.Size()) continue;
+    SharedNames.Append(FileNames[i]);
+    SharedValues.Append(PartValues[Part]);
+  }
+  // A value the file form cannot take leaves its field as the source's file filled it.
+  QKT_CHECK_HR_TRACE(m_pFormAttrListCont->SetDialogAttributeValues(SharedNames, SharedValues),
+                     "m_pFormAttrListCont->SetDialogAttributeValues");
+  QKT_CHECK_HR(m_pFormAttrListCont->GetDialogAttributeValues(&m_DuplicateFileNames, &m_DuplicateFileProposals),
+               "m_pFormAttrListCont->GetDialogAttributeValues");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTCreateClassAttrsDialog::TakeDuplicatePartValuesForFile() {
+  QKTDebugUtil debug("QKTCreateClassAttrsDialog::TakeDuplicatePartValuesForFile", 0);
+  if (m_DuplicateFileNames.Size() == 0 || !m_pFormAttrListCont || !m_pCorrespondingPartFormAttrListCont) QKT_RETURN_OK;
+  CATListValCATUnicodeString PartNames, PartValues, FileNames, FileValues, TakenNames, TakenValues;
+  if (!ShownFormValues(m_pCorrespondingPartFormAttrListCont, &PartNames, &PartValues) ||
+      !ShownFormValues(m_pFormAttrListCont, &FileNames, &FileValues))
+    QKT_RETURN_OK;
+  for (int i = 1; i <= FileNames.Size() && i <= FileValues.Size(); i++) {
+    const int Proposed = m_DuplicateFileNames.Locate(FileNames[i]);
+    const int Part = PartNames.Locate(FileNames[i]);
+    // A field the user typed in keeps what was typed.
+    if (Proposed <= 0 || Proposed > m_DuplicateFileProposals.Size() || m_DuplicateFileProposals[Proposed] != FileValues[i])
+      continue;
+    if (Part <= 0 || Part > PartValues.Size() || PartValues[Part] == FileValues[i]) continue;
+    TakenNames.Append(FileNames[i]);
+    TakenValues.Append(PartValues[Part]);
+  }
+  if (TakenNames.Size() == 0) QKT_RETURN_OK;
+  QKT_CHECK_HR(m_pFormAttrListCont->SetDialogAttributeValues(TakenNames, TakenValues),
+               "m_pFormAttrListCont->SetDialogAttributeValues");
+  // What the file form shows now is what the user sees handed over: a second OK (after a check
+  // refused the first) treats it as proposed.
+  QKT_CHECK_HR(m_pFormAttrListCont->GetDialogAttributeValues(&m_DuplicateFileNames, &m_DuplicateFileProposals),
+               "m_pFormAttrListCont->GetDialogAttributeValues");
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTCreateClassAttrsDialog::WriteDialogXmlStringsToSynchronizePartState() {

@@ -145,7 +145,7 @@ struct DuplicateCase {
   const char* sourceFile;     // the source's CATIA file in the exchange map
   const char* sourceVersion;  // its version in the demo dataset
   const char* told = "";      // a message box the transcript shows
-  const char* fileName = "";  // the name the file form holds (the source file's, as filled)
+  const char* fileName = "";  // the file item's name: the part's as entered, or what the user typed for the file
   const char* source = "";    // the source part
 };
 
@@ -186,15 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
     Gearbox, CadhostDemoDuplicateCaseTest,
     ::testing::Values(DuplicateCase{"assembly.qkts", "Assembly", "CAD Product", "A-201", "Drive unit, long",
                                     {"Part BOM P-301"}, "A-200.CATProduct", "D-200/1", "",
-                                    "Drive unit model", "A-200"},
+                                    "Drive unit, long", "A-200"},
                       DuplicateCase{"part-cancel-again.qkts", "Part", "CAD Document", "P-310", "Housing, long", {},
-                                    "P-300.CATPart", "D-300/1", "", "Housing model", "P-300"},
-                      // Duplicate and delete: the source is used in the gearbox and stays.
+                                    "P-300.CATPart", "D-300/1", "", "Housing, long", "P-300"},
+                      // Duplicate and delete: the source is used in the gearbox and stays. The
+                      // user typed the file's own name in the file form.
                       DuplicateCase{"delete-used.qkts", "Part", "CAD Document", "P-320", "Housing, short", {},
                                     "P-300.CATPart", "D-300/1",
                                     "[Message box] Information 1146\n\"P-300\" is used as a part in a structure of the "
                                     "PDM and was not deleted.",
-                                    "Housing model", "P-300"}),
+                                    "Housing, short model", "P-300"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& i) { return ScriptTestName(i.param.script); });
 
 // Duplicate and delete of a source the gearbox uses, as the PDM holds it: the change gate reads
@@ -213,7 +214,8 @@ TEST_F(CadhostDemoDuplicateTest, TheBoxOfAUsedSourceWaitsWithTheChangeGateClosed
 // A duplicate of the bolt instance P-301.1 gives the bolt's part itself the new number and file,
 // so the other bolt of its line, P-301.2, becomes the duplicate too: before anything is sent the
 // question names both instances, the drive unit that holds them and the window that shows it.
-// No leaves everything as it was; Yes makes one duplicate, which both instances use.
+// No leaves everything as it was; Yes makes one duplicate, which both instances use, and its
+// document item carries the duplicate's values, not the source's.
 TEST_F(CadhostDemoDuplicateTest, ADuplicateOfOneOfTwoBoltsNamesBothBeforeAnythingIsSent) {
   const TSTProgramRun run = RunScript("bolt.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -235,7 +237,7 @@ TEST_F(CadhostDemoDuplicateTest, ADuplicateOfOneOfTwoBoltsNamesBothBeforeAnythin
   const std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
   EXPECT_THAT(changed, ::testing::UnorderedElementsAre(
                            ::testing::Pair(::testing::_, HasSubstr("Part item_number=P-311 name=Bolt M8, long ")),
-                           ::testing::Pair(::testing::_, HasSubstr("CAD Document item_number=P-311 "))));
+                           ::testing::Pair(::testing::_, HasSubstr("CAD Document item_number=P-311 name=Bolt M8, long "))));
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
 }
 
@@ -417,13 +419,14 @@ TEST_P(CadhostDemoDrawingDeleteTest, DeletesTheSourceOrSaysWhyItStays) {
   const TSTProgramRun run = RunScript(c.script);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::map<std::string, std::string> held = ItemsHeld(m_server);
-  // The duplicate is in the PDM with its model whatever became of the source.
+  // The duplicate is in the PDM with its model, which carries the duplicate's name, whatever
+  // became of the source.
   std::map<std::string, std::string> changed = Changed(m_before, held);
   std::vector<std::string> lines;
   for (const auto& [key, line] : changed) lines.push_back(line);
   std::vector<::testing::Matcher<std::string>> expected = {
       HasSubstr("Assembly item_number=A-110 name=Gearbox, small "),
-      HasSubstr("CAD Product item_number=A-110 name=Gearbox model native_file=A-100-DUPLICATE.CATProduct ")};
+      HasSubstr("CAD Product item_number=A-110 name=Gearbox, small native_file=A-100-DUPLICATE.CATProduct ")};
   if (c.drawingDuplicated)
     expected.push_back(HasSubstr("Drawing item_number=A-110 name=Gearbox drawing native_file=A-100-DUPLICATE.CATDrawing "));
   EXPECT_THAT(lines, ::testing::UnorderedElementsAreArray(expected));
@@ -674,10 +677,16 @@ TEST_P(CadhostDemoFailedDuplicateTest, IsTakenBackAndTheRetryMakesIt) {
   // housing and its file are as they were.
   std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
   EXPECT_EQ(changed.size(), 2 * c.parts) << ::testing::PrintToString(changed);
+  // The file object carries the duplicate's name, as typed for its part.
+  const std::string partLine = std::string("Part item_number=") + c.number + " name=";
+  std::string partName;
   for (const auto& [key, line] : changed)
-    EXPECT_THAT(line, ::testing::AnyOf(HasSubstr(std::string("Part item_number=") + c.number + " "),
-                                       HasSubstr(std::string("CAD Document item_number=") + c.number +
-                                                 " name=Housing model native_file=P-300-DUPLICATE.CATPart ")));
+    if (line.rfind(partLine, 0) == 0) partName = line.substr(partLine.size(), line.find(" state=") - partLine.size());
+  EXPECT_THAT(partName, HasSubstr("Housing, "));
+  for (const auto& [key, line] : changed)
+    EXPECT_THAT(line, ::testing::AnyOf(HasSubstr(partLine + partName + " "),
+                                       HasSubstr(std::string("CAD Document item_number=") + c.number + " name=" +
+                                                 partName + " native_file=P-300-DUPLICATE.CATPart ")));
   EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
             Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
 }
@@ -922,7 +931,7 @@ TEST_F(CadhostDemoLockedSourceDuplicateTest, TheDuplicateIsMadeAndTheSourceTheOt
   for (const auto& [key, line] : Changed(m_before, held)) lines.push_back(line);
   EXPECT_THAT(lines, ::testing::UnorderedElementsAre(
                          HasSubstr("Part item_number=P-310 name=Housing, long state=In Work versions=0 lockedBy=demo"),
-                         HasSubstr("CAD Document item_number=P-310 name=Housing model native_file=P-300-DUPLICATE.CATPart "),
+                         HasSubstr("CAD Document item_number=P-310 name=Housing, long native_file=P-300-DUPLICATE.CATPart "),
                          ::testing::AllOf(::testing::StartsWith("Part item_number=P-4"),
                                           HasSubstr(" name=Gearbox drawing part ")),
                          ::testing::AllOf(::testing::StartsWith("Drawing item_number=P-4"),
