@@ -351,7 +351,8 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
   // does not show: sent, the model would disagree with the PDM's bill of material, and deleting
   // the line would undo the other session's work. The group sends nothing and the line is named.
   std::vector<QKTUpdateUtil::LineAddedInPdm> AddedLines;
-  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
+  std::vector<QKTUpdateUtil::LinesDeletedInPdm> GoneLines;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines, &GoneLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
   for (const QKTUpdateUtil::AddedBelowProduct& Added : QKTUpdateUtil::TellLinesAddedInPdm(AddedLines)) {
     const int position = Added.position;
     const CATUnicodeString &usChildren = Added.children, &usInstances = Added.instances;
@@ -379,8 +380,6 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
   // Instances that stand for a line another session deleted in the PDM since this session loaded
   // it: sent, the structure would name a line that is gone. The group sends nothing and the
   // instances are named.
-  std::vector<QKTUpdateUtil::LinesDeletedInPdm> GoneLines;
-  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesDeletedInPdm(Products, &GoneLines), "QKTUpdateUtil::ReadLinesDeletedInPdm");
   for (const QKTUpdateUtil::LinesDeletedInPdm& Gone : GoneLines) {
     if (ChildDeleted.count(Gone.position)) continue;  // its deleted part is named already
     *pbIsValidForSynchronize = 0;
