@@ -162,18 +162,18 @@ class QKTUpdateUtil {
   // session added them to the line since; an instance added in this model shows none of them).
   // Sent, such a model would disagree with the PDM's bill of material. In the order of
   // iProducts, each child once. While a PdmReadOnce is open, the lines of each part are asked once.
-  static HRESULT ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts, std::vector<LineAddedInPdm>* oLines);
-  // For the products of iProducts (read as ReadLinesAddedInPdm reads them), the instances of each
-  // that stand for a line of a structure relation the session knows and the PDM no longer holds
-  // (another session deleted it since; a line this session deleted is told by its own message,
-  // an instance the update leaves out passed over): one entry per product that has any, the
-  // instances' names separated by ", ". Sent, such a model would disagree with the PDM's bill
-  // of material, and the line it names cannot be updated.
+  // With oGone, from the same read, the instances of each product that stand for a line of a
+  // structure relation the session knows and the PDM no longer holds (another session deleted it
+  // since; a line this session deleted is told by its own message, an instance the update leaves
+  // out passed over, a part whose answer holds no relation at all not compared): one entry per
+  // product that has any, the instances' names separated by ", ". Sent, such a model would
+  // disagree with the PDM's bill of material, and the line it names cannot be updated.
   struct LinesDeletedInPdm {
     int position = 0;  // of the product in iProducts, from 1
     CATUnicodeString instanceNames;
   };
-  static HRESULT ReadLinesDeletedInPdm(const CATListValCATBaseUnknown_var& iProducts, std::vector<LinesDeletedInPdm>* oGone);
+  static HRESULT ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts, std::vector<LineAddedInPdm>* oLines,
+                                     std::vector<LinesDeletedInPdm>* oGone = nullptr);
   // What was added below each product (those of iLines, in its order), as the messages name it:
   // the children of new lines ("\"P-300\", \"P-301\"") and the instances added to known lines
   // ("P-301.3 of \"P-301\"; ...").

@@ -304,7 +304,9 @@ HRESULT ReadLinesMovedInPdm(const CATListValCATBaseUnknown_var& iProducts, const
     return true;
   };
   std::vector<QKTUpdateUtil::LineAddedInPdm> AddedLines;
-  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(iProducts, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
+  std::vector<QKTUpdateUtil::LinesDeletedInPdm> GoneLines;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(iProducts, &AddedLines, &GoneLines),
+               "QKTUpdateUtil::ReadLinesAddedInPdm");
   for (const QKTUpdateUtil::AddedBelowProduct& Added : QKTUpdateUtil::TellLinesAddedInPdm(AddedLines)) {
     const int position = Added.position;
     const CATUnicodeString usFileName = FileNameAt(position);
@@ -318,8 +320,6 @@ HRESULT ReadLinesMovedInPdm(const CATListValCATBaseUnknown_var& iProducts, const
         return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
     }
   }
-  std::vector<QKTUpdateUtil::LinesDeletedInPdm> GoneLines;
-  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesDeletedInPdm(iProducts, &GoneLines), "QKTUpdateUtil::ReadLinesDeletedInPdm");
   for (const QKTUpdateUtil::LinesDeletedInPdm& Gone : GoneLines) {
     if (iChildDeleted.count(Gone.position)) continue;  // its deleted part is named already
     if (!Tell("QKTSynchronizePartManager.LineDeletedInPdm_2140",

@@ -826,7 +826,8 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
       Products.Append(CATBaseUnknown_var(spIProduct));
     }
     std::vector<QKTUpdateUtil::LineAddedInPdm> AddedLines;
-    QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
+    std::vector<QKTUpdateUtil::LinesDeletedInPdm> GoneLines;
+    QKT_CHECK_HR(QKTUpdateUtil::ReadLinesAddedInPdm(Products, &AddedLines, &GoneLines), "QKTUpdateUtil::ReadLinesAddedInPdm");
     for (const QKTUpdateUtil::AddedBelowProduct& Added : QKTUpdateUtil::TellLinesAddedInPdm(AddedLines)) {
       const int i = Added.position;
       const CATUnicodeString &usChildren = Added.children, &usInstances = Added.instances;
@@ -895,8 +896,6 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
     // A model whose instances stand for a line another session deleted in the PDM since this
     // session loaded it would disagree with the PDM's bill of material, and its structure names a
     // line that is gone: it is not sent, and the user learns which instances they are.
-    std::vector<QKTUpdateUtil::LinesDeletedInPdm> GoneLines;
-    QKT_CHECK_HR(QKTUpdateUtil::ReadLinesDeletedInPdm(Products, &GoneLines), "QKTUpdateUtil::ReadLinesDeletedInPdm");
     for (const QKTUpdateUtil::LinesDeletedInPdm& Gone : GoneLines) {
       const int i = Gone.position;
       QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);

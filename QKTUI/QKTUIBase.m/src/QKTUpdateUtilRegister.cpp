@@ -657,21 +657,14 @@ HRESULT ReadLinesOfProducts(const CATListValCATBaseUnknown_var& iProducts, CATLi
   QKT_RETURN_OK;
 }
 
-}  // namespace
-
-HRESULT QKTUpdateUtil::ReadLinesDeletedInPdm(const CATListValCATBaseUnknown_var& iProducts,
-                                             std::vector<LinesDeletedInPdm>* oGone) {
-  QKTDebugUtil debug("QKTUpdateUtil::ReadLinesDeletedInPdm", 0);
-  QKT_ASSERT(oGone != NULL);
-  oGone->clear();
-  if (!QKTPdmSessionUtil::UseBomPartStructure()) QKT_RETURN_OK;
-  CATListValCATBaseUnknown_var ProductParts;
-  std::unordered_map<std::string, std::vector<LineRead>> Read;
-  QKT_CHECK_HR(ReadLinesOfProducts(iProducts, &ProductParts, &Read), "ReadLinesOfProducts");
-  if (Read.empty()) QKT_RETURN_OK;  // no part of the PDM below the products: nothing to compare
-  CATListValCATUnicodeString StructureClasses;
-  QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&StructureClasses),
-               "QKTPdmSessionUtil::GetPartToPartRelationClassNames");
+// Of the products of iProducts with the parts and lines read for them, the instances that stand
+// for a line of a structure relation the session knows and the PDM no longer holds (see
+// QKTUpdateUtil::ReadLinesAddedInPdm).
+HRESULT LinesDeletedBelow(const CATListValCATBaseUnknown_var& iProducts, const CATListValCATBaseUnknown_var& ProductParts,
+                          const std::unordered_map<std::string, std::vector<LineRead>>& Read,
+                          const CATListValCATUnicodeString& StructureClasses,
+                          std::vector<QKTUpdateUtil::LinesDeletedInPdm>* oGone) {
+  QKTDebugUtil debug("LinesDeletedBelow", 0);
   for (int i = 1; i <= iProducts.Size(); i++) {
     QKTIPdmNode_var spIPdmNodeOnPart(ProductParts[i]);
     if (!spIPdmNodeOnPart) continue;
@@ -685,7 +678,7 @@ HRESULT QKTUpdateUtil::ReadLinesDeletedInPdm(const CATListValCATBaseUnknown_var&
     const CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
     const CATIProduct_var spIProductOnReference = spIProduct->GetReferenceProduct();
     std::unique_ptr<CATListValCATBaseUnknown_var> pAll(!spIProductOnReference ? NULL : spIProductOnReference->GetChildren());
-    LinesDeletedInPdm Gone;
+    QKTUpdateUtil::LinesDeletedInPdm Gone;
     Gone.position = i;
     for (int c = 1; pAll && c <= pAll->Size(); c++) {
       CATIProduct_var spIProductOnChild((*pAll)[c]);
@@ -714,11 +707,14 @@ HRESULT QKTUpdateUtil::ReadLinesDeletedInPdm(const CATListValCATBaseUnknown_var&
   QKT_RETURN_OK;
 }
 
+}  // namespace
+
 HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& iProducts,
-                                           std::vector<LineAddedInPdm>* oLines) {
+                                           std::vector<LineAddedInPdm>* oLines, std::vector<LinesDeletedInPdm>* oGone) {
   QKTDebugUtil debug("QKTUpdateUtil::ReadLinesAddedInPdm", 0);
   QKT_ASSERT(oLines != NULL);
   oLines->clear();
+  if (oGone) oGone->clear();
   if (!QKTPdmSessionUtil::UseBomPartStructure()) QKT_RETURN_OK;
   CATListValCATBaseUnknown_var ProductParts;
   std::unordered_map<std::string, std::vector<LineRead>> Read;
@@ -727,6 +723,7 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
   CATListValCATUnicodeString StructureClasses;
   QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&StructureClasses),
                "QKTPdmSessionUtil::GetPartToPartRelationClassNames");
+  if (oGone) QKT_CHECK_HR(LinesDeletedBelow(iProducts, ProductParts, Read, StructureClasses, oGone), "LinesDeletedBelow");
   for (int i = 1; i <= iProducts.Size(); i++) {
     QKTIPdmNode_var spIPdmNodeOnPart(ProductParts[i]);
     if (!spIPdmNodeOnPart) continue;

@@ -1075,14 +1075,19 @@ class Walk {
     switch (s.kind) {
       case Kind::Load:
         // An edit is given up only where the user chose so: a question that named its document,
-        // answered Yes (the PDM's file in its place); a No keeps the user's document and its edits.
+        // answered Yes (the PDM's file in its place, also below the user's other host on the same
+        // exchange map, whose saved edit was in that file); a No keeps the user's document and its
+        // edits.
         for (size_t box = iTold.find("[Message box]"); box != std::string::npos; box = iTold.find("[Message box]", box + 1)) {
           const size_t answer = iTold.find("[Answer] ", box);
           if (answer == std::string::npos || iTold.compare(answer, 12, "[Answer] Yes") != 0) continue;
           const std::string question = iTold.substr(box, answer - box);
-          a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
-                                         [&](const Edit& e) { return question.find(e.document) != std::string::npos; }),
-                          a.pending.end());
+          for (Actor& sharing : m_world->Actors()) {
+            if (sharing.xmap != a.xmap) continue;
+            sharing.pending.erase(std::remove_if(sharing.pending.begin(), sharing.pending.end(),
+                                                 [&](const Edit& e) { return question.find(e.document) != std::string::npos; }),
+                                  sharing.pending.end());
+          }
         }
         if (iTold.find("A-100.CATProduct") != std::string::npos || !Failed(iTold)) a.loaded = true;
         break;
