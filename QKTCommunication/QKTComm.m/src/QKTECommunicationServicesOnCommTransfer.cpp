@@ -854,7 +854,11 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
     for (int i = FirstNewResult; i <= pCftResultMessages->Size(); ++i) {
       const QKTCftResultMessage& Entry = (*pCftResultMessages)[i];
       if (Entry.m_usResult == "OK") continue;
-      CATError* pEntryFailed = QKTMessageUtil::FileUploadFailedBecause(Entry.m_usFileName, Entry.m_usMessage);
+      // The PDM's code for a session it does not know reads as what it means.
+      const CATUnicodeString usWhy = bSessionEnded && Entry.m_usMessage == "SESSION_TIMEOUT"
+                                         ? CATUnicodeString("the PDM session had ended")
+                                         : Entry.m_usMessage;
+      CATError* pEntryFailed = QKTMessageUtil::FileUploadFailedBecause(Entry.m_usFileName, usWhy);
       QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pEntryFailed),
                          "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       if (pEntryFailed) pEntryFailed->Release();

@@ -456,8 +456,9 @@ TEST(CadhostTransferCutOff, TheUserReadsWhyTheTransferEnded) {
       {"the PDM restarted", "pause-after = 0|@", true, "print infolist\n",
        {"The file transfer program could not upload the files: the PDM session has ended, because the PDM system was "
         "restarted or the connection to it was lost. Log in again, then repeat what you did.",
-        "[Message box] Session timed out\nThe PDM session has timed out.\nLog in again with the current settings?"},
-       {"could not upload all files", "could not log out", "End of file"}},
+        "[Message box] Session timed out\nThe PDM session has timed out.\nLog in again with the current settings?",
+        "The file \"A-200.CATProduct\" could not be uploaded: the PDM session had ended"},
+       {"could not upload all files", "could not log out", "End of file", "SESSION_TIMEOUT"}},
       {"no result written", "hold-after = 0|@", false, "print dialog\nclose\nprint infolist\n",
        {"The file transfer program ended without a result (it wrote no \"uploadResult.xml\"): it ended with the exit "
         "code 9."},
