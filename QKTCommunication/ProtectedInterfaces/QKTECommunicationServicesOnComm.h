@@ -188,6 +188,10 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   HRESULT RunClientFileTransceiver(const char* iDirection, const CATUnicodeString& iusFolder,
                                    const CATUnicodeString& iusRecords, int iFileCount,
                                    CATListValQKTCftResultMessage* pCftResultMessages);
+  // Whether the PDM has ended this host's session (restarted, or the session timed out), asked
+  // with a read that changes nothing after a transfer failed; an ended session takes the way of
+  // every session time-out (the user is offered a new login).
+  bool PdmSessionEnded();
   // Puts the first failed entry of a transceiver download into the information list.
   HRESULT ReportFailedDownloadEntry(const CATListValQKTCftResultMessage& iResults);
   // Makes sure the in-process client has a session for the calls that always go through it

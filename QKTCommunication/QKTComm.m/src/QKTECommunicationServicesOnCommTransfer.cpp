@@ -24,6 +24,7 @@
 #include "QKTDebugUtil.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTECommunicationServicesOnComm.h"
+#include "QKTError.h"
 #include "QKTEnvVarUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
@@ -567,6 +568,48 @@ HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(const Q
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// Why a run of the file transfer program ended before it wrote its result, from its exit code.
+CATUnicodeString WhyNoTransferResult(unsigned int iExitCode, HRESULT iRun) {
+  switch (iExitCode) {
+    case 1: return "the program was called with arguments it does not take";
+    case 2: return "it could not log in to the PDM system";
+    case 3: return "it could not log out of the PDM system";
+    case 7: return "it could not read its list of files or the credentials";
+    default: break;
+  }
+  if (iExitCode == 0 && SUCCEEDED(iRun)) return "it ended as if it had succeeded";
+  return CATUnicodeString(("it ended with the exit code " + std::to_string(iExitCode)).c_str());
+}
+
+// The user's message that a transfer failed because the PDM session has ended.
+CATError* TransferSessionEndedError(bool ibDownload) {
+  QKTError* pEnded = new (std::nothrow) QKTError("QKTECommunicationServicesOnComm.TransferSessionEnded_2490", "QKTUserMessages");
+  if (pEnded) {
+    const CATUnicodeString usWhat = ibDownload ? "download" : "upload";
+    pEnded->SetNLSParameters(1, &usWhat);
+  }
+  return pEnded;
+}
+
+}  // namespace
+
+bool QKTECommunicationServicesOnComm::PdmSessionEnded() {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::PdmSessionEnded", 0);
+  CATUnicodeString usRequest;
+  if (FAILED(GetRequestXmlString("GetPdmSessionInformation", QKTINodeAttributes_var(), QKTDialogObjContainer(),
+                                 &usRequest))) {
+    CATError::CATCleanLastError();  // not asked: the transfer's own failure is told
+    return false;
+  }
+  CATIDOMDocument_var spResponse;
+  const HRESULT hr = StartSoapRequest("GetPdmSessionInformation", usRequest, &spResponse, 0, NULL);
+  const bool bEnded = FAILED(hr) && QKTMessageUtil::FailedWithCause(hr, QKTMessage::kCauseSessionExpired);
+  CATError::CATCleanLastError();  // the answer is the question's only result
+  return bEnded;
+}
+
 HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iDirection,
                                                                  const CATUnicodeString& iusFolder,
                                                                  const CATUnicodeString& iusRecords, int iFileCount,
@@ -667,6 +710,32 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
   const CATUnicodeString usTitle = PromptText("ClientFileTransceiverProblemTitle");
   const int FirstNewResult = pCftResultMessages ? pCftResultMessages->Size() + 1 : 1;
   if (pCftResultMessages != NULL) {
+    CATUnicodeString usResultPath;
+    unsigned char bResultWritten = 1;
+    if (FAILED(QKTFileUtil::MakePath(iusFolder, pResultFile, &usResultPath)) ||
+        FAILED(QKTFileUtil::FileExists(usResultPath, &bResultWritten)))
+      CATError::CATCleanLastError();  // the read below tells what is wrong with the file
+    if (!bResultWritten) {
+      // The program ended before it wrote its result: the user reads that, and why where its
+      // exit code or the PDM tells (a session the PDM ended, when it was restarted say).
+      RemoveRunFilesQuietly();
+      if (ExitCode != 0 && PdmSessionEnded()) {
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(TransferSessionEndedError(bDownload)),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+        QKT_RETURN_ERROR(QKTMessageUtil::TimeoutInformation());
+      }
+      // Listed as the transfer's problem always was, and attached to the failure for the caller.
+      const auto NoResult = [&]() {
+        QKTError* pNoResult = new (std::nothrow)
+            QKTError("QKTECommunicationServicesOnComm.TransferWithoutResult_2491", "QKTUserMessages");
+        if (pNoResult)
+          pNoResult->SetNLSParameters(std::vector<CATUnicodeString>{pResultFile, WhyNoTransferResult(ExitCode, hrRun)});
+        return pNoResult;
+      };
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(NoResult()),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      QKT_RETURN_ERROR(NoResult());
+    }
     const HRESULT hrRead = QKTXmlUtil::ReadCftResponse(pResultFile, pCftResultMessages, &iusFolder);
     if (FAILED(hrRead)) {
       CATError* pProblem = bDownload ? QKTMessageUtil::ClientFileTransceiverDownloadProblem()
@@ -765,6 +834,15 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
     default:
       break;
   }
+  // A run cut off because the PDM ended the session (restarted, or the connection lost with it)
+  // fails for that reason: the user reads it, and the failed files, instead of the program's
+  // words alone, and is offered a new login.
+  const bool bSessionEnded = bFails && PdmSessionEnded();
+  if (bSessionEnded) {
+    bShowBox = false;
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(TransferSessionEndedError(bDownload)),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
   if (pBoxKey != NULL) usBoxText = PromptText(pBoxKey);
   // A one-node transfer that fails is its caller's to report, with the message attached below.
   if (bShowBox && !(bFails && m_bCallerReportsProblem))
@@ -776,11 +854,16 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
     for (int i = FirstNewResult; i <= pCftResultMessages->Size(); ++i) {
       const QKTCftResultMessage& Entry = (*pCftResultMessages)[i];
       if (Entry.m_usResult == "OK") continue;
-      CATError* pEntryFailed = QKTMessageUtil::FileUploadFailedBecause(Entry.m_usFileName, Entry.m_usMessage);
+      // The PDM's code for a session it does not know reads as what it means.
+      const CATUnicodeString usWhy = bSessionEnded && Entry.m_usMessage == "SESSION_TIMEOUT"
+                                         ? CATUnicodeString("the PDM session had ended")
+                                         : Entry.m_usMessage;
+      CATError* pEntryFailed = QKTMessageUtil::FileUploadFailedBecause(Entry.m_usFileName, usWhy);
       QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pEntryFailed),
                          "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       if (pEntryFailed) pEntryFailed->Release();
     }
   }
+  if (bSessionEnded) QKT_RETURN_ERROR(QKTMessageUtil::TimeoutInformation());
   QKT_RETURN_ERROR(pMessage());
 }

@@ -271,8 +271,8 @@ TEST_F(CadhostDemoIdentityTest, AnInstanceMovedToAnotherAssemblyLeavesTheSources
 // still shows the bolts: the update of the renamed drive unit does not make the line again, it
 // names the bolts' instances and sends nothing of the drive unit. A new session's load hides the
 // bolts, and its update sends the drive unit's model without them, saying why it left the bolts
-// out: a later load of another exchange map shows the drive unit as its bill of material holds it,
-// and tells nothing.
+// out, and its product window no longer shows them: a later load of another exchange map shows the
+// drive unit as its bill of material holds it, and tells nothing.
 TEST_F(CadhostDemoIdentityTest, ALineDeletedInAPdmWindowIsNotMadeAgainAndTheModelSentLeavesItsInstancesOut) {
   const TSTProgramRun run = RunLenientScript("deleted-line.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -295,6 +295,14 @@ TEST_F(CadhostDemoIdentityTest, ALineDeletedInAPdmWindowIsNotMadeAgainAndTheMode
       << again.output;
   EXPECT_THAT(again.output, ::testing::Not(::testing::HasSubstr("is not loaded in CATIA"))) << again.output;
   EXPECT_THAT(again.output, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded.")) << again.output;
+  // The session's own product window showed the bolts hidden, and after the update shows the
+  // drive unit as the model sent holds it: no bolts.
+  const size_t loaded = again.output.find("> print tree\n"), tree = again.output.rfind("> print tree\n");
+  ASSERT_NE(loaded, tree) << again.output;
+  EXPECT_THAT(again.output.substr(loaded, tree - loaded), ::testing::HasSubstr("P-301.1 [P-301] not loaded hidden"))
+      << again.output;
+  EXPECT_THAT(again.output.substr(tree), ::testing::HasSubstr("A-200")) << again.output.substr(tree);
+  EXPECT_THAT(again.output.substr(tree), ::testing::Not(::testing::HasSubstr("P-301"))) << again.output.substr(tree);
   std::string model;
   m_server.ReadState([&](const pdmserver::PdmStateView& v) {
     EXPECT_TRUE(LinesBetween(v, "A-200", "P-301").empty());

@@ -372,3 +372,149 @@ TEST_F(CadhostDemoServiceTest, APartCreatedThroughTheCreateDialogTakesTheNumberT
 }
 
 }  // namespace
+
+// The loopback PDM as a program of its own (pdmserver, as ./run demo starts it), started on a
+// port and, for a restart, killed by its process id (which resets the connections kept alive to
+// it) and started again on the same port with a fresh state folder.
+class PdmServerProcess {
+ public:
+  PdmServerProcess(const TempFolder& iFolder) : m_folder(iFolder) {}
+  ~PdmServerProcess() { Kill(); }
+  PdmServerProcess(const PdmServerProcess&) = delete;
+  PdmServerProcess& operator=(const PdmServerProcess&) = delete;
+
+  // Starts the program over the demo dataset (on the port given, any with 0); false with the
+  // reason in oWhy when it does not tell its port.
+  bool Start(int iPort, std::string* oWhy) {
+    const std::string state = m_folder.File("state-" + std::to_string(++m_runs));
+    std::filesystem::create_directories(state);
+    const std::string port = m_folder.File("port-" + std::to_string(m_runs));
+    const std::string log = m_folder.File("pdmserver-" + std::to_string(m_runs) + ".log");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, port.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> args = {PDMSERVER_PROGRAM, "--port", std::to_string(iPort), "--dataset",
+                                     std::string(QKT_DEMO_FOLDER) + "/dataset", "--users", m_folder.File("users"),
+                                     "--state-out", state};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    std::vector<std::string> env = TSTChildEnvironment({});
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    if (posix_spawn(&m_pid, PDMSERVER_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    // A minute at most: a busy machine (or a sanitized build) is slow to load the dataset.
+    for (int i = 0; i < 600 && m_pid > 0; ++i) {
+      const std::string text = ReadTextFile(port);
+      if (text.find('\n') != std::string::npos) {
+        m_port = std::atoi(text.c_str());
+        if (m_port > 0) return true;
+        break;
+      }
+      if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        m_pid = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    *oWhy = "pdmserver did not start: " + ReadTextFile(log);
+    return false;
+  }
+  void Kill() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
+  int Port() const { return m_port; }
+
+ private:
+  const TempFolder& m_folder;
+  pid_t m_pid = -1;
+  int m_port = 0;
+  int m_runs = 0;
+};
+
+// The file transfer program of an update cut off: the PDM restarted while it held its login (which
+// ends the host's PDM session too), or the program ended before it wrote its result. The user reads
+// that the PDM session ended and is offered a new login, or that the program ended without a result
+// and why, instead of the program's or the transport's words alone.
+TEST(CadhostTransferCutOff, TheUserReadsWhyTheTransferEnded) {
+  struct Case {
+    const char* name;
+    const char* script;  // the transfer program's test script, "@" for the file it holds on
+    bool restart;        // the PDM restarted (killed, started again on its port) while it holds
+    const char* after;   // the statements after the update's button
+    std::vector<std::string> told, notTold;
+  };
+  const std::vector<Case> cases = {
+      // The session's end closes the update's dialog.
+      {"the PDM restarted", "pause-after = 0|@", true, "print infolist\n",
+       {"The file transfer program could not upload the files: the PDM session has ended, because the PDM system was "
+        "restarted or the connection to it was lost. Log in again, then repeat what you did.",
+        "[Message box] Session timed out\nThe PDM session has timed out.\nLog in again with the current settings?",
+        "The file \"A-200.CATProduct\" could not be uploaded: the PDM session had ended"},
+       {"could not upload all files", "could not log out", "End of file", "SESSION_TIMEOUT"}},
+      {"no result written", "hold-after = 0|@", false, "print dialog\nclose\nprint infolist\n",
+       {"The file transfer program ended without a result (it wrote no \"uploadResult.xml\"): it ended with the exit "
+        "code 9."},
+       {"cannot be opened", "session has ended"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    std::filesystem::create_directories(folder.File("xmap"));
+    ASSERT_TRUE(WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("demo", DemoMd5Hex(kDemoPassword), 1000) + "\n"));
+    std::filesystem::permissions(folder.File("users"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    PdmServerProcess server(folder);
+    std::string why;
+    ASSERT_TRUE(server.Start(0, &why)) << why;
+    const std::vector<std::string> environment = {
+        "QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(server.Port()) + "/QKTConnector",
+        "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/schema.xml", "QKT_XMAP=" + folder.File("xmap"),
+        "QKT_SOAP_CLIENT_CALL_PATH=" + TSTStoryProgram("soapclient"),
+        "QKT_FILE_CLIENT_CALL_PATH=" + TSTStoryProgram("transceiver"), "QKT_USE_CFT=YES_SINGLE",
+        "QKT_TRANSCEIVER_SCRIPT=" + folder.File("transceiver-script"), "QKT_DEMO_PASSWORD=" + std::string(kDemoPassword)};
+    // The demo's session up to the edit in the product window after the check-out of the drive unit.
+    std::string statements;
+    std::istringstream in(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/session.qkts"));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("expect ", 0) == 0) continue;  // the golden files are not beside this shell
+      statements += line + "\n";
+      if (line.rfind("product set-property", 0) == 0) break;
+    }
+    DemoShell shell({}, environment, folder.Path());
+    ASSERT_TRUE(shell.Started());
+    shell.Type(statements + "print infolist\n");
+    ASSERT_TRUE(shell.ReadUntil("> product set-property")) << shell.Output();
+    ASSERT_TRUE(shell.ReadUntil("> print infolist\ninfolist: none\n", shell.Output().rfind("> product set-property")))
+        << shell.Output();
+    const size_t before = shell.Output().size();
+    // The update, its transfer program held after its login.
+    const std::string held = folder.File("transceiver-held");
+    std::string script = c.script;
+    script.replace(script.find('@'), 1, held);
+    ASSERT_TRUE(WriteTextFile(folder.File("transceiver-script"), script + "\n"));
+    shell.Type("answer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\n"
+               "press UpdateButton\n" + std::string(c.after));
+    for (int i = 0; i < 1200 && ::access(held.c_str(), F_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::access(held.c_str(), F_OK), 0) << shell.Output();
+    if (c.restart) {
+      const int port = server.Port();
+      server.Kill();
+      ASSERT_TRUE(server.Start(port, &why)) << why;
+    }
+    std::filesystem::remove(held);
+    shell.EndInput();
+    EXPECT_EQ(shell.Finish(), 0) << shell.Output().substr(before);
+    const std::string told = shell.Output().substr(before);
+    for (const std::string& text : c.told) EXPECT_THAT(told, ::testing::HasSubstr(text)) << told;
+    for (const std::string& text : c.notTold) EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr(text))) << told;
+  }
+}
