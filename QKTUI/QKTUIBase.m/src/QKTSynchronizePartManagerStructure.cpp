@@ -329,6 +329,28 @@ HRESULT ReadLinesMovedInPdm(const CATListValCATBaseUnknown_var& iProducts, const
   QKT_RETURN_OK;
 }
 
+// The group's main product and the PDM node of its CATIA file, when it has a main product the
+// PDM holds a file of (its lines in the PDM can then be compared); false otherwise.
+bool MainProductHeldByPdm(QKTSynchronizePartState* pState, QKTMainPsnNodeForSync** oMain,
+                          QKTIPdmNode_var* oFileNode) {
+  QKTMainPsnNodeForSync* pMain = NULL;
+  if (FAILED(pState->GetMainPsnNodeForSyncPtr(&pMain)) || pMain == NULL) {
+    CATError::CATCleanLastError();  // no main product
+    return false;
+  }
+  QKTILinkToQkt_var spILinkToQkt(pMain->GetPsnNode());
+  unsigned char bExists = 0;
+  QKTIPdmNode_var spIPdmNodeOnFile;
+  if (!spILinkToQkt || FAILED(spILinkToQkt->CatiaFilePdmNodeExists(&bExists, &spIPdmNodeOnFile)) || !bExists ||
+      !spIPdmNodeOnFile) {
+    CATError::CATCleanLastError();  // a product new to the PDM: no file of the PDM
+    return false;
+  }
+  *oMain = pMain;
+  *oFileNode = spIPdmNodeOnFile;
+  return true;
+}
+
 }  // namespace
 
 HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInfoListDialog* pInfoListDialog,
@@ -349,18 +371,9 @@ HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInf
     unsigned char bNeeded = 0;
     QKT_CHECK_HR(pState->NeedsPdmUpdate(1, &bNeeded, NULL, NULL), "m_SynchronizePartStateList[i]->NeedsPdmUpdate");
     QKTMainPsnNodeForSync* pMain = NULL;
-    if (!bNeeded || FAILED(pState->GetMainPsnNodeForSyncPtr(&pMain)) || pMain == NULL) {
-      CATError::CATCleanLastError();  // nothing to send for the group, or no main product: nothing to compare
-      continue;
-    }
-    QKTILinkToQkt_var spILinkToQkt(pMain->GetPsnNode());
-    unsigned char bExists = 0;
     QKTIPdmNode_var spIPdmNodeOnFile;
-    if (!spILinkToQkt || FAILED(spILinkToQkt->CatiaFilePdmNodeExists(&bExists, &spIPdmNodeOnFile)) || !bExists ||
-        !spIPdmNodeOnFile) {
-      CATError::CATCleanLastError();  // a product new to the PDM: no file of the PDM to compare with
-      continue;
-    }
+    // Nothing to send for the group, no main product, or a product new to the PDM: nothing to compare.
+    if (!bNeeded || !MainProductHeldByPdm(pState, &pMain, &spIPdmNodeOnFile)) continue;
     FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
     Products.Append(CATBaseUnknown_var(pMain->GetPsnNode()));
     ProductPartNumbers.Append(pState->GetPartNumber());
@@ -427,18 +440,9 @@ HRESULT QKTSynchronizePartManager::ReadLinesJustBeforeSend(QKTSynchronizePartSta
   QKT_ASSERT(pState != NULL && pbMoved != NULL);
   *pbMoved = false;
   QKTMainPsnNodeForSync* pMain = NULL;
-  if (FAILED(pState->GetMainPsnNodeForSyncPtr(&pMain)) || pMain == NULL) {
-    CATError::CATCleanLastError();  // no main product: no lines to compare
-    QKT_RETURN_OK;
-  }
-  QKTILinkToQkt_var spILinkToQkt(pMain->GetPsnNode());
-  unsigned char bExists = 0;
   QKTIPdmNode_var spIPdmNodeOnFile;
-  if (!spILinkToQkt || FAILED(spILinkToQkt->CatiaFilePdmNodeExists(&bExists, &spIPdmNodeOnFile)) || !bExists ||
-      !spIPdmNodeOnFile) {
-    CATError::CATCleanLastError();  // a product new to the PDM: no lines of the PDM below it
-    QKT_RETURN_OK;
-  }
+  // No main product, or one new to the PDM: no lines of the PDM below it.
+  if (!MainProductHeldByPdm(pState, &pMain, &spIPdmNodeOnFile)) QKT_RETURN_OK;
   CATListValCATBaseUnknown_var Products, FileNodes;
   CATListValCATUnicodeString PartNumbers;
   Products.Append(CATBaseUnknown_var(pMain->GetPsnNode()));

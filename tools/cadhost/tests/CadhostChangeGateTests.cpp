@@ -339,19 +339,27 @@ class CadhostChangeGateCheckInTest : public CadhostChangeGateTest {
     m_users = {"demo", "other"};
     CadhostChangeGateTest::SetUp();
   }
+  // The designer's second workstation, which has loaded the gearbox and checked out the objects
+  // that the pick statement iPick names.
+  std::unique_ptr<DemoShell> SecondWithCheckedOut(const std::string& iPick) {
+    auto second = std::make_unique<DemoShell>(std::vector<std::string>{}, SecondWorkstation(), m_folder.Path());
+    EXPECT_TRUE(second->Started());
+    std::string checkOut = tst_demo_service::TypedStatements(kScripts + "/gearbox-checkout.qkts");
+    checkOut.replace(checkOut.find("pick \"ITEM\"\n"), std::string("pick \"ITEM\"\n").size(), iPick);
+    second->Type(checkOut);
+    EXPECT_TRUE(second->ReadUntil("> print infolist")) << second->Output();
+    EXPECT_TRUE(second->ReadUntil("infolist: ", second->Output().rfind("> print infolist"))) << second->Output();
+    return second;
+  }
 };
 
 TEST_F(CadhostChangeGateCheckInTest, AnItemAColleagueHoldsStaysOutAndTheOthersAreCheckedIn) {
   const std::string parts =
       "pick \"A-100, Gearbox\" \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\" "
       "\"A-100, Gearbox/Uses (Part BOM)/P-300, Housing, A\" \"" + std::string(kBolt) + "\"\n";
-  DemoShell second({}, SecondWorkstation(), m_folder.Path());
-  ASSERT_TRUE(second.Started());
-  std::string checkOut = tst_demo_service::TypedStatements(kScripts + "/gearbox-checkout.qkts");
-  checkOut.replace(checkOut.find("pick \"ITEM\"\n"), std::string("pick \"ITEM\"\n").size(), parts);
-  second.Type(checkOut);
-  ASSERT_TRUE(second.ReadUntil("> print infolist")) << second.Output();
-  ASSERT_TRUE(second.ReadUntil("infolist: ", second.Output().rfind("> print infolist"))) << second.Output();
+  const std::unique_ptr<DemoShell> pSecond = SecondWithCheckedOut(parts);
+  ASSERT_FALSE(HasFailure());
+  DemoShell& second = *pSecond;
   for (const char* script : {"/checkin-bolt.qkts", "/checkout-bolt-colleague.qkts"}) {
     const TSTProgramRun run = RunStrictScript(kScripts + script);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -389,13 +397,9 @@ TEST_F(CadhostChangeGateCheckInTest, AnItemAColleagueRevisedIsNamedWithTheNewerR
   const std::string parts =
       "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\" \"A-100, Gearbox/Uses (Part BOM)/P-300, Housing, A\" \"" +
       std::string(kBolt) + "\"\n";
-  DemoShell second({}, SecondWorkstation(), m_folder.Path());
-  ASSERT_TRUE(second.Started());
-  std::string checkOut = tst_demo_service::TypedStatements(kScripts + "/gearbox-checkout.qkts");
-  checkOut.replace(checkOut.find("pick \"ITEM\"\n"), std::string("pick \"ITEM\"\n").size(), parts);
-  second.Type(checkOut);
-  ASSERT_TRUE(second.ReadUntil("> print infolist")) << second.Output();
-  ASSERT_TRUE(second.ReadUntil("infolist: ", second.Output().rfind("> print infolist"))) << second.Output();
+  const std::unique_ptr<DemoShell> pSecond = SecondWithCheckedOut(parts);
+  ASSERT_FALSE(HasFailure());
+  DemoShell& second = *pSecond;
   const TSTProgramRun revised = RunStrictScript(kScripts + "/revise-gearbox-colleague.qkts");
   ASSERT_EQ(revised.exitCode, 0) << revised.output;
   const size_t from = second.Output().size();

@@ -2352,6 +2352,15 @@ TEST_F(CadhostDemoUpdateTest, AnUpdateReadsEachItemAndFileOnceBeforeItWrites) {
 // housing (twohosts-housing.qkts), then the second the drive unit (twohosts-driveunit.qkts).
 class CadhostDemoTwoHostsTest : public CadhostDemoTwoUsersTest {
  protected:
+  // How many sessions of the user demo the PDM holds open.
+  int OpenSessions() {
+    int open = 0;
+    m_server.ReadState([&open](const pdmserver::PdmStateView& v) {
+      const auto found = v.sessionsPerUser.find("demo");
+      open = found == v.sessionsPerUser.end() ? 0 : found->second;
+    });
+    return open;
+  }
   // A host shell on the test's exchange map that has run twohosts-load.qkts, in the environment
   // given (the demo's by default).
   std::unique_ptr<DemoShell> HostWithGearbox(const std::vector<std::string>& iEnvironment = {}) {
@@ -2552,14 +2561,6 @@ const std::string kDemoLogin =
 // session (a logout with its id) before the file goes: once the next host has logged out, no
 // session of the user is open and no session file is left.
 TEST_F(CadhostDemoTwoHostsTest, TheNextLoginEndsTheSessionOfAKilledHost) {
-  auto openSessions = [this] {
-    int open = 0;
-    m_server.ReadState([&open](const pdmserver::PdmStateView& v) {
-      const auto found = v.sessionsPerUser.find("demo");
-      open = found == v.sessionsPerUser.end() ? 0 : found->second;
-    });
-    return open;
-  };
   {
     DemoShell killed({"--strict"}, Environment(kDemoPassword), m_folder.Path());
     ASSERT_TRUE(killed.Started());
@@ -2567,12 +2568,12 @@ TEST_F(CadhostDemoTwoHostsTest, TheNextLoginEndsTheSessionOfAKilledHost) {
     ASSERT_TRUE(killed.ReadUntil("  QktSoapClientSession-<process>.txt ")) << killed.Output();
     killed.Kill();
   }
-  ASSERT_EQ(openSessions(), 1);
+  ASSERT_EQ(OpenSessions(), 1);
   const std::string script = m_folder.File("relogin.qkts");
   ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\nprint exmap\n"));
   const TSTProgramRun run = RunStrictScript(script);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(openSessions(), 0) << run.output;
+  EXPECT_EQ(OpenSessions(), 0) << run.output;
   const size_t printout = run.output.rfind("> print exmap");
   ASSERT_NE(printout, std::string::npos) << run.output;
   EXPECT_THAT(run.output.substr(printout), ::testing::Not(::testing::HasSubstr("QktSoapClientSession"))) << run.output;
@@ -2584,14 +2585,6 @@ TEST_F(CadhostDemoTwoHostsTest, TheNextLoginEndsTheSessionOfAKilledHost) {
 // The killed host showed as running as long as its client ran, so its files stayed: the login
 // after that finds its session file and ends its session, and no session of the user is left open.
 TEST_F(CadhostDemoTwoHostsTest, AHostKilledWhileItLogsInLeavesNoSessionOpen) {
-  auto openSessions = [this] {
-    int open = 0;
-    m_server.ReadState([&open](const pdmserver::PdmStateView& v) {
-      const auto found = v.sessionsPerUser.find("demo");
-      open = found == v.sessionsPerUser.end() ? 0 : found->second;
-    });
-    return open;
-  };
   const std::string xmap = m_folder.File("xmap");
   const std::string script = m_folder.File("relogin.qkts");
   ASSERT_TRUE(WriteTextFile(script, kDemoLogin + "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n"));
@@ -2607,7 +2600,7 @@ TEST_F(CadhostDemoTwoHostsTest, AHostKilledWhileItLogsInLeavesNoSessionOpen) {
     ASSERT_EQ(proxy.Fired(), 1) << killed.Output();
     killed.Kill();
   }
-  ASSERT_EQ(openSessions(), 1);
+  ASSERT_EQ(OpenSessions(), 1);
   const TSTProgramRun meanwhile = RunStrictScript(script);
   EXPECT_EQ(meanwhile.exitCode, 0) << meanwhile.output;
   // The answer reaches the killed host's client, which keeps the session in its file and ends.
@@ -2622,10 +2615,10 @@ TEST_F(CadhostDemoTwoHostsTest, AHostKilledWhileItLogsInLeavesNoSessionOpen) {
   ASSERT_NE(sessionFile, "");
   const std::string host = sessionFile.substr(sessionFile.rfind('-') + 1, sessionFile.size() - sessionFile.rfind('-') - 5);
   ASSERT_TRUE(TSTWaitUntilLockFree(xmap + "/QKTHost-" + host + ".lock"));
-  ASSERT_EQ(openSessions(), 1);
+  ASSERT_EQ(OpenSessions(), 1);
   const TSTProgramRun after = RunStrictScript(script);
   EXPECT_EQ(after.exitCode, 0) << after.output;
-  EXPECT_EQ(openSessions(), 0) << after.output;
+  EXPECT_EQ(OpenSessions(), 0) << after.output;
   EXPECT_FALSE(std::filesystem::exists(sessionFile)) << after.output;
 }
 
@@ -2687,14 +2680,6 @@ TEST_F(CadhostDemoTwoHostsTest, TwoHostsOfOneProcessNumberInTwoNamespacesLogInAn
   if (probe.exitCode != 0 || probe.output != std::to_string(number) + "\n")
     GTEST_SKIP() << "no process-id namespace of the test's own here: " << probe.output;
 
-  auto openSessions = [this] {
-    int open = 0;
-    m_server.ReadState([&open](const pdmserver::PdmStateView& v) {
-      const auto found = v.sessionsPerUser.find("demo");
-      open = found == v.sessionsPerUser.end() ? 0 : found->second;
-    });
-    return open;
-  };
   auto sessionFiles = [this] {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_folder.File("xmap")))
@@ -2708,7 +2693,7 @@ TEST_F(CadhostDemoTwoHostsTest, TwoHostsOfOneProcessNumberInTwoNamespacesLogInAn
   ASSERT_TRUE(first.ReadUntil("> # logged in")) << first.Output();
   const std::vector<std::string> firstsSession = sessionFiles();
   ASSERT_EQ(firstsSession.size(), 1u) << first.Output();
-  ASSERT_EQ(openSessions(), 1);
+  ASSERT_EQ(OpenSessions(), 1);
 
   // The second host, of the same process number in a namespace of its own.
   const std::string script = m_folder.File("second.qkts");
@@ -2721,7 +2706,7 @@ TEST_F(CadhostDemoTwoHostsTest, TwoHostsOfOneProcessNumberInTwoNamespacesLogInAn
   EXPECT_THAT(second.output, ::testing::HasSubstr("> # second logged in"));
   EXPECT_THAT(second.output, ::testing::Not(::testing::HasSubstr("[Message box] Error"))) << second.output;
   EXPECT_EQ(sessionFiles(), firstsSession) << second.output;
-  EXPECT_EQ(openSessions(), 1) << second.output;
+  EXPECT_EQ(OpenSessions(), 1) << second.output;
 
   const size_t from = first.Output().size();
   first.Type("command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\n"
@@ -2734,7 +2719,7 @@ TEST_F(CadhostDemoTwoHostsTest, TwoHostsOfOneProcessNumberInTwoNamespacesLogInAn
   first.Type("answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
   first.EndInput();
   EXPECT_EQ(first.Finish(), 0) << first.Output();
-  EXPECT_EQ(openSessions(), 0);
+  EXPECT_EQ(OpenSessions(), 0);
 }
 
 // A host killed by its process id while its external client has not read the credentials yet (a
