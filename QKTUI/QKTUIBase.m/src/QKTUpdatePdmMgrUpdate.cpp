@@ -709,8 +709,10 @@ HRESULT QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseU
 HRESULT QKTUpdatePdmMgr::LeaveOutChangedDocumentsNoLongerHeld(const CATListValCATBaseUnknown_var& iFileNodes) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutChangedDocumentsNoLongerHeld", 0);
   QKTIPdmNodeCont_var spIPdmNodeCont;
-  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
-  QKT_CHECK_VAR(spIPdmNodeCont);
+  if (FAILED(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont))) {
+    CATError::CATCleanLastError();  // no graph: the nodes handed in hold what the read merged
+    spIPdmNodeCont = NULL_var;
+  }
   for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size() && i <= iFileNodes.Size(); i++) {
     QKTIPdmNode_var spIPdmNodeOnFile(iFileNodes[i]);
     if (!spIPdmNodeOnFile || m_NewerPdmFileKeys.Locate(spIPdmNodeOnFile->GetPdmKey()) > 0)
@@ -718,7 +720,8 @@ HRESULT QKTUpdatePdmMgr::LeaveOutChangedDocumentsNoLongerHeld(const CATListValCA
     // The graph's node of the key holds the rights as the PDM just answered them.
     QKTIPdmNode_var spIPdmNodeNow;
     unsigned char bFound = 0;
-    if (SUCCEEDED(spIPdmNodeCont->GetPdmNodeByKey(spIPdmNodeOnFile->GetPdmKey(), &spIPdmNodeNow, &bFound)) && bFound &&
+    if (!!spIPdmNodeCont &&
+        SUCCEEDED(spIPdmNodeCont->GetPdmNodeByKey(spIPdmNodeOnFile->GetPdmKey(), &spIPdmNodeNow, &bFound)) && bFound &&
         !!spIPdmNodeNow)
       spIPdmNodeOnFile = spIPdmNodeNow;
     CATError::CATCleanLastError();  // not found: the node handed in
