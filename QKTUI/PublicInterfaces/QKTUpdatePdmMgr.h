@@ -163,6 +163,9 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   // m_TakenPdmFileKeys.
   HRESULT TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseUnknown_var& iFileNodes,
                                          std::vector<QKTUpdateUtil::PdmChangeFound>* ioChanges);
+  // Leaves out the changed documents of the writable entries (one file node per entry, in
+  // iFileNodes) whose items the PDM no longer lets the user write, each named with the reason.
+  HRESULT LeaveOutChangedDocumentsNoLongerHeld(const CATListValCATBaseUnknown_var& iFileNodes);
   // Takes out of the writable documents those whose file the PDM was found to hold as the
   // exchange map's own (m_TakenPdmFileKeys) and that hold nothing more than that file: they are
   // neither saved nor uploaded again, and wait in m_HeldByPdmEntries (once each, for the run's

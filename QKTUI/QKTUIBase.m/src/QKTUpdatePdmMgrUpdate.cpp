@@ -706,6 +706,65 @@ HRESULT QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseU
   QKT_RETURN_OK;
 }
 
+HRESULT QKTUpdatePdmMgr::LeaveOutChangedDocumentsNoLongerHeld(const CATListValCATBaseUnknown_var& iFileNodes) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutChangedDocumentsNoLongerHeld", 0);
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  if (FAILED(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont))) {
+    CATError::CATCleanLastError();  // no graph: the nodes handed in hold what the read merged
+    spIPdmNodeCont = NULL_var;
+  }
+  for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size() && i <= iFileNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNodeOnFile(iFileNodes[i]);
+    if (!spIPdmNodeOnFile || m_NewerPdmFileKeys.Locate(spIPdmNodeOnFile->GetPdmKey()) > 0)
+      continue;  // a document new to the PDM, or one left out already
+    // The graph's node of the key holds the rights as the PDM just answered them.
+    QKTIPdmNode_var spIPdmNodeNow;
+    unsigned char bFound = 0;
+    if (!!spIPdmNodeCont &&
+        SUCCEEDED(spIPdmNodeCont->GetPdmNodeByKey(spIPdmNodeOnFile->GetPdmKey(), &spIPdmNodeNow, &bFound)) && bFound &&
+        !!spIPdmNodeNow)
+      spIPdmNodeOnFile = spIPdmNodeNow;
+    CATError::CATCleanLastError();  // not found: the node handed in
+    unsigned char bEditAllowed = 0;
+    if (SUCCEEDED(QKTInfoUtil::PdmObjectIsEditAllowed(spIPdmNodeOnFile, &bEditAllowed)) && bEditAllowed) continue;
+    CATError::CATCleanLastError();  // a right that cannot be read gives no right to write
+    const QKTPsnNodeForUpdate& Entry = m_WritablePsnNodesForUpdate[i];
+    unsigned char bDirty = 0, bDesignTablesDirty = 0;
+    CATIProduct_var spIProduct;
+    CATUnicodeString usPath, usFileName;
+    QKT_CHECK_HR(Entry.GetDocumentFileInformation(&usPath, &usFileName), "Entry.GetDocumentFileInformation");
+    if (SUCCEEDED(Entry.GetPsnNode(&spIProduct)) && !!spIProduct) {
+      QKTIPsnNode_var spIPsnNode(spIProduct);
+      QKT_CHECK_VAR(spIPsnNode);
+      QKT_CHECK_HR(spIPsnNode->DocumentIsDirty(&bDirty, &bDesignTablesDirty), "spIPsnNode->DocumentIsDirty");
+    } else {
+      CATError::CATCleanLastError();  // a drawing: its document file decides
+      QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usPath, &bDirty, 0, 0), "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
+    }
+    if (!bDirty && !bDesignTablesDirty) continue;
+    CATUnicodeString usHolder;
+    if (FAILED(spIPdmNodeOnFile->GetQktInfoAttr("QktIsCheckedOutBy", &usHolder, 0, NULL, 1))) {
+      CATError::CATCleanLastError();  // no entry: nobody holds it
+      usHolder = "";
+    }
+    CATUnicodeString usUser;
+    (void)QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL);  // always succeeds
+    const bool bOther = usHolder != "" && usHolder != usUser;
+    QKTError* pNotSent = new (std::nothrow)
+        QKTError(bOther ? "QKTUpdatePdmMgr.CheckedOutByOtherNotSent_2501" : "QKTUpdatePdmMgr.NoLongerCheckedOutNotSent_2500",
+                 "QKTUserMessages");
+    if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+    pNotSent->SetNLSParameters(bOther ? std::vector<CATUnicodeString>{usFileName, usHolder}
+                                      : std::vector<CATUnicodeString>{usFileName});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    QKT_TRACE("QKTUpdatePdmMgr::LeaveOutChangedDocumentsNoLongerHeld -> " + usFileName + " held by '" + usHolder +
+              "': not sent");
+    m_NewerPdmFileKeys.Append(spIPdmNodeOnFile->GetPdmKey());
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds() {
   QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds", 0);
   if (m_TakenPdmFileKeys.Size() == 0) QKT_RETURN_OK;
@@ -810,6 +869,12 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
       QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
                    "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     }
+    // The session took these documents for the user's to write when it planned the update; the
+    // read merged the rights the PDM gives now. A changed document whose item the user no longer
+    // holds (checked in in another session or on another workstation, or checked out by another
+    // user since) cannot be sent: it is left out, the user learns why, and the update does not
+    // report success. An unchanged one has nothing to send.
+    QKT_CHECK_HR(LeaveOutChangedDocumentsNoLongerHeld(FileNodes), "LeaveOutChangedDocumentsNoLongerHeld");
     // A model that does not show a line another session added below it in the PDM since this
     // session loaded it would disagree with the PDM's bill of material: it is not sent (nor is
     // the line deleted, which would undo the other session's work), and the user learns which

@@ -2487,6 +2487,47 @@ TEST_F(CadhostDemoTwoHostsTest, AnUpdateOverTheOtherHostsFileLeavesThePdmsLinesA
   }
 }
 
+// The first host checks the drive unit out; the second, on the same exchange map, checks it in
+// while the first holds a change to it. The first host's update, planned with the drive unit as
+// the user's to write, sends none of it: it names the drive unit and why, and does not report
+// success; the PDM's newest model of the drive unit is the one it held.
+TEST_F(CadhostDemoTwoHostsTest, AnUpdateOfADocumentCheckedInByTheOtherHostNamesItAndFails) {
+  std::unique_ptr<DemoShell> first = HostWithGearbox();
+  ASSERT_TRUE(first->Started());
+  const std::string checkIn = "switch-window \"A-100, Gearbox (logged in as demo)\"\n"
+                              "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\n";
+  size_t before = first->Output().size();
+  first->Type(checkIn + "command QKTPdmWksCtxCheckOutCmdHdr\nprint infolist\n");
+  ASSERT_TRUE(first->ReadUntil("infolist: ", before)) << first->Output();
+  ASSERT_EQ(LockedBy("A-200"), "demo") << first->Output();
+  std::unique_ptr<DemoShell> second = HostWithGearbox();
+  ASSERT_TRUE(second->Started());
+  before = second->Output().size();
+  second->Type(checkIn + "command QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n");
+  ASSERT_TRUE(second->ReadUntil("infolist: ", before)) << second->Output();
+  ASSERT_EQ(LockedBy("A-200"), "") << second->Output();
+  size_t versions = 0;
+  m_server.ReadState([&versions](const pdmserver::PdmStateView& v) { versions = v.state.Item("D-200")->versions.size(); });
+
+  before = first->Output().size();
+  first->Type("switch-window A-100.CATProduct\nproduct move A-200.1/P-301.1 1 0 0 0 1 0 0 0 1 -6 16.5 36\n"
+              "answer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n"
+              "print dialog\nclose\nprint infolist\n");
+  ASSERT_TRUE(first->ReadUntil("infolist: ", before)) << first->Output();
+  const std::string told = first->Output().substr(before);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-200.CATProduct\" was not sent to the PDM system: its item is no longer "
+                                         "checked out to you"))
+      << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("shown \"The action failed.\"")) << told;
+  m_server.ReadState([versions](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("D-200")->versions.size(), versions); });
+  EXPECT_EQ(LockedBy("A-200"), "");
+  for (DemoShell* host : {first.get(), second.get()}) {
+    host->Type("answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
+    host->EndInput();
+    EXPECT_EQ(host->Finish(), 0) << host->Output();
+  }
+}
+
 // Both hosts check an item out at the same time through the external SOAP client: the first
 // host's client is held (a wrapper that waits before it runs the real client) until the second
 // host's check-out has gone through whole. Each host's client reads its own request and
