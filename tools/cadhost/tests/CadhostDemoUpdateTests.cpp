@@ -2641,6 +2641,10 @@ TEST_F(CadhostDemoTwoHostsTest, AHostKilledWhileItLogsInLeavesNoSessionOpen) {
     ASSERT_EQ(proxy.Fired(), 1) << killed.Output();
     killed.Kill();
   }
+  // The proxy has passed the login on; the service opens its session when it gets to it.
+  const auto opened = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (OpenSessions() == 0 && std::chrono::steady_clock::now() < opened)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_EQ(OpenSessions(), 1);
   const TSTProgramRun meanwhile = RunStrictScript(script);
   EXPECT_EQ(meanwhile.exitCode, 0) << meanwhile.output;
