@@ -961,6 +961,7 @@ class Walk {
           if (!died) Break(0, static_cast<int>(m_taken.size()), a.name + "'s host was to be killed while its answer was held, and had ended by itself");
           ++m_tally.faults[faultKey].second;
           m_killed = true;
+          NoteLinesTouched(ioStep);
           m_log += told + "(killed while the answer was held)\n";
           a.transcript += "# (" + a.name + " killed here)\n";
           m_told = told;
@@ -1119,6 +1120,13 @@ class Walk {
       default:
         break;
     }
+    NoteLinesTouched(s);
+  }
+
+  // A step that changes lines or models outside the models the lines follow, whatever its host
+  // learned of it (a host killed while its answer was held learned nothing, and the service had
+  // carried the request out).
+  void NoteLinesTouched(const Step& s) {
     if (s.kind == Kind::Paste || s.kind == Kind::DeleteLine) {
       // The parent's lines changed outside its model: its model is compared again only once an
       // update sent a newer one.
