@@ -213,6 +213,25 @@ HRESULT ListDocumentsOfItemsOfOtherFiles(const std::vector<const CATListValQKTPs
   QKT_RETURN_OK;
 }
 
+// Whether the session's document of the entry holds more than its file: unsaved changes or
+// changed design tables (a product's document), or changes its file does not have yet (a drawing).
+HRESULT EntryHoldsChanges(const QKTPsnNodeForUpdate& iEntry, bool* obChanged) {
+  unsigned char bDirty = 0, bDesignTablesDirty = 0;
+  CATIProduct_var spIProduct;
+  if (SUCCEEDED(iEntry.GetPsnNode(&spIProduct)) && !!spIProduct) {
+    QKTIPsnNode_var spIPsnNode(spIProduct);
+    QKT_CHECK_VAR(spIPsnNode);
+    QKT_CHECK_HR(spIPsnNode->DocumentIsDirty(&bDirty, &bDesignTablesDirty), "spIPsnNode->DocumentIsDirty");
+  } else {
+    CATError::CATCleanLastError();  // a drawing: its document file decides
+    CATUnicodeString usPath;
+    QKT_CHECK_HR(iEntry.GetDocumentFileInformation(&usPath, NULL), "iEntry.GetDocumentFileInformation");
+    QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usPath, &bDirty, 0, 0), "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
+  }
+  *obChanged = bDirty || bDesignTablesDirty;
+  QKT_RETURN_OK;
+}
+
 }  // namespace
 
 HRESULT QKTUpdatePdmMgr::Execute(CATBoolean bWithSubGroups) {
@@ -729,19 +748,11 @@ HRESULT QKTUpdatePdmMgr::LeaveOutChangedDocumentsNoLongerHeld(const CATListValCA
     if (SUCCEEDED(QKTInfoUtil::PdmObjectIsEditAllowed(spIPdmNodeOnFile, &bEditAllowed)) && bEditAllowed) continue;
     CATError::CATCleanLastError();  // a right that cannot be read gives no right to write
     const QKTPsnNodeForUpdate& Entry = m_WritablePsnNodesForUpdate[i];
-    unsigned char bDirty = 0, bDesignTablesDirty = 0;
-    CATIProduct_var spIProduct;
+    bool bChanged = false;
+    QKT_CHECK_HR(EntryHoldsChanges(Entry, &bChanged), "EntryHoldsChanges");
+    if (!bChanged) continue;
     CATUnicodeString usPath, usFileName;
     QKT_CHECK_HR(Entry.GetDocumentFileInformation(&usPath, &usFileName), "Entry.GetDocumentFileInformation");
-    if (SUCCEEDED(Entry.GetPsnNode(&spIProduct)) && !!spIProduct) {
-      QKTIPsnNode_var spIPsnNode(spIProduct);
-      QKT_CHECK_VAR(spIPsnNode);
-      QKT_CHECK_HR(spIPsnNode->DocumentIsDirty(&bDirty, &bDesignTablesDirty), "spIPsnNode->DocumentIsDirty");
-    } else {
-      CATError::CATCleanLastError();  // a drawing: its document file decides
-      QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usPath, &bDirty, 0, 0), "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
-    }
-    if (!bDirty && !bDesignTablesDirty) continue;
     CATUnicodeString usHolder;
     if (FAILED(spIPdmNodeOnFile->GetQktInfoAttr("QktIsCheckedOutBy", &usHolder, 0, NULL, 1))) {
       CATError::CATCleanLastError();  // no entry: nobody holds it
@@ -778,19 +789,9 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds() {
     }
     // The exchange map's file is the PDM's now: the document is sent only when the session holds
     // more than that file (unsaved changes, changed design tables).
-    unsigned char bDirty = 0, bDesignTablesDirty = 0;
-    CATIProduct_var spIProduct;
-    if (SUCCEEDED(Entry.GetPsnNode(&spIProduct)) && !!spIProduct) {
-      QKTIPsnNode_var spIPsnNode(spIProduct);
-      QKT_CHECK_VAR(spIPsnNode);
-      QKT_CHECK_HR(spIPsnNode->DocumentIsDirty(&bDirty, &bDesignTablesDirty), "spIPsnNode->DocumentIsDirty");
-    } else {
-      CATError::CATCleanLastError();  // a drawing: its document file decides
-      CATUnicodeString usPath;
-      QKT_CHECK_HR(Entry.GetDocumentFileInformation(&usPath, NULL), "Entry.GetDocumentFileInformation");
-      QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usPath, &bDirty, 0, 0), "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
-    }
-    if (bDirty || bDesignTablesDirty) continue;
+    bool bChanged = false;
+    QKT_CHECK_HR(EntryHoldsChanges(Entry, &bChanged), "EntryHoldsChanges");
+    if (bChanged) continue;
     QKT_TRACE("QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds -> <" + QKTTraceUtil::GetNodeString(spIPdmNodeOnCatiaFileNode, FALSE) +
               "> the PDM holds the exchange map's file: not sent again");
     // Kept once for the run: the update's later collection no longer finds the document changed.
