@@ -143,6 +143,19 @@ class CadhostDemoRecordTest : public CadhostDemoServiceTest {
  protected:
   std::string ExMap() const { return m_folder.File("xmap"); }
   static std::string Statements(const std::string& iScript) { return tst_demo_service::TypedStatements(kScripts + "/" + iScript); }
+  // The next day's session (killed-update-restart.qkts): its load names the file iName among
+  // those changed in the exchange map, and its update sends it.
+  TSTProgramRun NextDaySends(const std::string& iName) {
+    const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/killed-update-restart.qkts"}, "",
+                                            Environment(kDemoPassword), m_folder.Path(), 240);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string load = run.output.substr(0, run.output.find("> print infolist"));
+    EXPECT_THAT(load, ::testing::ContainsRegex("were changed in the exchange map since they were last updated in the PDM "
+                                               "system:\n([^\n]+\n)*" + std::regex_replace(iName, std::regex("\\."), "\\.") +
+                                               "\n")) << load;
+    EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"" + iName + "\" was uploaded."));
+    return run;
+  }
 };
 
 // Waits until the file is there (at most 120 s).
@@ -222,13 +235,7 @@ TEST_F(CadhostDemoRecordTest, ADocumentSavedBeforeAnUpdateKilledBeforeItsUploadI
   const std::set<std::string> unsent = ExpectRecordsTrue(m_server, ExMap(), "(killed)");
   EXPECT_EQ(unsent.count("A-100.CATProduct"), 1u);
 
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/killed-update-restart.qkts"}, "",
-                                          Environment(kDemoPassword), m_folder.Path(), 240);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string load = run.output.substr(0, run.output.find("> print infolist"));
-  EXPECT_THAT(load, ::testing::ContainsRegex("were changed in the exchange map since they were last updated in the PDM "
-                                             "system:\n([^\n]+\n)*A-100\\.CATProduct\n")) << load;
-  EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"A-100.CATProduct\" was uploaded."));
+  const TSTProgramRun run = NextDaySends("A-100.CATProduct");
   ExpectAllSentAndRecorded(m_server, ExMap(), run.output);
 }
 
@@ -265,13 +272,7 @@ TEST_F(CadhostDemoRecordTest, AFileSavedBetweenItsUploadAndTheAnswerIsSentByTheN
   EXPECT_EQ(entry.pdmDate, HeldFile(m_server, "D-300").date);
   EXPECT_EQ(ExpectRecordsTrue(m_server, ExMap(), "(saved again)"), std::set<std::string>{"P-300.CATPart"});
 
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/killed-update-restart.qkts"}, "",
-                                          Environment(kDemoPassword), m_folder.Path(), 240);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string load = run.output.substr(0, run.output.find("> print infolist"));
-  EXPECT_THAT(load, ::testing::ContainsRegex("were changed in the exchange map since they were last updated in the PDM "
-                                             "system:\n([^\n]+\n)*P-300\\.CATPart\n")) << load;
-  EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"P-300.CATPart\" was uploaded."));
+  const TSTProgramRun run = NextDaySends("P-300.CATPart");
   EXPECT_THAT(HeldFile(m_server, "D-300").content, ::testing::HasSubstr("Housing, ribbed, saved again"));
   ExpectAllSentAndRecorded(m_server, ExMap(), run.output);
 }
