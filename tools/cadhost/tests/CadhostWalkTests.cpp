@@ -89,7 +89,8 @@ int EnvInt(const char* iName, int iDefault) {
 
 // (A kept walk's steps name their kinds by number: a new kind goes at the end.)
 enum class Kind { Login, Logout, Restart, Expand, Load, CheckOut, CheckIn, Move, Rename, Update, Revise, Promote,
-                  Paste, DeleteLine, AddInstance, SaveAs, Save, DeleteNewest };
+                  Paste, DeleteLine, AddInstance, SaveAs, Save, DeleteNewest, Register, NewPart, Duplicate, UpdateItem,
+                  ModeSwitch, ForceLoad, CheckInSeveral, Drawing, ChangeBehind, PdmRestart, OtherCustomization };
 
 enum class FaultKind { None, Drop, HoldAndKill, Reshape, Delay, UploadAnswerLost };
 
@@ -127,6 +128,17 @@ const char* KindName(Kind iKind) {
     case Kind::SaveAs: return "save-as";
     case Kind::Save: return "save";
     case Kind::DeleteNewest: return "delete-newest";
+    case Kind::Register: return "register";
+    case Kind::NewPart: return "new-part";
+    case Kind::Duplicate: return "duplicate";
+    case Kind::UpdateItem: return "update-item";
+    case Kind::ModeSwitch: return "mode-switch";
+    case Kind::ForceLoad: return "force-load";
+    case Kind::CheckInSeveral: return "check-in-several";
+    case Kind::Drawing: return "drawing";
+    case Kind::ChangeBehind: return "change-behind";
+    case Kind::PdmRestart: return "pdm-restart";
+    case Kind::OtherCustomization: return "other-customization";
   }
   return "?";
 }
