@@ -34,5 +34,7 @@ std::string TSTStoryProgram(const char* iName);
 #define QKT_NO_LOCKS_LIBRARY TSTBuildPath("testlib/libTSTNoLocks.so")
 // The library that makes a folder a volume that ignores case with an inode number per spelling.
 #define QKT_CASE_BLIND_VOLUME_LIBRARY TSTBuildPath("testlib/libTSTCaseBlindVolume.so")
+// The library that makes a folder a volume that keeps its files' times to 2 seconds.
+#define QKT_COARSE_TIMES_LIBRARY TSTBuildPath("testlib/libTSTCoarseTimes.so")
 
 #endif

@@ -48,6 +48,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -61,6 +62,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include "PdmDataset.h"
 #include "PdmServer.h"
@@ -441,6 +443,96 @@ struct Broken {
   std::string evidence;
 };
 
+// ---- The volume of the exchange map ----------------------------------------------------------
+
+// The volume (and the machines) the exchange map of user demo lies on: the tests' own folder as
+// it is, or one where the product behaves differently, each made by a preloaded library of the
+// tests or the host's own switch, for the hosts and the programs they start, and as the walk's
+// own file changes and looks see it:
+//   case-blind    names ignore case, each spelling with an inode number of its own (FAT or exFAT
+//                 through FUSE); the gearbox's instances are also added by other spellings
+//   coarse-times  the files' times kept to 2 seconds (FAT; QKT_WALK_COARSE_SECONDS another interval)
+//   no-locks      no lock taken (ENOLCK) and no named pipe held (an NFS share without its lock
+//                 service, an SMB share)
+//   two-machines  the second host of demo in a process-id namespace of its own, as on a second
+//                 machine on the same exchange map, with the first host's process number where
+//                 the test may give it; locks as the kernel keeps them (add no-locks: refused)
+//   full          the volume full in turns of eight steps: every file the hosts write there, and
+//                 every file their transfers move, fails with "No space left on device"
+// Several go together, separated by commas ("two-machines,no-locks").
+struct Volume {
+  bool caseBlind = false, coarse = false, noLocks = false, twoMachines = false, full = false;
+  int coarseSeconds = 2;
+  std::string name;  // as said ("" for the tests' own folder)
+  bool Ordinary() const { return !caseBlind && !coarse && !noLocks && !twoMachines && !full; }
+  // Whether the volume is full at the step of this index (the hosts' logins at the start aside).
+  bool FullAt(size_t iStep) const { return full && iStep >= static_cast<size_t>(kActorCount) && (iStep / 8) % 2 == 1; }
+};
+
+// The volume of a name as QKT_WALK_VOLUME or a kept walk's line "# volume: NAME" says it; false
+// for a word it does not know.
+bool ParseVolume(const std::string& iName, Volume* oVolume, std::string* oUnknown) {
+  Volume v;
+  v.name = iName;
+  v.coarseSeconds = std::max(1, EnvInt("QKT_WALK_COARSE_SECONDS", 2));
+  std::istringstream words(iName);
+  for (std::string word; std::getline(words, word, ',');) {
+    word.erase(0, word.find_first_not_of(' '));
+    word.erase(word.find_last_not_of(' ') + 1);
+    if (word.empty() || word == "ordinary") continue;
+    if (word == "case-blind") v.caseBlind = true;
+    else if (word == "coarse-times") v.coarse = true;
+    else if (word == "no-locks") v.noLocks = true;
+    else if (word == "two-machines") v.twoMachines = true;
+    else if (word == "full") v.full = true;
+    else {
+      *oUnknown = word;
+      return false;
+    }
+  }
+  if (v.Ordinary()) v.name.clear();
+  *oVolume = v;
+  return true;
+}
+
+// The volume the walks of this moment walk on (set by the test case for its walks and their
+// shrinking).
+Volume& WalkVolume() {
+  static Volume s_volume;
+  return s_volume;
+}
+
+// Another spelling of the file's name that lies in its folder ("" when the name itself is there,
+// or none): on a volume that ignores case, that file is the name's.
+std::string OtherSpellingOf(const std::string& iPath) {
+  namespace fs = std::filesystem;
+  const fs::path path(iPath);
+  std::error_code error;
+  if (fs::exists(path, error)) return "";
+  std::string name = path.filename().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path(), error)) {
+    std::string other = entry.path().filename().string();
+    std::transform(other.begin(), other.end(), other.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (other == name) return entry.path().string();
+  }
+  return "";
+}
+
+// The SHA-256 digest of the file's bytes, in lower-case hexadecimal ("" when unread).
+std::string Sha256Hex(const std::string& iBytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(iBytes.data(), iBytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return "";
+  static const char* const kHex = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 15];
+  }
+  return hex;
+}
+
 class World {
  public:
   explicit World(bool* oOk) {
@@ -475,6 +567,15 @@ class World {
       m_actors.push_back(std::move(a));
     }
     m_statements = tst_demo_service::TestStatements(m_folder.Path());  // "tst-save-document"
+    if (m_volume.twoMachines) {
+      // The launcher in the namespace gives the host the process number asked for, where it may
+      // (the next process made there gets it), and hands it the standard input.
+      if (!WriteTextFile(m_folder.File("other-machine.sh"),
+                         "#!/bin/sh\n[ -n \"$TST_WALK_PROCESS_NUMBER\" ] && echo $((TST_WALK_PROCESS_NUMBER - 1)) "
+                         "> /proc/sys/kernel/ns_last_pid 2>/dev/null\nexec 3<&0\n\"$@\" <&3 3<&- &\nwait $!\n") ||
+          ::chmod(m_folder.File("other-machine.sh").c_str(), 0700) != 0)
+        return;
+    }
     *oOk = true;
   }
   ~World() {
@@ -489,6 +590,30 @@ class World {
   const std::string& Folder() const { return m_folder.Path(); }
 
   std::vector<std::string> Environment(const Actor& iActor) const {
+    std::vector<std::string> environment = OrdinaryEnvironment(iActor);
+    if (iActor.xmap != m_folder.File("xmap")) return environment;  // the other user's exchange map is as ever
+    std::string preload;
+    const std::string xmap = iActor.xmap;
+    if (m_volume.caseBlind) {
+      preload += std::string(":") + QKT_CASE_BLIND_VOLUME_LIBRARY;
+      environment.push_back("TST_CASE_BLIND_UNDER=" + xmap);
+    }
+    if (m_volume.coarse) {
+      preload += std::string(":") + QKT_COARSE_TIMES_LIBRARY;
+      environment.push_back("TST_COARSE_TIMES_UNDER=" + xmap);
+      environment.push_back("TST_COARSE_TIMES_SECONDS=" + std::to_string(m_volume.coarseSeconds));
+    }
+    if (m_volume.noLocks) {
+      preload += std::string(":") + QKT_NO_LOCKS_LIBRARY + ":" + QKT_NO_PIPES_LIBRARY;
+      environment.push_back("TST_NO_LOCKS_UNDER=" + xmap);
+      environment.push_back("TST_NO_PIPES_UNDER=" + xmap);
+    }
+    if (!preload.empty()) environment.push_back("LD_PRELOAD=" + preload.substr(1));
+    if (m_volume.twoMachines && iActor.index == 1 && !m_actors.empty() && m_actors[0].shell && m_actors[0].shell->Started())
+      environment.push_back("TST_WALK_PROCESS_NUMBER=" + std::to_string(m_actors[0].shell->Pid()));
+    return environment;
+  }
+  std::vector<std::string> OrdinaryEnvironment(const Actor& iActor) const {
     return {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(iActor.proxy->Port()) + "/QKTConnector",
             "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/schema.xml", "QKT_XMAP=" + iActor.xmap,
             "QKT_SOAP_CLIENT_CALL_PATH=" + TSTStoryProgram("soapclient"),
@@ -500,20 +625,54 @@ class World {
   std::string TransferScript(const Actor& iActor) const { return m_folder.File("transfer-" + iActor.name); }
   // The actor's uploads of the files of these keys reach the PDM, and their answers say they timed out.
   void LoseUploadAnswers(const Actor& iActor, const std::vector<std::string>& iKeys) const {
-    std::string script;
+    std::string script = FullVolumeScript(iActor);
     for (const std::string& key : iKeys) script += "result=" + key + "|ERROR|the answer of the PDM timed out\n";
     (void)WriteTextFile(TransferScript(iActor), script);
   }
 
+  const Volume& OnVolume() const { return m_volume; }
+  bool OnSpecialVolume(const Actor& iActor) const { return iActor.xmap == m_folder.File("xmap") && !m_volume.Ordinary(); }
+  bool Full() const { return m_full; }
+  // The transfers of a host on the full volume move no file there (the keys of the files the PDM
+  // holds fail with the volume's reason); "" otherwise.
+  std::string FullVolumeScript(const Actor& iActor) const {
+    if (!m_full || iActor.xmap != m_folder.File("xmap")) return "";
+    std::string script;
+    for (const std::string& key : m_fileKeys) script += "fail=" + key + "|No space left on device\n";
+    return script;
+  }
+  // Fills the volume (every write of the hosts on it fails) or frees it; iFileKeys: the keys of the
+  // files the PDM holds, whose transfers fail while it is full.
+  void SetFull(bool iFull, const std::vector<std::string>& iFileKeys) {
+    if (iFull == m_full) return;
+    m_full = iFull;
+    m_fileKeys = iFileKeys;
+    for (Actor& a : m_actors) {
+      if (a.xmap != m_folder.File("xmap")) continue;
+      (void)WriteTextFile(TransferScript(a), FullVolumeScript(a));
+      a.transcript += iFull ? "# (the volume of the exchange map is full)\n" : "# (the volume of the exchange map has room again)\n";
+      std::string told;
+      if (a.shell && a.shell->Started() && !a.lost) Type(a, iFull ? "tst-fill-disk\n" : "tst-free-disk\n", &told);
+    }
+  }
+
   // Starts the actor's host (a host that ran before is gone by then).
   bool Start(Actor& ioActor) {
-    ioActor.shell = std::make_unique<DemoShell>(std::vector<std::string>{"--go-on"}, Environment(ioActor), m_folder.Path());
+    std::vector<std::string> launcher;
+    if (m_volume.twoMachines && ioActor.index == 1)
+      launcher = {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child", m_folder.File("other-machine.sh")};
+    ioActor.shell = std::make_unique<DemoShell>(std::vector<std::string>{"--go-on"}, Environment(ioActor), m_folder.Path(), launcher);
     ioActor.read = 0;
     ioActor.lost = false;
     ioActor.loggedIn = ioActor.windowOpen = ioActor.loaded = false;
     ioActor.pending.clear();
     ioActor.transcript += "# (" + ioActor.name + " started)\n";
-    return ioActor.shell->Started();
+    if (!ioActor.shell->Started()) return false;
+    if (m_full && ioActor.xmap == m_folder.File("xmap")) {
+      std::string told;
+      Type(ioActor, "tst-fill-disk\n", &told);
+    }
+    return true;
   }
 
   // Types the statements, then a comment, and reads what the host printed up to that comment;
@@ -575,6 +734,9 @@ class World {
   std::vector<Actor> m_actors;
   std::vector<std::string> m_statements;
   std::string m_error;
+  Volume m_volume = WalkVolume();
+  bool m_full = false;
+  std::vector<std::string> m_fileKeys;  // while full: the files whose transfers fail
 };
 
 bool Failed(const std::string& iTold) {
@@ -665,6 +827,7 @@ class Walk {
     }
     const size_t count = iGiven ? iGiven->size() : static_cast<size_t>(m_steps);
     for (size_t i = iGiven ? kActorCount : 0; i < count && !m_broken.broken; ++i) {
+      TurnVolume(i);
       Step step = iGiven ? (*iGiven)[i] : Draw();
       Execute(step);
       m_taken.push_back(step);
@@ -680,6 +843,17 @@ class Walk {
   int Pick(int iCount) { return std::uniform_int_distribution<int>(0, iCount - 1)(m_random); }
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_random) < p; }
   const std::string& AnyItem() { return kItems[static_cast<size_t>(Pick(static_cast<int>(kItems.size())))]; }
+
+  // The full volume fills and gets room again in turns of steps (FullAt).
+  void TurnVolume(size_t iStep) {
+    if (!m_world->OnVolume().full) return;
+    std::vector<std::string> keys;
+    for (const auto& [key, item] : m_last.items)
+      if (!item.fileName.empty()) keys.push_back(key);
+    const bool wasFull = m_world->Full();
+    m_world->SetFull(m_world->OnVolume().FullAt(iStep), keys);
+    if (wasFull != m_world->Full()) m_log += m_world->Full() ? "\n(the volume is full)\n" : "\n(the volume has room again)\n";
+  }
 
   Step Draw() {
     Step s;
@@ -760,6 +934,8 @@ class Walk {
         // An instance of an existing part: a bolt in the drive unit, a housing in the gearbox.
         s.path = Chance(0.5) ? "A-200.1" : ".";
         s.value = s.path == "." ? "P-300.CATPart" : "P-301.CATPart";
+        // On a volume that ignores case the user may pick the file by another spelling of its name.
+        if (m_world->OnVolume().caseBlind && Chance(0.5)) s.value = Chance(0.5) ? "p" + s.value.substr(1) : s.value.substr(0, 6) + "catpart";
         break;
       case Kind::SaveAs:
         // A copy of a part's file saved under a name of its own (as CATIA's Save As does), still
@@ -1008,6 +1184,9 @@ class Walk {
         if (!a.loaded) return "";
         const std::string from = a.xmap + "/" + s.item + ".CATPart", to = a.xmap + "/" + s.value;
         if (::access(from.c_str(), F_OK) != 0 || ::access(to.c_str(), F_OK) == 0) return "";
+        // The user's copy finds the volume as the hosts find it: full, or holding the name in another spelling.
+        if (m_world->OnSpecialVolume(a) && (m_world->Full() || (m_world->OnVolume().caseBlind && !OtherSpellingOf(to).empty())))
+          return "";
         std::error_code error;
         std::filesystem::copy_file(from, to, error);
         if (error) return "";
@@ -1175,6 +1354,16 @@ class Walk {
     return nullptr;
   }
 
+  // The file's time as a record writes it, as the hosts on its volume see it (kept to the
+  // interval of a volume of coarse times).
+  std::string VolumeStamp(const std::string& iPath, bool iSpecial) const {
+    const std::string stamp = RecordStampOfFile(iPath);
+    if (!iSpecial || !m_world->OnVolume().coarse || stamp.empty()) return stamp;
+    long long seconds = std::stoll(stamp.substr(0, stamp.find('.')));
+    seconds -= seconds % m_world->OnVolume().coarseSeconds;
+    return std::to_string(seconds) + ".000000000";
+  }
+
   void Check(int iStep) {
     const Seen seen = ReadService(m_world->Server());
     const Actor& actor = m_world->Actors()[static_cast<size_t>(m_taken[static_cast<size_t>(iStep)].actor)];
@@ -1211,6 +1400,11 @@ class Walk {
       for (const char* crash : {"AddressSanitizer", "runtime error:", "Segmentation fault", "terminate called"})
         if (out.find(crash) != std::string::npos) Break(0, iStep, a.name + "'s host crashed: " + crash);
     }
+    // On a volume where the product behaves differently a step fails, if it fails, with its
+    // reason: never an internal error.
+    if (m_world->OnSpecialVolume(actor) && m_told.find("nternal error") != std::string::npos)
+      Break(0, iStep, actor.name + " told an internal error on the volume \"" + m_world->OnVolume().name +
+                          "\"" + (m_world->Full() ? " (full)" : "") + ":\n" + m_told);
 
     // 1: no edit lost. An edit stays pending until the PDM's newest file of its document holds it
     // (looked at after every step: an update whose answer was lost may have stored it) or the user
@@ -1281,11 +1475,22 @@ class Walk {
     for (const char* xmapName : {"xmap", "xmap2"}) {
       const std::string xmap = m_world->Folder() + "/" + xmapName;
       const std::string record = ReadTextFile(xmap + "/QKTDownloadedFiles.xml");
+      const bool special = std::string(xmapName) == "xmap" && !m_world->OnVolume().Ordinary();
+      std::map<std::string, std::string> spellings;  // on a volume that ignores case: the name's key -> the name
       std::regex entry("<file\\s[^>]*>");
       for (auto m = std::sregex_iterator(record.begin(), record.end(), entry); m != std::sregex_iterator(); ++m) {
         const std::string element = m->str(0);
         const std::string name = Attribute(element, "name"), date = Attribute(element, "lastModificationDate");
         const std::string stamp = Attribute(element, "localTimeStampAtLastPdmUpdate");
+        if (special && m_world->OnVolume().caseBlind && !name.empty()) {
+          // Two spellings of one name are one file there: a record of both takes one file for two.
+          std::string key = name;
+          std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+          const auto [at, first] = spellings.emplace(key, name);
+          if (!first && at->second != name)
+            Break(2, iStep, std::string(xmapName) + " ignores case, and its record holds two entries of one file: \"" + at->second +
+                                "\" and \"" + name + "\"");
+        }
         if (name.empty() || date.empty()) continue;
         bool held = false;
         for (const auto& [key, item] : seen.items)
@@ -1295,9 +1500,19 @@ class Walk {
                               ", which the PDM never held");
           continue;
         }
-        if (stamp.empty() || RecordStampOfFile(xmap + "/" + name) != stamp) continue;
-        ++m_tally.compared[2];
+        if (stamp.empty() || VolumeStamp(xmap + "/" + name, special) != stamp) continue;
         const std::string local = ReadTextFile(xmap + "/" + name);
+        if (special && m_world->OnVolume().coarse) {
+          // Where times are kept to seconds, a file saved again within the interval keeps the
+          // recorded time: the record calls it that version only by its size and digest as well
+          // (a record without them, of a download, by its time).
+          std::istringstream bytes(Attribute(element, "localBytesAtLastPdmUpdate"));
+          std::string time, size, digest;
+          if (bytes >> time >> size >> digest && time == stamp &&
+              (size != std::to_string(local.size()) || digest != Sha256Hex(local)))
+            continue;
+        }
+        ++m_tally.compared[2];
         for (const auto& [key, item] : seen.items) {
           if (item.fileName != name) continue;
           for (const auto& version : item.versions)
@@ -1528,6 +1743,11 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
   void Walks(unsigned iSeed, int iSteps, const std::string& iLeaveOut = "") {
     const bool asked = std::getenv("QKT_WALK_SEED") != nullptr;
     if (asked && GetParam() != kCiSeeds[0]) GTEST_SKIP() << "QKT_WALK_SEED is set: the first instance walks its seeds";
+    if (!m_volumeSet) {
+      const char* said = std::getenv("QKT_WALK_VOLUME");
+      ASSERT_NO_FATAL_FAILURE(UseVolume(said ? said : ""));
+      if (IsSkipped()) return;
+    }
     const unsigned first = asked ? static_cast<unsigned>(EnvInt("QKT_WALK_SEED", 1)) : iSeed;
     const int seeds = asked ? EnvInt("QKT_WALK_SEEDS", 1) : 1;
     const int steps = EnvInt("QKT_WALK_STEPS", iSteps);
@@ -1553,9 +1773,17 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
         files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty()) << iFolder;
+    const char* said = std::getenv("QKT_WALK_VOLUME");
     for (const std::string& file : files) {
       std::vector<Step> steps;
       std::istringstream lines(ReadTextFile(file));
+      // A walk kept from a volume of its own names it in a comment line "# volume: NAME".
+      std::string volume = said ? said : "";
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("# volume: ", 0) == 0) volume = line.substr(10);
+      ASSERT_NO_FATAL_FAILURE(UseVolume(volume)) << file;
+      if (IsSkipped()) return;
+      lines = std::istringstream(ReadTextFile(file));
       for (std::string line; std::getline(lines, line);) {
         if (line.empty() || line[0] == '#') continue;
         Step step;
@@ -1569,6 +1797,30 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
     }
   }
 
+  // The walks from now on walk on the volume named (empty: the tests' own folder); skips the test
+  // where the volume cannot be made here.
+  void UseVolume(const std::string& iName) {
+    Volume volume;
+    std::string unknown;
+    ASSERT_TRUE(ParseVolume(iName, &volume, &unknown)) << "no volume \"" << unknown << "\" (QKT_WALK_VOLUME: case-blind, "
+                                                       << "coarse-times, no-locks, two-machines, full, separated by commas)";
+    if (volume.twoMachines) {
+      const std::string unshare = "/usr/bin/unshare";
+      if (::access(unshare.c_str(), X_OK) != 0) GTEST_SKIP() << "two machines: no " << unshare;
+      const TSTProgramRun probe = TSTRunProgram(unshare, {"--pid", "--fork", "--mount-proc", "--kill-child", "/bin/sh", "-c", "echo $$"},
+                                                "", {}, ::testing::TempDir(), 60);
+      if (probe.exitCode != 0 || probe.output != "1\n")
+        GTEST_SKIP() << "two machines: no process-id namespace of the test's own here: " << probe.output;
+    }
+    WalkVolume() = volume;
+    m_volumeSet = true;
+  }
+  void TearDown() override {
+    WalkVolume() = Volume();
+    QKTHostTest::TearDown();
+  }
+  bool m_volumeSet = false;
+
   // Logs the walk (QKT_WALK_LOG), prints its tally, and fails with its shrunk steps when it broke a
   // property.
   static void Report(const Walk& iWalk, Broken iBroken, const std::string& iWhat, const std::string& iName, unsigned iSeed,
@@ -1580,6 +1832,7 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
                           iWalk.Log() + "\n\n" + iWalk.Transcripts() + "\nbroken: " + std::to_string(iBroken.property) + " at " +
                               std::to_string(iBroken.step) + "\n" + iBroken.evidence + "\n");
       std::string lines = "# " + iWhat + "\n";
+      if (!WalkVolume().Ordinary()) lines += "# volume: " + WalkVolume().name + "\n";
       for (const Step& step : iWalk.Steps()) lines += StepLine(step) + "\n";
       (void)WriteTextFile(std::string(log) + "." + iName + ".steps", lines);
     }
@@ -1591,10 +1844,11 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
       shrunk = Shrink(iWalk.Steps(), iBroken.property, iSeed, shrinkSeconds, &iBroken, &transcripts, &log, iLeaveOut);
     std::string shrunkLines;
     for (const Step& step : shrunk) shrunkLines += StepLine(step) + "\n";
-    ADD_FAILURE() << iWhat << " broke property " << iBroken.property << " (" << PropertyName(iBroken.property) << ") at step "
+    ADD_FAILURE() << iWhat << (WalkVolume().Ordinary() ? "" : " on the volume \"" + WalkVolume().name + "\"") << " broke property " << iBroken.property << " (" << PropertyName(iBroken.property) << ") at step "
                   << iBroken.step << " of " << iWalk.Steps().size() << " (shrunk to " << shrunk.size() << " steps):\n"
                   << iBroken.evidence << "\n\nThe steps as session statements of each host:\n"
-                  << transcripts << "\nThe shrunk walk's steps (to keep it in tests/walks/NAME.steps):\n" << shrunkLines
+                  << transcripts << "\nThe shrunk walk's steps (to keep it in tests/walks/NAME.steps):\n"
+                  << (WalkVolume().Ordinary() ? "" : "# volume: " + WalkVolume().name + "\n") << shrunkLines
                   << "\nWhat the hosts told (the end of the shortest walk that broke it):\n"
                   << log.substr(log.size() > 20000 ? log.size() - 20000 : 0);
   }
@@ -1617,6 +1871,28 @@ TEST_P(CadhostWalkTest, GeneratedUpdatesOfTheGearboxKeepOneIdentityPerDocument) 
   GTEST_SKIP() << "the sanitizer build walks the first seed of the walk of every action only";
 #else
   Walks(GetParam() + 3999, 30, "paste,revise,promote,delete-line,logout,restart,rename,move");
+#endif
+}
+
+// Short walks on the volumes where the product behaves differently, each instance its share of
+// them (QKT_WALK_VOLUME walks the other test cases on one of them, at length): the hosts and
+// transfers of demo's exchange map meet the volume, and what must always hold holds there too.
+TEST_P(CadhostWalkTest, GeneratedSessionsOnVolumesOfTheirOwnKeepWhatMustAlwaysHold) {
+#ifdef QKT_WALK_SHORT
+  GTEST_SKIP() << "the sanitizer build walks the first seed of the walk of every action only";
+#else
+  if (std::getenv("QKT_WALK_SEED")) GTEST_SKIP() << "QKT_WALK_SEED is set: QKT_WALK_VOLUME chooses the volume of those walks";
+  // The volume, and whether its walk is that of the gearbox's updates (their files meet the volume most).
+  static const std::pair<const char*, bool> kVolumes[] = {
+      {"case-blind", true}, {"coarse-times", true}, {"no-locks", false}, {"two-machines", false}, {"full", false}};
+  const size_t instance = static_cast<size_t>(std::find(std::begin(kCiSeeds), std::end(kCiSeeds), GetParam()) - std::begin(kCiSeeds));
+  for (size_t k = instance; k < std::size(kVolumes); k += std::size(kCiSeeds)) {
+    SCOPED_TRACE(kVolumes[k].first);
+    ASSERT_NO_FATAL_FAILURE(UseVolume(kVolumes[k].first));
+    if (IsSkipped()) return;
+    if (kVolumes[k].second) Walks(GetParam() + 3999, 20, "paste,revise,promote,delete-line,logout,restart,rename,move");
+    else Walks(GetParam(), 20);
+  }
 #endif
 }
 

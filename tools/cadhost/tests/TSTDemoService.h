@@ -354,6 +354,8 @@ class DemoShell {
     if (m_out >= 0) close(m_out);
   }
   bool Started() const { return m_pid > 0; }
+  // The process id of the program started (the launcher's, when there is one).
+  pid_t Pid() const { return m_pid; }
   // Ends the shell at once by its process id, as a host that dies, and waits for it to be gone;
   // whether it died of the kill (not ended by itself before it).
   bool Kill() {
