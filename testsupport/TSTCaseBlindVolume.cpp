@@ -4,7 +4,10 @@
 //   - a name that is not there, but another spelling of it is, is that file: stat and lstat of it
 //     answer that file's data under another inode number, and an open without O_CREAT|O_EXCL
 //     opens that file;
-//   - making it exclusively (O_CREAT|O_EXCL) fails with EEXIST.
+//   - making it exclusively (O_CREAT|O_EXCL) fails with EEXIST; access and fopen of it reach
+//     that file;
+//   - its real path (realpath) is the folder's real path joined with the name as given, as such
+//     a volume resolves it.
 // With TST_CASE_BLIND_READ_ONLY=1 the volume takes no new file at all (EROFS), as a volume the
 // user may read but not write.
 //   TST_CASE_BLIND_UNDER  the folder (an absolute path); without it nothing changes
@@ -16,8 +19,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -128,6 +134,46 @@ int lstat(const char* iPath, struct stat* oStat) {
   const int result = next(other.c_str(), oStat);
   if (result == 0) OwnInode(oStat);
   return result;
+}
+
+int access(const char* iPath, int iMode) {
+  static const auto next = Next<int (*)(const char*, int)>("access");
+  const std::string other = OtherSpelling(iPath);
+  return next(other.empty() ? iPath : other.c_str(), iMode);
+}
+
+FILE* fopen(const char* iPath, const char* iMode) {
+  static const auto next = Next<FILE* (*)(const char*, const char*)>("fopen");
+  const std::string other = OtherSpelling(iPath);
+  return next(other.empty() ? iPath : other.c_str(), iMode);
+}
+
+FILE* fopen64(const char* iPath, const char* iMode) {
+  static const auto next = Next<FILE* (*)(const char*, const char*)>("fopen64");
+  const std::string other = OtherSpelling(iPath);
+  return next(other.empty() ? iPath : other.c_str(), iMode);
+}
+
+char* realpath(const char* iPath, char* oResolved) {
+  static const auto next = Next<char* (*)(const char*, char*)>("realpath");
+  const std::string other = OtherSpelling(iPath);
+  if (other.empty()) return next(iPath, oResolved);
+  const std::string path = iPath;
+  char* folder = next(path.substr(0, path.rfind('/')).c_str(), nullptr);
+  if (!folder) return nullptr;
+  const std::string resolved = std::string(folder) + path.substr(path.rfind('/'));
+  std::free(folder);
+  if (resolved.size() >= PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  char* out = oResolved ? oResolved : static_cast<char*>(std::malloc(PATH_MAX));
+  if (!out) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  std::copy(resolved.c_str(), resolved.c_str() + resolved.size() + 1, out);
+  return out;
 }
 
 }  // extern "C"

@@ -844,6 +844,30 @@ class Walk {
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_random) < p; }
   const std::string& AnyItem() { return kItems[static_cast<size_t>(Pick(static_cast<int>(kItems.size())))]; }
 
+  // On a volume of coarse times a document an update just uploaded is mostly moved in and saved
+  // again at once, within the interval of the time its record took: the file keeps that time.
+  bool DrawnAtOnce(Step* oStep) {
+    if (!m_world->OnVolume().coarse || m_taken.empty()) return false;
+    const Step& last = m_taken.back();
+    const Actor& a = m_world->Actors()[static_cast<size_t>(last.actor)];
+    if (!m_world->OnSpecialVolume(a) || !a.loaded || !Chance(0.7)) return false;
+    Step s;
+    s.actor = last.actor;
+    if (last.kind == Kind::Update && m_told.find("\" was uploaded.") != std::string::npos) {
+      s.kind = Kind::Move;
+      s.path = kInstances[static_cast<size_t>(Pick(static_cast<int>(kInstances.size())))];
+      s.value = "1 0 0 0 1 0 0 0 1 " + std::to_string(Pick(81) - 40) + " " + std::to_string(Pick(41) - 20) + ".25 " + std::to_string(Pick(200));
+    } else if (last.kind == Kind::Move && m_taken.size() >= 2 && m_taken[m_taken.size() - 2].kind == Kind::Update &&
+               m_taken[m_taken.size() - 2].actor == last.actor) {
+      s.kind = Kind::Save;
+      s.value = last.path.find('/') == std::string::npos ? "A-100.CATProduct" : "A-200.CATProduct";
+    } else {
+      return false;
+    }
+    *oStep = s;
+    return true;
+  }
+
   // The full volume fills and gets room again in turns of steps (FullAt).
   void TurnVolume(size_t iStep) {
     if (!m_world->OnVolume().full) return;
@@ -857,6 +881,7 @@ class Walk {
 
   Step Draw() {
     Step s;
+    if (DrawnAtOnce(&s)) return s;
     s.actor = Pick(kActorCount);
     const Actor& a = m_world->Actors()[static_cast<size_t>(s.actor)];
     std::vector<Kind> valid;
@@ -935,7 +960,7 @@ class Walk {
         s.path = Chance(0.5) ? "A-200.1" : ".";
         s.value = s.path == "." ? "P-300.CATPart" : "P-301.CATPart";
         // On a volume that ignores case the user may pick the file by another spelling of its name.
-        if (m_world->OnVolume().caseBlind && Chance(0.5)) s.value = Chance(0.5) ? "p" + s.value.substr(1) : s.value.substr(0, 6) + "catpart";
+        if (m_world->OnSpecialVolume(a) && m_world->OnVolume().caseBlind && Chance(0.5)) s.value = "p" + s.value.substr(1);
         break;
       case Kind::SaveAs:
         // A copy of a part's file saved under a name of its own (as CATIA's Save As does), still
@@ -1464,6 +1489,12 @@ class Walk {
           else if (toldSuccess && words.find(edit.document) == std::string::npos)
             Break(1, iStep, a.name + " " + what + ", and the update told success without a word of \"" + edit.document +
                                 "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
+          else if (m_world->OnSpecialVolume(a) && m_world->OnVolume().coarse &&
+                   m_told.find("There is nothing to update in the PDM system.") != std::string::npos)
+            // Where times are kept to seconds, a document saved again within the interval of its
+            // record keeps the recorded time: read as unchanged, its edit would go unsent.
+            Break(1, iStep, a.name + " " + what + ", and the update found nothing to update; the PDM's newest file of it (" +
+                                (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
           else
             still.push_back(edit);
         }
