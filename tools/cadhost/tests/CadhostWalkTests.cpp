@@ -1021,6 +1021,8 @@ class Walk {
         {Kind::DeleteLine, {"name=\"delete\""}},
         {Kind::Load, {":download>", "getFilteredModelsForPartSet"}},
     };
+    // On the full volume the transfers move no file: no download comes.
+    if (m_world->Full() && m_world->OnSpecialVolume(a)) markersOf[Kind::Load] = {"getFilteredModelsForPartSet"};
     if (changed) {
       for (const char* marker : {":synchronizePart>", "UpdateAfterFileUpload"}) markersOf[Kind::Update].push_back(marker);
       if (s.versions) markersOf[Kind::Update].push_back("Versioning");
