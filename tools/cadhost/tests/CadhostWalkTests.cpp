@@ -18,7 +18,8 @@
 //     holds it, or a question the user answered Yes gave it up; an update that reported the file
 //     sent, or told success without a word of the document, and left it out breaks it;
 //   2 records true: a record names a version the PDM held, and a file its record calls that
-//     version (its time as recorded) is that version byte for byte;
+//     version (its time as recorded) is that version byte for byte; the bytes a record's stamp
+//     calls that version (their size and digest) are the bytes the PDM stored, whatever the time;
 //   3 model equals bill of material: the lines below an assembly whose newest model came from an
 //     update hold the model's shown instances (part, name, placement with its rotation), each
 //     instance on one line, each line's quantity its instances, and no pair has two lines;
@@ -26,6 +27,12 @@
 //     its item's number, and nothing changes in a superseded revision;
 //   5 locks: after a check-in that told no failure, the item is not locked;
 //   6 told as it went: after a check-out that told no failure, the user holds the item.
+//   7 nothing made or removed that nobody asked for: every item, relation and file version the
+//     PDM gains or loses in a step is one the step's action makes or removes (a table by the
+//     action's kind; a kind without a row is not checked); under a fault, what the action makes
+//     though its host never learned so;
+//   8 another user's work survives: a file version, value or line another actor stored is replaced
+//     or removed only by an actor who viewed the PDM since, or was asked and answered Yes.
 // Each walk logs how often each fault met its request and each property compared something. A
 // broken property fails the test with the seed, the property and its evidence, and the steps
 // as session statements of each host; the steps are shrunk first to a shorter walk that still
