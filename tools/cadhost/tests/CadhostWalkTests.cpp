@@ -18,7 +18,8 @@
 //     holds it, or a question the user answered Yes gave it up; an update that reported the file
 //     sent, or told success without a word of the document, and left it out breaks it;
 //   2 records true: a record names a version the PDM held, and a file its record calls that
-//     version (its time as recorded) is that version byte for byte;
+//     version (its time as recorded) is that version byte for byte; the bytes a record's stamp
+//     calls that version (their size and digest) are the bytes the PDM stored, whatever the time;
 //   3 model equals bill of material: the lines below an assembly whose newest model came from an
 //     update hold the model's shown instances (part, name, placement with its rotation), each
 //     instance on one line, each line's quantity its instances, and no pair has two lines;
@@ -26,6 +27,12 @@
 //     its item's number, and nothing changes in a superseded revision;
 //   5 locks: after a check-in that told no failure, the item is not locked;
 //   6 told as it went: after a check-out that told no failure, the user holds the item.
+//   7 nothing made or removed that nobody asked for: every item, relation and file version the
+//     PDM gains or loses in a step is one the step's action makes or removes (a table by the
+//     action's kind; a kind without a row is not checked); under a fault, what the action makes
+//     though its host never learned so;
+//   8 another user's work survives: a file version, value or line another actor stored is replaced
+//     or removed only by an actor who viewed the PDM since, or was asked and answered Yes.
 // Each walk logs how often each fault met its request and each property compared something. A
 // broken property fails the test with the seed, the property and its evidence, and the steps
 // as session statements of each host; the steps are shrunk first to a shorter walk that still
@@ -192,6 +199,7 @@ struct ItemSeen {
   std::vector<std::pair<std::string, std::string>> versions;  // (lastUpdate, path)
   std::vector<std::string> savedBy;
   std::string attrs;  // every attribute and info entry, for the superseded revision's check
+  std::map<std::string, std::string> values;  // the attributes, and the info entries as "info:NAME"
 };
 struct RelationSeen {
   std::string key, cls, left, right, quantity;
@@ -219,6 +227,8 @@ Seen ReadService(const pdmserver::PdmServer& iServer) {
       }
       for (const auto& [name, value] : item->attrs) s.attrs += name + "=" + value + ";";
       for (const auto& [name, value] : item->info) s.attrs += "info:" + name + "=" + value + ";";
+      for (const auto& [name, value] : item->attrs) s.values[name] = value;
+      for (const auto& [name, value] : item->info) s.values["info:" + name] = value;
       s.attrs += "lock=" + item->lockedBy + ";versions=" + std::to_string(item->versions.size());
       seen.items[s.key] = s;
     }
@@ -313,10 +323,25 @@ std::vector<double> Numbers(const std::string& iText) {
   return numbers;
 }
 
+// The SHA-256 of the bytes, in lower-case hex (as the records keep it).
+std::string Sha256Hex(const std::string& iBytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(iBytes.data(), iBytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return std::string();
+  static const char* const kHex = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 15];
+  }
+  return hex;
+}
+
 const char* PropertyName(int iProperty) {
   static const char* const kNames[] = {"the walk itself (a host crashed or could not start)", "no edit lost", "records true",
-                                       "model equals bill of material", "one identity", "locks", "told as it went"};
-  return iProperty >= 0 && iProperty <= 6 ? kNames[iProperty] : "?";
+                                       "model equals bill of material", "one identity", "locks", "told as it went",
+                                       "nothing made or removed that nobody asked for", "another user's work survives"};
+  return iProperty >= 0 && iProperty <= 8 ? kNames[iProperty] : "?";
 }
 
 // A step as one line of text, its fields separated by tabs (none of them holds a tab), and back:
@@ -517,20 +542,6 @@ std::string OtherSpellingOf(const std::string& iPath) {
     if (other == name) return entry.path().string();
   }
   return "";
-}
-
-// The SHA-256 digest of the file's bytes, in lower-case hexadecimal ("" when unread).
-std::string Sha256Hex(const std::string& iBytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(iBytes.data(), iBytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return "";
-  static const char* const kHex = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
-  return hex;
 }
 
 class World {
@@ -751,6 +762,181 @@ bool ToldNoFailure(const std::string& iTold) {
          iTold.find("got no answer") == std::string::npos && iTold.find("rror") == std::string::npos;
 }
 
+// ---- What a step may make and remove ----------------------------------------------------------
+
+// An item, relation or file version the PDM gained or lost in one step.
+struct Change {
+  enum What { ItemMade, ItemRemoved, RelationMade, RelationRemoved, VersionMade, VersionRemoved } what;
+  std::string key;      // the item's or relation's
+  std::string version;  // a version's time
+};
+
+const ItemSeen* ItemIn(const Seen& iSeen, const std::string& iKey) {
+  const auto found = iSeen.items.find(iKey);
+  return found == iSeen.items.end() ? nullptr : &found->second;
+}
+const RelationSeen* RelationIn(const Seen& iSeen, const std::string& iKey) {
+  const auto found = iSeen.relations.find(iKey);
+  return found == iSeen.relations.end() ? nullptr : &found->second;
+}
+// The number of an item as the PDM held it before or after the step (its key when it has none).
+std::string NumberIn(const Seen& iBefore, const Seen& iAfter, const std::string& iKey) {
+  const ItemSeen* item = ItemIn(iAfter, iKey);
+  if (!item) item = ItemIn(iBefore, iKey);
+  return item && !item->number.empty() ? item->number : iKey;
+}
+// The file item of a part (its "Part CAD" relation's right end), before or after the step.
+const ItemSeen* FileItemIn(const Seen& iBefore, const Seen& iAfter, const std::string& iPartKey) {
+  for (const Seen* seen : {&iAfter, &iBefore})
+    for (const auto& [key, r] : seen->relations)
+      if (r.left == iPartKey && r.cls == "Part CAD")
+        if (const ItemSeen* file = ItemIn(*seen, r.right)) return file;
+  return nullptr;
+}
+
+// What a step may make and remove, as its host reported it: the step, the PDM before and after
+// it, what its host told, and the user's view.
+struct ChangeContext {
+  const Step& step;
+  const Seen& before;
+  const Seen& after;
+  const std::string& told;
+  bool fault;  // a fault met the step's request: the service may have carried it out unreported
+  std::set<std::string> structureFiles, structureNumbers;  // the documents of the actor's loaded structure
+  std::set<std::string> newVersionOf;                     // the items that gained a version in the step
+  const std::map<std::string, std::string>& newestShown;  // file item -> the newest version the actor's window showed
+  bool Made(const std::string& iItemKey) const { return !ItemIn(before, iItemKey) && ItemIn(after, iItemKey); }
+};
+
+// A rule: empty when the change is one the step's action makes, else what the action makes.
+using ChangeRule = std::function<std::string(const Change&, const ChangeContext&)>;
+
+// The table by step kind of what each action may make and remove (items, relations, file versions;
+// locks, states and values are not made or removed). A kind without a row is not checked.
+const std::map<Kind, ChangeRule>& ChangeRules() {
+  static const ChangeRule kNothing = [](const Change&, const ChangeContext&) {
+    return std::string("the action makes and removes nothing");
+  };
+  static const std::map<Kind, ChangeRule> kRules = {
+      {Kind::Login, kNothing},
+      {Kind::Logout, kNothing},
+      {Kind::Restart, kNothing},
+      {Kind::Expand, kNothing},
+      {Kind::Load, kNothing},
+      {Kind::CheckOut, kNothing},
+      {Kind::CheckIn, kNothing},
+      {Kind::Move, kNothing},
+      {Kind::Rename, kNothing},
+      {Kind::Save, kNothing},
+      {Kind::AddInstance, kNothing},
+      {Kind::SaveAs, kNothing},
+      {Kind::Promote, kNothing},
+      // A paste adds a line of the pair picked.
+      {Kind::Paste,
+       [](const Change& c, const ChangeContext& x) -> std::string {
+         const RelationSeen* r = RelationIn(x.after, c.key);
+         if (c.what == Change::RelationMade && r && r->cls == "Part BOM" && NumberIn(x.before, x.after, r->left) == x.step.parent &&
+             NumberIn(x.before, x.after, r->right) == x.step.item)
+           return std::string();
+         return "a paste adds a line " + x.step.parent + " -> " + x.step.item + " only";
+       }},
+      // A delete of a line removes lines of the parent and child picked only.
+      {Kind::DeleteLine,
+       [](const Change& c, const ChangeContext& x) -> std::string {
+         const RelationSeen* r = RelationIn(x.before, c.key);
+         if (c.what == Change::RelationRemoved && r && r->cls == "Part BOM" && NumberIn(x.before, x.after, r->left) == x.step.parent &&
+             NumberIn(x.before, x.after, r->right) == x.step.item)
+           return std::string();
+         return "a delete of a line removes a line " + x.step.parent + " -> " + x.step.item + " only";
+       }},
+      // A delete of the newest file removes the newest version of the item picked, one its
+      // user's window showed.
+      {Kind::DeleteNewest,
+       [](const Change& c, const ChangeContext& x) -> std::string {
+         const std::string why = "a delete of the newest file removes the newest version of " + x.step.item + " only";
+         const ItemSeen* file = ItemIn(x.before, c.key);
+         if (c.what != Change::VersionRemoved || !file) return why;
+         bool picked = file->number == x.step.item;
+         for (const auto& [key, item] : x.before.items)
+           if (item.number == x.step.item && item.fileName.empty())
+             if (const ItemSeen* its = FileItemIn(x.before, x.after, key)) picked = picked || its->key == c.key;
+         if (!picked || file->versions.empty() || file->versions.back().first != c.version) return why;
+         const auto shown = x.newestShown.find(c.key);
+         if (shown == x.newestShown.end() || shown->second != c.version)
+           return "a delete of the newest file removes only the version the user's window showed (" +
+                  (shown == x.newestShown.end() ? std::string("none") : shown->second) + ")";
+         return std::string();
+       }},
+      // A revise makes the new revision (of the item and of its files, with their relations and
+      // a copy of each file).
+      {Kind::Revise,
+       [](const Change& c, const ChangeContext& x) -> std::string {
+         const std::string why = "a revise makes the new revision of " + x.step.item + " only";
+         if (c.what == Change::ItemMade) {
+           for (const auto& [key, old] : x.after.items) {
+             const ItemSeen* was = ItemIn(x.before, key);
+             if (old.supersededBy != c.key || !was || !was->supersededBy.empty()) continue;
+             if (old.number == x.step.item) return std::string();
+             for (const auto& [partKey, part] : x.before.items)
+               if (part.number == x.step.item && part.fileName.empty())
+                 if (const ItemSeen* its = FileItemIn(x.before, x.before, partKey); its && its->key == key) return std::string();
+           }
+           return why;
+         }
+         if (c.what == Change::RelationMade) {
+           const RelationSeen* r = RelationIn(x.after, c.key);
+           return r && (x.Made(r->left) || x.Made(r->right)) ? std::string() : why;
+         }
+         if (c.what == Change::VersionMade) return x.Made(c.key) ? std::string() : why;
+         return why;
+       }},
+      // An update adds versions, items and lines of its loaded structure's documents only (the
+      // versions it reported sent), and changes the lines of the models it sent or found held.
+      {Kind::Update,
+       [](const Change& c, const ChangeContext& x) -> std::string {
+         const std::string why = "an update adds versions, items and lines of its structure's documents only";
+         switch (c.what) {
+           case Change::VersionMade: {
+             const ItemSeen* file = ItemIn(x.after, c.key);
+             if (!file || !x.structureFiles.count(file->fileName)) return why;
+             if (!x.fault && x.told.find("The file \"" + file->fileName + "\" was uploaded.") == std::string::npos)
+               return "an update adds the versions it reported uploaded only";
+             return std::string();
+           }
+           case Change::ItemMade: {
+             const ItemSeen* item = ItemIn(x.after, c.key);
+             if (item && (item->fileName.empty() ? x.structureNumbers.count(item->number) > 0 : x.structureFiles.count(item->fileName) > 0))
+               return std::string();
+             return why;
+           }
+           case Change::RelationMade:
+           case Change::RelationRemoved: {
+             const RelationSeen* r = RelationIn(c.what == Change::RelationMade ? x.after : x.before, c.key);
+             if (!r) return why;
+             if (r->cls != "Part BOM") return c.what == Change::RelationMade && (x.Made(r->left) || x.Made(r->right)) ? std::string() : why;
+             const ItemSeen* model = FileItemIn(x.before, x.after, r->left);
+             if (!model || !x.structureFiles.count(model->fileName)) return why;
+             if (x.fault || x.newVersionOf.count(model->key) ||
+                 x.told.find("The PDM already holds the file \"" + model->fileName + "\"") != std::string::npos)
+               return std::string();
+             return "an update changes the lines of the models it sent only (\"" + model->fileName + "\" was not)";
+           }
+           case Change::VersionRemoved: {
+             // Without "Keep the versions" the file sent takes the place of the newest version.
+             const ItemSeen* file = ItemIn(x.before, c.key);
+             if (file && x.structureFiles.count(file->fileName) && x.newVersionOf.count(c.key) && !file->versions.empty() &&
+                 file->versions.back().first == c.version && (!x.step.versions || x.fault))
+               return std::string();
+             return "an update without \"Keep the versions\" replaces only the newest version of a file it sent";
+           }
+           case Change::ItemRemoved: break;
+         }
+         return why;
+       }},
+  };
+  return kRules;
+}
+
 // ---- The walk --------------------------------------------------------------------------------
 
 class Walk {
@@ -769,13 +955,13 @@ class Walk {
   // often each property compared something.
   struct Tally {
     std::map<std::string, std::pair<int, int>> faults;
-    int compared[7] = {};
+    int compared[9] = {};
     std::string Text() const {
       std::string text = "faults (drawn, met):";
       for (const auto& [fault, count] : faults)
         text += " [" + fault + "] " + std::to_string(count.first) + ", " + std::to_string(count.second) + ";";
       text += "\nproperties compared:";
-      for (int p = 1; p <= 6; ++p) text += " " + std::to_string(p) + ": " + std::to_string(compared[p]) + ";";
+      for (int p = 1; p <= 8; ++p) text += " " + std::to_string(p) + ": " + std::to_string(compared[p]) + ";";
       return text + "\n";
     }
     int Drawn() const {
@@ -804,6 +990,11 @@ class Walk {
     m_unacknowledged.clear();
     m_bomTouched.clear();
     m_modelAtTouch.clear();
+    m_storedBy.clear();
+    for (int i = 0; i < kActorCount; ++i) {
+      m_viewedAt[i] = -1;
+      m_newestShown[i].clear();
+    }
     m_tally = Tally();
     bool ok = false;
     World world(&ok);
@@ -1533,6 +1724,29 @@ class Walk {
                               ", which the PDM never held");
           continue;
         }
+        // The bytes the record took for the PDM's version (its bytes stamp: time, size and digest,
+        // of the same time as its time stamp) are the bytes the PDM stored for that version,
+        // whatever the file's time says now; a file of those bytes is that version.
+        std::istringstream bytesStamp(Attribute(element, "localBytesAtLastPdmUpdate"));
+        std::string bytesTime, bytesSize, bytesDigest;
+        if (bytesStamp >> bytesTime >> bytesSize >> bytesDigest && bytesTime == stamp && bytesDigest.size() == 64) {
+          const std::string local = ReadTextFile(xmap + "/" + name);
+          const bool localIsStamped = Sha256Hex(local) == bytesDigest;
+          for (const auto& [key, item] : seen.items) {
+            if (item.fileName != name) continue;
+            for (const auto& version : item.versions) {
+              if (version.first != date) continue;
+              ++m_tally.compared[2];
+              const std::string stored = ReadTextFile(version.second);
+              if (std::to_string(stored.size()) != bytesSize || Sha256Hex(stored) != bytesDigest)
+                Break(2, iStep, std::string(xmapName) + "'s record calls the bytes it stamped for \"" + name + "\" (" + bytesSize +
+                                    " bytes, digest " + bytesDigest.substr(0, 12) + "..., time " + stamp + ") the PDM's version " +
+                                    date + " of " + key + ", but the PDM stored " + std::to_string(stored.size()) +
+                                    " bytes of digest " + Sha256Hex(stored).substr(0, 12) + "...:\n--- the PDM's\n" + stored +
+                                    (localIsStamped ? "--- the exchange map's (the bytes stamped)\n" + local : std::string()));
+            }
+          }
+        }
         if (stamp.empty() || VolumeStamp(xmap + "/" + name, special) != stamp) continue;
         const std::string local = ReadTextFile(xmap + "/" + name);
         if (special && m_world->OnVolume().coarse) {
@@ -1719,7 +1933,174 @@ class Walk {
                               item.lockedBy + "\"; told:\n" + m_told);
       }
     }
+    // 7 and 8: what the step made, removed and replaced (from the second step on: the first has
+    // no PDM before it).
+    if (iStep > 0) {
+      CheckMadeAndRemoved(iStep, seen);
+      CheckOthersWork(iStep, seen);
+    }
+    NoteView(iStep, seen);
     m_last = seen;
+  }
+
+  // The files of the actor's loaded structure as its exchange map holds them: the gearbox's model
+  // and the models it names, and theirs; with their part numbers.
+  void StructureOf(const Actor& iActor, std::set<std::string>* oFiles, std::set<std::string>* oNumbers) const {
+    std::vector<std::string> next{kProductWindow};
+    while (!next.empty()) {
+      const std::string file = next.back();
+      next.pop_back();
+      if (file.empty() || !oFiles->insert(file).second) continue;
+      const Model model = ReadModel(ReadTextFile(iActor.xmap + "/" + file));
+      if (!model.partNumber.empty()) oNumbers->insert(model.partNumber);
+      for (const auto& [name, instance] : model.instances) {
+        next.push_back(instance.file);
+        if (!instance.partNumber.empty()) oNumbers->insert(instance.partNumber);
+      }
+    }
+  }
+
+  // 7: nothing made or removed that nobody asked for. Every item, relation and file version the
+  // PDM gained or lost in the step is one the step's action makes or removes (ChangeRules; a kind
+  // without a row there is not checked). Under a fault the service may have carried the request
+  // out unreported: what the action makes is allowed then too.
+  void CheckMadeAndRemoved(int iStep, const Seen& iSeen) {
+    const Step& step = m_taken[static_cast<size_t>(iStep)];
+    const auto rule = ChangeRules().find(step.kind);
+    if (rule == ChangeRules().end()) return;
+    const Actor& actor = m_world->Actors()[static_cast<size_t>(step.actor)];
+    std::vector<Change> changes;
+    for (const auto& [key, item] : iSeen.items) {
+      const ItemSeen* was = ItemIn(m_last, key);
+      if (!was) changes.push_back({Change::ItemMade, key, ""});
+      for (const auto& version : item.versions)
+        if (!was || std::find(was->versions.begin(), was->versions.end(), version) == was->versions.end())
+          changes.push_back({Change::VersionMade, key, version.first});
+    }
+    for (const auto& [key, item] : m_last.items) {
+      const ItemSeen* is = ItemIn(iSeen, key);
+      if (!is) changes.push_back({Change::ItemRemoved, key, ""});
+      for (const auto& version : item.versions)
+        if (is && std::find(is->versions.begin(), is->versions.end(), version) == is->versions.end())
+          changes.push_back({Change::VersionRemoved, key, version.first});
+    }
+    for (const auto& [key, r] : iSeen.relations)
+      if (!RelationIn(m_last, key)) changes.push_back({Change::RelationMade, key, ""});
+    for (const auto& [key, r] : m_last.relations)
+      if (!RelationIn(iSeen, key)) changes.push_back({Change::RelationRemoved, key, ""});
+    ChangeContext context{step, m_last, iSeen, m_told, step.fault != FaultKind::None || m_killed, {}, {}, {},
+                          m_newestShown[step.actor]};
+    if (step.kind == Kind::Update) StructureOf(actor, &context.structureFiles, &context.structureNumbers);
+    for (const Change& c : changes)
+      if (c.what == Change::VersionMade) context.newVersionOf.insert(c.key);
+    static const char* const kWhat[] = {"made the item", "removed the item", "made the relation", "removed the relation",
+                                        "made a version of", "removed the version of"};
+    for (const Change& c : changes) {
+      ++m_tally.compared[7];
+      const std::string why = rule->second(c, context);
+      if (why.empty()) continue;
+      std::string what = std::string(kWhat[c.what]) + " " + c.key;
+      if (c.what == Change::VersionMade || c.what == Change::VersionRemoved) {
+        const ItemSeen* item = ItemIn(c.what == Change::VersionMade ? iSeen : m_last, c.key);
+        what = std::string(kWhat[c.what]) + " " + c.key + " (\"" + (item ? item->fileName : "") + "\") of " + c.version;
+      } else if (c.what == Change::RelationMade || c.what == Change::RelationRemoved) {
+        const RelationSeen* r = RelationIn(c.what == Change::RelationMade ? iSeen : m_last, c.key);
+        if (r) what += " (" + r->cls + " " + NumberIn(m_last, iSeen, r->left) + " -> " + NumberIn(m_last, iSeen, r->right) + ")";
+      } else {
+        what += " (" + NumberIn(m_last, iSeen, c.key) + ")";
+      }
+      Break(7, iStep, actor.name + "'s " + KindName(step.kind) + " " + step.item + " " + step.parent + " " + what + ": " + why +
+                          (step.fault != FaultKind::None ? " (fault: " + FaultText(step) + ")" : "") + "; told:\n" + m_told);
+    }
+  }
+
+  // The states the walk follows for property 8, by what holds them: an item's newest file version
+  // ("file KEY"), each of its values ("value KEY NAME"; its state and revision are the lifecycle's,
+  // not a user's work), each relation as a line ("line KEY": its ends, quantity and instances) and
+  // its placements and other entries ("placement KEY", which leave with the line).
+  static std::map<std::string, std::string> WorkOf(const Seen& iSeen) {
+    std::map<std::string, std::string> work;
+    for (const auto& [key, item] : iSeen.items) {
+      if (!item.versions.empty()) work["file " + key] = item.versions.back().first;
+      for (const auto& [name, value] : item.values)
+        if (name != "state" && name != "revision") work["value " + key + " " + name] = value;
+    }
+    for (const auto& [key, r] : iSeen.relations) {
+      std::string line = r.cls + " " + r.left + " " + r.right + " quantity=" + r.quantity, placement;
+      for (const auto& [name, value] : r.info)
+        (name == "CatiaInstanceName" || name == "CatiaInstanceNames" ? line : placement) += ";" + name + "=" + value;
+      work["line " + key] = line;
+      work["placement " + key] = placement;
+    }
+    return work;
+  }
+
+  // 8: another user's work survives. A value, file version or line another actor (another user,
+  // or another host of the user) stored is replaced or removed by this step's actor only when that
+  // actor saw it (a view of the PDM after it was stored: a login, an expand or a load) or was told
+  // (a question that named the item, its file or who stored it) and answered Yes.
+  void CheckOthersWork(int iStep, const Seen& iSeen) {
+    const Step& step = m_taken[static_cast<size_t>(iStep)];
+    const Actor& actor = m_world->Actors()[static_cast<size_t>(step.actor)];
+    const std::map<std::string, std::string> before = WorkOf(m_last), after = WorkOf(iSeen);
+    // The questions the user answered Yes in the step.
+    std::vector<std::string> agreed;
+    for (size_t box = m_told.find("[Message box]"); box != std::string::npos; box = m_told.find("[Message box]", box + 1)) {
+      const size_t answer = m_told.find("[Answer] ", box);
+      if (answer != std::string::npos && m_told.compare(answer, 12, "[Answer] Yes") == 0) agreed.push_back(m_told.substr(box, answer - box));
+    }
+    for (const auto& [what, state] : before) {
+      const auto now = after.find(what);
+      if (now != after.end() && now->second == state) continue;
+      const auto stored = m_storedBy.find(what);
+      // A line removed is judged by what the user saw of it as a line, not by its placements.
+      const bool leftWithItsLine = now == after.end() && what.rfind("placement ", 0) == 0;
+      if (!leftWithItsLine && stored != m_storedBy.end() && stored->second.first >= 0 && stored->second.first != step.actor) {
+        ++m_tally.compared[8];
+        const Actor& storer = m_world->Actors()[static_cast<size_t>(stored->second.first)];
+        const bool saw = m_viewedAt[step.actor] > stored->second.second;
+        // The names a question would tell it by: the item's number and file, the relation's ends.
+        const std::string key = what.substr(what.find(' ') + 1, what.find(' ', what.find(' ') + 1) - what.find(' ') - 1);
+        std::vector<std::string> names{storer.user};
+        if (what.rfind("line ", 0) == 0 || what.rfind("placement ", 0) == 0) {
+          const RelationSeen* r = RelationIn(m_last, key);
+          if (r) names = {storer.user, NumberIn(m_last, iSeen, r->left), NumberIn(m_last, iSeen, r->right)};
+        } else if (const ItemSeen* item = ItemIn(m_last, key)) {
+          names = {storer.user, item->number, item->fileName};
+        }
+        bool told = false;
+        for (const std::string& question : agreed)
+          for (const std::string& name : names)
+            if (!name.empty() && question.find(name) != std::string::npos) told = true;
+        if (!saw && !told)
+          Break(8, iStep, actor.name + "'s " + KindName(step.kind) + " " + step.item + " " + step.parent + " " +
+                              (now == after.end() ? "removed" : "replaced") + " the " + what + " (\"" + state + "\"" +
+                              (now == after.end() ? "" : " -> \"" + now->second + "\"") + ") that " + storer.name +
+                              " stored at step " + std::to_string(stored->second.second) + ", after " + actor.name +
+                              "'s last view of the PDM (step " + std::to_string(m_viewedAt[step.actor]) +
+                              "), without a question that named it" +
+                              (step.fault != FaultKind::None ? " (fault: " + FaultText(step) + ")" : "") + "; told:\n" + m_told);
+      }
+      if (now == after.end()) m_storedBy.erase(what);
+      else m_storedBy[what] = {step.actor, iStep};
+    }
+    for (const auto& [what, state] : after)
+      if (!before.count(what)) m_storedBy[what] = {step.actor, iStep};
+  }
+
+  // What each actor's window showed of the PDM: a login, an expand and a load read it (and a host
+  // killed logs in again); the actor's own steps change what it shows by what they changed.
+  void NoteView(int iStep, const Seen& iSeen) {
+    const Step& step = m_taken[static_cast<size_t>(iStep)];
+    const bool view = step.kind == Kind::Login || step.kind == Kind::Logout || step.kind == Kind::Restart ||
+                      step.kind == Kind::Expand || step.kind == Kind::Load || m_killed;
+    std::map<std::string, std::string>& shown = m_newestShown[step.actor];
+    if (view) m_viewedAt[step.actor] = iStep;
+    for (const auto& [key, item] : iSeen.items) {
+      const ItemSeen* was = ItemIn(m_last, key);
+      const std::string newest = item.versions.empty() ? "" : item.versions.back().first;
+      if (view || !was || was->versions.empty() || was->versions.back().first != newest) shown[key] = newest;
+    }
   }
 
   int m_steps;
@@ -1738,6 +2119,9 @@ class Walk {
   std::map<std::string, std::string> m_modelAtTouch;
   Tally m_tally;
   bool m_killed = false;  // the step's host was killed while its answer was held
+  std::map<std::string, std::pair<int, int>> m_storedBy;      // a state followed by property 8 -> (actor, step) that stored it
+  int m_viewedAt[kActorCount] = {-1, -1, -1};                   // each actor's last view of the PDM (a step)
+  std::map<std::string, std::string> m_newestShown[kActorCount];  // file item -> the newest version each actor's window showed
 };
 
 // Drops steps (not the first logins) while the walk still breaks the same property, within the
