@@ -1227,7 +1227,7 @@ class Walk {
   static std::string NameInFile(const std::string& iPath) { return ReadModel(ReadTextFile(iPath)).nomenclature; }
 
   // A file of the exchange map changed behind the hosts on it: by another program (the product's
-  // name changed, the file's size with it, its time kept or moved), replaced by a copy (the file
+  // name changed, the file's size with it, its time kept to the second or moved), replaced by a copy (the file
   // of the same name in another exchange map, or another part's file, with its time or a new
   // one), or by the other host of the user (its product renamed and saved). A change of the
   // product's name is pending for the hosts of that exchange map until the PDM's newest file
@@ -1245,7 +1245,8 @@ class Walk {
     const std::string record = RecordEntry(a.xmap, s.item);
     const std::string stamp = RecordStampOfFile(file);
     std::string name;  // the product's name the change put into the file ("": none to follow)
-    if (s.path == "program") {
+    // ("program-exact", never drawn: the file keeps its time to the nanosecond.)
+    if (s.path == "program" || s.path == "program-exact") {
       std::string text = ReadTextFile(file);
       std::smatch product;
       if (!std::regex_search(text, product, std::regex("<Product\\s[^>]*nomenclature=\"([^\"]*)\""))) {
@@ -1257,12 +1258,13 @@ class Walk {
       // trusts the volume's times.
       if (name.size() == static_cast<size_t>(product.length(1))) name += ".";
       text.replace(static_cast<size_t>(product.position(1)), static_cast<size_t>(product.length(1)), name);
-      if (!WriteTextFile(file, text) || (s.yes && !SetRecordStampOfFile(file, stamp))) {
+      const std::string time = s.path == "program-exact" ? stamp : KeptTime(stamp);
+      if (!WriteTextFile(file, text) || (s.yes && !SetRecordStampOfFile(file, time))) {
         m_log += "(the file could not be written)\n";
         return;
       }
       a.transcript += "# (another program renames the product of " + s.item + " to \"" + name + "\"" +
-                      (s.yes ? ", keeping the file's time" : "") + ")\n";
+                      (s.yes ? ", the file's time set to " + time : "") + ")\n";
     } else if (s.path == "copy") {
       const bool sameName = s.parent.find('.') == std::string::npos;
       const std::string source = sameName ? m_world->Folder() + "/" + s.parent + "/" + s.item : a.xmap + "/" + s.parent;
@@ -1271,7 +1273,8 @@ class Walk {
         return;
       }
       const std::string sourceStamp = RecordStampOfFile(source);
-      if (!WriteTextFile(file, ReadTextFile(source)) || (s.yes && !SetRecordStampOfFile(file, sourceStamp))) {
+      if (!WriteTextFile(file, ReadTextFile(source)) ||
+          (s.yes && !SetRecordStampOfFile(file, sourceStamp == stamp ? KeptTime(stamp) : sourceStamp))) {
         m_log += "(the file could not be written)\n";
         return;
       }
@@ -1310,6 +1313,17 @@ class Walk {
       edits.push_back({s.item, "", name});
     }
     m_log += "(" + s.item + " changed behind the hosts" + (name.empty() ? "" : ": its product named \"" + name + "\"") + ")\n";
+  }
+
+  // The time a file changed behind the hosts keeps: its time to the second, as a program that knows
+  // whole seconds only keeps it. A file given back its time to the nanosecond counts as the file
+  // recorded, by design, where the volume keeps fine times; so does a downloaded file, which
+  // carries the PDM's time in whole seconds, given back its time to the second: that one is given
+  // the next second.
+  static std::string KeptTime(const std::string& iStamp) {
+    const std::string seconds = iStamp.substr(0, iStamp.find('.'));
+    const bool whole = iStamp.find('.') == std::string::npos || iStamp.find_first_not_of('0', iStamp.find('.') + 1) == std::string::npos;
+    return whole ? std::to_string(std::atoll(seconds.c_str()) + 1) : seconds;
   }
 
   // The entry of the exchange map's record of downloaded files for the file name ("" when none).
