@@ -1278,9 +1278,11 @@ class Walk {
         m_log += "(the file could not be written)\n";
         return;
       }
-      // The same document's file from elsewhere carries its name to the PDM; another part's is no
-      // file of this item and must never reach it as such (one identity).
-      if (sameName) name = NameInFile(file);
+      // The same document's file from elsewhere carries its name to the PDM; another part's (also
+      // one that another program put under this name there) is no file of this item and must never
+      // reach it as such (one identity).
+      const Model copied = ReadModel(ReadTextFile(file));
+      if (sameName && copied.partNumber == s.item.substr(0, s.item.rfind('.'))) name = copied.nomenclature;
       a.transcript += "# (" + s.item + " replaced by a copy of " + (sameName ? s.parent + "/" + s.item : s.parent) +
                       (s.yes ? ", with its time" : "") + ")\n";
     } else {
@@ -1558,8 +1560,11 @@ class Walk {
       edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return question.find(e.document) != std::string::npos; }),
                   edits.end());
     }
+    // An update whose command was not reached (its product window gone) told nothing.
+    const bool ran = m_told.find("> command QKTGenWksUpdatePdmCmdHdr\n") != std::string::npos &&
+                     m_told.find("> command QKTGenWksUpdatePdmCmdHdr\nskipped") == std::string::npos;
     for (auto& [xmap, pending] : m_behind) {
-      const bool updated = step.kind == Kind::Update && xmap == actor.xmap;
+      const bool updated = step.kind == Kind::Update && ran && xmap == actor.xmap;
       std::vector<Edit> still;
       for (const Edit& edit : pending) {
         std::string itemKey, have = "no file";
