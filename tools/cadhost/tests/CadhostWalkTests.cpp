@@ -11,7 +11,9 @@
 // again) and the faults at
 // random steps, each only where its request will come (a host killed while the proxy holds its
 // answer, before the host's own time-out; an answer dropped after the service carried the request
-// out; a download cut or longer than announced; a late answer; upload answers lost). After every
+// out; a download cut or longer than announced; a late answer; upload answers lost), and events
+// (the PDM service restarted with its state; a file of an exchange map changed behind its hosts;
+// a login to the schema's other customization and back; a host killed while it logs in). After every
 // step the walk reads the service's state, the stored files, each exchange map's files and
 // records and what each host told, and checks:
 //   1 no edit lost: a move or a name stays pending until the PDM's newest file of its document
@@ -26,13 +28,15 @@
 //   4 one identity: no two current items of a class share a number, each newest file carries
 //     its item's number, and nothing changes in a superseded revision;
 //   5 locks: after a check-in that told no failure, the item is not locked;
-//   6 told as it went: after a check-out that told no failure, the user holds the item.
+//   6 told as it went: after a check-out that told no failure, the user holds the item;
 //   7 nothing made or removed that nobody asked for: every item, relation and file version the
 //     PDM gains or loses in a step is one the step's action makes or removes (a table by the
 //     action's kind; a kind without a row is not checked); under a fault, what the action makes
 //     though its host never learned so;
 //   8 another user's work survives: a file version, value or line another actor stored is replaced
-//     or removed only by an actor who viewed the PDM since, or was asked and answered Yes.
+//     or removed only by an actor who viewed the PDM since, or was asked and answered Yes;
+//   9 no session left open: a host killed while it logged in, started again and logged in,
+//     leaves the user no more open sessions than before that login.
 // Each walk logs how often each fault met its request and each property compared something. A
 // broken property fails the test with the seed, the property and its evidence, and the steps
 // as session statements of each host; the steps are shrunk first to a shorter walk that still
@@ -77,6 +81,7 @@
 #include "QKTTestSupport.h"
 #include "TSTBuildPaths.h"
 #include "TSTDemoService.h"
+#include "TSTHostFiles.h"
 #include "TSTRawSocket.h"
 
 namespace {
@@ -338,6 +343,7 @@ std::string Sha256Hex(const std::string& iBytes) {
 }
 
 const char* PropertyName(int iProperty) {
+  if (iProperty == 9) return "no session left open for a host killed while it logged in";
   static const char* const kNames[] = {"the walk itself (a host crashed or could not start)", "no edit lost", "records true",
                                        "model equals bill of material", "one identity", "locks", "told as it went",
                                        "nothing made or removed that nobody asked for", "another user's work survives"};
@@ -587,6 +593,7 @@ class World {
           ::chmod(m_folder.File("other-machine.sh").c_str(), 0700) != 0)
         return;
     }
+    if (!MakeSecondCustomization()) return;
     *oOk = true;
   }
   ~World() {
@@ -626,7 +633,8 @@ class World {
   }
   std::vector<std::string> OrdinaryEnvironment(const Actor& iActor) const {
     return {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(iActor.proxy->Port()) + "/QKTConnector",
-            "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/schema.xml", "QKT_XMAP=" + iActor.xmap,
+            "QKT_SCHEMA_FILE=" + m_folder.File("schema-lean.xml"), "CAT_RESOURCES_PATH=" + m_folder.File("resources"),
+            "QKT_XMAP=" + iActor.xmap,
             "QKT_SOAP_CLIENT_CALL_PATH=" + TSTStoryProgram("soapclient"),
             "QKT_FILE_CLIENT_CALL_PATH=" + TSTStoryProgram("transceiver"), "QKT_DEMO_PASSWORD=" + std::string(kDemoPassword),
             "QKT_SOAP_CONNECT_TIMEOUT=8", "QKT_SOAP_SEND_TIMEOUT=8", "QKT_SOAP_RECV_TIMEOUT=8",
@@ -711,6 +719,15 @@ class World {
     return ok;
   }
 
+  // The PDM service stopped and started again on its port, with the state it held (its items,
+  // files, locks and sessions: the service object stays), as a PDM that keeps its state in its
+  // database does; the connections kept alive to it are closed.
+  bool RestartPdm(std::string* oError) {
+    const int port = m_server.Port();
+    m_server.Stop();
+    return m_server.Start(port, oError);
+  }
+
   // The PDM window's rows as the host shows them now.
   bool LookAtWindow(Actor& ioActor, std::string* ioLog) {
     if (!ioActor.windowOpen) {
@@ -740,6 +757,37 @@ class World {
   }
 
  private:
+  // The demo's schema with a second customization, "Lean" (the demo's without its node
+  // behaviours), which the login dialog's chooser offers as "Lean Aras Innovator (demo)": the
+  // host's resources are the demo's, with the display names of "Lean" those of the demo under
+  // its own name.
+  bool MakeSecondCustomization() {
+    namespace fs = std::filesystem;
+    std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+    const size_t begin = schema.find("<QKTSchema "), end = schema.find("</QKTSchema>");
+    if (begin == std::string::npos || end == std::string::npos) return false;
+    std::string lean = schema.substr(begin, end + std::string("</QKTSchema>").size() - begin);
+    const size_t customization = lean.find("customization=\"Demo\"");
+    const size_t behaviours = lean.find("<catiaNodeBehaviorDefinitions>");
+    const size_t behavioursEnd = lean.find("</catiaNodeBehaviorDefinitions>");
+    if (customization == std::string::npos || behaviours == std::string::npos || behavioursEnd == std::string::npos) return false;
+    lean.erase(behaviours, behavioursEnd + std::string("</catiaNodeBehaviorDefinitions>").size() - behaviours);
+    lean.replace(customization, 20, "customization=\"Lean\"");
+    schema.insert(end + std::string("</QKTSchema>").size(), "\n  " + lean);
+    if (!WriteTextFile(m_folder.File("schema-lean.xml"), schema)) return false;
+    const std::string resources = m_folder.File("resources");
+    std::error_code error;
+    fs::create_directories(resources + "/msgcatalog", error);
+    fs::create_directory_symlink(std::string(QKT_RESOURCES_FOLDER) + "/dictionary", resources + "/dictionary", error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(std::string(QKT_RESOURCES_FOLDER) + "/msgcatalog", error))
+      fs::create_symlink(entry.path(), resources + "/msgcatalog/" + entry.path().filename().string(), error);
+    std::string names = ReadTextFile(std::string(QKT_RESOURCES_FOLDER) + "/msgcatalog/QKTSchemaDisplayNames_Aras_Demo.CATNls");
+    const size_t system = names.find("NLS_PdmSystem = \"");
+    if (system == std::string::npos) return false;
+    names.replace(system, 17, "NLS_PdmSystem = \"Lean ");
+    return WriteTextFile(resources + "/msgcatalog/QKTSchemaDisplayNames_Aras_Lean.CATNls", names);
+  }
+
   TempFolder m_folder;
   pdmserver::PdmServer m_server;
   std::vector<Actor> m_actors;
@@ -956,10 +1004,20 @@ class Walk {
   struct Tally {
     std::map<std::string, std::pair<int, int>> faults;
     int compared[9] = {};
+    // The events besides the user's actions (the PDM restarted, a file changed behind the hosts, a
+    // login to another customization, a host killed while it logs in): drawn, and carried out.
+    std::map<std::string, std::pair<int, int>> events;
+    int sessionsCompared = 0;  // the open sessions counted after a host killed while it logged in
     std::string Text() const {
       std::string text = "faults (drawn, met):";
       for (const auto& [fault, count] : faults)
         text += " [" + fault + "] " + std::to_string(count.first) + ", " + std::to_string(count.second) + ";";
+      if (!events.empty()) {
+        text += "\nevents (drawn, carried out):";
+        for (const auto& [event, count] : events)
+          text += " [" + event + "] " + std::to_string(count.first) + ", " + std::to_string(count.second) + ";";
+        text += " sessions counted: " + std::to_string(sessionsCompared) + ";";
+      }
       text += "\nproperties compared:";
       for (int p = 1; p <= 8; ++p) text += " " + std::to_string(p) + ": " + std::to_string(compared[p]) + ";";
       return text + "\n";
@@ -995,6 +1053,8 @@ class Walk {
       m_viewedAt[i] = -1;
       m_newestShown[i].clear();
     }
+    m_behind.clear();
+    m_behindRecords.clear();
     m_tally = Tally();
     bool ok = false;
     World world(&ok);
@@ -1081,7 +1141,17 @@ class Walk {
     } else {
       valid = {Kind::Expand, Kind::Load, Kind::CheckOut, Kind::CheckOut, Kind::CheckIn, Kind::Revise, Kind::Promote,
                Kind::Paste, Kind::DeleteLine, Kind::Logout, Kind::Restart, Kind::DeleteNewest};
+      // The PDM restarted; a login killed (a new login of the host, killed while the PDM's answer
+      // is on its way); a login to the schema's other customization and back.
+      // Each about a third as often as an action.
+      for (Kind k : {Kind::PdmRestart, Kind::Login, Kind::OtherCustomization})
+        if (Chance(0.35)) valid.push_back(k);
       if (a.loaded) {
+        // A file of the exchange map changed behind the host.
+        for (int k = 0; k < 2; ++k) valid.push_back(Kind::ChangeBehind);
+        // ... whose change an update of the exchange map's hosts is to send.
+        const auto behind = m_behind.find(a.xmap);
+        for (int k = 0; k < (behind == m_behind.end() || behind->second.empty() ? 0 : 4); ++k) valid.push_back(Kind::Update);
         for (int k = 0; k < (a.pending.empty() ? 1 : 8); ++k) valid.push_back(Kind::Update);
         for (int k = 0; k < 6; ++k) valid.push_back(Kind::Move);
         for (int k = 0; k < 2; ++k) valid.push_back(Kind::Rename);
@@ -1166,6 +1236,34 @@ class Walk {
       case Kind::Save:
         s.value = a.pending[static_cast<size_t>(Pick(static_cast<int>(a.pending.size())))].document;
         break;
+      case Kind::Login:
+        // Logged in already: a new login, killed; logged out: the login, killed or not.
+        if (a.loggedIn || Chance(0.5)) {
+          s.fault = FaultKind::HoldAndKill;
+          s.marker = ":login>";
+        }
+        break;
+      case Kind::ChangeBehind: {
+        // path: who changes it ("program", "copy", "host": the other host of the user on the
+        // exchange map, which renames the product of its document and saves it); item: the file;
+        // value: the product's new name; yes: the file keeps its time; parent: a copy's source,
+        // the file of the same name in another exchange map, or another part's file.
+        static const std::vector<std::string> kFiles = {"A-100.CATProduct", "A-200.CATProduct", "P-300.CATPart", "P-301.CATPart"};
+        const int who = Pick(3);
+        s.path = who == 0 || (who == 2 && a.user != "demo") ? "program" : who == 1 ? "copy" : "host";
+        s.item = kFiles[static_cast<size_t>(Pick(static_cast<int>(kFiles.size())))];
+        s.value = "Behind name " + std::to_string(Pick(1000));
+        s.yes = Chance(0.5);
+        if (s.path == "copy") {
+          s.item = Chance(0.5) ? "P-300.CATPart" : "P-301.CATPart";
+          s.parent = Chance(0.6) ? (a.xmap.size() >= 5 && a.xmap.compare(a.xmap.size() - 5, 5, "xmap2") == 0 ? "xmap" : "xmap2")
+                                 : (s.item == "P-300.CATPart" ? "P-301.CATPart" : "P-300.CATPart");
+        }
+        break;
+      }
+      case Kind::OtherCustomization:
+        s.yes = Chance(0.5);  // the structure loaded in the other customization's login
+        break;
       default:
         break;
     }
@@ -1212,8 +1310,10 @@ class Walk {
         {Kind::DeleteLine, {"name=\"delete\""}},
         {Kind::Load, {":download>", "getFilteredModelsForPartSet"}},
     };
-    // On the full volume the transfers move no file: no download comes.
-    if (m_world->Full() && m_world->OnSpecialVolume(a)) markersOf[Kind::Load] = {"getFilteredModelsForPartSet"};
+    // On the full volume the transfers move no file, and where the exchange map's record names the
+    // PDM's newest version of every file there is none to move: no download comes.
+    if ((m_world->Full() && m_world->OnSpecialVolume(a)) || !LacksANewestFile(a))
+      markersOf[Kind::Load] = {"getFilteredModelsForPartSet"};
     if (changed) {
       for (const char* marker : {":synchronizePart>", "UpdateAfterFileUpload"}) markersOf[Kind::Update].push_back(marker);
       if (s.versions) markersOf[Kind::Update].push_back("Versioning");
@@ -1236,6 +1336,21 @@ class Walk {
       }
     }
     return s;
+  }
+
+  // Whether the actor's exchange map lacks the PDM's newest version of a current file (as the PDM
+  // held it after the last step): a load then downloads it.
+  bool LacksANewestFile(const Actor& a) const {
+    const std::string record = ReadTextFile(a.xmap + "/QKTDownloadedFiles.xml");
+    std::set<std::string> recorded;  // "name|lastModificationDate"
+    std::regex entry("<file\\s[^>]*>");
+    for (auto m = std::sregex_iterator(record.begin(), record.end(), entry); m != std::sregex_iterator(); ++m)
+      recorded.insert(Attribute(m->str(0), "name") + "|" + Attribute(m->str(0), "lastModificationDate"));
+    for (const auto& [key, item] : m_last.items)
+      if (item.supersededBy.empty() && !item.fileName.empty() && !item.versions.empty() &&
+          !recorded.count(item.fileName + "|" + item.versions.back().first))
+        return true;
+    return false;
   }
 
   // The statements of the login, the query of the gearbox and its PDM window, expanded.
@@ -1290,7 +1405,8 @@ class Walk {
     std::string statements;
     switch (ioStep.kind) {
       case Kind::Login:
-        if (!a.loggedIn) Login(a);
+        if (ioStep.fault == FaultKind::HoldAndKill) KilledWhileLoggingIn(a, ioStep);
+        else if (!a.loggedIn) Login(a);
         return;
       case Kind::Restart:
         a.shell->Kill();
@@ -1308,6 +1424,15 @@ class Walk {
         Login(a);
         return;
       }
+      case Kind::PdmRestart:
+        RestartPdm(a);
+        return;
+      case Kind::ChangeBehind:
+        ChangeBehind(a, ioStep);
+        return;
+      case Kind::OtherCustomization:
+        OtherCustomization(a, ioStep);
+        return;
       default:
         break;
     }
@@ -1387,6 +1512,291 @@ class Walk {
     m_log += told;
     m_told = told;
     After(a, ioStep, told);
+  }
+
+  // The login statements of the customization the chooser offers under that name ("" takes the
+  // one it shows first), then the query of the gearbox.
+  static std::string LoginStatements(const Actor& a, const std::string& iCustomization, bool iQuery) {
+    return "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\n" +
+           (iCustomization.empty() ? std::string() : "choose QKTLoginCombo " + Quoted(iCustomization) + "\n") +
+           "ok\nin QKTLoginDialog\nset QKTLoginUser " + a.user + "\nset QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n" +
+           (iQuery ? "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\n"
+                     "set Assembly/item_number A-100\nok\nprint dialog\n"
+                   : "");
+  }
+
+  int OpenSessions(const std::string& iUser) const {
+    int open = 0;
+    m_world->Server().ReadState([&](const pdmserver::PdmStateView& v) {
+      const auto found = v.sessionsPerUser.find(iUser);
+      open = found == v.sessionsPerUser.end() ? 0 : found->second;
+    });
+    return open;
+  }
+
+  // The host logs in (after its logout, when it was logged in) and is killed while the PDM's
+  // answer, its session opened, is on its way: the proxy passes it on once the host is gone, to
+  // the host's external client, which keeps the session in the host's session file and ends.
+  // Started again, the host logs in: that login ends the killed host's session, so the user holds
+  // no more sessions than before the step and the one of the new login.
+  void KilledWhileLoggingIn(Actor& a, const Step& s) {
+    const std::string faultKey = FaultKey(s);
+    ++m_tally.faults[faultKey].first;
+    ++m_tally.events["killed while logging in"].first;
+    std::string told;
+    if (a.loggedIn) {
+      m_world->Type(a, "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n", &told);
+      m_log += told;
+      a.loggedIn = a.windowOpen = a.loaded = false;
+    }
+    const int before = OpenSessions(a.user);
+    const int firedBefore = a.proxy->Fired();
+    a.proxy->Arm(":login>", TSTFaultProxy::Fault::Delay, 0, 600000);
+    m_world->TypeOnly(a, LoginStatements(a, "", false));
+    const std::string mark = "> # walk " + std::to_string(a.marks) + "\n";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (a.proxy->Fired() == firedBefore && std::chrono::steady_clock::now() < limit &&
+           a.shell->Output().find(mark, a.read) == std::string::npos)
+      a.shell->ReadUntil(mark, a.read, std::chrono::milliseconds(100));
+    a.proxy->Disarm();
+    if (a.proxy->Fired() == firedBefore) {
+      // The login sent no request (refused before it): as it went.
+      m_world->WaitForMark(a, &told);
+      m_log += told + "(the fault met no request)\n";
+      m_told = told;
+      if (!Failed(told)) Login(a);
+      return;
+    }
+    const bool died = a.shell->Kill();
+    told = a.shell->Output().substr(a.read);
+    a.proxy->EndDelays();
+    if (!died) Break(0, static_cast<int>(m_taken.size()), a.name + "'s host was to be killed while it logged in, and had ended by itself");
+    ++m_tally.faults[faultKey].second;
+    m_killed = true;
+    m_log += told + "(killed while it logged in; the answer passed on to its client)\n";
+    a.transcript += "# (" + a.name + " killed here)\n";
+    // The killed host's programs end once the answer is in: the lock files of the exchange map's
+    // hosts are then held by the running hosts only.
+    int running = 0;
+    for (const Actor& other : m_world->Actors())
+      if (&other != &a && other.xmap == a.xmap && other.shell && other.shell->Started()) ++running;
+    const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+      int held = 0;
+      std::error_code error;
+      for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(a.xmap, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("QKTHost-", 0) == 0 && !TSTLockIsFree(entry.path().string())) ++held;
+      }
+      if (held <= running) break;
+      if (std::chrono::steady_clock::now() >= ended) {
+        Break(0, static_cast<int>(m_taken.size()), a.name + "'s killed host's programs still held its lock two minutes after the answer came");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const int killedOpen = OpenSessions(a.user);
+    m_world->Start(a);
+    Login(a);
+    m_told = told;
+    const int after = OpenSessions(a.user);
+    ++m_tally.sessionsCompared;
+    m_log += "(sessions of " + a.user + ": " + std::to_string(before) + " before the login, " + std::to_string(killedOpen) +
+             " after the kill, " + std::to_string(after) + " after the new login)\n";
+    if (a.loggedIn) ++m_tally.events["killed while logging in"].second;
+    // Where the exchange map takes no locks, nothing tells a login that a host ended: its session
+    // stays open until the service ends it (the product leaves other hosts' files alone there).
+    const bool lockless = m_world->OnVolume().noLocks && m_world->OnSpecialVolume(a);
+    if (after > before + (a.loggedIn ? 1 : 0) && !lockless)
+      Break(9, static_cast<int>(m_taken.size()),
+            a.name + " was killed while it logged in and logged in again: the PDM holds " + std::to_string(after) +
+                " open sessions of " + a.user + ", " + std::to_string(before) + " before that login (" +
+                std::to_string(killedOpen) + " after the kill): the killed host's session stays open");
+  }
+
+  // The PDM service stops and starts again on its port with the state it held; the host's next
+  // request (an expand of its PDM window) gets through or fails with the reason.
+  void RestartPdm(Actor& a) {
+    ++m_tally.events["pdm-restart"].first;
+    std::string error;
+    if (!m_world->RestartPdm(&error)) {
+      Break(0, static_cast<int>(m_taken.size()), "the PDM service did not start again on its port: " + error);
+      return;
+    }
+    ++m_tally.events["pdm-restart"].second;
+    m_log += "(the PDM service stopped and started again on its port)\n";
+    if (!a.loggedIn) return;
+    Step expand;
+    expand.actor = a.index;
+    expand.kind = Kind::Expand;
+    const std::string statements = Render(a, expand);
+    if (statements.empty()) return;
+    std::string told;
+    m_world->Type(a, statements, &told);
+    m_log += told;
+    m_told = told;
+  }
+
+  // The document's file in the exchange map as it is now: the product's name it holds.
+  static std::string NameInFile(const std::string& iPath) { return ReadModel(ReadTextFile(iPath)).nomenclature; }
+
+  // A file of the exchange map changed behind the hosts on it: by another program (the product's
+  // name changed, the file's size with it, its time kept to the second or moved), replaced by a copy (the file
+  // of the same name in another exchange map, or another part's file, with its time or a new
+  // one), or by the other host of the user (its product renamed and saved). A change of the
+  // product's name is pending for the hosts of that exchange map until the PDM's newest file
+  // holds it or a question the user answered Yes gave it up.
+  void ChangeBehind(Actor& a, const Step& s) {
+    static const std::map<std::string, std::string> kPathOf = {
+        {"A-100.CATProduct", "."}, {"A-200.CATProduct", "A-200.1"}, {"P-300.CATPart", "P-300.1"}, {"P-301.CATPart", "A-200.1/P-301.1"}};
+    const std::string event = "change-behind " + s.path;
+    ++m_tally.events[event].first;
+    const std::string file = a.xmap + "/" + s.item;
+    if (::access(file.c_str(), F_OK) != 0 || !kPathOf.count(s.item)) {
+      m_log += "(not valid now: no file " + s.item + " in the exchange map)\n";
+      return;
+    }
+    const std::string record = RecordEntry(a.xmap, s.item);
+    const std::string stamp = RecordStampOfFile(file);
+    std::string name;  // the product's name the change put into the file ("": none to follow)
+    // ("program-exact", never drawn: the file keeps its time to the nanosecond.)
+    if (s.path == "program" || s.path == "program-exact") {
+      std::string text = ReadTextFile(file);
+      std::smatch product;
+      if (!std::regex_search(text, product, std::regex("<Product\\s[^>]*nomenclature=\"([^\"]*)\""))) {
+        m_log += "(not valid now: no product's name in " + s.item + ")\n";
+        return;
+      }
+      name = s.value;
+      // Another size too: a file that keeps its time and its size is the same file to whoever
+      // trusts the volume's times.
+      if (name.size() == static_cast<size_t>(product.length(1))) name += ".";
+      text.replace(static_cast<size_t>(product.position(1)), static_cast<size_t>(product.length(1)), name);
+      const std::string time = s.path == "program-exact" ? stamp : KeptTime(stamp);
+      if (!WriteTextFile(file, text) || (s.yes && !SetRecordStampOfFile(file, time))) {
+        m_log += "(the file could not be written)\n";
+        return;
+      }
+      a.transcript += "# (another program renames the product of " + s.item + " to \"" + name + "\"" +
+                      (s.yes ? ", the file's time set to " + time : "") + ")\n";
+    } else if (s.path == "copy") {
+      const bool sameName = s.parent.find('.') == std::string::npos;
+      const std::string source = sameName ? m_world->Folder() + "/" + s.parent + "/" + s.item : a.xmap + "/" + s.parent;
+      if (::access(source.c_str(), F_OK) != 0) {
+        m_log += "(not valid now: no file " + source + ")\n";
+        return;
+      }
+      const std::string sourceStamp = RecordStampOfFile(source);
+      if (!WriteTextFile(file, ReadTextFile(source)) ||
+          (s.yes && !SetRecordStampOfFile(file, sourceStamp == stamp ? KeptTime(stamp) : sourceStamp))) {
+        m_log += "(the file could not be written)\n";
+        return;
+      }
+      // The same document's file from elsewhere carries its name to the PDM; another part's (also
+      // one that another program put under this name there) is no file of this item and must never
+      // reach it as such (one identity).
+      const Model copied = ReadModel(ReadTextFile(file));
+      if (sameName && copied.partNumber == s.item.substr(0, s.item.rfind('.'))) name = copied.nomenclature;
+      a.transcript += "# (" + s.item + " replaced by a copy of " + (sameName ? s.parent + "/" + s.item : s.parent) +
+                      (s.yes ? ", with its time" : "") + ")\n";
+    } else {
+      if (!a.loaded) {
+        m_log += "(not valid now)\n";
+        return;
+      }
+      std::string told;
+      m_world->Type(a, "switch-window " + std::string(kProductWindow) + "\nproduct set-property " + kPathOf.at(s.item) +
+                           " nomenclature " + Quoted(s.value) + "\ntst-save-document " + s.item + "\n", &told);
+      m_log += told;
+      m_told = told;
+      if (Failed(told)) return;
+      a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
+                                     [&](const Edit& e) { return e.document == s.item && e.instance.empty(); }),
+                      a.pending.end());
+      // Not saved (the file had changed on disk and the user kept it): the name waits in the session.
+      if (NameInFile(file) != s.value) {
+        a.pending.push_back({s.item, "", s.value});
+        m_log += "(the document was not saved)\n";
+        return;
+      }
+      name = s.value;
+    }
+    ++m_tally.events[event].second;
+    m_behindRecords[file] = record;
+    if (!name.empty()) {
+      std::vector<Edit>& edits = m_behind[a.xmap];
+      edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.document == s.item; }), edits.end());
+      edits.push_back({s.item, "", name});
+    }
+    m_log += "(" + s.item + " changed behind the hosts" + (name.empty() ? "" : ": its product named \"" + name + "\"") + ")\n";
+  }
+
+  // The time a file changed behind the hosts keeps: its time to the second, as a program that knows
+  // whole seconds only keeps it. A file given back its time to the nanosecond counts as the file
+  // recorded, by design, where the volume keeps fine times; so does a downloaded file, which
+  // carries the PDM's time in whole seconds, given back its time to the second: that one is given
+  // the next second.
+  static std::string KeptTime(const std::string& iStamp) {
+    const std::string seconds = iStamp.substr(0, iStamp.find('.'));
+    const bool whole = iStamp.find('.') == std::string::npos || iStamp.find_first_not_of('0', iStamp.find('.') + 1) == std::string::npos;
+    return whole ? std::to_string(std::atoll(seconds.c_str()) + 1) : seconds;
+  }
+
+  // The entry of the exchange map's record of downloaded files for the file name ("" when none).
+  static std::string RecordEntry(const std::string& iXmap, const std::string& iName) {
+    const std::string record = ReadTextFile(iXmap + "/QKTDownloadedFiles.xml");
+    std::regex entry("<file\\s[^>]*>");
+    for (auto m = std::sregex_iterator(record.begin(), record.end(), entry); m != std::sregex_iterator(); ++m)
+      if (Attribute(m->str(0), "name") == iName) return m->str(0);
+    return "";
+  }
+
+  // A logout, a login to the schema's other customization (its structure loaded, on yes, keeping
+  // the documents the user changed), a logout and the login back to the demo's.
+  void OtherCustomization(Actor& a, const Step& s) {
+    ++m_tally.events["other-customization"].first;
+    std::string told, all;
+    if (a.loggedIn) {
+      m_world->Type(a, "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n", &told);
+      all += told;
+      a.loggedIn = a.windowOpen = a.loaded = false;
+    }
+    m_world->Type(a, LoginStatements(a, "Lean Aras Innovator (demo)", true), &told);
+    all += told;
+    bool lean = !Failed(told);
+    if (lean) {
+      a.loggedIn = true;
+      OpenWindow(a, told);
+      lean = a.windowOpen;
+      if (lean && s.yes) {
+        Step load;
+        load.actor = a.index;
+        load.kind = Kind::Load;
+        load.yes = false;
+        const std::string statements = Render(a, load);
+        if (!statements.empty()) {
+          m_world->Type(a, statements, &told);
+          all += told;
+          After(a, load, told);
+        }
+      }
+      m_world->Type(a, "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n", &told);
+      all += told;
+    } else {
+      m_world->Type(a, "cancel\n", &told);
+    }
+    a.loggedIn = a.windowOpen = a.loaded = false;
+    m_world->Type(a, LoginStatements(a, "Aras Innovator (demo)", true), &told);
+    all += told;
+    m_log += all;
+    m_told = all;
+    if (Failed(told)) {
+      m_world->Type(a, "cancel\n", &told);
+      return;
+    }
+    a.loggedIn = true;
+    OpenWindow(a, told);
+    if (lean && a.windowOpen) ++m_tally.events["other-customization"].second;
   }
 
   // The statements of an action in the actor's session as it stands; empty when it is not valid.
@@ -1550,6 +1960,55 @@ class Walk {
 
   // ---- The properties ----
 
+  // 1 for the changes made behind the hosts: a question answered Yes that named the document gave
+  // it up (a load's, or "File changed on disk" before a save over it); the PDM's newest file
+  // holding it ends it; an update of a host of that exchange map that reported the file sent
+  // without it, or told success without a word of the document, lost it.
+  void CheckChangesBehind(const Seen& iSeen, int iStep, const std::string& iWords, bool iToldSuccess) {
+    const Step& step = m_taken[static_cast<size_t>(iStep)];
+    const Actor& actor = m_world->Actors()[static_cast<size_t>(step.actor)];
+    const bool loads = step.kind == Kind::Load || step.kind == Kind::OtherCustomization;
+    std::vector<Edit>& edits = m_behind[actor.xmap];
+    for (size_t box = m_told.find("[Message box]"); box != std::string::npos; box = m_told.find("[Message box]", box + 1)) {
+      const size_t answer = m_told.find("[Answer] ", box);
+      if (answer == std::string::npos || m_told.compare(answer, 12, "[Answer] Yes") != 0) continue;
+      const std::string question = m_told.substr(box, answer - box);
+      if (!loads && question.find("File changed on disk") == std::string::npos) continue;
+      edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return question.find(e.document) != std::string::npos; }),
+                  edits.end());
+    }
+    // An update whose command was not reached (its product window gone) told nothing.
+    const bool ran = m_told.find("> command QKTGenWksUpdatePdmCmdHdr\n") != std::string::npos &&
+                     m_told.find("> command QKTGenWksUpdatePdmCmdHdr\nskipped") == std::string::npos;
+    for (auto& [xmap, pending] : m_behind) {
+      const bool updated = step.kind == Kind::Update && ran && xmap == actor.xmap;
+      std::vector<Edit> still;
+      for (const Edit& edit : pending) {
+        std::string itemKey, have = "no file";
+        bool held = false;
+        for (const auto& [key, item] : iSeen.items) {
+          if (item.fileName != edit.document || !item.supersededBy.empty() || item.versions.empty()) continue;
+          itemKey = key;
+          have = "\"" + ReadModel(ReadTextFile(item.versions.back().second)).nomenclature + "\"";
+          held = have == "\"" + edit.value + "\"";
+        }
+        if (updated) ++m_tally.compared[1];
+        if (held) continue;
+        const std::string what = "the product of \"" + edit.document + "\" was renamed to \"" + edit.value +
+                                 "\" behind the hosts of " + xmap.substr(xmap.rfind('/') + 1);
+        if (updated && m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
+          Break(1, iStep, what + ", and " + actor.name + "'s update reported the file uploaded, but the PDM's newest file of " +
+                              itemKey + " holds " + have);
+        else if (updated && iToldSuccess && iWords.find(edit.document) == std::string::npos)
+          Break(1, iStep, what + ", and " + actor.name + "'s update told success without a word of \"" + edit.document +
+                              "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
+        else
+          still.push_back(edit);
+      }
+      pending = still;
+    }
+  }
+
   void Break(int iProperty, int iStep, const std::string& iEvidence) {
     if (m_broken.broken) return;
     // Properties looked past (QKT_WALK_PAST, numbers separated by commas): to find what else a walk
@@ -1693,6 +2152,7 @@ class Walk {
         }
         a.pending = still;
       }
+      CheckChangesBehind(seen, iStep, words, toldSuccess);
     }
 
     // 2: records true.
@@ -1716,6 +2176,11 @@ class Walk {
                                 "\" and \"" + name + "\"");
         }
         if (name.empty() || date.empty()) continue;
+        const auto behind = m_behindRecords.find(xmap + "/" + name);
+        if (behind != m_behindRecords.end()) {
+          if (behind->second == element) continue;
+          m_behindRecords.erase(behind);
+        }
         bool held = false;
         for (const auto& [key, item] : seen.items)
           if (item.fileName == name && m_versionsEverSeen.count(key + "|" + date)) held = true;
@@ -2122,6 +2587,12 @@ class Walk {
   std::map<std::string, std::pair<int, int>> m_storedBy;      // a state followed by property 8 -> (actor, step) that stored it
   int m_viewedAt[kActorCount] = {-1, -1, -1};                   // each actor's last view of the PDM (a step)
   std::map<std::string, std::string> m_newestShown[kActorCount];  // file item -> the newest version each actor's window showed
+  // Changes of product names made behind the hosts, by exchange map: pending until the PDM's
+  // newest file of the document holds them or a question the user answered Yes gave them up.
+  std::map<std::string, std::vector<Edit>> m_behind;
+  // The files changed behind the hosts (paths), with their record's entry then: while the entry
+  // stays, the record speaks of the file before the change (whose time it may have kept).
+  std::map<std::string, std::string> m_behindRecords;
 };
 
 // Drops steps (not the first logins) while the walk still breaks the same property, within the
