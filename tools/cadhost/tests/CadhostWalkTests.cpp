@@ -608,10 +608,14 @@ class Walk {
   struct Tally {
     std::map<std::string, std::pair<int, int>> faults;
     int compared[7] = {};
+    std::map<std::string, std::pair<int, int>> made;  // new parts, registers, duplicates: (drawn, the PDM gained items)
     std::string Text() const {
       std::string text = "faults (drawn, met):";
       for (const auto& [fault, count] : faults)
         text += " [" + fault + "] " + std::to_string(count.first) + ", " + std::to_string(count.second) + ";";
+      if (!made.empty()) text += "\nitems made (drawn, the PDM gained items):";
+      for (const auto& [action, count] : made)
+        text += " [" + action + "] " + std::to_string(count.first) + ", " + std::to_string(count.second) + ";";
       text += "\nproperties compared:";
       for (int p = 1; p <= 6; ++p) text += " " + std::to_string(p) + ": " + std::to_string(compared[p]) + ";";
       return text + "\n";
@@ -702,6 +706,9 @@ class Walk {
         for (int k = 0; k < (a.pending.empty() ? 0 : 3); ++k) valid.push_back(Kind::Save);
         for (int k = 0; k < 3; ++k) valid.push_back(Kind::Update);
         valid.push_back(Kind::CheckIn);
+        for (int k = 0; k < 2; ++k) valid.push_back(Kind::NewPart);
+        for (int k = 0; k < 2; ++k) valid.push_back(Kind::Duplicate);
+        valid.push_back(Kind::Register);
       } else {
         valid.push_back(Kind::Load);
       }
@@ -774,8 +781,26 @@ class Walk {
       case Kind::Save:
         s.value = a.pending[static_cast<size_t>(Pick(static_cast<int>(a.pending.size())))].document;
         break;
+      case Kind::NewPart:
+      case Kind::Register:
+      case Kind::Duplicate:
+        DrawMaking(&s);
+        break;
       default:
         break;
+    }
+    // A new part goes into an assembly the user mostly holds already.
+    if (s.kind == Kind::NewPart) {
+      const std::string item = s.path == "." ? "A-100" : "A-200";
+      bool held = false;
+      for (const auto& [key, seen] : m_last.items)
+        if (seen.number == item && seen.supersededBy.empty() && seen.fileName.empty() && seen.lockedBy == a.user) held = true;
+      if (!held && Chance(0.9)) {
+        s = Step();
+        s.actor = static_cast<int>(&a - &m_world->Actors()[0]);
+        s.kind = Kind::CheckOut;
+        s.item = item;
+      }
     }
     // An edit of a document whose item the user does not hold is mostly preceded by its check-out.
     if (s.kind == Kind::Move || s.kind == Kind::Rename || s.kind == Kind::AddInstance || s.kind == Kind::SaveAs) {
@@ -842,6 +867,149 @@ class Walk {
       }
     }
     return s;
+  }
+
+  // A new part, a register, a duplicate: what its step carries.
+  //   new part:  value the new document's file (NP-n.CATPart, or NA-n.CATProduct: a sub-assembly
+  //              holding the new part NB-n.CATPart and a bolt), path the instance it goes into
+  //              ("." the gearbox, "A-200.1" the drive unit), item the number typed into its form
+  //              (the part's in the Create form of a PDM window, the sub-assembly's in the update's
+  //              form; "" the form closed, a number the PDM holds: refused, then closed);
+  //   register:  value the part file the user made, item the number it carries, path "existing"
+  //              (a part of that number made first through the Create form, holding no file) or
+  //              "new", yes the update pressed (else the dialog closed unsent);
+  //   duplicate: path the instance picked (the housing, or one of the bolt's two instances), item
+  //              the duplicate's number, parent "delete" for duplicate-and-delete, yes the answer
+  //              to the question that names the other instances that become the duplicate.
+  void DrawMaking(Step* ioStep) {
+    Step& s = *ioStep;
+    const std::string n = std::to_string(Pick(900) + 100);
+    const int form = Pick(10);  // 0-5: filled and OK, 6-7: closed, 8-9: a number the PDM holds
+    switch (s.kind) {
+      case Kind::NewPart: {
+        const bool assembly = Chance(0.5);
+        s.value = assembly ? "NA-" + n + ".CATProduct" : "NP-" + n + ".CATPart";
+        s.path = Chance(0.5) ? "." : "A-200.1";
+        s.item = form < 6 ? (assembly ? "NA-" : "NP-") + n : form < 8 ? "" : assembly ? "A-200" : "P-301";
+        break;
+      }
+      case Kind::Register:
+        s.item = "NR-" + n;
+        s.value = "NR-" + n + ".CATPart";
+        s.path = Chance(0.5) ? "existing" : "new";
+        s.yes = Pick(5) > 0;
+        break;
+      case Kind::Duplicate: {
+        static const std::vector<std::string> kPicked = {"P-300.1", "A-200.1/P-301.1", "A-200.1/P-301.2"};
+        s.path = kPicked[static_cast<size_t>(Pick(static_cast<int>(kPicked.size())))];
+        s.item = "PD-" + n;
+        s.parent = Chance(0.4) ? "delete" : "";
+        s.yes = s.path == "P-300.1" || Chance(0.7);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // The statements of a new part, a register or a duplicate; empty when it is not valid now (its
+  // file is in the exchange map already, the structure is not loaded). The files the user made
+  // are written here, as the user makes them.
+  std::string RenderMaking(Actor& a, const Step& s) {
+    const std::string product = "switch-window " + std::string(kProductWindow) + "\n";
+    const std::string update = "answer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n";
+    const std::string updateOver = "in QKTUpdateParamsDialog\nprint dialog\nclose\n# the update is over\nprint infolist\n";
+    const auto writeNew = [&](const std::string& iFile, const std::string& iText) {
+      const std::string path = a.xmap + "/" + iFile;
+      if (::access(path.c_str(), F_OK) == 0) return false;
+      return WriteTextFile(path, iText);
+    };
+    const auto part = [](const std::string& iNumber, const std::string& iName) {
+      return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATPart\" format=\"1\">\n  <Product partNumber=\"" +
+             iNumber + "\" nomenclature=\"" + iName + "\" definition=\"\" revision=\"A\" descriptionRef=\"\"/>\n</Document>\n";
+    };
+    const auto createForm = [](const std::string& iCls, const std::string& iNumber, const std::string& iName, bool iOk) {
+      std::string text = "command QKTGenWksCreateCmdHdr\nin QKTCreateDialog\nselect QKTCreateList " + iCls +
+                         "\nok\nin QKTCreateClassAttrsDialog\n";
+      if (!iOk) return text + "close\n";
+      return text + "set item_number " + iNumber + "\nset name " + Quoted(iName) + "\nok\n";
+    };
+    const bool held = [&] {  // a number the PDM held after the last step
+      for (const auto& [key, seen] : m_last.items)
+        if (seen.number == s.item && seen.supersededBy.empty()) return true;
+      return false;
+    }();
+    switch (s.kind) {
+      case Kind::NewPart: {
+        if (!a.loaded || !a.loggedIn) return "";
+        const std::string stem = s.value.substr(0, s.value.rfind('.'));
+        const bool assembly = s.value.find(".CATProduct") != std::string::npos;
+        std::string statements;
+        if (assembly) {
+          const std::string inner = "NB-" + stem.substr(3);
+          if (!writeNew(inner + ".CATPart", part(inner, "Walk bracket " + stem.substr(3)))) return "";
+          const std::string text =
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATProduct\" format=\"1\">\n  <Product partNumber=\"" +
+              stem + "\" nomenclature=\"Walk unit\" definition=\"\" revision=\"A\" descriptionRef=\"\">\n"
+              "    <Instance name=\"" + inner + ".1\" partNumber=\"" + inner + "\" file=\"" + inner + ".CATPart\" show=\"1\" "
+              "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 0 0 0\"/>\n"
+              "    <Instance name=\"P-301.1\" partNumber=\"P-301\" file=\"P-301.CATPart\" show=\"1\" descriptionInst=\"\" "
+              "position=\"1 0 0 0 1 0 0 0 1 0 0 5\"/>\n  </Product>\n</Document>\n";
+          if (!writeNew(s.value, text)) return "";
+          a.transcript += "# (the user makes the sub-assembly " + s.value + " holding the new part " + inner + ".CATPart and a bolt)\n";
+        } else {
+          if (!writeNew(s.value, part(stem, "Walk part " + stem.substr(3)))) return "";
+          a.transcript += "# (the user makes the part " + s.value + ")\n";
+          // The part's item first, through the Create form of a PDM window: its number typed (the
+          // file's; or one the PDM holds, refused, and the form closed), or the form closed: the
+          // update then makes the part from the file.
+          statements += createForm("Part", s.item, "Walk part " + stem.substr(3), !s.item.empty());
+          if (!s.item.empty() && s.item != stem) statements += "close\n";
+          statements += "# the form is over\n";
+        }
+        const std::string instance = (s.path == "." ? "" : s.path + "/") + stem + ".1";
+        statements += product + "product add-instance " + s.path + " " + s.value + "\nproduct move " + instance +
+                      " 1 0 0 0 1 0 0 0 1 " + stem.substr(3) + " 7 0\n" + update;
+        if (assembly) {
+          // The update's form of the new sub-assembly; closed or refused, the user updates again
+          // and fills it.
+          const std::string fill = "in QKTCreateClassAttrsDialog\nset item_number " + stem + "\nset name \"Walk unit\"\nok\n";
+          if (s.item == stem) {
+            statements += fill + updateOver;
+          } else {
+            statements += "in QKTCreateClassAttrsDialog\n" +
+                          (s.item.empty() ? std::string() : "set item_number " + s.item + "\nset name \"Walk unit\"\nok\n") +
+                          "close\n" + updateOver + product + update + fill + updateOver;
+          }
+        } else {
+          statements += "print dialog\nclose\n# the update is over\nprint infolist\n";
+        }
+        return statements;
+      }
+      case Kind::Register: {
+        if (!a.loggedIn) return "";
+        if (s.path == "existing" && held) return "";
+        if (!writeNew(s.value, part(s.item, "Walk spacer"))) return "";
+        a.transcript += "# (the user makes the part " + s.value + ", number " + s.item + ")\n";
+        std::string statements;
+        if (s.path == "existing") statements += createForm("Part", s.item, "Walk spacer", true) + "# the form is over\n";
+        statements += "command CATFileOpenHdr\nin FileOpen\nset FileName $QKT_XMAP/" + s.value +
+                      "\nok\ncommand QKTGenWksRegisterCmdHdr\nin QKTUpdateParamsDialog\n";
+        if (!s.yes) return statements + "close\n# the register is over\nprint infolist\n";
+        return statements + "press UpdateButton\nprint dialog\nclose\n# the update is over\nprint infolist\n";
+      }
+      case Kind::Duplicate: {
+        if (!a.loaded || !a.loggedIn) return "";
+        const char* command = s.parent == "delete" ? "QKTGenWksCtxDuplicateDeleteCmdHdr" : "QKTGenWksCtxDuplicateCmdHdr";
+        std::string statements = product + "pick " + s.path + "\nanswer Question " + (s.yes ? "yes" : "no") +
+                                 "\nanswer 1146 ok\ncommand " + command + "\n";
+        // No at the question: no form opens.
+        if (s.yes) statements += "in QKTCreateClassAttrsDialog\nset item_number " + s.item + "\nok\n";
+        return statements + "# the duplicate is over\nprint infolist\n";
+      }
+      default:
+        return "";
+    }
   }
 
   // The statements of the login, the query of the gearbox and its PDM window, expanded.
@@ -1017,6 +1185,10 @@ class Walk {
       case Kind::Save:
         if (!a.loaded || s.value.empty()) return "";
         return "tst-save-document " + s.value + "\n";
+      case Kind::NewPart:
+      case Kind::Register:
+      case Kind::Duplicate:
+        return RenderMaking(a, s);
       case Kind::Rename:
         if (!a.loaded) return "";
         return "switch-window " + std::string(kProductWindow) + "\nproduct set-property " + s.path + " nomenclature " +
@@ -1129,10 +1301,53 @@ class Walk {
           a.pending.push_back({document, "", s.value});
         }
         break;
+      case Kind::NewPart:
+      case Kind::Register:
+      case Kind::Duplicate:
+        AfterMaking(a, s, iTold);
+        break;
       default:
         break;
     }
     NoteLinesTouched(s);
+  }
+
+  // What the walk learns from a new part, a register or a duplicate: the new instance's placement
+  // is an edit of its assembly's document until the PDM holds it; the edits of a document the
+  // user duplicated go with the duplicate's document, which the instances show from then on.
+  void AfterMaking(Actor& a, const Step& s, const std::string& iTold) {
+    const Seen now = ReadService(m_world->Server());
+    std::string gained;
+    for (const auto& [key, item] : now.items)
+      if (!m_last.items.count(key)) gained += " " + (item.number.empty() ? key : item.number) + (item.fileName.empty() ? "" : " (" + item.fileName + ")");
+    std::string action = KindName(s.kind);
+    if (s.kind == Kind::NewPart)
+      action += std::string(s.value.find(".CATProduct") != std::string::npos ? " sub-assembly" : " part") +
+                (s.item.empty() ? " form closed" : s.value.rfind(s.item + ".", 0) == 0 ? " form filled" : " number refused");
+    if (s.kind == Kind::Register) action += " " + s.path + (s.yes ? "" : " closed unsent");
+    if (s.kind == Kind::Duplicate)
+      action += (s.parent == "delete" ? "-and-delete " : " ") + std::string(s.path.find("P-301") != std::string::npos ? "bolt" : "housing") +
+                (s.yes ? "" : " answered no");
+    ++m_tally.made[action].first;
+    if (!gained.empty()) ++m_tally.made[action].second;
+    m_log += "(" + action + ": the PDM gained" + (gained.empty() ? " nothing" : gained) + ")\n";
+    if (s.kind == Kind::NewPart && iTold.find("product add-instance") != std::string::npos &&
+        iTold.find("\nline ") == std::string::npos) {
+      const std::string stem = s.value.substr(0, s.value.rfind('.'));
+      a.pending.push_back({s.path == "." ? "A-100.CATProduct" : "A-200.CATProduct", stem + ".1", "1 0 0 0 1 0 0 0 1 " + stem.substr(3) + " 7 0"});
+    }
+    if (s.kind == Kind::Duplicate && s.yes) {
+      const std::string source = s.path == "P-300.1" ? "P-300" : "P-301";
+      std::smatch m;
+      if (!std::regex_search(iTold, m, std::regex("The file \"(" + source + "-DUPLICATE[^\"]*)\" was uploaded")) &&
+          !std::regex_search(iTold, m, std::regex("\"(" + source + "-DUPLICATE[-0-9]*\\.CATPart)\"")))
+        return;
+      for (Edit& edit : a.pending)
+        if (edit.document == source + ".CATPart") {
+          m_log += "(the pending edit of " + edit.document + " goes with its duplicate " + m.str(1) + ")\n";
+          edit.document = m.str(1);
+        }
+    }
   }
 
   // A step that changes lines or models outside the models the lines follow, whatever its host
@@ -1152,6 +1367,11 @@ class Walk {
   }
 
   // ---- The properties ----
+
+  // The actions that send files through an update of their own.
+  static bool SendsFiles(Kind iKind) {
+    return iKind == Kind::Update || iKind == Kind::NewPart || iKind == Kind::Register || iKind == Kind::Duplicate;
+  }
 
   void Break(int iProperty, int iStep, const std::string& iEvidence) {
     if (m_broken.broken) return;
@@ -1185,7 +1405,7 @@ class Walk {
     // and must have sent what the PDM lacked): a failed update may leave the PDM half done, and
     // the next one of the document mends it; another update says nothing of it.
     const bool toldSuccess = m_told.find("\"The action was successful") != std::string::npos;
-    if (step.kind == Kind::Update && toldSuccess)
+    if (SendsFiles(step.kind) && toldSuccess)
       for (auto it = m_unacknowledged.begin(); it != m_unacknowledged.end();) {
         const auto item = seen.items.find(it->substr(0, it->find('|')));
         const std::string file = item != seen.items.end() ? item->second.fileName : "";
@@ -1195,7 +1415,7 @@ class Walk {
       }
     for (const auto& [key, item] : seen.items)
       for (const auto& version : item.versions)
-        if (m_versionsEverSeen.insert(key + "|" + version.first).second && step.kind == Kind::Update) {
+        if (m_versionsEverSeen.insert(key + "|" + version.first).second && SendsFiles(step.kind)) {
           m_versionsFromUpdates.insert(key + "|" + version.first);  // not a revise's copy
           if (!toldSuccess || m_told.find("The file \"" + item.fileName + "\" was uploaded.") == std::string::npos)
             m_unacknowledged.insert(key + "|" + version.first);
@@ -1224,7 +1444,8 @@ class Walk {
       for (std::string line; std::getline(lines, line);)
         if (line.find("\"JobMultiList\"") == std::string::npos) words += line + "\n";
       for (Actor& a : m_world->Actors()) {
-        const bool updated = step.kind == Kind::Update && a.index == step.actor;
+        // (A new part's step ends in the update of the product window as an update does.)
+        const bool updated = (step.kind == Kind::Update || step.kind == Kind::NewPart) && a.index == step.actor;
         std::vector<Edit> still;
         for (const Edit& edit : a.pending) {
           std::string itemKey, have = "no file";
