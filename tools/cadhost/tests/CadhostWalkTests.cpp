@@ -8,7 +8,10 @@
 // actions among those valid now (query and expand, load, check-out, check-in, a move, a changed
 // property, a changed document saved, Update PDM with and without versions, revise, promote,
 // delete of a newest file, paste, delete a line, logout and login, a host ended and started
-// again) and the faults at
+// again; a new part or sub-assembly through its form, filled, closed or refused, put into the
+// gearbox or the drive unit and sent by Update PDM; register of a new part file and onto a part
+// without a file; duplicate and duplicate-and-delete of a part and of one instance of the bolt's
+// line, Yes and No at the question that names the others) and the faults at
 // random steps, each only where its request will come (a host killed while the proxy holds its
 // answer, before the host's own time-out; an answer dropped after the service carried the request
 // out; a download cut or longer than announced; a late answer; upload answers lost). After every
@@ -581,6 +584,15 @@ bool Failed(const std::string& iTold) {
   return iTold.rfind("line ", 0) == 0 || iTold.find("\nline ") != std::string::npos;
 }
 
+// Whether a command told success: its result in the information list, or the update dialog's
+// status shown (a hidden status label holds a text too).
+bool ToldSuccess(const std::string& iTold) {
+  std::istringstream lines(iTold);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("\"The action was successful") != std::string::npos && line.find(" hidden \"") == std::string::npos) return true;
+  return false;
+}
+
 // What a command told, from its statements' printout: nothing failed when the information list
 // printed after it is empty and no statement was refused.
 bool ToldNoFailure(const std::string& iTold) {
@@ -646,6 +658,7 @@ class Walk {
     m_unacknowledged.clear();
     m_bomTouched.clear();
     m_modelAtTouch.clear();
+    m_unsentNew.clear();
     m_tally = Tally();
     bool ok = false;
     World world(&ok);
@@ -912,6 +925,25 @@ class Walk {
     }
   }
 
+  // The answers to the forms an update asks for the new sub-assemblies of the session that no
+  // update sent yet: one is given its own number; of several, whose forms come in an order the
+  // walk does not know, each form is closed (their synchronization cancelled).
+  std::string UnsentForms(const Actor& a) {
+    std::set<std::string>& unsent = m_unsentNew[a.index];
+    for (auto it = unsent.begin(); it != unsent.end();) {
+      bool held = false;
+      for (const auto& [key, item] : m_last.items) held = held || item.fileName == *it;
+      it = held ? unsent.erase(it) : std::next(it);
+    }
+    std::string text;
+    for (const std::string& file : unsent)
+      text += "in QKTCreateClassAttrsDialog\n" +
+              (unsent.size() == 1 ? "set item_number " + file.substr(0, file.rfind('.')) + "\nset name \"Walk unit\"\nok\n"
+                                  : std::string("close\n")) +
+              "# the form of " + file + " is over\n";
+    return text.empty() ? "" : text + "in QKTUpdateParamsDialog\n";
+  }
+
   // The statements of a new part, a register or a duplicate; empty when it is not valid now (its
   // file is in the exchange map already, the structure is not loaded). The files the user made
   // are written here, as the user makes them.
@@ -944,6 +976,9 @@ class Walk {
         if (!a.loaded || !a.loggedIn) return "";
         const std::string stem = s.value.substr(0, s.value.rfind('.'));
         const bool assembly = s.value.find(".CATProduct") != std::string::npos;
+        const std::string unsent = UnsentForms(a);
+        // Its own form comes first only when no other new sub-assembly of the session waits for one.
+        if (assembly && !unsent.empty()) return "";
         std::string statements;
         if (assembly) {
           const std::string inner = "NB-" + stem.substr(3);
@@ -982,7 +1017,7 @@ class Walk {
                           "close\n" + updateOver + product + update + fill + updateOver;
           }
         } else {
-          statements += "print dialog\nclose\n# the update is over\nprint infolist\n";
+          statements += unsent + "print dialog\nclose\n# the update is over\nprint infolist\n";
         }
         return statements;
       }
@@ -1068,6 +1103,7 @@ class Walk {
         return;
       case Kind::Restart:
         a.shell->Kill();
+        m_unsentNew.erase(a.index);
         m_world->Start(a);
         Login(a);
         return;
@@ -1145,6 +1181,7 @@ class Walk {
           m_log += told + "(killed while the answer was held)\n";
           a.transcript += "# (" + a.name + " killed here)\n";
           m_told = told;
+          m_unsentNew.erase(a.index);
           m_world->Start(a);
           Login(a);
           return;
@@ -1197,7 +1234,7 @@ class Walk {
         if (!a.loaded) return "";
         return "switch-window " + std::string(kProductWindow) + "\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\n"
                "in QKTUpdateParamsDialog\n" + std::string(s.versions ? "activate VersioningCheckButton\n" : "") +
-               "press UpdateButton\nprint dialog\nclose\n# the update is over\nprint infolist\n";
+               "press UpdateButton\n" + UnsentForms(a) + "print dialog\nclose\n# the update is over\nprint infolist\n";
       default:
         break;
     }
@@ -1331,6 +1368,10 @@ class Walk {
     ++m_tally.made[action].first;
     if (!gained.empty()) ++m_tally.made[action].second;
     m_log += "(" + action + ": the PDM gained" + (gained.empty() ? " nothing" : gained) + ")\n";
+    if (s.kind == Kind::NewPart && s.value.find(".CATProduct") != std::string::npos &&
+        iTold.find("product add-instance") != std::string::npos &&
+        iTold.find("The file \"" + s.value + "\" was uploaded.") == std::string::npos)
+      m_unsentNew[a.index].insert(s.value);
     if (s.kind == Kind::NewPart && iTold.find("product add-instance") != std::string::npos &&
         iTold.find("\nline ") == std::string::npos) {
       const std::string stem = s.value.substr(0, s.value.rfind('.'));
@@ -1404,7 +1445,7 @@ class Walk {
     // update of that document told success (it sent the file again or found the PDM holding it,
     // and must have sent what the PDM lacked): a failed update may leave the PDM half done, and
     // the next one of the document mends it; another update says nothing of it.
-    const bool toldSuccess = m_told.find("\"The action was successful") != std::string::npos;
+    const bool toldSuccess = ToldSuccess(m_told);
     if (SendsFiles(step.kind) && toldSuccess)
       for (auto it = m_unacknowledged.begin(); it != m_unacknowledged.end();) {
         const auto item = seen.items.find(it->substr(0, it->find('|')));
@@ -1710,6 +1751,7 @@ class Walk {
   std::map<std::string, bool> m_bomTouched;         // assemblies (numbers) whose lines a PDM window changed
   std::map<std::string, std::string> m_modelAtTouch;
   Tally m_tally;
+  std::map<int, std::set<std::string>> m_unsentNew;  // by actor: new sub-assemblies of its session no update sent yet
   bool m_killed = false;  // the step's host was killed while its answer was held
 };
 
