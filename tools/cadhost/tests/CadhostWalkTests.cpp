@@ -659,6 +659,7 @@ class Walk {
     m_bomTouched.clear();
     m_modelAtTouch.clear();
     m_unsentNew.clear();
+    m_toldLeftOut.clear();
     m_tally = Tally();
     bool ok = false;
     World world(&ok);
@@ -1645,6 +1646,12 @@ class Walk {
         if (!instance.shown) continue;
         const auto line = lines.find(name);
         if (line == lines.end()) {
+          // An instance the update named as left out (its document not loaded) was told, not lost.
+          const std::string told = item.number + "|" + newestDate + "|" + name;
+          if (m_told.find("\"" + item.number + "/" + name + "\" is not loaded in CATIA: the update of the PDM system left it out") !=
+              std::string::npos)
+            m_toldLeftOut.insert(told);
+          if (m_toldLeftOut.count(told)) continue;
           differences += "  the model shows " + name + " [" + instance.partNumber + "], no line of the PDM names it\n";
           continue;
         }
@@ -1751,7 +1758,8 @@ class Walk {
   std::map<std::string, bool> m_bomTouched;         // assemblies (numbers) whose lines a PDM window changed
   std::map<std::string, std::string> m_modelAtTouch;
   Tally m_tally;
-  std::map<int, std::set<std::string>> m_unsentNew;  // by actor: new sub-assemblies of its session no update sent yet
+  std::map<int, std::set<std::string>> m_unsentNew;
+  std::set<std::string> m_toldLeftOut;  // "number|model date|instance": instances an update told it left out  // by actor: new sub-assemblies of its session no update sent yet
   bool m_killed = false;  // the step's host was killed while its answer was held
 };
 
