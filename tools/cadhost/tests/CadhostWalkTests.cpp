@@ -1013,9 +1013,13 @@ class Walk {
           if (s.item == stem) {
             statements += fill + updateOver;
           } else {
+            // A refused number may leave the form open or end the synchronization: the form is
+            // closed where it is still open.
             statements += "in QKTCreateClassAttrsDialog\n" +
-                          (s.item.empty() ? std::string() : "set item_number " + s.item + "\nset name \"Walk unit\"\nok\n") +
-                          "close\n" + updateOver + product + update + fill + updateOver;
+                          (s.item.empty() ? std::string()
+                                          : "set item_number " + s.item + "\nset name \"Walk unit\"\nok\n# the number refused\n"
+                                            "in QKTCreateClassAttrsDialog\n") +
+                          "close\n# the form closed\n" + updateOver + product + update + fill + updateOver;
           }
         } else {
           statements += unsent + "print dialog\nclose\n# the update is over\nprint infolist\n";
