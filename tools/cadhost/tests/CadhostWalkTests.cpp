@@ -1576,6 +1576,24 @@ class Walk {
       }
     }
 
+    // An update that did not tell success may have changed lines whose model it did not send (a
+    // group committed before a later one failed): those assemblies are compared again once a
+    // newer model came.
+    if (SendsFiles(step.kind) && !toldSuccess) {
+      std::set<std::string> changedLeft;
+      for (const auto& [key, r] : seen.relations)
+        if (r.cls == "Part BOM" && !m_last.relations.count(key)) changedLeft.insert(r.left);
+      for (const auto& [key, r] : m_last.relations)
+        if (r.cls == "Part BOM" && !seen.relations.count(key)) changedLeft.insert(r.left);
+      for (const std::string& left : changedLeft) {
+        const auto item = seen.items.find(left);
+        if (item != seen.items.end() && !m_bomTouched.count(item->second.number)) {
+          m_bomTouched[item->second.number] = true;
+          m_modelAtTouch.erase(item->second.number);
+        }
+      }
+    }
+
     // 3: model equals bill of material; one line per pair.
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> pairs;
     // A line made in a PDM window (it names no instance) where the pair has a line already: an
