@@ -660,6 +660,7 @@ class Walk {
     m_modelAtTouch.clear();
     m_unsentNew.clear();
     m_toldLeftOut.clear();
+    m_duplicated.clear();
     m_tally = Tally();
     bool ok = false;
     World world(&ok);
@@ -1109,6 +1110,7 @@ class Walk {
       case Kind::Restart:
         a.shell->Kill();
         m_unsentNew.erase(a.index);
+        m_duplicated.erase(a.index);
         m_world->Start(a);
         Login(a);
         return;
@@ -1187,6 +1189,7 @@ class Walk {
           a.transcript += "# (" + a.name + " killed here)\n";
           m_told = told;
           m_unsentNew.erase(a.index);
+          m_duplicated.erase(a.index);
           m_world->Start(a);
           Login(a);
           return;
@@ -1317,6 +1320,7 @@ class Walk {
           }
         }
         if (iTold.find("A-100.CATProduct") != std::string::npos || !Failed(iTold)) a.loaded = true;
+        if (s.yes) m_duplicated.erase(a.index);
         break;
       case Kind::Move:
         if (!Failed(iTold)) {
@@ -1336,7 +1340,7 @@ class Walk {
                                                                           {"A-200.1", "A-200.CATProduct"},
                                                                           {"P-300.1", "P-300.CATPart"},
                                                                           {"A-200.1/P-301.1", "P-301.CATPart"}};
-          const std::string document = kDocuments.at(s.path);
+          const std::string document = DocumentNow(a, kDocuments.at(s.path));
           a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
                                          [&](const Edit& e) { return e.document == document && e.instance.empty(); }),
                           a.pending.end());
@@ -1352,6 +1356,16 @@ class Walk {
         break;
     }
     NoteLinesTouched(s);
+  }
+
+  // The document the session's instances of a document show now: its duplicate, where the user
+  // duplicated it in this session (a load that replaced documents, or a new session, shows the
+  // PDM's again).
+  std::string DocumentNow(const Actor& a, const std::string& iDocument) {
+    const auto documents = m_duplicated.find(a.index);
+    if (documents == m_duplicated.end()) return iDocument;
+    const auto duplicate = documents->second.find(iDocument);
+    return duplicate == documents->second.end() ? iDocument : duplicate->second;
   }
 
   // What the walk learns from a new part, a register or a duplicate: the new instance's placement
@@ -1384,14 +1398,16 @@ class Walk {
     }
     if (s.kind == Kind::Duplicate && s.yes) {
       const std::string source = s.path == "P-300.1" ? "P-300" : "P-301";
-      std::smatch m;
-      if (!std::regex_search(iTold, m, std::regex("The file \"(" + source + "-DUPLICATE[^\"]*)\" was uploaded")) &&
-          !std::regex_search(iTold, m, std::regex("\"(" + source + "-DUPLICATE[-0-9]*\\.CATPart)\"")))
-        return;
+      // The duplicate's document: the file of the item of the duplicate's number the PDM made.
+      std::string duplicate;
+      for (const auto& [key, item] : now.items)
+        if (item.number == s.item && !item.fileName.empty() && !m_last.items.count(key)) duplicate = item.fileName;
+      if (duplicate.empty()) return;
+      m_duplicated[a.index][source + ".CATPart"] = duplicate;
       for (Edit& edit : a.pending)
         if (edit.document == source + ".CATPart") {
-          m_log += "(the pending edit of " + edit.document + " goes with its duplicate " + m.str(1) + ")\n";
-          edit.document = m.str(1);
+          m_log += "(the pending edit of " + edit.document + " goes with its duplicate " + duplicate + ")\n";
+          edit.document = duplicate;
         }
     }
   }
@@ -1781,7 +1797,8 @@ class Walk {
   std::map<std::string, std::string> m_modelAtTouch;
   Tally m_tally;
   std::map<int, std::set<std::string>> m_unsentNew;
-  std::set<std::string> m_toldLeftOut;  // "number|model date|instance": instances an update told it left out  // by actor: new sub-assemblies of its session no update sent yet
+  std::set<std::string> m_toldLeftOut;
+  std::map<int, std::map<std::string, std::string>> m_duplicated;  // by actor: a document -> its duplicate, which its instances show  // "number|model date|instance": instances an update told it left out  // by actor: new sub-assemblies of its session no update sent yet
   bool m_killed = false;  // the step's host was killed while its answer was held
 };
 
