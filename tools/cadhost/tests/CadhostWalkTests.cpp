@@ -1398,6 +1398,9 @@ class Walk {
     }
     if (s.kind == Kind::Duplicate && s.yes) {
       const std::string source = s.path == "P-300.1" ? "P-300" : "P-301";
+      // The duplicate's update gives the lines of the assembly that holds the instances the new
+      // part, as a paste changes lines: the assembly's model follows at its next update.
+      if (!gained.empty()) m_bomTouched[s.path == "P-300.1" ? "A-100" : "A-200"] = true;
       // The duplicate's document: the file of the item of the duplicate's number the PDM made.
       std::string duplicate;
       for (const auto& [key, item] : now.items)
