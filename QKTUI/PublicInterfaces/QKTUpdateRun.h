@@ -22,6 +22,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "CATBaseUnknown.h"
@@ -156,6 +158,11 @@ class QKTUpdateRun {
   HRESULT CancelCurrentTransaction();
   HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** ppSynchronizePartState);
 
+  // The read-only documents the user agreed to leave out of this run's update: a later step of
+  // the run (going on after a form) asks again only about documents not among them.
+  void ConfirmReadOnlyDocuments(const CATListValCATUnicodeString& iNames);
+  bool ReadOnlyDocumentsConfirmed(const CATListValCATUnicodeString& iNames) const;
+
   // The synchronization of the run (empty when there is none) and its creation on a root product.
   const std::shared_ptr<QKTUpdateRunSynchronization>& GetSynchronization() const { return m_spSync; }
   HRESULT CreateSynchronization(const CATBaseUnknown_var& iRootProduct);
@@ -185,6 +192,7 @@ class QKTUpdateRun {
   std::vector<std::function<void()>> m_OnSuccess;
   CATBoolean m_bEnded = 0;
   CATBoolean m_bUpdateParametersSet = 0;
+  std::set<std::string> m_ConfirmedReadOnly;
 };
 
 // Starts a step of an update run as the Update PDM command and the synchronization do: the

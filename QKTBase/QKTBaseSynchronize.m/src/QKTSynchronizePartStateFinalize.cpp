@@ -109,7 +109,9 @@ HRESULT QKTSynchronizePartState::FinalizeTransaction() {
                  "QKTSyncSubPartsMgr::GetHeldBackMissingChildren");
 
   // ---- The main record ----
-  if (IsNew(pPartEntry))
+  // A part the PDM held without a file, now tied to the new file, is recorded as a new one: the
+  // product's parents find it by its number and make their lines to it.
+  if (IsNew(pPartEntry) || !!m_spIPdmNodeOnTiedPart)
     QKT_CHECK_HR(RecordNewPartOfProduct(spIPdmNodeOnPart, spIProductOnMainPsnNode), "RecordNewPartOfProduct");
   if (IsNew(pFileEntry))
     QKT_CHECK_HR(RecordNewFileOfProduct(spIPdmNodeOnFile, spIProductOnMainPsnNode, usMainFilePartNumber),

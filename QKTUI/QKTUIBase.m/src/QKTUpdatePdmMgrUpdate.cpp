@@ -316,7 +316,9 @@ HRESULT QKTUpdatePdmMgr::Execute(CATBoolean bWithSubGroups) {
     QKT_RETURN_OK;
   }
 
-  if (ReadOnlyDocNames.Size() > 0) {
+  if (ReadOnlyDocNames.Size() > 0 && m_pRun && m_pRun->ReadOnlyDocumentsConfirmed(ReadOnlyDocNames)) {
+    QKT_TRACE("QKTUpdatePdmMgr::Execute -> the read-only documents were confirmed in an earlier step of the run");
+  } else if (ReadOnlyDocNames.Size() > 0) {
     if (FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))
       QKT_TRACE("QKTUpdatePdmMgr::Execute -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
     int Answer = 0;
@@ -332,6 +334,7 @@ HRESULT QKTUpdatePdmMgr::Execute(CATBoolean bWithSubGroups) {
       QKT_RETURN_OK;
     }
     QKT_TRACE("QKTUpdatePdmMgr::Execute -> confirmed Update/Synchronize");
+    if (m_pRun) m_pRun->ConfirmReadOnlyDocuments(ReadOnlyDocNames);
   } else {
     QKT_TRACE("QKTUpdatePdmMgr::Execute -> starting Update/Synchronize");
   }

@@ -117,6 +117,16 @@ int QKTUpdateRun::GetUpdateType() const {
   return m_spUpdatePdmMgr ? m_spUpdatePdmMgr->GetPdmUpdateType() : QKT_PDM_UPDATE_TYPE_INVALID;
 }
 
+void QKTUpdateRun::ConfirmReadOnlyDocuments(const CATListValCATUnicodeString& iNames) {
+  for (int i = 1; i <= iNames.Size(); ++i) m_ConfirmedReadOnly.insert(iNames[i].StdString());
+}
+
+bool QKTUpdateRun::ReadOnlyDocumentsConfirmed(const CATListValCATUnicodeString& iNames) const {
+  for (int i = 1; i <= iNames.Size(); ++i)
+    if (!m_ConfirmedReadOnly.count(iNames[i].StdString())) return false;
+  return true;
+}
+
 HRESULT QKTUpdateRun::CheckNotEnded() const {
   if (m_bEnded) {
     QKT_TRACE("QKTUpdateRun -> the run has ended: continuation refused");

@@ -718,6 +718,22 @@ TEST_F(CadhostDemoNewSubAssemblyTest, AnUpdateAfterACancelledOneAndANewLoginMake
   ExpectOnceAndWhole();
 }
 
+TEST_F(CadhostDemoNewSubAssemblyTest, TheQuestionOnReadOnlyDocumentsIsAskedOncePerUpdate) {
+  // Answered Yes before the new assembly's form, the question is not asked again when the update
+  // goes on from the form (a default No there would stop the update after the PDM made the items).
+  const TSTProgramRun run = RunScript("newsub-readonly.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  size_t asked = 0;
+  for (size_t at = run.output.find("[Message box] Read-only documents"); at != std::string::npos;
+       at = run.output.find("[Message box] Read-only documents", at + 1))
+    ++asked;
+  EXPECT_EQ(asked, 1u) << run.output;
+  const std::vector<std::string> assemblies = ItemsWith(m_server, "Assembly", "item_number", "A-SUB-1");
+  ASSERT_EQ(assemblies.size(), 1u);
+  EXPECT_THAT(PartHeld(m_server, "BRACKET").parents, ::testing::ElementsAre("A-SUB-1"));
+  EXPECT_THAT(PartHeld(m_server, "A-SUB-1").parents, ::testing::ElementsAre("A-200"));
+}
+
 TEST_F(CadhostDemoNewSubAssemblyTest, ASecondUpdateKeepsAMoveInsideIt) {
   // The new part's relation got a matrix index the move names (the dialog printout shows no
   // message of the PDM).

@@ -8,7 +8,10 @@
 // actions among those valid now (query and expand, load, check-out, check-in, a move, a changed
 // property, a changed document saved, Update PDM with and without versions, revise, promote,
 // delete of a newest file, paste, delete a line, logout and login, a host ended and started
-// again) and the faults at
+// again; a new part or sub-assembly through its form, filled, closed or refused, put into the
+// gearbox or the drive unit and sent by Update PDM; register of a new part file and onto a part
+// without a file; duplicate and duplicate-and-delete of a part and of one instance of the bolt's
+// line, Yes and No at the question that names the others) and the faults at
 // random steps, each only where its request will come (a host killed while the proxy holds its
 // answer, before the host's own time-out; an answer dropped after the service carried the request
 // out; a download cut or longer than announced; a late answer; upload answers lost), and events
@@ -802,6 +805,15 @@ bool Failed(const std::string& iTold) {
   return iTold.rfind("line ", 0) == 0 || iTold.find("\nline ") != std::string::npos;
 }
 
+// Whether a command told success: its result in the information list, or the update dialog's
+// status shown (a hidden status label holds a text too).
+bool ToldSuccess(const std::string& iTold) {
+  std::istringstream lines(iTold);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("\"The action was successful") != std::string::npos && line.find(" hidden \"") == std::string::npos) return true;
+  return false;
+}
+
 // What a command told, from its statements' printout: nothing failed when the information list
 // printed after it is empty and no statement was refused.
 bool ToldNoFailure(const std::string& iTold) {
@@ -1008,6 +1020,7 @@ class Walk {
     // login to another customization, a host killed while it logs in): drawn, and carried out.
     std::map<std::string, std::pair<int, int>> events;
     int sessionsCompared = 0;  // the open sessions counted after a host killed while it logged in
+    std::map<std::string, std::pair<int, int>> made;  // new parts, registers, duplicates: (drawn, the PDM gained items)
     std::string Text() const {
       std::string text = "faults (drawn, met):";
       for (const auto& [fault, count] : faults)
@@ -1018,6 +1031,9 @@ class Walk {
           text += " [" + event + "] " + std::to_string(count.first) + ", " + std::to_string(count.second) + ";";
         text += " sessions counted: " + std::to_string(sessionsCompared) + ";";
       }
+      if (!made.empty()) text += "\nitems made (drawn, the PDM gained items):";
+      for (const auto& [action, count] : made)
+        text += " [" + action + "] " + std::to_string(count.first) + ", " + std::to_string(count.second) + ";";
       text += "\nproperties compared:";
       for (int p = 1; p <= 8; ++p) text += " " + std::to_string(p) + ": " + std::to_string(compared[p]) + ";";
       return text + "\n";
@@ -1055,6 +1071,9 @@ class Walk {
     }
     m_behind.clear();
     m_behindRecords.clear();
+    m_unsentNew.clear();
+    m_toldLeftOut.clear();
+    m_duplicated.clear();
     m_tally = Tally();
     bool ok = false;
     World world(&ok);
@@ -1162,6 +1181,9 @@ class Walk {
         for (int k = 0; k < (a.pending.empty() ? 0 : 3); ++k) valid.push_back(Kind::Save);
         for (int k = 0; k < 3; ++k) valid.push_back(Kind::Update);
         valid.push_back(Kind::CheckIn);
+        for (int k = 0; k < 2; ++k) valid.push_back(Kind::NewPart);
+        for (int k = 0; k < 2; ++k) valid.push_back(Kind::Duplicate);
+        valid.push_back(Kind::Register);
       } else {
         valid.push_back(Kind::Load);
       }
@@ -1264,8 +1286,26 @@ class Walk {
       case Kind::OtherCustomization:
         s.yes = Chance(0.5);  // the structure loaded in the other customization's login
         break;
+      case Kind::NewPart:
+      case Kind::Register:
+      case Kind::Duplicate:
+        DrawMaking(&s);
+        break;
       default:
         break;
+    }
+    // A new part goes into an assembly the user mostly holds already.
+    if (s.kind == Kind::NewPart) {
+      const std::string item = s.path == "." ? "A-100" : "A-200";
+      bool held = false;
+      for (const auto& [key, seen] : m_last.items)
+        if (seen.number == item && seen.supersededBy.empty() && seen.fileName.empty() && seen.lockedBy == a.user) held = true;
+      if (!held && Chance(0.9)) {
+        s = Step();
+        s.actor = static_cast<int>(&a - &m_world->Actors()[0]);
+        s.kind = Kind::CheckOut;
+        s.item = item;
+      }
     }
     // An edit of a document whose item the user does not hold is mostly preceded by its check-out.
     if (s.kind == Kind::Move || s.kind == Kind::Rename || s.kind == Kind::AddInstance || s.kind == Kind::SaveAs) {
@@ -1353,6 +1393,175 @@ class Walk {
     return false;
   }
 
+  // A new part, a register, a duplicate: what its step carries.
+  //   new part:  value the new document's file (NP-n.CATPart, or NA-n.CATProduct: a sub-assembly
+  //              holding the new part NB-n.CATPart and a bolt), path the instance it goes into
+  //              ("." the gearbox, "A-200.1" the drive unit), item the number typed into its form
+  //              (the part's in the Create form of a PDM window, the sub-assembly's in the update's
+  //              form; "" the form closed, a number the PDM holds: refused, then closed);
+  //   register:  value the part file the user made, item the number it carries, path "existing"
+  //              (a part of that number made first through the Create form, holding no file) or
+  //              "new", yes the update pressed (else the dialog closed unsent);
+  //   duplicate: path the instance picked (the housing, or one of the bolt's two instances), item
+  //              the duplicate's number, parent "delete" for duplicate-and-delete, yes the answer
+  //              to the question that names the other instances that become the duplicate.
+  void DrawMaking(Step* ioStep) {
+    Step& s = *ioStep;
+    const std::string n = std::to_string(Pick(900) + 100);
+    const int form = Pick(10);  // 0-5: filled and OK, 6-7: closed, 8-9: a number the PDM holds
+    switch (s.kind) {
+      case Kind::NewPart: {
+        const bool assembly = Chance(0.5);
+        s.value = assembly ? "NA-" + n + ".CATProduct" : "NP-" + n + ".CATPart";
+        s.path = Chance(0.5) ? "." : "A-200.1";
+        s.item = form < 6 ? (assembly ? "NA-" : "NP-") + n : form < 8 ? "" : assembly ? "A-200" : "P-301";
+        break;
+      }
+      case Kind::Register:
+        s.item = "NR-" + n;
+        s.value = "NR-" + n + ".CATPart";
+        s.path = Chance(0.5) ? "existing" : "new";
+        s.yes = Pick(5) > 0;
+        break;
+      case Kind::Duplicate: {
+        static const std::vector<std::string> kPicked = {"P-300.1", "A-200.1/P-301.1", "A-200.1/P-301.2"};
+        s.path = kPicked[static_cast<size_t>(Pick(static_cast<int>(kPicked.size())))];
+        s.item = "PD-" + n;
+        s.parent = Chance(0.4) ? "delete" : "";
+        s.yes = s.path == "P-300.1" || Chance(0.7);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // The answers to the forms an update asks for the new sub-assemblies of the session that no
+  // update sent yet: one is given its own number; of several, whose forms come in an order the
+  // walk does not know, each form is closed (their synchronization cancelled).
+  std::string UnsentForms(const Actor& a) {
+    std::set<std::string>& unsent = m_unsentNew[a.index];
+    for (auto it = unsent.begin(); it != unsent.end();) {
+      bool held = false;
+      for (const auto& [key, item] : m_last.items) held = held || item.fileName == *it;
+      it = held ? unsent.erase(it) : std::next(it);
+    }
+    std::string text;
+    for (const std::string& file : unsent)
+      text += "in QKTCreateClassAttrsDialog\n" +
+              (unsent.size() == 1 ? "set item_number " + file.substr(0, file.rfind('.')) + "\nset name \"Walk unit\"\nok\n"
+                                  : std::string("close\n")) +
+              "# the form of " + file + " is over\n";
+    return text.empty() ? "" : text + "in QKTUpdateParamsDialog\n";
+  }
+
+  // The statements of a new part, a register or a duplicate; empty when it is not valid now (its
+  // file is in the exchange map already, the structure is not loaded). The files the user made
+  // are written here, as the user makes them.
+  std::string RenderMaking(Actor& a, const Step& s) {
+    const std::string product = "switch-window " + std::string(kProductWindow) + "\n";
+    const std::string update = "answer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n";
+    const std::string updateOver = "in QKTUpdateParamsDialog\nprint dialog\nclose\n# the update is over\nprint infolist\n";
+    const auto writeNew = [&](const std::string& iFile, const std::string& iText) {
+      const std::string path = a.xmap + "/" + iFile;
+      if (::access(path.c_str(), F_OK) == 0) return false;
+      return WriteTextFile(path, iText);
+    };
+    const auto part = [](const std::string& iNumber, const std::string& iName) {
+      return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATPart\" format=\"1\">\n  <Product partNumber=\"" +
+             iNumber + "\" nomenclature=\"" + iName + "\" definition=\"\" revision=\"A\" descriptionRef=\"\"/>\n</Document>\n";
+    };
+    const auto createForm = [](const std::string& iCls, const std::string& iNumber, const std::string& iName, bool iOk) {
+      std::string text = "command QKTGenWksCreateCmdHdr\nin QKTCreateDialog\nselect QKTCreateList " + iCls +
+                         "\nok\nin QKTCreateClassAttrsDialog\n";
+      if (!iOk) return text + "close\n";
+      return text + "set item_number " + iNumber + "\nset name " + Quoted(iName) + "\nok\n";
+    };
+    const bool held = [&] {  // a number the PDM held after the last step
+      for (const auto& [key, seen] : m_last.items)
+        if (seen.number == s.item && seen.supersededBy.empty()) return true;
+      return false;
+    }();
+    switch (s.kind) {
+      case Kind::NewPart: {
+        if (!a.loaded || !a.loggedIn) return "";
+        const std::string stem = s.value.substr(0, s.value.rfind('.'));
+        const bool assembly = s.value.find(".CATProduct") != std::string::npos;
+        const std::string unsent = UnsentForms(a);
+        // Its own form comes first only when no other new sub-assembly of the session waits for one.
+        if (assembly && !unsent.empty()) return "";
+        std::string statements;
+        if (assembly) {
+          const std::string inner = "NB-" + stem.substr(3);
+          if (!writeNew(inner + ".CATPart", part(inner, "Walk bracket " + stem.substr(3)))) return "";
+          const std::string text =
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATProduct\" format=\"1\">\n  <Product partNumber=\"" +
+              stem + "\" nomenclature=\"Walk unit\" definition=\"\" revision=\"A\" descriptionRef=\"\">\n"
+              "    <Instance name=\"" + inner + ".1\" partNumber=\"" + inner + "\" file=\"" + inner + ".CATPart\" show=\"1\" "
+              "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 0 0 0\"/>\n"
+              "    <Instance name=\"P-301.1\" partNumber=\"P-301\" file=\"P-301.CATPart\" show=\"1\" descriptionInst=\"\" "
+              "position=\"1 0 0 0 1 0 0 0 1 0 0 5\"/>\n  </Product>\n</Document>\n";
+          if (!writeNew(s.value, text)) return "";
+          a.transcript += "# (the user makes the sub-assembly " + s.value + " holding the new part " + inner + ".CATPart and a bolt)\n";
+        } else {
+          if (!writeNew(s.value, part(stem, "Walk part " + stem.substr(3)))) return "";
+          a.transcript += "# (the user makes the part " + s.value + ")\n";
+          // The part's item first, through the Create form of a PDM window: its number typed (the
+          // file's; or one the PDM holds, refused, and the form closed), or the form closed: the
+          // update then makes the part from the file.
+          statements += createForm("Part", s.item, "Walk part " + stem.substr(3), !s.item.empty());
+          if (!s.item.empty() && s.item != stem) statements += "close\n";
+          statements += "# the form is over\n";
+        }
+        const std::string instance = (s.path == "." ? "" : s.path + "/") + stem + ".1";
+        statements += product + "product add-instance " + s.path + " " + s.value + "\nproduct move " + instance +
+                      " 1 0 0 0 1 0 0 0 1 " + stem.substr(3) + " 7 0\n" + update;
+        if (assembly) {
+          // The update's form of the new sub-assembly; closed or refused, the user updates again
+          // and fills it.
+          const std::string fill = "in QKTCreateClassAttrsDialog\nset item_number " + stem + "\nset name \"Walk unit\"\nok\n";
+          if (s.item == stem) {
+            statements += fill + updateOver;
+          } else {
+            // A refused number may leave the form open or end the synchronization: the form is
+            // closed where it is still open.
+            statements += "in QKTCreateClassAttrsDialog\n" +
+                          (s.item.empty() ? std::string()
+                                          : "set item_number " + s.item + "\nset name \"Walk unit\"\nok\n# the number refused\n"
+                                            "in QKTCreateClassAttrsDialog\n") +
+                          "close\n# the form closed\n" + updateOver + product + update + fill + updateOver;
+          }
+        } else {
+          statements += unsent + "print dialog\nclose\n# the update is over\nprint infolist\n";
+        }
+        return statements;
+      }
+      case Kind::Register: {
+        if (!a.loggedIn) return "";
+        if (s.path == "existing" && held) return "";
+        if (!writeNew(s.value, part(s.item, "Walk spacer"))) return "";
+        a.transcript += "# (the user makes the part " + s.value + ", number " + s.item + ")\n";
+        std::string statements;
+        if (s.path == "existing") statements += createForm("Part", s.item, "Walk spacer", true) + "# the form is over\n";
+        statements += "command CATFileOpenHdr\nin FileOpen\nset FileName $QKT_XMAP/" + s.value +
+                      "\nok\ncommand QKTGenWksRegisterCmdHdr\nin QKTUpdateParamsDialog\n";
+        if (!s.yes) return statements + "close\n# the register is over\nprint infolist\n";
+        return statements + "press UpdateButton\nprint dialog\nclose\n# the update is over\nprint infolist\n";
+      }
+      case Kind::Duplicate: {
+        if (!a.loaded || !a.loggedIn) return "";
+        const char* command = s.parent == "delete" ? "QKTGenWksCtxDuplicateDeleteCmdHdr" : "QKTGenWksCtxDuplicateCmdHdr";
+        std::string statements = product + "pick " + s.path + "\nanswer Question " + (s.yes ? "yes" : "no") +
+                                 "\nanswer 1146 ok\ncommand " + command + "\n";
+        // No at the question: no form opens.
+        if (s.yes) statements += "in QKTCreateClassAttrsDialog\nset item_number " + s.item + "\nok\n";
+        return statements + "# the duplicate is over\nprint infolist\n";
+      }
+      default:
+        return "";
+    }
+  }
+
   // The statements of the login, the query of the gearbox and its PDM window, expanded.
   void Login(Actor& a) {
     std::string told;
@@ -1410,6 +1619,8 @@ class Walk {
         return;
       case Kind::Restart:
         a.shell->Kill();
+        m_unsentNew.erase(a.index);
+        m_duplicated.erase(a.index);
         m_world->Start(a);
         Login(a);
         return;
@@ -1496,6 +1707,8 @@ class Walk {
           m_log += told + "(killed while the answer was held)\n";
           a.transcript += "# (" + a.name + " killed here)\n";
           m_told = told;
+          m_unsentNew.erase(a.index);
+          m_duplicated.erase(a.index);
           m_world->Start(a);
           Login(a);
           return;
@@ -1824,6 +2037,10 @@ class Walk {
       case Kind::Save:
         if (!a.loaded || s.value.empty()) return "";
         return "tst-save-document " + s.value + "\n";
+      case Kind::NewPart:
+      case Kind::Register:
+      case Kind::Duplicate:
+        return RenderMaking(a, s);
       case Kind::Rename:
         if (!a.loaded) return "";
         return "switch-window " + std::string(kProductWindow) + "\nproduct set-property " + s.path + " nomenclature " +
@@ -1832,7 +2049,7 @@ class Walk {
         if (!a.loaded) return "";
         return "switch-window " + std::string(kProductWindow) + "\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\n"
                "in QKTUpdateParamsDialog\n" + std::string(s.versions ? "activate VersioningCheckButton\n" : "") +
-               "press UpdateButton\nprint dialog\nclose\n# the update is over\nprint infolist\n";
+               "press UpdateButton\n" + UnsentForms(a) + "print dialog\nclose\n# the update is over\nprint infolist\n";
       default:
         break;
     }
@@ -1910,6 +2127,7 @@ class Walk {
           }
         }
         if (iTold.find("A-100.CATProduct") != std::string::npos || !Failed(iTold)) a.loaded = true;
+        if (s.yes) m_duplicated.erase(a.index);
         break;
       case Kind::Move:
         if (!Failed(iTold)) {
@@ -1929,17 +2147,79 @@ class Walk {
                                                                           {"A-200.1", "A-200.CATProduct"},
                                                                           {"P-300.1", "P-300.CATPart"},
                                                                           {"A-200.1/P-301.1", "P-301.CATPart"}};
-          const std::string document = kDocuments.at(s.path);
+          const std::string document = DocumentNow(a, kDocuments.at(s.path));
           a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
                                          [&](const Edit& e) { return e.document == document && e.instance.empty(); }),
                           a.pending.end());
           a.pending.push_back({document, "", s.value});
         }
         break;
+      case Kind::NewPart:
+      case Kind::Register:
+      case Kind::Duplicate:
+        AfterMaking(a, s, iTold);
+        break;
       default:
         break;
     }
     NoteLinesTouched(s);
+  }
+
+  // The document the session's instances of a document show now: its duplicate, where the user
+  // duplicated it in this session (a load that replaced documents, or a new session, shows the
+  // PDM's again).
+  std::string DocumentNow(const Actor& a, const std::string& iDocument) {
+    const auto documents = m_duplicated.find(a.index);
+    if (documents == m_duplicated.end()) return iDocument;
+    const auto duplicate = documents->second.find(iDocument);
+    return duplicate == documents->second.end() ? iDocument : duplicate->second;
+  }
+
+  // What the walk learns from a new part, a register or a duplicate: the new instance's placement
+  // is an edit of its assembly's document until the PDM holds it; the edits of a document the
+  // user duplicated go with the duplicate's document, which the instances show from then on.
+  void AfterMaking(Actor& a, const Step& s, const std::string& iTold) {
+    const Seen now = ReadService(m_world->Server());
+    std::string gained;
+    for (const auto& [key, item] : now.items)
+      if (!m_last.items.count(key)) gained += " " + (item.number.empty() ? key : item.number) + (item.fileName.empty() ? "" : " (" + item.fileName + ")");
+    std::string action = KindName(s.kind);
+    if (s.kind == Kind::NewPart)
+      action += std::string(s.value.find(".CATProduct") != std::string::npos ? " sub-assembly" : " part") +
+                (s.item.empty() ? " form closed" : s.value.rfind(s.item + ".", 0) == 0 ? " form filled" : " number refused");
+    if (s.kind == Kind::Register) action += " " + s.path + (s.yes ? "" : " closed unsent");
+    if (s.kind == Kind::Duplicate)
+      action += (s.parent == "delete" ? "-and-delete " : " ") + std::string(s.path.find("P-301") != std::string::npos ? "bolt" : "housing") +
+                (s.yes ? "" : " answered no");
+    ++m_tally.made[action].first;
+    if (!gained.empty()) ++m_tally.made[action].second;
+    m_log += "(" + action + ": the PDM gained" + (gained.empty() ? " nothing" : gained) + ")\n";
+    if (s.kind == Kind::NewPart && s.value.find(".CATProduct") != std::string::npos &&
+        iTold.find("product add-instance") != std::string::npos &&
+        iTold.find("The file \"" + s.value + "\" was uploaded.") == std::string::npos)
+      m_unsentNew[a.index].insert(s.value);
+    if (s.kind == Kind::NewPart && iTold.find("product add-instance") != std::string::npos &&
+        iTold.find("\nline ") == std::string::npos) {
+      const std::string stem = s.value.substr(0, s.value.rfind('.'));
+      a.pending.push_back({s.path == "." ? "A-100.CATProduct" : "A-200.CATProduct", stem + ".1", "1 0 0 0 1 0 0 0 1 " + stem.substr(3) + " 7 0"});
+    }
+    if (s.kind == Kind::Duplicate && s.yes) {
+      const std::string source = s.path == "P-300.1" ? "P-300" : "P-301";
+      // The duplicate's update gives the lines of the assembly that holds the instances the new
+      // part, as a paste changes lines: the assembly's model follows at its next update.
+      if (!gained.empty()) m_bomTouched[s.path == "P-300.1" ? "A-100" : "A-200"] = true;
+      // The duplicate's document: the file of the item of the duplicate's number the PDM made.
+      std::string duplicate;
+      for (const auto& [key, item] : now.items)
+        if (item.number == s.item && !item.fileName.empty() && !m_last.items.count(key)) duplicate = item.fileName;
+      if (duplicate.empty()) return;
+      m_duplicated[a.index][source + ".CATPart"] = duplicate;
+      for (Edit& edit : a.pending)
+        if (edit.document == source + ".CATPart") {
+          m_log += "(the pending edit of " + edit.document + " goes with its duplicate " + duplicate + ")\n";
+          edit.document = duplicate;
+        }
+    }
   }
 
   // A step that changes lines or models outside the models the lines follow, whatever its host
@@ -2009,6 +2289,11 @@ class Walk {
     }
   }
 
+  // The actions that send files through an update of their own.
+  static bool SendsFiles(Kind iKind) {
+    return iKind == Kind::Update || iKind == Kind::NewPart || iKind == Kind::Register || iKind == Kind::Duplicate;
+  }
+
   void Break(int iProperty, int iStep, const std::string& iEvidence) {
     if (m_broken.broken) return;
     // Properties looked past (QKT_WALK_PAST, numbers separated by commas): to find what else a walk
@@ -2050,8 +2335,8 @@ class Walk {
     // update of that document told success (it sent the file again or found the PDM holding it,
     // and must have sent what the PDM lacked): a failed update may leave the PDM half done, and
     // the next one of the document mends it; another update says nothing of it.
-    const bool toldSuccess = m_told.find("\"The action was successful") != std::string::npos;
-    if (step.kind == Kind::Update && toldSuccess)
+    const bool toldSuccess = ToldSuccess(m_told);
+    if (SendsFiles(step.kind) && toldSuccess)
       for (auto it = m_unacknowledged.begin(); it != m_unacknowledged.end();) {
         const auto item = seen.items.find(it->substr(0, it->find('|')));
         const std::string file = item != seen.items.end() ? item->second.fileName : "";
@@ -2061,7 +2346,7 @@ class Walk {
       }
     for (const auto& [key, item] : seen.items)
       for (const auto& version : item.versions)
-        if (m_versionsEverSeen.insert(key + "|" + version.first).second && step.kind == Kind::Update) {
+        if (m_versionsEverSeen.insert(key + "|" + version.first).second && SendsFiles(step.kind)) {
           m_versionsFromUpdates.insert(key + "|" + version.first);  // not a revise's copy
           if (!toldSuccess || m_told.find("The file \"" + item.fileName + "\" was uploaded.") == std::string::npos)
             m_unacknowledged.insert(key + "|" + version.first);
@@ -2095,7 +2380,8 @@ class Walk {
       for (std::string line; std::getline(lines, line);)
         if (line.find("\"JobMultiList\"") == std::string::npos) words += line + "\n";
       for (Actor& a : m_world->Actors()) {
-        const bool updated = step.kind == Kind::Update && a.index == step.actor;
+        // (A new part's step ends in the update of the product window as an update does.)
+        const bool updated = (step.kind == Kind::Update || step.kind == Kind::NewPart) && a.index == step.actor;
         std::vector<Edit> still;
         for (const Edit& edit : a.pending) {
           std::string itemKey, have = "no file";
@@ -2236,6 +2522,24 @@ class Walk {
       }
     }
 
+    // An update that did not tell success may have changed lines whose model it did not send (a
+    // group committed before a later one failed): those assemblies are compared again once a
+    // newer model came.
+    if (SendsFiles(step.kind) && !toldSuccess) {
+      std::set<std::string> changedLeft;
+      for (const auto& [key, r] : seen.relations)
+        if (r.cls == "Part BOM" && !m_last.relations.count(key)) changedLeft.insert(r.left);
+      for (const auto& [key, r] : m_last.relations)
+        if (r.cls == "Part BOM" && !seen.relations.count(key)) changedLeft.insert(r.left);
+      for (const std::string& left : changedLeft) {
+        const auto item = seen.items.find(left);
+        if (item != seen.items.end() && !m_bomTouched.count(item->second.number)) {
+          m_bomTouched[item->second.number] = true;
+          m_modelAtTouch.erase(item->second.number);
+        }
+      }
+    }
+
     // 3: model equals bill of material; one line per pair.
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> pairs;
     // A line made in a PDM window (it names no instance) where the pair has a line already: an
@@ -2310,6 +2614,12 @@ class Walk {
         if (!instance.shown) continue;
         const auto line = lines.find(name);
         if (line == lines.end()) {
+          // An instance the update named as left out (its document not loaded) was told, not lost.
+          const std::string told = item.number + "|" + newestDate + "|" + name;
+          if (m_told.find("\"" + item.number + "/" + name + "\" is not loaded in CATIA: the update of the PDM system left it out") !=
+              std::string::npos)
+            m_toldLeftOut.insert(told);
+          if (m_toldLeftOut.count(told)) continue;
           differences += "  the model shows " + name + " [" + instance.partNumber + "], no line of the PDM names it\n";
           continue;
         }
@@ -2583,6 +2893,9 @@ class Walk {
   std::map<std::string, bool> m_bomTouched;         // assemblies (numbers) whose lines a PDM window changed
   std::map<std::string, std::string> m_modelAtTouch;
   Tally m_tally;
+  std::map<int, std::set<std::string>> m_unsentNew;
+  std::set<std::string> m_toldLeftOut;
+  std::map<int, std::map<std::string, std::string>> m_duplicated;  // by actor: a document -> its duplicate, which its instances show  // "number|model date|instance": instances an update told it left out  // by actor: new sub-assemblies of its session no update sent yet
   bool m_killed = false;  // the step's host was killed while its answer was held
   std::map<std::string, std::pair<int, int>> m_storedBy;      // a state followed by property 8 -> (actor, step) that stored it
   int m_viewedAt[kActorCount] = {-1, -1, -1};                   // each actor's last view of the PDM (a step)
