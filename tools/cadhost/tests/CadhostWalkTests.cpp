@@ -967,7 +967,7 @@ class Walk {
     }
     for (Kind k : {Kind::ModeSwitch, Kind::UpdateItem, Kind::CheckInSeveral}) ioValid->push_back(k);
     if (a.loaded)
-      for (Kind k : {Kind::ForceLoad, Kind::Drawing}) ioValid->push_back(k);
+      for (Kind k : {Kind::ForceLoad, Kind::Drawing, Kind::Drawing}) ioValid->push_back(k);
   }
 
   // The item numbers of a step that names several, separated by commas.
@@ -1027,9 +1027,11 @@ class Walk {
     m_killed = false;
     m_did = false;
     m_fileModeStep = a.fileMode;
+    m_picked.clear();
     m_log += "\n=== step " + std::to_string(m_taken.size()) + ": " + a.name + " " + KindName(ioStep.kind) + " " +
              ioStep.item + " " + ioStep.parent + " " + ioStep.path + " " + ioStep.value +
-             (ioStep.fault != FaultKind::None ? " [fault: " + FaultText(ioStep) + "]" : "") + "\n";
+             (ioStep.fault != FaultKind::None ? " [fault: " + FaultText(ioStep) + "]" : "") + (a.fileMode ? " [file mode]" : "") +
+             "\n";
     a.transcript += "# step " + std::to_string(m_taken.size()) + ": " + KindName(ioStep.kind) +
                     (ioStep.fault != FaultKind::None ? " (" + FaultText(ioStep) + ")" : "") + "\n";
     if (!a.shell || !a.shell->Started()) return;
@@ -1060,6 +1062,13 @@ class Walk {
       case Kind::Drawing:
         if (a.loggedIn && a.loaded) MakeDrawing(a, ioStep);
         return;
+      case Kind::Load:
+        // In file mode the structure is loaded from the gearbox's CATIA document.
+        if (a.loggedIn && a.fileMode) {
+          LoadInFileMode(a, ioStep);
+          return;
+        }
+        break;
       default:
         break;
     }
@@ -1145,9 +1154,43 @@ class Walk {
   // What the walk counts of each action: how often it was taken and how often it did something
   // (its statements went through).
   void TallyAction(const Step& iStep) {
-    auto& count = m_tally.actions[KindName(iStep.kind)];
+    // (An action in a session in file mode is counted as such.)
+    auto& count = m_tally.actions[std::string(KindName(iStep.kind)) +
+                                  (m_fileModeStep && iStep.kind != Kind::ModeSwitch ? " in file mode" : "")];
     ++count.first;
     if (m_did) ++count.second;
+  }
+
+  // A PDM window of that title that an earlier step opened is closed (the query opens a new one:
+  // two windows of one title cannot be told apart).
+  void CloseOpenedWindow(Actor& a, const std::string& iTitle) {
+    std::string told;
+    m_world->Type(a, "close-window " + Quoted(iTitle) + "\n", &told);
+  }
+
+  // The load in file mode: the gearbox's model queried as a CATIA product and its structure
+  // loaded from its own window (a part's row loads nothing in file mode).
+  void LoadInFileMode(Actor& a, Step& ioStep) {
+    std::string told;
+    m_world->Type(a, "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList \"CAD Product\"\n"
+                     "set \"CAD Product/item_number\" A-100\nok\nprint dialog\n", &told);
+    std::smatch row;
+    if (Failed(told) ||
+        !std::regex_search(told, row, std::regex("\"AttributeList\"[^\\n]* rows \\[\"(A-100, A-100\\.CATProduct[^\"|]*?) \\|"))) {
+      m_log += told;
+      m_world->Type(a, "cancel\n", &told);
+      return;
+    }
+    const std::string label = row.str(1), title = label + " (logged in as " + a.user + ")";
+    CloseOpenedWindow(a, title);
+    m_world->Type(a, "select \"CAD Product/AttributeList\" " + Quoted(label) + "\npress OpenInNewPdmWindowButton\ncancel\n"
+                     "switch-window " + Quoted(title) + "\npick " + Quoted(label) + "\nanswer Question " +
+                     (ioStep.yes ? "yes" : "no") + "\ncommand QKTPdmWksCtxLoadStructureCmdHdr\nprint infolist\n",
+                  &told);
+    m_log += told;
+    m_told = told;
+    m_did = !Failed(told);
+    After(a, ioStep, told);
   }
 
   // A drawing of the models the step names (numbers separated by commas), saved by the user in
@@ -1204,6 +1247,7 @@ class Walk {
       return;
     }
     const std::string label = row.str(1);
+    CloseOpenedWindow(a, label + " (logged in as " + a.user + ")");
     Step load = ioStep;
     load.kind = Kind::Load;
     m_world->Type(a, "select Part/AttributeList " + Quoted(label) + "\npress OpenInNewPdmWindowButton\ncancel\nswitch-window " +
@@ -1261,6 +1305,7 @@ class Walk {
       return;
     }
     const std::string label = row.str(1), title = label + " (logged in as " + a.user + ")";
+    CloseOpenedWindow(a, title);
     m_world->Type(a, "select \"CAD Document/AttributeList\" " + Quoted(label) + "\npress OpenInNewPdmWindowButton\ncancel\n"
                      "switch-window " + Quoted(title) + "\npick " + Quoted(label) + "\nanswer Question " +
                      (ioStep.yes ? "yes" : "no") + "\ncommand QKTPdmWksCtxLoadStructureCmdHdr\nprint infolist\n"
@@ -1384,7 +1429,10 @@ class Walk {
         std::string rows;
         for (const std::string& item : Items(s.item)) {
           const std::string row = RowOf(a.labels, item);
-          if (!row.empty() && rows.find(Quoted(row)) == std::string::npos) rows += " " + Quoted(row);
+          if (!row.empty() && rows.find(Quoted(row)) == std::string::npos) {
+            rows += " " + Quoted(row);
+            m_picked.push_back(item);
+          }
         }
         if (rows.empty()) return "";
         return pdm + "pick" + rows + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n";
@@ -1799,8 +1847,8 @@ class Walk {
 
     // 5 and 6: a check-in or check-out that told no failure (under a fault too: a dropped or late
     // answer must be told as a failure; a host killed told nothing).
-    // (A check-in of several items: each of them.)
-    const std::vector<std::string> named = step.kind == Kind::CheckInSeveral ? Items(step.item) : std::vector<std::string>{step.item};
+    // (A check-in of several items: each of those it picked.)
+    const std::vector<std::string> named = step.kind == Kind::CheckInSeveral ? m_picked : std::vector<std::string>{step.item};
     if ((step.kind == Kind::CheckIn || step.kind == Kind::CheckOut || step.kind == Kind::CheckInSeveral) && !m_killed &&
         m_told.find("command QKTPdmWksCtxCheck") != std::string::npos && ToldNoFailure(m_told)) {
       for (const auto& [key, item] : seen.items) {
@@ -1838,6 +1886,7 @@ class Walk {
   std::map<std::string, bool> m_userFileMode;  // the users whose sessions keep no bill of material (their PDM setting)
   bool m_fileModeStep = false;                 // the step ran in a session in file mode
   bool m_did = false;                          // the step's action did something (its statements went through)
+  std::vector<std::string> m_picked;           // the items a check-in of several found rows of and picked
 };
 
 // Drops steps (not the first logins) while the walk still breaks the same property, within the
