@@ -1596,6 +1596,9 @@ class Walk {
       std::istringstream lines(m_told);
       for (std::string line; std::getline(lines, line);)
         if (line.find("\"JobMultiList\"") == std::string::npos) words += line + "\n";
+      // (An update whose window was not there ran nothing: the information list it printed is an
+      // earlier command's.)
+      const bool updateRan = m_told.find("> press UpdateButton\nskipped") == std::string::npos;
       // The documents whose newest file another host's step changed.
       std::set<std::string> savedElsewhere;
       for (const auto& [key, item] : seen.items) {
@@ -1655,7 +1658,7 @@ class Walk {
           if (m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
             Break(1, iStep, a.name + " " + what + " and the update reported the file uploaded, but the PDM's newest file of " +
                                 itemKey + " holds " + have);
-          else if (toldSuccess && words.find(edit.document) == std::string::npos)
+          else if (toldSuccess && updateRan && words.find(edit.document) == std::string::npos)
             Break(1, iStep, a.name + " " + what + ", and the update told success without a word of \"" + edit.document +
                                 "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
           else
