@@ -1214,6 +1214,8 @@ class Walk {
       return;
     a.transcript += std::string("# (the user saves ") + (made ? "a new issue of " : "") + "the drawing " + name + ")\n";
     std::string told;
+    // Its windows of an earlier step are closed (the document is opened again from the file).
+    for (int k = 0; k < 2; ++k) CloseOpenedWindow(a, name);
     m_world->Type(a, "command CATFileOpenHdr\nin FileOpen\nset FileName $QKT_XMAP/" + name + "\nok\nswitch-window " + name +
                          "\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n",
                   &told);
