@@ -636,7 +636,7 @@ class Walk {
   struct Tally {
     std::map<std::string, std::pair<int, int>> faults;
     int compared[7] = {};
-    std::map<std::string, std::pair<int, int>> actions;  // by the action's name: (drawn, did something)
+    std::map<std::string, std::pair<int, int>> actions;  // by the action's name: (taken, did something)
     std::string Text() const {
       std::string text = "faults (drawn, met):";
       for (const auto& [fault, count] : faults)
