@@ -95,8 +95,16 @@ std::unordered_map<std::string, std::unordered_set<std::string>>& ChildrenRecord
   static std::unordered_map<std::string, std::unordered_set<std::string>> s_Children;
   return s_Children;
 }
+// The identifiers of the documents whose values, newer than their part's, the running structure
+// load kept: the load's later instances of such a document keep them too, though the first one
+// marked the document changed.
+std::unordered_set<std::string>& DocumentsKeptNewer() {
+  static std::unordered_set<std::string> s_Identifiers;
+  return s_Identifiers;
+}
 void ForgetRememberedDocuments() {
   RememberedDocuments().clear();
+  DocumentsKeptNewer().clear();
   FilesKeptByUser().clear();
   ChildrenRecordedAtStart().clear();
 }
@@ -275,15 +283,28 @@ HRESULT QKTSyncUtil::SetReferenceProperties(QKTIPdmNode_var spIPdmNodeOnQktInfoN
   }
 
   unsigned char bModified = 0, bChecked = 0;
-  const bool bKeepNewer = !bIsDirty && DocumentNewerThanPart(spIPdmNodeOnQktInfoNode, spIProductOnReference);
+  std::string ReferenceIdentifier;
+  CATDocument* pReferenceDocument = NULL;
+  CATUnicodeString usReferenceIdentifier;
+  if (SUCCEEDED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnReference, &pReferenceDocument, 1, 0)) &&
+      pReferenceDocument != NULL && SUCCEEDED(GetDocumentIdentifier(pReferenceDocument, &usReferenceIdentifier)))
+    ReferenceIdentifier = usReferenceIdentifier.StdString();
+  CATError::CATCleanLastError();  // no document known: kept only while it is unchanged
+  const bool bKeptBefore = ReferenceIdentifier != "" && DocumentsKeptNewer().count(ReferenceIdentifier) > 0;
+  const bool bKeepNewer =
+      (!bIsDirty || bKeptBefore) && DocumentNewerThanPart(spIPdmNodeOnQktInfoNode, spIProductOnReference);
   CATListValCATUnicodeString KeptNewer;
   for (const StdProperty& Property : s_StdProperties)
     QKT_CHECK_HR(SetReferenceProperty(spIPdmNodeOnQktInfoNode, Property.usName, bIsDirty, &spIProductOnReference,
                                       &bModified, &bChecked, bKeepNewer ? &KeptNewer : NULL),
                  "SetReferenceProperty");
-  if (KeptNewer.Size() > 0) {
+  if (KeptNewer.Size() > 0 && bKeptBefore) {
+    // Another instance of the document kept them already and named them.
+    bModified = 1;
+  } else if (KeptNewer.Size() > 0) {
     // Nothing of the document is replaced; the user reads what was kept, and the document is
     // marked changed so that the next update carries the values to the part.
+    if (ReferenceIdentifier != "") DocumentsKeptNewer().insert(ReferenceIdentifier);
     CATUnicodeString usFileName, usValues;
     CATDocument* pKeptDocument = NULL;
     QKT_CHECK_HR(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnReference, &pKeptDocument, 1, 0),

@@ -11,7 +11,9 @@
 // again; a new part or sub-assembly through its form, filled, closed or refused, put into the
 // gearbox or the drive unit and sent by Update PDM; register of a new part file and onto a part
 // without a file; duplicate and duplicate-and-delete of a part and of one instance of the bolt's
-// line, Yes and No at the question that names the others) and the faults at
+// line, Yes and No at the question that names the others; the switch to file mode and back in
+// one session, the update-item dialog, force load, a check-in of several items, drawings of one
+// model and of two) and the faults at
 // random steps, each only where its request will come (a host killed while the proxy holds its
 // answer, before the host's own time-out; an answer dropped after the service carried the request
 // out; a download cut or longer than announced; a late answer; upload answers lost), and events
@@ -21,7 +23,8 @@
 // records and what each host told, and checks:
 //   1 no edit lost: a move or a name stays pending until the PDM's newest file of its document
 //     holds it, or a question the user answered Yes gave it up; an update that reported the file
-//     sent, or told success without a word of the document, and left it out breaks it;
+//     sent, or told success without a word of the document, and left it out breaks it; a name
+//     sent in file mode stays pending until an update in BOM mode, which must keep it;
 //   2 records true: a record names a version the PDM held, and a file its record calls that
 //     version (its time as recorded) is that version byte for byte; the bytes a record's stamp
 //     calls that version (their size and digest) are the bytes the PDM stored, whatever the time;
@@ -390,6 +393,7 @@ struct Edit {
   std::string document;  // the file whose model holds the change
   std::string instance;  // a move: the instance's name; a rename: empty
   std::string value;     // a move's twelve numbers; a rename's name
+  bool sentInFileMode = false;  // a value the user sent in file mode: kept until an update in BOM mode
 };
 
 struct Actor {
@@ -405,6 +409,7 @@ struct Actor {
   std::vector<Edit> pending;        // edits of this session no update reported sent yet
   std::string transcript;           // every statement typed, for the printout of a failure
   bool lost = false;                // the host ended, or hung, before a statement was through
+  bool fileMode = false;            // the session keeps no bill of material (as its login or switch read it)
 };
 
 // The host shell's printout of one PDM window ("print window"): its name and the paths of its rows.
@@ -596,7 +601,7 @@ class World {
           ::chmod(m_folder.File("other-machine.sh").c_str(), 0700) != 0)
         return;
     }
-    if (!MakeSecondCustomization()) return;
+    if (!MakeSecondCustomization(WalkSchema())) return;
     *oOk = true;
   }
   ~World() {
@@ -643,6 +648,27 @@ class World {
             "QKT_SOAP_CONNECT_TIMEOUT=8", "QKT_SOAP_SEND_TIMEOUT=8", "QKT_SOAP_RECV_TIMEOUT=8",
             "QKT_TRANSCEIVER_SCRIPT=" + TransferScript(iActor), m_statements[0], m_statements[1]};
   }
+  // The demo schema whose session form also offers the bill of material's switch (file mode and
+  // BOM mode in one session), and whose parts and assemblies have an update-item form.
+  static std::string WalkSchema() {
+    std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+    const std::string session = "        <formAttribute name=\"working_directory\"";
+    const size_t at = schema.find(session);
+    if (at == std::string::npos) return "";
+    schema.insert(at, "        <formAttribute name=\"UseBomPartStructure\" widgetType=\"SingleLineEditor\" mode=\"update\"/>\n");
+    const std::string form =
+        "      <form name=\"UpdateItem\">\n"
+        "        <formAttribute name=\"item_number\" widgetType=\"SingleLineEditor\" mode=\"output\" displayOnly=\"true\"/>\n"
+        "        <formAttribute name=\"name\" widgetType=\"SingleLineEditor\" mode=\"update\" required=\"true\"/>\n"
+        "        <formAttribute name=\"make_buy\" widgetType=\"ComboBox\" mode=\"update\"/>\n"
+        "      </form>\n";
+    const std::string properties = "      <form name=\"Properties\">";
+    for (size_t p = schema.find(properties), n = 0; p != std::string::npos && n < 2; p = schema.find(properties, p), ++n) {
+      schema.insert(p, form);
+      p += form.size() + properties.size();
+    }
+    return schema;
+  }
   // The file that tells the actor's transfer program how to answer (empty: as it went).
   std::string TransferScript(const Actor& iActor) const { return m_folder.File("transfer-" + iActor.name); }
   // The actor's uploads of the files of these keys reach the PDM, and their answers say they timed out.
@@ -687,6 +713,7 @@ class World {
     ioActor.read = 0;
     ioActor.lost = false;
     ioActor.loggedIn = ioActor.windowOpen = ioActor.loaded = false;
+    ioActor.fileMode = false;
     ioActor.pending.clear();
     ioActor.transcript += "# (" + ioActor.name + " started)\n";
     if (!ioActor.shell->Started()) return false;
@@ -764,9 +791,9 @@ class World {
   // behaviours), which the login dialog's chooser offers as "Lean Aras Innovator (demo)": the
   // host's resources are the demo's, with the display names of "Lean" those of the demo under
   // its own name.
-  bool MakeSecondCustomization() {
+  bool MakeSecondCustomization(std::string schema) {
     namespace fs = std::filesystem;
-    std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+    if (schema.empty()) return false;
     const size_t begin = schema.find("<QKTSchema "), end = schema.find("</QKTSchema>");
     if (begin == std::string::npos || end == std::string::npos) return false;
     std::string lean = schema.substr(begin, end + std::string("</QKTSchema>").size() - begin);
@@ -1021,6 +1048,7 @@ class Walk {
     std::map<std::string, std::pair<int, int>> events;
     int sessionsCompared = 0;  // the open sessions counted after a host killed while it logged in
     std::map<std::string, std::pair<int, int>> made;  // new parts, registers, duplicates: (drawn, the PDM gained items)
+    std::map<std::string, std::pair<int, int>> actions;  // by the action's name: (taken, did something)
     std::string Text() const {
       std::string text = "faults (drawn, met):";
       for (const auto& [fault, count] : faults)
@@ -1033,6 +1061,9 @@ class Walk {
       }
       if (!made.empty()) text += "\nitems made (drawn, the PDM gained items):";
       for (const auto& [action, count] : made)
+        text += " [" + action + "] " + std::to_string(count.first) + ", " + std::to_string(count.second) + ";";
+      text += "\nactions (taken, did something):";
+      for (const auto& [action, count] : actions)
         text += " [" + action + "] " + std::to_string(count.first) + ", " + std::to_string(count.second) + ";";
       text += "\nproperties compared:";
       for (int p = 1; p <= 8; ++p) text += " " + std::to_string(p) + ": " + std::to_string(compared[p]) + ";";
@@ -1075,6 +1106,7 @@ class Walk {
     m_toldLeftOut.clear();
     m_duplicated.clear();
     m_tally = Tally();
+    m_userFileMode.clear();
     bool ok = false;
     World world(&ok);
     if (!ok) {
@@ -1100,6 +1132,7 @@ class Walk {
       TurnVolume(i);
       Step step = iGiven ? (*iGiven)[i] : Draw();
       Execute(step);
+      TallyAction(step);
       m_taken.push_back(step);
       Check(static_cast<int>(m_taken.size()) - 1);
     }
@@ -1187,6 +1220,7 @@ class Walk {
       } else {
         valid.push_back(Kind::Load);
       }
+      AddModeKinds(a, &valid);
     }
     // Actions left out (QKT_WALK_LEAVE_OUT, names separated by commas): to look past a fault known.
     if (!m_leaveOut.empty()) {
@@ -1291,6 +1325,62 @@ class Walk {
       case Kind::Duplicate:
         DrawMaking(&s);
         break;
+      case Kind::ModeSwitch:
+        // To file mode: the part's model loaded as a CATIA document, checked out, renamed and sent
+        // (with or without versions); back to BOM mode: the gearbox's structure loaded (the answer
+        // to its question drawn).
+        s.parent = a.fileMode ? "bom" : "file";
+        s.yes = Chance(0.5);
+        if (!a.fileMode) {
+          s.item = Chance(0.5) ? "P-300" : "P-301";
+          s.value = "File mode name " + std::to_string(Pick(1000));
+          s.versions = Chance(0.5);
+        }
+        break;
+      case Kind::UpdateItem:
+        // A value changed and OK (the gearbox keeps its name: its window is found by it), or Cancel
+        // or the close box.
+        s.item = AnyItem();
+        s.yes = Chance(0.6);
+        if (!s.yes) {
+          s.path = Chance(0.5) ? "cancel" : "close";
+        } else if (s.item == "A-100" || Chance(0.3)) {
+          s.path = "make_buy";
+          s.value = Chance(0.5) ? "Make" : "Buy";
+        } else {
+          s.path = "name";
+          s.value = "Walk item name " + std::to_string(Pick(1000));
+        }
+        break;
+      case Kind::ForceLoad:
+        s.path = kInstances[static_cast<size_t>(Pick(static_cast<int>(kInstances.size())))];
+        break;
+      case Kind::Drawing: {
+        // A drawing of the bolt's model, of the drive unit's, or of the housing's and the bolt's:
+        // made (saved in the exchange map, opened, its PDM item made by the update's form), or, once
+        // there, changed and updated again; the update's word on a newer revision of a model it
+        // shows followed (that revision's structure loaded) or not.
+        static const std::vector<std::string> kModels = {"P-301", "A-200", "P-300,P-301"};
+        s.item = kModels[static_cast<size_t>(Pick(static_cast<int>(kModels.size())))];
+        s.value = "Walk drawing " + std::to_string(Pick(1000));
+        s.yes = Chance(0.7);
+        break;
+      }
+      case Kind::CheckInSeveral: {
+        // Two or three items picked at once, those the user holds first.
+        std::vector<std::string> items;
+        for (const std::string& number : kItems)
+          for (const auto& [key, seen] : m_last.items)
+            if (seen.number == number && seen.supersededBy.empty() && seen.fileName.empty() && seen.lockedBy == a.user && Chance(0.8))
+              items.push_back(number);
+        std::vector<std::string> others = kItems;
+        std::shuffle(others.begin(), others.end(), m_random);
+        for (const std::string& number : others)
+          if (items.size() < 2 || (items.size() < 3 && Chance(0.3)))
+            if (std::find(items.begin(), items.end(), number) == items.end()) items.push_back(number);
+        for (const std::string& number : items) s.item += (s.item.empty() ? "" : ",") + number;
+        break;
+      }
       default:
         break;
     }
@@ -1349,6 +1439,7 @@ class Walk {
         {Kind::Paste, {"name=\"createRelation\""}},
         {Kind::DeleteLine, {"name=\"delete\""}},
         {Kind::Load, {":download>", "getFilteredModelsForPartSet"}},
+        {Kind::CheckInSeveral, {"name=\"checkIn\""}},
     };
     // On the full volume the transfers move no file, and where the exchange map's record names the
     // PDM's newest version of every file there is none to move: no download comes.
@@ -1359,6 +1450,19 @@ class Walk {
       if (s.versions) markersOf[Kind::Update].push_back("Versioning");
     }
     const auto markers = markersOf.find(s.kind);
+    if (s.kind == Kind::CheckInSeveral && markers != markersOf.end() && Chance(0.3)) {
+      // Drawn only where the check-in is sent: one of the items picked is the user's.
+      bool held = false;
+      for (const std::string& number : Items(s.item))
+        for (const auto& [key, seen] : m_last.items)
+          if (seen.number == number && seen.supersededBy.empty() && seen.fileName.empty() && seen.lockedBy == a.user) held = true;
+      if (held) {
+        s.marker = markers->second.front();
+        const int kind = Pick(10);
+        s.fault = kind < 5 ? FaultKind::Drop : kind < 9 ? FaultKind::HoldAndKill : FaultKind::Delay;
+      }
+      return s;
+    }
     if (s.kind == Kind::Update && changed && Chance(0.15)) {
       s.fault = FaultKind::UploadAnswerLost;
     } else if (markers != markersOf.end() && sends && Chance(0.3)) {
@@ -1562,6 +1666,36 @@ class Walk {
     }
   }
 
+  // The actions of the modes: in BOM mode the switch to file mode, the update-item dialog, a
+  // check-in of several items, force load and drawings besides the others; in file mode the
+  // actions of documents and locks, and the switch back.
+  void AddModeKinds(const Actor& a, std::vector<Kind>* ioValid) {
+    if (a.fileMode) {
+      static const std::set<Kind> kInFileMode = {Kind::Expand, Kind::Load, Kind::CheckOut, Kind::CheckIn, Kind::Logout, Kind::Restart,
+                                                 Kind::Update, Kind::Move, Kind::Rename, Kind::Save};
+      std::vector<Kind> kept;
+      for (Kind k : *ioValid)
+        if (kInFileMode.count(k)) kept.push_back(k);
+      *ioValid = kept;
+      for (int k = 0; k < 4; ++k) ioValid->push_back(Kind::ModeSwitch);
+      ioValid->push_back(Kind::UpdateItem);
+      ioValid->push_back(Kind::CheckInSeveral);
+      return;
+    }
+    for (Kind k : {Kind::ModeSwitch, Kind::UpdateItem, Kind::CheckInSeveral}) ioValid->push_back(k);
+    if (a.loaded)
+      for (Kind k : {Kind::ForceLoad, Kind::Drawing, Kind::Drawing}) ioValid->push_back(k);
+  }
+
+  // The item numbers of a step that names several, separated by commas.
+  static std::vector<std::string> Items(const std::string& iList) {
+    std::vector<std::string> items;
+    std::istringstream in(iList);
+    for (std::string item; std::getline(in, item, ',');)
+      if (!item.empty()) items.push_back(item);
+    return items;
+  }
+
   // The statements of the login, the query of the gearbox and its PDM window, expanded.
   void Login(Actor& a) {
     std::string told;
@@ -1577,6 +1711,9 @@ class Walk {
       return;
     }
     a.loggedIn = true;
+    // The mode the PDM's session information names for the user (a switch is kept for the user's
+    // later sessions, on every host).
+    a.fileMode = m_userFileMode[a.user];
     OpenWindow(a, told);
   }
 
@@ -1605,9 +1742,13 @@ class Walk {
     Actor& a = m_world->Actors()[static_cast<size_t>(ioStep.actor)];
     m_told.clear();
     m_killed = false;
+    m_did = false;
+    m_fileModeStep = a.fileMode;
+    m_picked.clear();
     m_log += "\n=== step " + std::to_string(m_taken.size()) + ": " + a.name + " " + KindName(ioStep.kind) + " " +
              ioStep.item + " " + ioStep.parent + " " + ioStep.path + " " + ioStep.value +
-             (ioStep.fault != FaultKind::None ? " [fault: " + FaultText(ioStep) + "]" : "") + "\n";
+             (ioStep.fault != FaultKind::None ? " [fault: " + FaultText(ioStep) + "]" : "") + (a.fileMode ? " [file mode]" : "") +
+             "\n";
     a.transcript += "# step " + std::to_string(m_taken.size()) + ": " + KindName(ioStep.kind) +
                     (ioStep.fault != FaultKind::None ? " (" + FaultText(ioStep) + ")" : "") + "\n";
     if (!a.shell || !a.shell->Started()) return;
@@ -1644,6 +1785,19 @@ class Walk {
       case Kind::OtherCustomization:
         OtherCustomization(a, ioStep);
         return;
+      case Kind::ModeSwitch:
+        if (a.loggedIn) SwitchMode(a, ioStep);
+        return;
+      case Kind::Drawing:
+        if (a.loggedIn && a.loaded) MakeDrawing(a, ioStep);
+        return;
+      case Kind::Load:
+        // In file mode the structure is loaded from the gearbox's CATIA document.
+        if (a.loggedIn && a.fileMode) {
+          LoadInFileMode(a, ioStep);
+          return;
+        }
+        break;
       default:
         break;
     }
@@ -1724,6 +1878,7 @@ class Walk {
     }
     m_log += told;
     m_told = told;
+    m_did = !Failed(told);
     After(a, ioStep, told);
   }
 
@@ -2012,6 +2167,191 @@ class Walk {
     if (lean && a.windowOpen) ++m_tally.events["other-customization"].second;
   }
 
+  // What the walk counts of each action: how often it was taken and how often it did something
+  // (its statements went through).
+  void TallyAction(const Step& iStep) {
+    // (An action in a session in file mode is counted as such.)
+    auto& count = m_tally.actions[std::string(KindName(iStep.kind)) +
+                                  (m_fileModeStep && iStep.kind != Kind::ModeSwitch ? " in file mode" : "")];
+    ++count.first;
+    if (m_did) ++count.second;
+  }
+
+  // A PDM window of that title that an earlier step opened is closed (the query opens a new one:
+  // two windows of one title cannot be told apart).
+  void CloseOpenedWindow(Actor& a, const std::string& iTitle) {
+    std::string told;
+    m_world->Type(a, "close-window " + Quoted(iTitle) + "\n", &told);
+  }
+
+  // The load in file mode: the gearbox's model queried as a CATIA product and its structure
+  // loaded from its own window (a part's row loads nothing in file mode).
+  void LoadInFileMode(Actor& a, Step& ioStep) {
+    std::string told;
+    m_world->Type(a, "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList \"CAD Product\"\n"
+                     "set \"CAD Product/item_number\" A-100\nok\nprint dialog\n", &told);
+    std::smatch row;
+    if (Failed(told) ||
+        !std::regex_search(told, row, std::regex("\"AttributeList\"[^\\n]* rows \\[\"(A-100, A-100\\.CATProduct[^\"|]*?) \\|"))) {
+      m_log += told;
+      m_world->Type(a, "cancel\n", &told);
+      return;
+    }
+    const std::string label = row.str(1), title = label + " (logged in as " + a.user + ")";
+    CloseOpenedWindow(a, title);
+    m_world->Type(a, "select \"CAD Product/AttributeList\" " + Quoted(label) + "\npress OpenInNewPdmWindowButton\ncancel\n"
+                     "switch-window " + Quoted(title) + "\npick " + Quoted(label) + "\nanswer Question " +
+                     (ioStep.yes ? "yes" : "no") + "\ncommand QKTPdmWksCtxLoadStructureCmdHdr\nprint infolist\n",
+                  &told);
+    m_log += told;
+    m_told = told;
+    m_did = !Failed(told);
+    After(a, ioStep, told);
+  }
+
+  // A drawing of the models the step names (numbers separated by commas), saved by the user in
+  // the exchange map (first a new one, later a new issue of it over the file), opened and sent by
+  // Update PDM (a new drawing's form filled with the step's name); when the update tells that a
+  // model it shows has a newer revision in the PDM, the user follows that word (the step's yes):
+  // queries that revision and loads its structure.
+  void MakeDrawing(Actor& a, Step& ioStep) {
+    std::string name = "W-walk";
+    std::string links;
+    for (const std::string& number : Items(ioStep.item)) {
+      name += "-" + number;
+      links += "  <Link kind=\"Downstream\" target=\"" + number + (number[0] == 'A' ? ".CATProduct" : ".CATPart") + "\"/>\n";
+    }
+    name += ".CATDrawing";
+    const std::string file = a.xmap + "/" + name;
+    const bool made = ::access(file.c_str(), F_OK) == 0;
+    if (!WriteTextFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document type=\"CATDrawing\" format=\"1\">\n  <Drawing>\n"
+                                 "    <Sheet name=\"Sheet.1\"/>\n    <Parameter name=\"Title\" type=\"String\" value=\"" +
+                                 ioStep.value + "\"/>\n  </Drawing>\n" + links + "</Document>\n"))
+      return;
+    a.transcript += std::string("# (the user saves ") + (made ? "a new issue of " : "") + "the drawing " + name + ")\n";
+    std::string told;
+    // Its windows of an earlier step are closed (the document is opened again from the file).
+    for (int k = 0; k < 2; ++k) CloseOpenedWindow(a, name);
+    m_world->Type(a, "command CATFileOpenHdr\nin FileOpen\nset FileName $QKT_XMAP/" + name + "\nok\nswitch-window " + name +
+                         "\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n",
+                  &told);
+    m_log += told;
+    m_told = told;
+    if (Failed(told)) return;
+    // A new drawing's form (none when the PDM holds it).
+    m_world->Type(a, "in QKTCreateClassAttrsDialog\nset Drawing/name " + Quoted(ioStep.value) + "\nok\n", &told);
+    if (!Failed(told)) {
+      m_log += "(the drawing's form filled)\n" + told;
+      m_told += told;
+    }
+    m_world->Type(a, "in QKTUpdateParamsDialog\nprint dialog\nclose\n# the update is over\nprint infolist\n", &told);
+    m_log += told;
+    m_told += told;
+    m_did = told.find("\"" + name + " |") != std::string::npos;
+    std::smatch word;
+    if (!std::regex_search(m_told, word, std::regex("The drawing \"[^\"]*\" shows \"([^\".]*)\\.[^\"]*\" of revision [^,]*, but the PDM "
+                                                    "system holds revision ([^ ]*) of it")))
+      return;
+    const std::string number = word.str(1), revision = word.str(2);
+    m_log += "(the update's word: " + number + " has revision " + revision + (ioStep.yes ? "; followed)\n" : "; not followed)\n");
+    if (!ioStep.yes) return;
+    m_world->Type(a, "close-window " + name + "\n", &told);
+    m_world->Type(a, "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Part\nset Part/item_number " + number +
+                         "\nok\nprint dialog\n", &told);
+    std::smatch row;
+    if (Failed(told) || !std::regex_search(told, row, std::regex("\"(" + number + ", [^\"|]*, " + revision + "(?: \\([^\"|]*\\))?) \\|"))) {
+      m_log += told;
+      m_world->Type(a, "cancel\n", &told);
+      return;
+    }
+    const std::string label = row.str(1);
+    CloseOpenedWindow(a, label + " (logged in as " + a.user + ")");
+    Step load = ioStep;
+    load.kind = Kind::Load;
+    m_world->Type(a, "select Part/AttributeList " + Quoted(label) + "\npress OpenInNewPdmWindowButton\ncancel\nswitch-window " +
+                         Quoted(label + " (logged in as " + a.user + ")") + "\npick " + Quoted(label) +
+                         "\nanswer Question yes\ncommand QKTPdmWksCtxLoadStructureCmdHdr\nprint infolist\n",
+                  &told);
+    m_log += told;
+    m_told += told;
+    After(a, load, told);
+  }
+
+  // The session configuration's switch between file mode and BOM mode, and what follows it. To
+  // file mode: the part's model queried as a CATIA document, its structure loaded (in file mode:
+  // the document), checked out, renamed and Update PDM from its window; the name, once the update
+  // sent it, must survive the loads of BOM mode (the document holds values newer than its part's),
+  // until an update in BOM mode, whose newest file of the document must hold it. Back to BOM mode:
+  // the gearbox's structure loaded as the load does.
+  void SwitchMode(Actor& a, Step& ioStep) {
+    const bool toFile = ioStep.parent == "file";
+    std::string told;
+    m_world->Type(a, std::string("command QKTGenWksSetSessionConfigCmdHdr\nin QKTAttrsDialog\nset UseBomPartStructure ") +
+                         (toFile ? "false" : "true") + "\nok\nprint infolist\n",
+                  &told);
+    m_log += told;
+    m_told = told;
+    if (Failed(told) || told.find("[Message box]") != std::string::npos) {
+      std::string ignored;
+      m_world->Type(a, "in QKTAttrsDialog\nclose\n", &ignored);
+      return;
+    }
+    m_did = true;
+    a.fileMode = toFile;
+    m_userFileMode[a.user] = toFile;
+    m_log += toFile ? "(the session is in file mode)\n" : "(the session is in BOM mode)\n";
+    if (!toFile) {
+      Step load = ioStep;
+      load.kind = Kind::Load;
+      const std::string statements = Render(a, load);
+      if (statements.empty()) return;
+      m_world->Type(a, statements, &told);
+      m_log += told;
+      m_told += told;
+      After(a, load, told);
+      return;
+    }
+    const std::string document = ioStep.item + ".CATPart";
+    m_world->Type(a, "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList \"CAD Document\"\n"
+                     "set \"CAD Document/item_number\" " + ioStep.item + "\nok\nprint dialog\n", &told);
+    m_log += std::regex_replace(told, std::regex("\n  [^\n]*"), "");  // the dialog's rows aside
+    std::smatch row;
+    if (Failed(told) ||
+        !std::regex_search(told, row, std::regex("\"AttributeList\"[^\\n]* rows \\[\"(" + ioStep.item + ", " + ioStep.item +
+                                                     "\\.CATPart[^\"|]*?) \\|"))) {
+      m_world->Type(a, "cancel\n", &told);
+      return;
+    }
+    const std::string label = row.str(1), title = label + " (logged in as " + a.user + ")";
+    CloseOpenedWindow(a, title);
+    m_world->Type(a, "select \"CAD Document/AttributeList\" " + Quoted(label) + "\npress OpenInNewPdmWindowButton\ncancel\n"
+                     "switch-window " + Quoted(title) + "\npick " + Quoted(label) + "\nanswer Question " +
+                     (ioStep.yes ? "yes" : "no") + "\ncommand QKTPdmWksCtxLoadStructureCmdHdr\nprint infolist\n"
+                     "switch-window " + Quoted(title) + "\npick " + Quoted(label) +
+                     "\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\nprint infolist\n",
+                  &told);
+    m_log += told;
+    m_told += told;
+    m_world->Type(a, "switch-window " + document + "\nproduct set-property . nomenclature " + Quoted(ioStep.value) + "\n", &told);
+    m_log += told;
+    m_told += told;
+    if (Failed(told)) return;
+    a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
+                                   [&](const Edit& e) { return e.document == document && e.instance.empty(); }),
+                    a.pending.end());
+    m_world->Type(a, "switch-window " + document + "\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\n"
+                     "in QKTUpdateParamsDialog\n" + std::string(ioStep.versions ? "activate VersioningCheckButton\n" : "") +
+                     "press UpdateButton\nprint dialog\nclose\n# the update is over\nprint infolist\n",
+                  &told);
+    m_log += told;
+    m_told += told;
+    // Sent: kept until an update in BOM mode; not sent: an edit of the document like any other.
+    Edit edit{document, "", ioStep.value};
+    edit.sentInFileMode = told.find("The file \"" + document + "\" was uploaded.") != std::string::npos;
+    m_log += edit.sentInFileMode ? "(the name was sent in file mode)\n" : "(the name was not sent)\n";
+    a.pending.push_back(edit);
+  }
+
   // The statements of an action in the actor's session as it stands; empty when it is not valid.
   std::string Render(Actor& a, const Step& s) {
     switch (s.kind) {
@@ -2050,6 +2390,12 @@ class Walk {
         return "switch-window " + std::string(kProductWindow) + "\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\n"
                "in QKTUpdateParamsDialog\n" + std::string(s.versions ? "activate VersioningCheckButton\n" : "") +
                "press UpdateButton\n" + UnsentForms(a) + "print dialog\nclose\n# the update is over\nprint infolist\n";
+      case Kind::ForceLoad:
+        // The force load of an instance of the gearbox's product window (a part that does not come
+        // from the PDM is named in box 1662).
+        if (!a.loaded) return "";
+        return "switch-window " + std::string(kProductWindow) + "\npick " + s.path +
+               "\nanswer 1662 ok\ncommand QKTGenWksCtxForceLoadCmdHdr\nprint infolist\n";
       default:
         break;
     }
@@ -2096,6 +2442,25 @@ class Walk {
         if (child.empty()) return "";
         const std::string line = child.substr(0, child.rfind('/'));
         return pdm + "pick " + Quoted(line) + "\nanswer Question yes\ndelete\nprint infolist\n";
+      }
+      case Kind::UpdateItem: {
+        const std::string row = RowOf(a.labels, s.item);
+        if (row.empty()) return "";
+        const std::string open = pdm + "pick " + Quoted(row) + "\ncommand QKTGenWksCtxUpdateItemCmdHdr\nin QKTPdmPropertiesDialog\n";
+        if (!s.yes) return open + (s.path == "close" ? "close\n" : "cancel\n") + "print infolist\n";
+        return open + (s.path == "make_buy" ? "choose make_buy " : "set name ") + Quoted(s.value) + "\nok\nprint infolist\n";
+      }
+      case Kind::CheckInSeveral: {
+        std::string rows;
+        for (const std::string& item : Items(s.item)) {
+          const std::string row = RowOf(a.labels, item);
+          if (!row.empty() && rows.find(Quoted(row)) == std::string::npos) {
+            rows += " " + Quoted(row);
+            m_picked.push_back(item);
+          }
+        }
+        if (rows.empty()) return "";
+        return pdm + "pick" + rows + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n";
       }
       default:
         return "";
@@ -2158,6 +2523,14 @@ class Walk {
       case Kind::Register:
       case Kind::Duplicate:
         AfterMaking(a, s, iTold);
+        break;
+      case Kind::UpdateItem:
+        // A refused OK leaves the dialog open: Cancel closes it (nothing to close otherwise).
+        if (s.yes) {
+          std::string ignored;
+          m_world->Type(a, "in QKTPdmPropertiesDialog\ncancel\n", &ignored);
+          if (!Failed(ignored)) m_log += "(the dialog was still open)\n" + ignored;
+        }
         break;
       default:
         break;
@@ -2346,7 +2719,8 @@ class Walk {
       }
     for (const auto& [key, item] : seen.items)
       for (const auto& version : item.versions)
-        if (m_versionsEverSeen.insert(key + "|" + version.first).second && SendsFiles(step.kind)) {
+        // (An update in file mode writes no lines: its models are not compared with them.)
+        if (m_versionsEverSeen.insert(key + "|" + version.first).second && SendsFiles(step.kind) && !m_fileModeStep) {
           m_versionsFromUpdates.insert(key + "|" + version.first);  // not a revise's copy
           if (!toldSuccess || m_told.find("The file \"" + item.fileName + "\" was uploaded.") == std::string::npos)
             m_unacknowledged.insert(key + "|" + version.first);
@@ -2379,11 +2753,29 @@ class Walk {
       std::istringstream lines(m_told);
       for (std::string line; std::getline(lines, line);)
         if (line.find("\"JobMultiList\"") == std::string::npos) words += line + "\n";
+      // (An update whose window was not there ran nothing: the information list it printed is an
+      // earlier command's.)
+      const bool updateRan = m_told.find("> press UpdateButton\nskipped") == std::string::npos;
+      // The documents whose newest file another host's step changed.
+      std::set<std::string> savedElsewhere;
+      for (const auto& [key, item] : seen.items) {
+        const auto before = m_last.items.find(key);
+        if (!item.fileName.empty() && !item.versions.empty() &&
+            (before == m_last.items.end() || before->second.versions != item.versions))
+          savedElsewhere.insert(item.fileName);
+      }
       for (Actor& a : m_world->Actors()) {
         // (A new part's step ends in the update of the product window as an update does.)
         const bool updated = (step.kind == Kind::Update || step.kind == Kind::NewPart) && a.index == step.actor;
         std::vector<Edit> still;
         for (const Edit& edit : a.pending) {
+          // A value sent in file mode stays until an update of its host in BOM mode (a newer file
+          // another host saved replaces it: the load's question on it is another matter).
+          if (edit.sentInFileMode && a.index != step.actor && savedElsewhere.count(edit.document)) continue;
+          if (edit.sentInFileMode && !(updated && !a.fileMode)) {
+            still.push_back(edit);
+            continue;
+          }
           std::string itemKey, have = "no file";
           bool held = false;
           for (const auto& [key, item] : seen.items) {
@@ -2424,7 +2816,7 @@ class Walk {
           if (m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
             Break(1, iStep, a.name + " " + what + " and the update reported the file uploaded, but the PDM's newest file of " +
                                 itemKey + " holds " + have);
-          else if (toldSuccess && words.find(edit.document) == std::string::npos)
+          else if (toldSuccess && updateRan && words.find(edit.document) == std::string::npos)
             Break(1, iStep, a.name + " " + what + ", and the update told success without a word of \"" + edit.document +
                                 "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
           else if (m_world->OnSpecialVolume(a) && m_world->OnVolume().coarse &&
@@ -2649,8 +3041,9 @@ class Walk {
 
     // 4: one identity.
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> numbers;
+    // (Drawings carry the number of the model they show: a model's drawings share it.)
     for (const auto& [key, item] : seen.items)
-      if (item.supersededBy.empty() && !item.number.empty()) numbers[{item.cls, item.number}].push_back(key);
+      if (item.supersededBy.empty() && !item.number.empty() && item.cls != "Drawing") numbers[{item.cls, item.number}].push_back(key);
     for (const auto& [number, keys] : numbers)
       if (keys.size() > 1)
         Break(4, iStep, "two current items of the class " + number.first + " carry the number " + number.second + ": " +
@@ -2695,13 +3088,17 @@ class Walk {
 
     // 5 and 6: a check-in or check-out that told no failure (under a fault too: a dropped or late
     // answer must be told as a failure; a host killed told nothing).
-    if ((step.kind == Kind::CheckIn || step.kind == Kind::CheckOut) && !m_killed &&
+    // (A check-in of several items: each of those it picked.)
+    const std::vector<std::string> named = step.kind == Kind::CheckInSeveral ? m_picked : std::vector<std::string>{step.item};
+    if ((step.kind == Kind::CheckIn || step.kind == Kind::CheckOut || step.kind == Kind::CheckInSeveral) && !m_killed &&
         m_told.find("command QKTPdmWksCtxCheck") != std::string::npos && ToldNoFailure(m_told)) {
       for (const auto& [key, item] : seen.items) {
-        if (item.number != step.item || item.cls == "CAD" || !item.supersededBy.empty() || !item.fileName.empty()) continue;
-        ++m_tally.compared[step.kind == Kind::CheckIn ? 5 : 6];
-        if (step.kind == Kind::CheckIn && !item.lockedBy.empty())
-          Break(5, iStep, actor.name + "'s check-in of " + step.item + " told no failure, and " + key + " stays locked by " +
+        if (std::find(named.begin(), named.end(), item.number) == named.end() || item.cls == "CAD" || !item.supersededBy.empty() ||
+            !item.fileName.empty())
+          continue;
+        ++m_tally.compared[step.kind == Kind::CheckOut ? 6 : 5];
+        if (step.kind != Kind::CheckOut && !item.lockedBy.empty())
+          Break(5, iStep, actor.name + "'s check-in of " + item.number + " told no failure, and " + key + " stays locked by " +
                               item.lockedBy + "; told:\n" + m_told);
         if (step.kind == Kind::CheckOut && item.lockedBy != actor.user)
           Break(6, iStep, actor.name + "'s check-out of " + step.item + " told no failure, and " + key + " is locked by \"" +
@@ -2906,6 +3303,10 @@ class Walk {
   // The files changed behind the hosts (paths), with their record's entry then: while the entry
   // stays, the record speaks of the file before the change (whose time it may have kept).
   std::map<std::string, std::string> m_behindRecords;
+  std::map<std::string, bool> m_userFileMode;  // the users whose sessions keep no bill of material (their PDM setting)
+  bool m_fileModeStep = false;                 // the step ran in a session in file mode
+  bool m_did = false;                          // the step's action did something (its statements went through)
+  std::vector<std::string> m_picked;           // the items a check-in of several found rows of and picked
 };
 
 // Drops steps (not the first logins) while the walk still breaks the same property, within the
