@@ -328,7 +328,13 @@ HRESULT DocumentAndItemsFile(const CATIProduct_var& ispIProduct, CATUnicodeStrin
   // item's own document.
   const QKTDocIdentity::Of Document{*pusDocumentFileName, *pusPartNumber, ""};
   const QKTDocIdentity::Of Item{usItemsFileName, *pusPartNumber, spIPdmNodeOnFile->GetPdmKey()};
-  if (QKTDocIdentity::Compare(Document, Item) != QKTDocIdentity::Tie::kConflict) QKT_RETURN_OK;
+  if (QKTDocIdentity::Compare(Document, Item) != QKTDocIdentity::Tie::kConflict) {
+    // The item's own file reached by another spelling of its name (an exchange map that ignores
+    // case): a model naming that spelling names a file the PDM does not hold, which an exchange
+    // map that keeps case does not find.
+    if (*pusDocumentFileName != usItemsFileName) *pusItemsFileName = usItemsFileName;
+    QKT_RETURN_OK;
+  }
   // Another document is the item's only while the item's file in the exchange map holds it
   // (this document saved under a new name leaves the item's file behind, a save-as copy beside
   // it). Without it the document is the item's, renamed: the update writes it under the

@@ -25,6 +25,7 @@
 #include "QKTBomType.h"
 #include "QKTChangeGate.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocIdentity.h"
 #include "QKTError.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
@@ -190,7 +191,9 @@ HRESULT TellDrawingsOfOlderModelRevisions(const CATListValQKTPsnNodeForUpdate& i
 
 // One document is tied to one PDM item: a document that carries the part number of an item whose
 // file is another one (a save-as copy, a file put in another's place) would be saved under that
-// item's file name and its values written into that item. Each such document of the entries
+// item's file name and its values written into that item; a document whose file is the item's
+// file by another spelling (an exchange map that ignores case) would be named by that spelling in
+// the models sent, which the PDM does not hold. Each such document of the entries
 // (and of their references' children, which their models would name) goes into the information
 // list, naming both files; *pbFound says whether there was one.
 HRESULT ListDocumentsOfItemsOfOtherFiles(const std::vector<const CATListValQKTPsnNodeForUpdate*>& iLists,
@@ -203,7 +206,12 @@ HRESULT ListDocumentsOfItemsOfOtherFiles(const std::vector<const CATListValQKTPs
       QKT_CHECK_HR((*pList)[i].GetDocumentsOfItemsOfOtherFiles(&DocumentFileNames, &PartNumbers, &ItemsFileNames),
                    "QKTPsnNodeForUpdate::GetDocumentsOfItemsOfOtherFiles");
   for (int i = 1; i <= DocumentFileNames.Size(); ++i) {
-    QKTError* pOther = new (std::nothrow) QKTError("QKTUpdatePdmMgr.DocumentOfAnotherFilesItem_1971", "QKTUserMessages");
+    // The item's file by another spelling is one file here, but not in the PDM.
+    const bool bOtherSpelling = QKTDocIdentity::SameExMapFile(DocumentFileNames[i], ItemsFileNames[i]);
+    QKTError* pOther = new (std::nothrow)
+        QKTError(bOtherSpelling ? "QKTUpdatePdmMgr.ItemsFileByAnotherSpelling_2580"
+                                : "QKTUpdatePdmMgr.DocumentOfAnotherFilesItem_1971",
+                 "QKTUserMessages");
     if (!pOther) return QKTReturnAssertionFailed("pOther != NULL", __LINE__, __FILE__);
     pOther->SetNLSParameters(std::vector<CATUnicodeString>{DocumentFileNames[i], PartNumbers[i], ItemsFileNames[i]});
     QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pOther),

@@ -108,6 +108,34 @@ TEST_P(CadhostDemoSaveAsCopyTest, ASaveAsCopyCarryingTheHousingsPartNumberIsRefu
 
 INSTANTIATE_TEST_SUITE_P(Copies, CadhostDemoSaveAsCopyTest, ::testing::Values("Housing-ribbed.CATPart", "p-300.CATPart"));
 
+// On an exchange map that ignores case (the volume the login probes), the housing added to the
+// checked-out gearbox by another spelling of its file, p-300.CATPart, is the housing's own file,
+// but a model naming that spelling names a file the PDM and an exchange map that keeps case do
+// not know: the update is refused before anything is saved or sent, naming both spellings; the
+// gearbox's model and bill of material in the PDM stay as they were.
+TEST_F(CadhostDemoIdentityTest, TheHousingAddedByAnotherSpellingOnAVolumeIgnoringCaseIsRefusedNamingBoth) {
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("QKT_COPY_FILE=p-300.CATPart");
+  environment.push_back("LD_PRELOAD=" + std::string(QKT_CASE_BLIND_VOLUME_LIBRARY));
+  environment.push_back("TST_CASE_BLIND_UNDER=" + m_folder.File("xmap"));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/saveas-copy.qkts"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("no dialog \"QKTUpdateParamsDialog\"")) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"p-300.CATPart\" is the file \"P-300.CATPart\" of the PDM item "
+                                               "\"P-300\" by another spelling of its name"))
+      << run.output;
+  EXPECT_EQ(run.output.find("nternal error"), std::string::npos) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    EXPECT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""});
+    EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""});
+    EXPECT_EQ(v.state.RelationsFrom("A-100"), std::set<std::string>({"R-1", "R-2", "R-10"}));
+  });
+  EXPECT_EQ(SavedState().find("p-300.CATPart"), std::string::npos);
+  EXPECT_THAT(ReadTextFile(XmapFile("P-300.CATPart")), ::testing::HasSubstr("nomenclature=\"Housing\""));
+}
+
 // A relation made in the PDM names no instance: the load pairs it with a child the user put below
 // the assembly only when the child's document is the item's. A save-as copy of the housing,
 // carrying P-300, put below the drive unit is not the housing pasted there in the PDM: the load
