@@ -7,16 +7,6 @@ if(NOT QKT_SANITIZE)
   return()
 endif()
 
-function(qkt_collect_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    qkt_collect_targets(${sub} subfound)
-    list(APPEND targets ${subfound})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 set(QKT_UNINSTRUMENTED_TARGETS ${QKT_TEST_PROGRAMS} QKTTestSupport_tests QKTTestSupport TSTCertificates
     ${QKT_TEST_DOUBLES})
 qkt_collect_targets(${CMAKE_SOURCE_DIR} QKT_ALL_TARGETS)

@@ -3366,8 +3366,8 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
   }
 
   // Replays the walks kept as they were drawn (the files "*.steps" of the folder given, one step
-  // a line).
-  void KeptWalks(const std::string& iFolder) {
+  // a line): of the files in the order of their names, those from iPart on, every iParts-th.
+  void KeptWalks(const std::string& iFolder, size_t iPart = 0, size_t iParts = 1) {
     std::vector<std::string> files;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(iFolder))
       if (entry.path().extension() == ".steps" &&
@@ -3376,7 +3376,8 @@ class CadhostWalkTest : public QKTHostTest, public ::testing::WithParamInterface
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty()) << iFolder;
     const char* said = std::getenv("QKT_WALK_VOLUME");
-    for (const std::string& file : files) {
+    for (size_t k = iPart; k < files.size(); k += iParts) {
+      const std::string& file = files[k];
       std::vector<Step> steps;
       std::istringstream lines(ReadTextFile(file));
       // A walk kept from a volume of its own names it in a comment line "# volume: NAME".
@@ -3504,8 +3505,11 @@ TEST_P(CadhostWalkTest, KeptWalksKeepWhatMustAlwaysHold) {
 #ifdef QKT_WALK_SHORT
   GTEST_SKIP() << "the sanitizer build walks the first seed of the walk of every action only";
 #else
-  if (GetParam() != kCiSeeds[1]) GTEST_SKIP() << "one instance walks the kept walks";
-  KeptWalks(QKT_WALKS_FOLDER);
+  // Each instance replays its share of the kept walks (by turns), so that they spread over the
+  // ctest entries of the walk, as the seeds' walks do.
+  const size_t parts = std::size(kCiSeeds);
+  const size_t part = static_cast<size_t>(std::find(std::begin(kCiSeeds), std::end(kCiSeeds), GetParam()) - std::begin(kCiSeeds));
+  KeptWalks(QKT_WALKS_FOLDER, part, parts);
 #endif
 }
 
