@@ -1334,8 +1334,9 @@ TEST(PdmServerProgram, OneUsersLoginsNeverQueueBehindAnothersLogins) {
       for (const auto& f : flood) count += f->Answers();
       return count;
     };
-    // Once the others' logins are answered one after another, and as many wait as there are clients.
-    for (int i = 0; i < 600 && answered() < 40; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Once the others' logins are answered one after another, and as many wait as there are clients
+    // (each login costs what a user's costs: instrumented on a busy machine, 40 of them take long).
+    for (int i = 0; i < 3600 && answered() < 40; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_GE(answered(), 40);
     long most = 0;
     for (int i = 0; i < 5; ++i) {
