@@ -18,7 +18,8 @@
 //     holds it, or a question the user answered Yes gave it up; an update that reported the file
 //     sent, or told success without a word of the document, and left it out breaks it;
 //   2 records true: a record names a version the PDM held, and a file its record calls that
-//     version (its time as recorded) is that version byte for byte;
+//     version (its time as recorded) is that version byte for byte, and after an update each file
+//     it reported uploaded is recorded by the time it was sent with (unchanged since);
 //   3 model equals bill of material: the lines below an assembly whose newest model came from an
 //     update hold the model's shown instances (part, name, placement with its rotation), each
 //     instance on one line, each line's quantity its instances, and no pair has two lines;
@@ -1543,7 +1544,37 @@ class Walk {
       }
     }
     CheckDeletedVersionsWereShown(iStep, seen);
+    CheckRecordsOfFilesSent(iStep, seen);
     m_last = seen;
+  }
+
+  // 2, after an update that told no fault: the record of each file it reported uploaded names the
+  // PDM's newest version of it by the file as it was sent, which nothing changed since (no other
+  // step came between). A record that takes the file just sent for a changed one names other bytes
+  // than those sent: the next update would send the same file again, and a load would ask whether
+  // the user's change is to be kept.
+  void CheckRecordsOfFilesSent(int iStep, const Seen& iSeen) {
+    const Step& step = m_taken[static_cast<size_t>(iStep)];
+    if (step.kind != Kind::Update || step.fault != FaultKind::None || m_killed) return;
+    const Actor& actor = m_world->Actors()[static_cast<size_t>(step.actor)];
+    const std::string record = ReadTextFile(actor.xmap + "/QKTDownloadedFiles.xml");
+    std::regex entry("<file\\s[^>]*>");
+    for (auto m = std::sregex_iterator(record.begin(), record.end(), entry); m != std::sregex_iterator(); ++m) {
+      const std::string element = m->str(0);
+      const std::string name = Attribute(element, "name"), date = Attribute(element, "lastModificationDate");
+      const std::string stamp = Attribute(element, "localTimeStampAtLastPdmUpdate");
+      if (name.empty() || m_told.find("The file \"" + name + "\" was uploaded.") == std::string::npos) continue;
+      for (const auto& [key, item] : iSeen.items) {
+        if (item.fileName != name || !item.supersededBy.empty() || item.versions.empty() || item.versions.back().first != date)
+          continue;
+        ++m_tally.compared[2];
+        const std::string now = RecordStampOfFile(actor.xmap + "/" + name);
+        if (stamp != now)
+          Break(2, iStep, actor.name + "'s update reported \"" + name + "\" uploaded, and the record names the PDM's newest version " +
+                              date + " of " + key + " by the time " + stamp + ", while the file sent, unchanged since, has the time " +
+                              now + ": the record takes the file sent for a changed one");
+      }
+    }
   }
 
   // 6, for a delete of a newest file: the version it removed is the one the window showed (the
