@@ -28,13 +28,16 @@
 //   2 records true: a record names a version the PDM held, and a file its record calls that
 //     version (its time as recorded) is that version byte for byte; the bytes a record's stamp
 //     calls that version (their size and digest) are the bytes the PDM stored, whatever the time;
+//     and after an update each file it reported uploaded is recorded by the time it was sent with
+//     (unchanged since);
 //   3 model equals bill of material: the lines below an assembly whose newest model came from an
 //     update hold the model's shown instances (part, name, placement with its rotation), each
 //     instance on one line, each line's quantity its instances, and no pair has two lines;
 //   4 one identity: no two current items of a class share a number, each newest file carries
 //     its item's number, and nothing changes in a superseded revision;
 //   5 locks: after a check-in that told no failure, the item is not locked;
-//   6 told as it went: after a check-out that told no failure, the user holds the item;
+//   6 told as it went: after a check-out that told no failure, the user holds the item; a delete
+//     of a newest file removes the version the window showed of the model, no newer one;
 //   7 nothing made or removed that nobody asked for: every item, relation and file version the
 //     PDM gains or loses in a step is one the step's action makes or removes (a table by the
 //     action's kind; a kind without a row is not checked); under a fault, what the action makes
@@ -1222,6 +1225,10 @@ class Walk {
       }
       AddModeKinds(a, &valid);
     }
+    // A model whose row in this host's window names an older version than the PDM's newest (another
+    // host sent one since the window read it): its delete is drawn more often.
+    if (a.loggedIn && !StaleModelsOf(a).empty())
+      for (int k = 0; k < 6; ++k) valid.push_back(Kind::DeleteNewest);
     // Actions left out (QKT_WALK_LEAVE_OUT, names separated by commas): to look past a fault known.
     if (!m_leaveOut.empty()) {
       const std::string names = "," + m_leaveOut + ",";
@@ -1396,6 +1403,10 @@ class Walk {
         s.kind = Kind::CheckOut;
         s.item = item;
       }
+    }
+    if (s.kind == Kind::DeleteNewest) {
+      const std::vector<std::string> stale = StaleModelsOf(a);
+      if (!stale.empty() && Chance(0.8)) s.item = stale[static_cast<size_t>(Pick(static_cast<int>(stale.size())))];
     }
     // An edit of a document whose item the user does not hold is mostly preceded by its check-out.
     if (s.kind == Kind::Move || s.kind == Kind::Rename || s.kind == Kind::AddInstance || s.kind == Kind::SaveAs) {
@@ -2412,6 +2423,7 @@ class Walk {
     }
     const std::string root = a.labels.front();
     const std::string pdm = "switch-window " + Quoted(a.window) + "\n";
+    if (s.kind == Kind::DeleteNewest) return DeleteNewestOfModel(a, s, pdm);
     switch (s.kind) {
       case Kind::Expand:
         return pdm + "pick " + Quoted(root) + "\ncommand \"MultiExpandArasPart BOM->BOM\"\nprint infolist\n";
@@ -2465,6 +2477,67 @@ class Walk {
       default:
         return "";
     }
+  }
+
+  // The row of the item's model below the item's row (its "Part CAD" relation's right end), "" when
+  // the window does not show it.
+  static std::string ModelRowOf(const std::vector<std::string>& iLabels, const std::string& iRow, const std::string& iNumber) {
+    for (const std::string& path : iLabels) {
+      if (path.rfind(iRow + "/", 0) != 0) continue;
+      const std::string rest = path.substr(iRow.size() + 1);
+      const size_t slash = rest.find('/');
+      if (slash == std::string::npos || rest.find('/', slash + 1) != std::string::npos) continue;
+      if (rest.substr(0, slash).find("(Part CAD)") == std::string::npos) continue;
+      if (rest.compare(slash + 1, iNumber.size() + 2, iNumber + ", ") == 0) return path;
+    }
+    return "";
+  }
+
+  // A delete of the newest file acts on the item's model (the item itself holds no file): on its
+  // row in the window, which an expand of the item's model relation shows the first time (a read
+  // of the PDM as it is now); later deletes of the same host use the row as the window shows it,
+  // however long ago it was read.
+  std::string DeleteNewestOfModel(Actor& a, const Step& s, const std::string& iPdm) {
+    std::string row = RowOf(a.labels, s.item);
+    if (row.empty()) return "";
+    std::string model = ModelRowOf(a.labels, row, s.item);
+    if (model.empty()) {
+      // The models of the assemblies too: a later delete of one of them acts on the window as it
+      // was read then.
+      std::string told, expand = iPdm + "pick " + Quoted(row) + "\ncommand \"SingleExpandArasPart CAD->\"\n";
+      for (const char* assembly : {"A-100", "A-200"}) {
+        const std::string other = RowOf(a.labels, assembly);
+        if (!other.empty() && other != row && ModelRowOf(a.labels, other, assembly).empty())
+          expand += "pick " + Quoted(other) + "\ncommand \"SingleExpandArasPart CAD->\"\n";
+      }
+      m_world->Type(a, expand, &told);
+      m_log += told;
+      if (!m_world->LookAtWindow(a, &m_log)) return "";
+      row = RowOf(a.labels, s.item);
+      model = row.empty() ? "" : ModelRowOf(a.labels, row, s.item);
+      if (model.empty()) return "";
+    }
+    m_deleteShown = model;
+    return iPdm + "pick " + Quoted(model) + "\nanswer Question yes\ncommand QKTPdmWksCtxDelNewestFileOfBusObjCmdHdr\nprint infolist\n";
+  }
+
+  // The items whose model's row in the actor's window names an older version than the PDM's newest
+  // (another host sent one since the window read it), and that no other user holds (their lock
+  // would stop the delete anyway).
+  std::vector<std::string> StaleModelsOf(const Actor& a) const {
+    std::vector<std::string> stale;
+    for (const std::string& number : kItems) {
+      const std::string row = RowOf(a.labels, number);
+      const std::string model = row.empty() ? "" : ModelRowOf(a.labels, row, number);
+      std::string file;
+      const int version = model.empty() ? 0 : ShownVersion(model, number, &file);
+      if (version <= 0) continue;
+      for (const auto& [key, item] : m_last.items)
+        if (item.fileName == file && item.supersededBy.empty() && (item.lockedBy.empty() || item.lockedBy == a.user) &&
+            static_cast<int>(item.versions.size()) > version)
+          stale.push_back(number);
+    }
+    return stale;
   }
 
   static std::string Expanded(const std::string& iValue) {
@@ -3111,6 +3184,8 @@ class Walk {
       CheckMadeAndRemoved(iStep, seen);
       CheckOthersWork(iStep, seen);
     }
+    CheckDeletedVersionsWereShown(iStep, seen);
+    CheckRecordsOfFilesSent(iStep, seen);
     NoteView(iStep, seen);
     m_last = seen;
   }
@@ -3282,6 +3357,74 @@ class Walk {
     }
   }
 
+  // 2, after an update that told no fault: the record of each file it reported uploaded names the
+  // PDM's newest version of it by the file as it was sent, which nothing changed since (no other
+  // step came between). A record that takes the file just sent for a changed one names other bytes
+  // than those sent: the next update would send the same file again, and a load would ask whether
+  // the user's change is to be kept.
+  void CheckRecordsOfFilesSent(int iStep, const Seen& iSeen) {
+    const Step& step = m_taken[static_cast<size_t>(iStep)];
+    if (step.kind != Kind::Update || step.fault != FaultKind::None || m_killed) return;
+    const Actor& actor = m_world->Actors()[static_cast<size_t>(step.actor)];
+    const std::string record = ReadTextFile(actor.xmap + "/QKTDownloadedFiles.xml");
+    std::regex entry("<file\\s[^>]*>");
+    for (auto m = std::sregex_iterator(record.begin(), record.end(), entry); m != std::sregex_iterator(); ++m) {
+      const std::string element = m->str(0);
+      const std::string name = Attribute(element, "name"), date = Attribute(element, "lastModificationDate");
+      const std::string stamp = Attribute(element, "localTimeStampAtLastPdmUpdate");
+      if (name.empty() || m_told.find("The file \"" + name + "\" was uploaded.") == std::string::npos) continue;
+      for (const auto& [key, item] : iSeen.items) {
+        if (item.fileName != name || !item.supersededBy.empty() || item.versions.empty() || item.versions.back().first != date)
+          continue;
+        ++m_tally.compared[2];
+        const std::string now = RecordStampOfFile(actor.xmap + "/" + name);
+        if (stamp != now)
+          Break(2, iStep, actor.name + "'s update reported \"" + name + "\" uploaded, and the record names the PDM's newest version " +
+                              date + " of " + key + " by the time " + stamp + ", while the file sent, unchanged since, has the time " +
+                              now + ": the record takes the file sent for a changed one");
+      }
+    }
+  }
+
+  // 6, for a delete of a newest file: the version it removed is the one the window showed (the
+  // model's row names its version), not one another host sent since the window last read it. The
+  // user confirmed the delete of the newest file as shown: a version sent since is another user's
+  // work, gone unseen.
+  void CheckDeletedVersionsWereShown(int iStep, const Seen& iSeen) {
+    const Step& step = m_taken[static_cast<size_t>(iStep)];
+    const std::string shown = m_deleteShown;
+    m_deleteShown.clear();
+    if (step.kind != Kind::DeleteNewest || shown.empty()) return;
+    const Actor& actor = m_world->Actors()[static_cast<size_t>(step.actor)];
+    std::string file;
+    const int version = ShownVersion(shown, step.item, &file);
+    if (version <= 0) return;
+    for (const auto& [key, before] : m_last.items) {
+      const auto now = iSeen.items.find(key);
+      if (before.fileName != file || !before.supersededBy.empty() || now == iSeen.items.end()) continue;
+      for (size_t v = 0; v < before.versions.size(); ++v) {
+        if (std::find(now->second.versions.begin(), now->second.versions.end(), before.versions[v]) != now->second.versions.end())
+          continue;
+        ++m_tally.compared[6];
+        if (static_cast<int>(v) + 1 != version)
+          Break(6, iStep, actor.name + " deleted the newest file of \"" + shown + "\" as its window showed it (version " +
+                              std::to_string(version) + "), and the PDM lost version " + std::to_string(v + 1) + " of " + key +
+                              " (" + before.versions[v].first + ", saved by " + before.savedBy[v] + "); told:\n" + m_told);
+      }
+    }
+  }
+
+  // The version a model's row names ("A-200, A-200.CATProduct, 2 ..."), and its file; 0 when the
+  // row names none.
+  static int ShownVersion(const std::string& iRow, const std::string& iNumber, std::string* oFile) {
+    const size_t slash = iRow.rfind('/');
+    const std::string label = slash == std::string::npos ? iRow : iRow.substr(slash + 1);
+    std::smatch m;
+    if (!std::regex_search(label, m, std::regex("^" + iNumber + ", ([^,( ]+), ([0-9]+)"))) return 0;
+    *oFile = m.str(1);
+    return std::atoi(m.str(2).c_str());
+  }
+
   int m_steps;
   std::mt19937 m_random;
   std::string m_leaveOut;
@@ -3314,6 +3457,7 @@ class Walk {
   bool m_fileModeStep = false;                 // the step ran in a session in file mode
   bool m_did = false;                          // the step's action did something (its statements went through)
   std::vector<std::string> m_picked;           // the items a check-in of several found rows of and picked
+  std::string m_deleteShown;  // the row of the model whose newest file the step deletes, as the window showed it
 };
 
 // Drops steps (not the first logins) while the walk still breaks the same property, within the
