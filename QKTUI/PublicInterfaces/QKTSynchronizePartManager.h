@@ -76,6 +76,7 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   HRESULT GetPsnRootNode(CATIProduct_var* pspIProductOnRootNode);
   // The same for the run: NULL_var when there is none.
   HRESULT GetPsnRootNode(CATBaseUnknown_var* pspRootNode) override;
+  void LeaveOutDocuments(const CATListValCATUnicodeString& iFileKeys) override;
 
  private:
   friend class QKTSynchronizePartManagerTestAccess;
@@ -83,6 +84,10 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   // Appends the groups of the root product (or of the current window's product or drawing).
   HRESULT GetCurrentWindowBomNodeGroupInfo(unsigned char bWithSubGroups);
   HRESULT GetCurrentMainPsnNode(CATIProduct_var* pspIProductOnCurrentMainPsnNode);
+  // Whether the group has something to send: it needs a PDM update, and its main product's
+  // document is not one the update leaves out.
+  HRESULT GroupNeedsSend(QKTSynchronizePartState* pState, unsigned char* pbNeeded,
+                         CATListValCATUnicodeString* pActionTexts);
   // The structure check proper; throws what a node record cannot give.
   HRESULT CheckGroupsForSynchronize(CATBoolean* pbIsValidForSynchronize);
   // A group that needs PDM actions, whose main product's document has a newer file in the PDM
@@ -123,6 +128,8 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   unsigned char m_bReadyForSyncRequest = 1;
   unsigned char m_bPassOnTransactionError = 0;
   CATIProduct_var m_spIProductOnRootNode;
+  // The CATIA-file keys of the documents the update leaves out: their groups send nothing.
+  CATListValCATUnicodeString m_LeftOutFileKeys;
   // A session time-out ended the transaction: the user was told, no other report follows.
   unsigned char m_bSessionTimedOut = 0;
   // The transaction ended on a request whose answer was lost: the PDM may have carried it out.

@@ -79,6 +79,9 @@ class QKTUpdateRunSynchronization {
   virtual HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** ppSynchronizePartState) = 0;
   // The root product the manager works on (a CATIProduct), NULL_var when it has none.
   virtual HRESULT GetPsnRootNode(CATBaseUnknown_var* pspRootNode) = 0;
+  // The CATIA-file keys of the documents the update does not send (its read found them so): the
+  // structure below their products is not sent either.
+  virtual void LeaveOutDocuments(const CATListValCATUnicodeString& iFileKeys) { (void)iFileKeys; }
 };
 
 // Creates the synchronize part manager of a run on a root product (NULL_var: the current

@@ -243,6 +243,11 @@ HRESULT QKTSyncFileFormValues(QKTSynchronizePartState* pState, CATListValCATUnic
 
 void QKTSynchronizePartManager::SetRun(const QKTUpdateRunHandle& iRun) { m_Run = iRun; }
 
+void QKTSynchronizePartManager::LeaveOutDocuments(const CATListValCATUnicodeString& iFileKeys) {
+  for (int i = 1; i <= iFileKeys.Size(); ++i)
+    if (m_LeftOutFileKeys.Locate(iFileKeys[i]) <= 0) m_LeftOutFileKeys.Append(iFileKeys[i]);
+}
+
 HRESULT QKTSynchronizePartManager::StartProcessing() {
   QKTDebugUtil debug("QKTSynchronizePartManager::StartProcessing", 0);
   if (!m_bBomPsnNodeGroupInfoAvailable)
@@ -258,8 +263,7 @@ HRESULT QKTSynchronizePartManager::StartProcessing() {
     QKT_CHECK_HR(GetCurrentSynchronizePartStatePtr(&pCurrentSynchronizePartState), "GetCurrentSynchronizePartStatePtr");
     unsigned char bNeeded = 0;
     CATListValCATUnicodeString Actions;
-    QKT_CHECK_HR(pCurrentSynchronizePartState->NeedsPdmUpdate(1, &bNeeded, &Actions, NULL),
-                 "pCurrentSynchronizePartState->NeedsPdmUpdate");
+    QKT_CHECK_HR(GroupNeedsSend(pCurrentSynchronizePartState, &bNeeded, &Actions), "GroupNeedsSend");
     CATUnicodeString usIndex;
     usIndex.BuildFromNum(m_CurrentPsnNodeGroupsIndex);
     if (QKTDebugUtil::GetDebugStatus()) {
@@ -392,8 +396,7 @@ HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTas
                            "GetCurrentSynchronizePartStatePtr");
         unsigned char bNeeded = 0;
         CATListValCATUnicodeString Actions;
-        QKT_CHECK_HR_THROW(pLocalSynchronizePartState->NeedsPdmUpdate(1, &bNeeded, &Actions, NULL),
-                           "pLocalSynchronizePartState->NeedsPdmUpdate");
+        QKT_CHECK_HR_THROW(GroupNeedsSend(pLocalSynchronizePartState, &bNeeded, &Actions), "GroupNeedsSend");
         if (QKTDebugUtil::GetDebugStatus()) {
           QKTDebugUtil::OutputString("QKTSynchronizePartManager::PerformTask -> necessary PDM actions:");
           QKTTraceUtil::PrintStringList(Actions);

@@ -353,6 +353,24 @@ bool MainProductHeldByPdm(QKTSynchronizePartState* pState, QKTMainPsnNodeForSync
 
 }  // namespace
 
+HRESULT QKTSynchronizePartManager::GroupNeedsSend(QKTSynchronizePartState* pState, unsigned char* pbNeeded,
+                                                  CATListValCATUnicodeString* pActionTexts) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::GroupNeedsSend", 0);
+  QKT_ASSERT(pState != NULL && pbNeeded != NULL);
+  QKT_CHECK_HR(pState->NeedsPdmUpdate(1, pbNeeded, pActionTexts, NULL), "pState->NeedsPdmUpdate");
+  QKTMainPsnNodeForSync* pMain = NULL;
+  QKTIPdmNode_var spIPdmNodeOnFile;
+  if (!*pbNeeded || m_LeftOutFileKeys.Size() == 0 || !MainProductHeldByPdm(pState, &pMain, &spIPdmNodeOnFile) ||
+      m_LeftOutFileKeys.Locate(spIPdmNodeOnFile->GetPdmKey()) <= 0)
+    QKT_RETURN_OK;
+  // The update found the document not to be sent (the user told why): its lines are the
+  // model's, and go with it or not at all.
+  QKT_TRACE("QKTSynchronizePartManager::GroupNeedsSend -> " + pState->GetPartNumber() +
+            ": its document is left out, its structure is not sent");
+  *pbNeeded = 0;
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInfoListDialog* pInfoListDialog,
                                                                           CATBoolean* pbIsValidForSynchronize) {
   QKTDebugUtil debug("QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile", 0);

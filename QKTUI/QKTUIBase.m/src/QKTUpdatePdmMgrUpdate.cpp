@@ -450,6 +450,8 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         }
         QKT_CHECK_HR_THROW(m_pRun->CreateSynchronization(m_spIProductOnUpdateRoot), "QKTSynchronizePartManager");
         spSync = m_pRun->GetSynchronization();
+        // A document the read left out is not sent, nor are the lines of its model.
+        spSync->LeaveOutDocuments(m_NewerPdmFileKeys);
         CATBoolean bIsValid = FALSE;
         const CATBoolean bSubGroups = m_PdmUpdateType == QKT_PDM_UPDATE_TYPE_NORMAL ? TRUE : bWithSubGroups;
         QKT_CHECK_HR_THROW(spSync->CheckIfPsnStructureIsValidForSynchronize(&bIsValid, bSubGroups),

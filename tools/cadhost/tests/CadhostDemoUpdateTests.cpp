@@ -2544,6 +2544,57 @@ TEST_F(CadhostDemoTwoHostsTest, AnUpdateOfADocumentCheckedInByTheOtherHostNamesI
   }
 }
 
+// The first host checks the gearbox out; the second, on the same exchange map, checks it in; the
+// first then adds a housing below the gearbox and updates. The gearbox's model is not sent, and
+// neither is its structure: the PDM's lines below the gearbox stay as they were.
+TEST_F(CadhostDemoTwoHostsTest, AnUpdateOfAnAssemblyCheckedInByTheOtherHostWritesNoneOfItsLines) {
+  std::unique_ptr<DemoShell> first = HostWithGearbox();
+  ASSERT_TRUE(first->Started());
+  const std::string pickGearbox = "switch-window \"A-100, Gearbox (logged in as demo)\"\npick \"A-100, Gearbox\"\n"
+                                  "answer Question yes\n";
+  size_t before = first->Output().size();
+  first->Type(pickGearbox + "command QKTPdmWksCtxCheckOutCmdHdr\nprint infolist\n");
+  ASSERT_TRUE(first->ReadUntil("infolist: ", before)) << first->Output();
+  ASSERT_EQ(LockedBy("A-100"), "demo") << first->Output();
+  std::unique_ptr<DemoShell> second = HostWithGearbox();
+  ASSERT_TRUE(second->Started());
+  before = second->Output().size();
+  second->Type(pickGearbox + "command QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n");
+  ASSERT_TRUE(second->ReadUntil("infolist: ", before)) << second->Output();
+  ASSERT_EQ(LockedBy("A-100"), "") << second->Output();
+  // The lines below the gearbox, each with what it holds.
+  const auto Lines = [this] {
+    std::map<std::string, std::string> lines;
+    m_server.ReadState([&lines](const pdmserver::PdmStateView& v) {
+      for (const std::string& key : v.state.RelationsFrom("A-100")) {
+        const pdmserver::PdmRelation* r = v.state.Relation(key);
+        std::string text = r->right;
+        for (const auto& [name, value] : r->info) text += " " + name + "=" + value;
+        lines[key] = text;
+      }
+    });
+    return lines;
+  };
+  const std::map<std::string, std::string> lines = Lines();
+
+  before = first->Output().size();
+  first->Type("switch-window A-100.CATProduct\nproduct add-instance . P-300.CATPart\n"
+              "answer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n"
+              "print dialog\nclose\nprint infolist\n");
+  ASSERT_TRUE(first->ReadUntil("infolist: ", before)) << first->Output();
+  const std::string told = first->Output().substr(before);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100.CATProduct\" was not sent to the PDM system: its item is no longer "
+                                         "checked out to you"))
+      << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("shown \"The action failed.\"")) << told;
+  EXPECT_EQ(Lines(), lines) << told;
+  for (DemoShell* host : {first.get(), second.get()}) {
+    host->Type("answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
+    host->EndInput();
+    EXPECT_EQ(host->Finish(), 0) << host->Output();
+  }
+}
+
 // Both hosts check an item out at the same time through the external SOAP client: the first
 // host's client is held (a wrapper that waits before it runs the real client) until the second
 // host's check-out has gone through whole. Each host's client reads its own request and
