@@ -302,15 +302,18 @@ HRESULT ReadRecord(const CATUnicodeString& usFileName, QKTKeptRecord& ioRecord,
   QKT_RETURN_OK;
 }
 
-// The PDM date of each file's entry in a document of the record of downloaded files.
-std::unordered_map<std::string, CATUnicodeString> RecordedDatesOf(const CATIDOMDocument_var& spIDOMDocument) {
-  std::unordered_map<std::string, CATUnicodeString> Dates;
+// The PDM date and the bytes stamp of each file's entry in a document of the record of
+// downloaded files.
+std::unordered_map<std::string, std::pair<CATUnicodeString, CATUnicodeString>> RecordedDatesOf(
+    const CATIDOMDocument_var& spIDOMDocument) {
+  std::unordered_map<std::string, std::pair<CATUnicodeString, CATUnicodeString>> Dates;
   if (spIDOMDocument == NULL_var) return Dates;
   if (FAILED(VisitNamedEntries(spIDOMDocument, "file",
                                [&Dates](const CATUnicodeString& usName, const CATIDOMElement_var& spIEntry) {
-                                 CATUnicodeString usDate;
+                                 CATUnicodeString usDate, usBytes;
+                                 if (FAILED(spIEntry->GetAttribute(kFileValueNames[3], usBytes))) usBytes = "";
                                  if (SUCCEEDED(spIEntry->GetAttribute(kFileValueNames[0], usDate)))
-                                   Dates.emplace(usName.StdString(), usDate);
+                                   Dates.emplace(usName.StdString(), std::make_pair(usDate, usBytes));
                                })))
     CATError::CATCleanLastError();  // an entry that cannot be read is compared with nothing
   return Dates;
@@ -335,18 +338,23 @@ CATDocument* SessionDocumentOfFile(const CATUnicodeString& usFileName) {
 // was loaded from, whose date is kept for it (the first one, until this process records the
 // file itself).
 void KeepDatesOfSessionCopies(const CATIDOMDocument_var& iOld, const CATIDOMDocument_var& iNew,
-                              std::unordered_map<std::string, std::pair<CATUnicodeString, CATUnicodeString>>& ioKept) {
+                              std::unordered_map<std::string, std::pair<CATUnicodeString, CATUnicodeString>>& ioKept,
+                              const std::unordered_map<std::string, CATUnicodeString>& iStampsOfFilesSent) {
   if (iOld == NULL_var || iNew == NULL_var || iOld == iNew) return;
-  const std::unordered_map<std::string, CATUnicodeString> Before = RecordedDatesOf(iOld), Now = RecordedDatesOf(iNew);
-  auto& Kept = ioKept;
-  for (const auto& [name, usDate] : Now) {
+  const auto Before = RecordedDatesOf(iOld), Now = RecordedDatesOf(iNew);
+  for (const auto& [name, entry] : Now) {
     const auto before = Before.find(name);
-    if (before == Before.end() || before->second == usDate || before->second == "" || Kept.count(name)) continue;
+    if (before == Before.end() || before->second.first == entry.first || before->second.first == "" || ioKept.count(name))
+      continue;
     CATDocument* pDocument = SessionDocumentOfFile(CATUnicodeString(name.c_str()));
     if (!pDocument) continue;
-    QKT_TRACE("QKTGlobVarsUtil -> [" + CATUnicodeString(name.c_str()) + "] recorded by another host as of " + usDate +
-              "; the session's document was loaded from the file of " + before->second);
-    Kept[name] = std::make_pair(before->second, pDocument->GetIdentifier());
+    // The bytes this process's last upload sent (another host read them back from the PDM, as
+    // this process's answer did not come): the document is that version.
+    const auto sent = iStampsOfFilesSent.find(pDocument->StorageName().StdString());
+    if (sent != iStampsOfFilesSent.end() && entry.second != "" && sent->second == entry.second) continue;
+    QKT_TRACE("QKTGlobVarsUtil -> [" + CATUnicodeString(name.c_str()) + "] recorded by another host as of " +
+              entry.first + "; the session's document was loaded from the file of " + before->second.first);
+    ioKept[name] = std::make_pair(before->second.first, pDocument->GetIdentifier());
   }
 }
 
@@ -454,7 +462,9 @@ HRESULT QKTGlobVarsUtil::GetPersistentDomDocument(const CATUnicodeString& usFile
     const HRESULT hr = ReadRecord(usFileName, Record,
                                   usFileName == kDownloadedFilesXml ? State().s_UnrecordedDownloadedFiles : kNone);
     QKT_CHECK_HR(hr, "ReadRecord");
-    if (usFileName == kDownloadedFilesXml) KeepDatesOfSessionCopies(spIDOMDocumentRead, Record.document, State().s_SessionCopyDates);
+    if (usFileName == kDownloadedFilesXml)
+      KeepDatesOfSessionCopies(spIDOMDocumentRead, Record.document, State().s_SessionCopyDates,
+                               State().s_StampsOfFilesSent);
   }
   *pspIDOMDocument = Record.document;
   QKT_CHECK_VAR(*pspIDOMDocument);
@@ -475,7 +485,8 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
   CATIDOMDocument_var spIDOMDocument;
   HRESULT hr = GetPersistentDomDocument(usFileName, &spIDOMDocument);
   QKT_CHECK_HR(hr, "GetPersistentDomDocument");
-  if (usFileName == kDownloadedFilesXml) KeepDatesOfSessionCopies(spIDOMDocumentRead, spIDOMDocument, State().s_SessionCopyDates);
+  if (usFileName == kDownloadedFilesXml)
+    KeepDatesOfSessionCopies(spIDOMDocumentRead, spIDOMDocument, State().s_SessionCopyDates, State().s_StampsOfFilesSent);
   hr = QKTXmlUtil::WriteDomNodeToExMap(spIDOMDocument, usFileName);
   if (FAILED(hr)) {
     // The record stays what its file holds: the changes that could not be written are dropped
