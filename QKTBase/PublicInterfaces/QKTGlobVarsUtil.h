@@ -201,6 +201,15 @@ class QKTGlobVarsUtil {
                                                CATUnicodeString* pusLocalTimeStampAtDownload,
                                                CATUnicodeString* pusLocalTimeStampAtLastPdmUpdate,
                                                CATUnicodeString* pusLocalBytesAtLastPdmUpdate = NULL);
+  // The PDM date of the file version the session's open document of the file was loaded from,
+  // where that is not the date the record of downloaded files holds now: another host process
+  // of the user on the exchange map recorded a newer version of the file (its upload, its
+  // download) while this process's document stayed as it was loaded. False where the record's
+  // date is the document's (this process recorded the file itself since, or no other host moved
+  // its entry while the document was open).
+  static bool FindDateOfSessionCopy(const CATUnicodeString& usFileName, CATUnicodeString* pusPdmDate);
+  // Forgets that date: a load brought what the PDM holds now into the open document.
+  static void ForgetDateOfSessionCopy(const CATUnicodeString& usFileName);
   // Sets the record of the file (created when missing); an empty value leaves its attribute.
   // Within the add-in only QKTPdmGraphUtil::RecordFileHeldByPdm calls it: a record's stamp moves
   // only with an answer that shows the PDM holds that very file. The bytes stamp

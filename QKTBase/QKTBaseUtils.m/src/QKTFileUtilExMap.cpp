@@ -627,6 +627,9 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       }
       if (!bRemoved) {
         QKT_TRACE(usTrace + "in session -> do not download");
+        // With the bill of material, the load brings the PDM's lines and values into the document
+        // it keeps: from then on it rests on what the PDM holds now.
+        if (QKTPdmSessionUtil::UseBomPartStructure()) QKTGlobVarsUtil::ForgetDateOfSessionCopy(usFileName);
         // A document the user saved since its file was recorded (the file changed against its
         // record) holds the user's work as one with unsaved changes does: the load writes no PDM
         // value into it, and the update offers it.

@@ -21,6 +21,8 @@
 #include "CATIDOMElement.h"
 #include "CATIDOMNode.h"
 #include "CATIDOMNodeList.h"
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
@@ -300,6 +302,62 @@ HRESULT ReadRecord(const CATUnicodeString& usFileName, QKTKeptRecord& ioRecord,
   QKT_RETURN_OK;
 }
 
+// The PDM date and the bytes stamp of each file's entry in a document of the record of
+// downloaded files.
+std::unordered_map<std::string, std::pair<CATUnicodeString, CATUnicodeString>> RecordedDatesOf(
+    const CATIDOMDocument_var& spIDOMDocument) {
+  std::unordered_map<std::string, std::pair<CATUnicodeString, CATUnicodeString>> Dates;
+  if (spIDOMDocument == NULL_var) return Dates;
+  if (FAILED(VisitNamedEntries(spIDOMDocument, "file",
+                               [&Dates](const CATUnicodeString& usName, const CATIDOMElement_var& spIEntry) {
+                                 CATUnicodeString usDate, usBytes;
+                                 if (FAILED(spIEntry->GetAttribute(kFileValueNames[3], usBytes))) usBytes = "";
+                                 if (SUCCEEDED(spIEntry->GetAttribute(kFileValueNames[0], usDate)))
+                                   Dates.emplace(usName.StdString(), std::make_pair(usDate, usBytes));
+                               })))
+    CATError::CATCleanLastError();  // an entry that cannot be read is compared with nothing
+  return Dates;
+}
+
+// The session's document of the exchange map's file (NULL when none is open).
+CATDocument* SessionDocumentOfFile(const CATUnicodeString& usFileName) {
+  CATUnicodeString usExMapPath, usPath;
+  CATDocument* pDocument = NULL;
+  if (FAILED(QKTSchemaUtil::GetExMapPath(&usExMapPath)) ||
+      FAILED(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usPath)) ||
+      FAILED(CATDocumentServices::GetDocumentInSession(usPath, pDocument)))
+    pDocument = NULL;
+  CATError::CATCleanLastError();  // no document of the file in the session
+  return pDocument;
+}
+
+// The record of downloaded files read again after another host process of the user wrote it
+// (iOld: what this process held before, iNew: what the file holds now, with this process's
+// changes made on it): an entry that moved to another PDM date is another host's upload or
+// download of the file. A document of the file open in this session still holds the version it
+// was loaded from, whose date is kept for it (the first one, until this process records the
+// file itself).
+void KeepDatesOfSessionCopies(const CATIDOMDocument_var& iOld, const CATIDOMDocument_var& iNew,
+                              std::unordered_map<std::string, std::pair<CATUnicodeString, CATUnicodeString>>& ioKept,
+                              const std::unordered_map<std::string, CATUnicodeString>& iStampsOfFilesSent) {
+  if (iOld == NULL_var || iNew == NULL_var || iOld == iNew) return;
+  const auto Before = RecordedDatesOf(iOld), Now = RecordedDatesOf(iNew);
+  for (const auto& [name, entry] : Now) {
+    const auto before = Before.find(name);
+    if (before == Before.end() || before->second.first == entry.first || before->second.first == "" || ioKept.count(name))
+      continue;
+    CATDocument* pDocument = SessionDocumentOfFile(CATUnicodeString(name.c_str()));
+    if (!pDocument) continue;
+    // The bytes this process's last upload sent (another host read them back from the PDM, as
+    // this process's answer did not come): the document is that version.
+    const auto sent = iStampsOfFilesSent.find(pDocument->StorageName().StdString());
+    if (sent != iStampsOfFilesSent.end() && entry.second != "" && sent->second == entry.second) continue;
+    QKT_TRACE("QKTGlobVarsUtil -> [" + CATUnicodeString(name.c_str()) + "] recorded by another host as of " +
+              entry.first + "; the session's document was loaded from the file of " + before->second.first);
+    ioKept[name] = std::make_pair(before->second.first, pDocument->GetIdentifier());
+  }
+}
+
 // Whether the kept record is missing or its file was written since it was read.
 bool MustReadRecord(const QKTKeptRecord& iRecord) {
   return iRecord.document == NULL_var || !(StampOf(iRecord.path) == iRecord.stamp);
@@ -400,9 +458,13 @@ HRESULT QKTGlobVarsUtil::GetPersistentDomDocument(const CATUnicodeString& usFile
   QKTKeptRecord& Record = State().RecordOf(usFileName);
   if (MustReadRecord(Record)) {
     static const std::vector<std::vector<CATUnicodeString>> kNone;
+    const CATIDOMDocument_var spIDOMDocumentRead = Record.document;
     const HRESULT hr = ReadRecord(usFileName, Record,
                                   usFileName == kDownloadedFilesXml ? State().s_UnrecordedDownloadedFiles : kNone);
     QKT_CHECK_HR(hr, "ReadRecord");
+    if (usFileName == kDownloadedFilesXml)
+      KeepDatesOfSessionCopies(spIDOMDocumentRead, Record.document, State().s_SessionCopyDates,
+                               State().s_StampsOfFilesSent);
   }
   *pspIDOMDocument = Record.document;
   QKT_CHECK_VAR(*pspIDOMDocument);
@@ -417,11 +479,14 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
   // process's changes made on it, is what goes back. Whether another process wrote it since it
   // was read is told by its content, which no reused inode number or coarse time can hide.
   QKTKeptRecord& Record = State().RecordOf(usFileName);
+  const CATIDOMDocument_var spIDOMDocumentRead = Record.document;
   if (Record.document != NULL_var && (Record.digest.empty() || DigestOf(Record.path) != Record.digest))
     Record.document = NULL_var;  // read again, this process's changes made on it
   CATIDOMDocument_var spIDOMDocument;
   HRESULT hr = GetPersistentDomDocument(usFileName, &spIDOMDocument);
   QKT_CHECK_HR(hr, "GetPersistentDomDocument");
+  if (usFileName == kDownloadedFilesXml)
+    KeepDatesOfSessionCopies(spIDOMDocumentRead, spIDOMDocument, State().s_SessionCopyDates, State().s_StampsOfFilesSent);
   hr = QKTXmlUtil::WriteDomNodeToExMap(spIDOMDocument, usFileName);
   if (FAILED(hr)) {
     // The record stays what its file holds: the changes that could not be written are dropped
@@ -550,7 +615,27 @@ HRESULT QKTGlobVarsUtil::SetDownloadedFileInformation(const CATUnicodeString& us
   change.values[2] = usLocalTimeStampAtLastPdmUpdate;
   change.values[3] = usLocalBytesAtLastPdmUpdate;
   QKT_CHECK_HR(ChangeRecord(kDownloadedFilesXml, change), "ChangeRecord");
+  // This process recorded the file itself: the record is what its copy came from.
+  State().s_SessionCopyDates.erase(usFileName.StdString());
   QKT_RETURN_OK;
+}
+
+void QKTGlobVarsUtil::ForgetDateOfSessionCopy(const CATUnicodeString& usFileName) {
+  State().s_SessionCopyDates.erase(usFileName.StdString());
+}
+
+bool QKTGlobVarsUtil::FindDateOfSessionCopy(const CATUnicodeString& usFileName, CATUnicodeString* pusPdmDate) {
+  auto& Kept = State().s_SessionCopyDates;
+  const auto found = Kept.find(usFileName.StdString());
+  if (found == Kept.end()) return false;
+  // Only for the very document that was open then: one opened since came from the file as it is.
+  CATDocument* pDocument = SessionDocumentOfFile(usFileName);
+  if (!pDocument || pDocument->GetIdentifier() != found->second.second) {
+    Kept.erase(found);
+    return false;
+  }
+  *pusPdmDate = found->second.first;
+  return true;
 }
 
 HRESULT QKTGlobVarsUtil::RemoveDownloadedFileInformation(const CATUnicodeString& usFileName) {
@@ -560,6 +645,7 @@ HRESULT QKTGlobVarsUtil::RemoveDownloadedFileInformation(const CATUnicodeString&
   change.kind = QKTRecordChange::kRemoveFile;
   change.name = usFileName;
   QKT_CHECK_HR(ChangeRecord(kDownloadedFilesXml, change), "ChangeRecord");
+  State().s_SessionCopyDates.erase(usFileName.StdString());
   QKT_RETURN_OK;
 }
 

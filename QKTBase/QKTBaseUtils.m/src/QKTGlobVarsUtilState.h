@@ -146,6 +146,10 @@ struct QKTGlobVarsUtil::ProcessState {
   std::vector<std::vector<CATUnicodeString>> s_UnrecordedDownloadedFiles;
   // The bytes stamps of the files the last upload sent, by their paths.
   std::unordered_map<std::string, CATUnicodeString> s_StampsOfFilesSent;
+  // The files whose entry in the record of downloaded files another host process moved to
+  // another PDM date while this process's session held the file's document, loaded from the
+  // version of the date before: by the file's name, that date and the document's identifier.
+  std::unordered_map<std::string, std::pair<CATUnicodeString, CATUnicodeString>> s_SessionCopyDates;
 };
 
 #endif

@@ -478,7 +478,11 @@ HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes
     Asked.Append(iNodes[i]);
     AskedPositions.push_back(i);
     AskedNames.Append(usFileName);
-    AskedDates.Append(RecordedDates[Recorded]);
+    // The date of the version the session's document came from: the record's, unless another
+    // host of the user recorded a newer version of the file while the document was open here.
+    CATUnicodeString usCopyDate;
+    AskedDates.Append(QKTGlobVarsUtil::FindDateOfSessionCopy(usFileName, &usCopyDate) ? usCopyDate
+                                                                                      : RecordedDates[Recorded]);
     const std::string key = spIPdmNode->GetPdmKey().StdString();
     if ((!pState || pState->files.count(key) == 0) && ToReadKeys.insert(key).second) ToRead.Append(iNodes[i]);
   }

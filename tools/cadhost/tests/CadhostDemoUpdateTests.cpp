@@ -2450,11 +2450,12 @@ TEST_F(CadhostDemoTwoHostsTest, NeitherUndoesTheOthersRecordOrSession) {
 }
 
 // The second host moves the bolt P-301.2 and updates the drive unit; the first host, whose
-// session still holds the bolts' line as it loaded it, moves the other bolt P-301.1 and
-// updates, saving its model over the second's file (Yes). The PDM's line of the bolts then
-// places each bolt where the newest model of the drive unit does: P-301.2 back at the first
-// host's 20 0 10, P-301.1 at its new place.
-TEST_F(CadhostDemoTwoHostsTest, AnUpdateOverTheOtherHostsFileLeavesThePdmsLinesAsItsModel) {
+// window still holds the drive unit as it loaded it, moves the other bolt P-301.1, saves its
+// model over the second's file (Yes) and updates. Its copy came from the file the second host's
+// update replaced: the update sends nothing of the drive unit and names the newer file and who
+// saved it, though the record the two hosts share names the newer file as the exchange map's.
+// The PDM's newest model of the drive unit and its line of the bolts stay the second host's.
+TEST_F(CadhostDemoTwoHostsTest, AnUpdateOfACopyOlderThanTheOtherHostsFileSendsNothingOverIt) {
   // The first host checks the drive unit out before the second loads it: both may edit it.
   std::unique_ptr<DemoShell> first = HostWithGearbox();
   ASSERT_TRUE(first->Started());
@@ -2471,31 +2472,31 @@ TEST_F(CadhostDemoTwoHostsTest, AnUpdateOverTheOtherHostsFileLeavesThePdmsLinesA
   second->Type("switch-window A-100.CATProduct\nproduct move A-200.1/P-301.2 1 0 0 0 1 0 0 0 1 15 14.5 161\n" + update);
   ASSERT_TRUE(second->ReadUntil("\n  P-301.CATPart pdm ", second->Output().size())) << second->Output();
   ASSERT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{15}") << second->Output();
+  std::string secondModel;
+  m_server.ReadState([&secondModel](const pdmserver::PdmStateView& v) {
+    secondModel = ReadTextFile(v.state.Item("D-200")->versions.back().path);
+  });
+  std::map<std::string, std::string> line;
+  for (const char* name : {"CatiaMatrix41", "CatiaMatrix42", "CatiaMatrix43", "CatiaInstanceNames"})
+    line[name] = RelationInfo(m_server, "R-3", name);
 
   const size_t before = first->Output().size();
   first->Type("switch-window A-100.CATProduct\nproduct move A-200.1/P-301.1 1 0 0 0 1 0 0 0 1 -6 16.5 36\n"
               "answer Question yes\n" + update);
   ASSERT_TRUE(first->ReadUntil("\n  P-301.CATPart pdm ", before)) << first->Output();
   const std::string told = first->Output().substr(before);
-  EXPECT_THAT(told, ::testing::HasSubstr("File changed on disk")) << told;
-  EXPECT_THAT(told, ::testing::HasSubstr("shown \"The action was successful.\"")) << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-200.CATProduct\" was not sent to the PDM system: the PDM holds a newer "
+                                         "file of it, saved by you (demo) on another workstation or in another session "
+                                         "after your copy was loaded"))
+      << told;
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded."))) << told;
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("shown \"The action was successful.\""))) << told;
 
-  // The newest model of the drive unit is the first host's, and the line agrees with it.
+  // The newest model of the drive unit is the second host's, and so is the line of the bolts.
   std::string model;
   m_server.ReadState([&model](const pdmserver::PdmStateView& v) { model = ReadTextFile(v.state.Item("D-200")->versions.back().path); });
-  EXPECT_THAT(model, ::testing::HasSubstr("name=\"P-301.2\"")) << model;
-  EXPECT_THAT(model, ::testing::ContainsRegex("P-301\\.2\"[^>]*position=\"1 0 0 0 1 0 0 0 1 20 0 10\"")) << model;
-  const std::pair<const char*, const char*> expected[] = {
-      {"CatiaMatrix41", "{-6}{20}"}, {"CatiaMatrix42", "{16.5}{0}"}, {"CatiaMatrix43", "{36}{10}"},
-      {"CatiaInstanceNames", "{P-301.1}{P-301.2}"}};
-  for (const auto& [name, value] : expected) EXPECT_EQ(RelationInfo(m_server, "R-3", name), value) << name << told;
-  // And so does the state the service saved.
-  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
-  const size_t line = saved.find("<a name=\"id\">R-3</a>");
-  ASSERT_NE(line, std::string::npos) << saved;
-  const std::string savedLine = saved.substr(line, saved.find("</r>", line) - line);
-  EXPECT_THAT(savedLine, ::testing::HasSubstr("<v name=\"CatiaMatrix41\">{-6}{20}</v><v name=\"CatiaMatrix42\">{16.5}{0}</v>"
-                                              "<v name=\"CatiaMatrix43\">{36}{10}</v>"));
+  EXPECT_EQ(model, secondModel);
+  for (const auto& [name, value] : line) EXPECT_EQ(RelationInfo(m_server, "R-3", name), value) << name << told;
   for (DemoShell* host : {first.get(), second.get()}) {
     host->Type("answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n");
     host->EndInput();
@@ -2942,8 +2943,8 @@ std::map<std::string, std::string> HousingsOfLines(const pdmserver::PdmServer& i
 
 // Two hosts of the user on one exchange map each add a housing to the gearbox, each under the
 // name the host gives it, P-300.2. The first updates; the second, whose model does not show the
-// first's housing, updates after it (Yes to "File changed on disk"): its model is not sent, the
-// PDM's model and lines stay the first's, and the message names the line. Loaded again, the
+// first's housing, updates after it: its model is not sent, the PDM's model and lines stay the
+// first's, and the messages name the first's newer file and the line. Loaded again, the
 // second's own housing takes the next free name, the first's comes in at its place, and the next
 // update sends a model that shows both, as the lines do.
 TEST_F(CadhostDemoTwoHostsTest, TwoHostsEachAddingAHousingKeepTheModelAndTheLinesAgreeing) {
@@ -2975,7 +2976,11 @@ TEST_F(CadhostDemoTwoHostsTest, TwoHostsEachAddingAHousingKeepTheModelAndTheLine
               "product move P-300.2 1 0 0 0 1 0 0 0 1 0 -40 0\n" + update.substr(update.find("command")));
   ASSERT_TRUE(second.ReadUntil("# updated\n", from)) << second.Output();
   std::string told = second.Output().substr(from);
-  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100.CATProduct\" was not sent to the PDM system: the PDM system holds a "
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100.CATProduct\" was not sent to the PDM system: the PDM holds a newer "
+                                         "file of it, saved by you (demo) on another workstation or in another session "
+                                         "after your copy was loaded"))
+      << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("The structure of \"A-100.CATProduct\" was not sent: the PDM system holds a "
                                          "line of \"A-100\" to \"P-300\" that was added after your copy was loaded"))
       << told;
   // Refused before the document is saved over the first host's file.
