@@ -3312,7 +3312,12 @@ class Walk {
       if (!leftWithItsLine && !takenForItsInstance && stored != m_storedBy.end() && stored->second.first >= 0 && stored->second.first != step.actor) {
         ++m_tally.compared[8];
         const Actor& storer = m_world->Actors()[static_cast<size_t>(stored->second.first)];
-        const bool saw = m_viewedAt[step.actor] > stored->second.second;
+        // (A step that reads what it changes from the PDM first saw it: the switch to file mode
+        // queries and loads the part's model, the update-item dialog shows the item's values as
+        // the PDM holds them when it opens, a force load and the other customization's login load.)
+        const bool readsFirst = step.kind == Kind::ModeSwitch || step.kind == Kind::UpdateItem || step.kind == Kind::ForceLoad ||
+                                step.kind == Kind::OtherCustomization;
+        const bool saw = m_viewedAt[step.actor] > stored->second.second || readsFirst;
         // The names a question would tell it by: the item's number and file, the relation's ends.
         const std::string key = what.substr(what.find(' ') + 1, what.find(' ', what.find(' ') + 1) - what.find(' ') - 1);
         std::vector<std::string> names{storer.user};
