@@ -3,6 +3,7 @@
 #include "QKTSyncSubPartsMgr.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,6 +33,7 @@
 #include "QKTSchemaUtil.h"
 #include "QKTStringUtil.h"
 #include "QKTSyncSubPartsMgrWarning.h"
+#include "QKTWarning.h"
 #include "QKTXmlUtil.h"
 
 namespace {
@@ -63,6 +65,29 @@ struct ExistingChildren {
   };
   std::unordered_map<std::string, Found> Memo;
 };
+
+// A child whose part the session does not know (its line deleted in the PDM since the load, or
+// its document put in from a file) can have no line sent: the user learns by name that it was
+// left out, and why. One whose line the session knows, or one the update leaves out and tells of
+// itself, is not named here.
+void TellNewChildOfUnknownPart(const CATIProduct_var& spIProductOnChild, const CATUnicodeString& iusPartNumber,
+                               const CATUnicodeString& iusName, const CATUnicodeString& iusChildPartNumber) {
+  if (iusName.IsNull()) return;
+  QKTIPdmRelNode_var spIPdmRelNode;
+  if (SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(iusPartNumber, iusName, &spIPdmRelNode)) && !!spIPdmRelNode)
+    return;  // its line is known
+  CATError::CATCleanLastError();  // no line: recorded at the load or not, the child has none
+  unsigned char bIgnored = 0;
+  if (SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) && bIgnored) return;
+  CATError::CATCleanLastError();  // an unreadable flag: the child is named
+  QKTWarning* pWarning = new (std::nothrow) QKTWarning("QKTSyncSubPartsMgr.PartNotInSessionLeftOut_2590", "QKTUserMessages");
+  if (!pWarning) {
+    QKT_TRACE("QKTSyncSubPartsMgr -> no warning could be made for " + iusPartNumber + "/" + iusName);
+    return;
+  }
+  pWarning->SetNLSParameters(std::vector<CATUnicodeString>{iusPartNumber + "/" + iusName, iusChildPartNumber, iusPartNumber});
+  QKTSyncSubPartsMgrListWarning(pWarning);
+}
 
 }  // namespace
 
@@ -343,12 +368,14 @@ HRESULT QKTSyncSubPartsMgr::GetAdditionalChildrenOfProductForRequest(const CATIP
     QKT_CHECK_VAR(spIProductOnChild);
     const CATUnicodeString usChildPartNumber = spIProductOnChild->GetPartNumber();
     if (usChildPartNumber.IsNull()) continue;
+    const CATUnicodeString usName = InstanceNameOf(spIProductOnChild);
     QKTIPdmNode_var spIPdmNodeOnChildPart;
-    if (FAILED(g_QKTLoadManager.GetPdmPartForPartNumber(usChildPartNumber, &spIPdmNodeOnChildPart))) {
-      CATError::CATCleanLastError();  // its part is not in the PDM session
+    if (FAILED(g_QKTLoadManager.GetPdmPartForPartNumber(usChildPartNumber, &spIPdmNodeOnChildPart)) ||
+        !spIPdmNodeOnChildPart) {
+      CATError::CATCleanLastError();  // its part is not in the PDM session: no line can name it
+      TellNewChildOfUnknownPart(spIProductOnChild, usPartNumber, usName, usChildPartNumber);
       continue;
     }
-    const CATUnicodeString usName = InstanceNameOf(spIProductOnChild);
     bool bNew = !AtLoad.count(usName.StdString());
     if (!bNew) {
       QKTIPdmRelNode_var spIPdmRelNode;

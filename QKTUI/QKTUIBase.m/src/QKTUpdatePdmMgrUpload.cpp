@@ -216,6 +216,8 @@ void LeaveOutInstancesTheBomLacks(const CATIProduct_var& ispIProductOnReference)
     QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
                            QKTMessageUtil::LineDeletedLeftOutWarning(QKTTraceUtil::GetNodeString(spIProductOnChild, 0))),
                        "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    // The flag goes with the instance: one put in later under the same name is the user's, to be sent.
+    QKT_CHECK_HR_TRACE(g_QKTLoadManager.SetIgnoreAtUpdateInst(spIProductOnChild, 0), "g_QKTLoadManager.SetIgnoreAtUpdateInst");
     QKT_CHECK_HR_TRACE(ispIProductOnReference->RemoveProduct(spIProductOnChild), "RemoveProduct");
   }
 }

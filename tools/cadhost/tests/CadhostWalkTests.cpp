@@ -3084,6 +3084,10 @@ class Walk {
           if (m_told.find("\"" + item.number + "/" + name + "\" is not loaded in CATIA: the update of the PDM system left it out") !=
               std::string::npos)
             m_toldLeftOut.insert(told);
+          // So was one whose part the session did not know (no line could name it).
+          if (m_told.find("\"" + item.number + "/" + name + "\" was left out of the update of the PDM system: its part ") !=
+              std::string::npos)
+            m_toldLeftOut.insert(told);
           if (m_toldLeftOut.count(told)) continue;
           differences += "  the model shows " + name + " [" + instance.partNumber + "], no line of the PDM names it\n";
           continue;
