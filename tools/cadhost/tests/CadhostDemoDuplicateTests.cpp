@@ -241,6 +241,24 @@ TEST_F(CadhostDemoDuplicateTest, ADuplicateOfOneOfTwoBoltsNamesBothBeforeAnythin
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
 }
 
+// The bolts of the drive unit duplicated, then the gearbox loaded again with the changed drive
+// unit kept: the PDM's bolt line still names the instances, which now show the duplicate's
+// document. The load leaves that document the duplicate's number (it is another part's, not the
+// line's), so the update of the PDM that follows is not refused for it.
+TEST_F(CadhostDemoDuplicateTest, ALoadKeepingTheDuplicatesInstancesLeavesTheDuplicateItsNumber) {
+  const TSTProgramRun run = RunScript("bolt-load-update.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("carries the part number \"P-301\""))) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("    P-301.2 [P-311] (P-301-DUPLICATE.CATPart)\n")) << run.output;
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/P-301-DUPLICATE.CATPart"), HasSubstr("partNumber=\"P-311\""));
+  // The update sent the drive unit with the duplicate's line in place of the bolt's.
+  std::string duplicate;
+  for (const auto& [key, line] : ItemsHeld(m_server))
+    if (line.rfind("Part item_number=P-311 ", 0) == 0) duplicate = key;
+  EXPECT_THAT(RelationsFrom(m_server, "A-200"), ::testing::Contains("Part BOM " + duplicate));
+  EXPECT_THAT(RelationsFrom(m_server, "A-200"), Not(::testing::Contains("Part BOM P-301")));
+}
+
 // The gearbox's drawing duplicated from its window three times: cancelled, failed in its upload,
 // done. The first two are taken back (the window shows the gearbox's drawing, the copy is gone:
 // the script's goldens); the PDM holds the one part and the one drawing item the second made and
