@@ -45,6 +45,41 @@ bool SameObject(const CATBaseUnknown_var& a, const CATBaseUnknown_var& b) {
   return !!a && a == b;
 }
 
+// Whether the child's document is another part's than the item's: another file that carries
+// another number. A document of the item's file or of its number is the item's, whatever the
+// load then brings into step.
+bool ShowsAnotherPart(const CATIProduct_var& spIProductOnChild, const CATUnicodeString& usPartNumber,
+                      const CATUnicodeString& usItemsFileName) {
+  if (!spIProductOnChild) return false;
+  const CATUnicodeString usChildsNumber = spIProductOnChild->GetPartNumber();
+  if (usChildsNumber == "" || usChildsNumber == usPartNumber) return false;
+  QKTIPsnNode_var spIPsnNodeOnChild(spIProductOnChild);
+  CATUnicodeString usType, usReferenceFile, usFileName;
+  if (!spIPsnNodeOnChild || FAILED(spIPsnNodeOnChild->GetPsnNodeType(&usType, &usReferenceFile)) ||
+      usReferenceFile == "" || FAILED(QKTFileUtil::GetFileNameFromPathString(usReferenceFile, &usFileName))) {
+    CATError::CATCleanLastError();  // a child of no file of its own: the name's word stands
+    return false;
+  }
+  const QKTDocIdentity::Of Child{usFileName, usChildsNumber, ""}, Item{usItemsFileName, usPartNumber, ""};
+  return QKTDocIdentity::Compare(Child, Item) == QKTDocIdentity::Tie::kUnrelated;
+}
+
+// Whether the instance paired with the line by its name shows another part's document than the
+// line's part (as the instances of a duplicate do until the assembly's update sends them): the
+// line stays the instance's, but the document is not the line's part's and is left as it is.
+bool InstanceShowsAnotherPart(const CATBaseUnknown_var& spRelNode, const CATIProduct_var& spIProductOnChild,
+                              const CATUnicodeString& usFilePrefix) {
+  CATUnicodeString usPartNumber, usFileName;
+  QKTIRepNode_var spIRepNodeOnRel(spRelNode);
+  if (!spIRepNodeOnRel || FAILED(QKTRepTreeUtil::GetPartNumberAndFileName(spIRepNodeOnRel, &usPartNumber, &usFileName)) ||
+      usPartNumber == "") {
+    CATError::CATCleanLastError();  // a line whose part cannot be read: the name's word stands
+    return false;
+  }
+  return ShowsAnotherPart(spIProductOnChild, usFilePrefix + usPartNumber,
+                          usFileName == "" ? usFileName : usFilePrefix + usFileName);
+}
+
 // The candidates of one comparison: the relation rep nodes of the PDM object's direct
 // sub-structure, in their order, with an index from instance name to candidate positions.
 // Each relation's instance names (the whole list of a multi-quantity relation) are read once,
@@ -390,7 +425,29 @@ HRESULT QKTSyncUtil::SynchronizeTrees(QKTIRepNode_var* pspIRepNodeOnQktNode, CAT
     QKTTraceUtil::PrintNodeStrings(SurplusPsnNodes, "SurplusPsnNodes:");
   }
 
-  // 9. Link the pairs.
+  // 9. Link the pairs. An instance that shows another part's document than its line's keeps the
+  // line, and its document is left alone: neither linked to the line's part nor given its number.
+  {
+    CATListValCATBaseUnknown_var ShowingItsPart, ShowingItsPartProducts;
+    for (int i = 1; i <= FittingQktRelNodes.Size(); ++i) {
+      const CATIProduct_var spIProductOnChild(FittingPsnNodes[i]);
+      if (!InstanceShowsAnotherPart(FittingQktRelNodes[i], spIProductOnChild, bTemporaryLoad ? usFilePrefix : "")) {
+        ShowingItsPart.Append(FittingQktRelNodes[i]);
+        ShowingItsPartProducts.Append(FittingPsnNodes[i]);
+        continue;
+      }
+      QKTIRepNode_var spIRepNodeOnRel(FittingQktRelNodes[i]);
+      QKTIPdmNode_var spIPdmNodeOnRel;
+      QKT_CHECK_VAR(spIRepNodeOnRel);
+      QKT_CHECK_HR(spIRepNodeOnRel->GetPdmNode(&spIPdmNodeOnRel, 1, NULL), "spIRepNodeOnRel->GetPdmNode");
+      QKT_TRACE("QKTSyncUtil::SynchronizeTrees -> [" + InstanceName(spIProductOnChild) +
+                "] shows another part than its line: its document is left as it is");
+      if (FAILED(g_QKTLoadManager.AddStructurePdmRelation(QKTIPdmRelNode_var(spIPdmNodeOnRel), spIProductOnChild)))
+        QKT_TRACE("QKTSyncUtil::SynchronizeTrees -> g_QKTLoadManager.AddStructurePdmRelation !");
+    }
+    FittingQktRelNodes = ShowingItsPart;
+    FittingPsnNodes = ShowingItsPartProducts;
+  }
   QKT_CHECK_HR(LinkCorrespondingProdStrucNodes(FittingQktRelNodes, FittingPsnNodes, bTemporaryLoad),
                "QKTSyncUtil::LinkCorrespondingProdStrucNodes");
 

@@ -10,6 +10,7 @@
 
 #include "CATFrmLayout.h"
 #include "CATFrmEditor.h"
+#include "CATDocument.h"
 #include "CATFrmWindow.h"
 #include "CATIProduct.h"
 #include "CATIProgressTask.h"
@@ -632,6 +633,17 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
 
   unsigned char bReOpen = FALSE;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetReOpenAfterUpdateFlag(&bReOpen), "QKTGlobVarsUtil::GetReOpenAfterUpdateFlag");
+  // The window's document is opened again from its file only when the file holds all of it: a
+  // document with unsaved changes (an update of another document, as a duplicate's, left it as it
+  // was) keeps them, and is opened again after the update that sends it.
+  CATFrmWindow* pWindowToReopen = NULL;
+  if (bReOpen && SUCCEEDED(QKTDocUtil::GetCurrentFrmWindowPtr(&pWindowToReopen)) && pWindowToReopen &&
+      pWindowToReopen->GetEditor() && pWindowToReopen->GetEditor()->GetDocument() &&
+      pWindowToReopen->GetEditor()->GetDocument()->IsDirty()) {
+    QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> the current document holds unsaved changes: not reopened");
+    bReOpen = FALSE;
+  }
+  CATError::CATCleanLastError();  // no current window: nothing to keep
   if (bReOpen) {
     QKT_CHECK_HR(QKTGlobVarsUtil::SetReOpenAfterUpdateFlag(FALSE), "QKTGlobVarsUtil::SetReOpenAfterUpdateFlag");
     if (!QKTSchemaUtil::NeverReloadCatiaDocAfterUpdate()) {

@@ -241,6 +241,44 @@ TEST_F(CadhostDemoDuplicateTest, ADuplicateOfOneOfTwoBoltsNamesBothBeforeAnythin
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
 }
 
+// The bolts of the drive unit duplicated, then the gearbox loaded again with the changed drive
+// unit kept: the PDM's bolt line still names the instances, which now show the duplicate's
+// document. The load leaves that document the duplicate's number (it is another part's, not the
+// line's), so the update of the PDM that follows is not refused for it.
+TEST_F(CadhostDemoDuplicateTest, ALoadKeepingTheDuplicatesInstancesLeavesTheDuplicateItsNumber) {
+  const TSTProgramRun run = RunScript("bolt-load-update.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("carries the part number \"P-301\""))) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("    P-301.2 [P-311] (P-301-DUPLICATE.CATPart)\n")) << run.output;
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap") + "/P-301-DUPLICATE.CATPart"), HasSubstr("partNumber=\"P-311\""));
+  // The update sent the drive unit with the duplicate's line in place of the bolt's.
+  std::string duplicate;
+  for (const auto& [key, line] : ItemsHeld(m_server))
+    if (line.rfind("Part item_number=P-311 ", 0) == 0) duplicate = key;
+  EXPECT_THAT(RelationsFrom(m_server, "A-200"), ::testing::Contains("Part BOM " + duplicate));
+  EXPECT_THAT(RelationsFrom(m_server, "A-200"), Not(::testing::Contains("Part BOM P-301")));
+}
+
+// A move of the drive unit in the gearbox, into which the load brought a line pasted in the PDM,
+// then a duplicate and delete of the housing: the duplicate's update leaves the gearbox's unsaved
+// changes in its window (it does not open the gearbox again from its file), so the update that
+// follows sends the gearbox with the drive unit where the user moved it and the duplicate.
+TEST_F(CadhostDemoDuplicateTest, AMoveBeforeADuplicateOfTheHousingReachesThePdmWithTheGearbox) {
+  const TSTProgramRun run = RunScript("move-paste-delete-update.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::string sent;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* model = v.state.Item("D-100");
+    ASSERT_NE(model, nullptr);
+    ASSERT_FALSE(model->versions.empty());
+    sent = ReadTextFile(model->versions.back().path);
+  });
+  EXPECT_THAT(sent, HasSubstr("<Instance name=\"A-200.1\" partNumber=\"A-200\" file=\"A-200.CATProduct\" show=\"1\" "
+                              "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 -13 2.5 49\""))
+      << sent;
+  EXPECT_THAT(sent, HasSubstr("<Instance name=\"P-300.1\" partNumber=\"PD-836\"")) << sent;
+}
+
 // The gearbox's drawing duplicated from its window three times: cancelled, failed in its upload,
 // done. The first two are taken back (the window shows the gearbox's drawing, the copy is gone:
 // the script's goldens); the PDM holds the one part and the one drawing item the second made and
