@@ -130,6 +130,17 @@ class CadhostDemoDuplicateTest : public CadhostDemoServiceTest {
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "",
                          Environment(kDemoPassword), m_folder.Path(), 240);
   }
+  // The text of the newest file version the PDM holds of the item ("" when none).
+  std::string NewestFileText(const std::string& iKey) {
+    std::string text;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      const pdmserver::PdmItem* item = v.state.Item(iKey);
+      ASSERT_NE(item, nullptr) << iKey;
+      ASSERT_FALSE(item->versions.empty()) << iKey;
+      text = ReadTextFile(item->versions.back().path);
+    });
+    return text;
+  }
   std::map<std::string, std::string> m_before;
 };
 
@@ -266,13 +277,7 @@ TEST_F(CadhostDemoDuplicateTest, ALoadKeepingTheDuplicatesInstancesLeavesTheDupl
 TEST_F(CadhostDemoDuplicateTest, AMoveBeforeADuplicateOfTheHousingReachesThePdmWithTheGearbox) {
   const TSTProgramRun run = RunScript("move-paste-delete-update.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  std::string sent;
-  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
-    const pdmserver::PdmItem* model = v.state.Item("D-100");
-    ASSERT_NE(model, nullptr);
-    ASSERT_FALSE(model->versions.empty());
-    sent = ReadTextFile(model->versions.back().path);
-  });
+  const std::string sent = NewestFileText("D-100");
   EXPECT_THAT(sent, HasSubstr("<Instance name=\"A-200.1\" partNumber=\"A-200\" file=\"A-200.CATProduct\" show=\"1\" "
                               "descriptionInst=\"\" position=\"1 0 0 0 1 0 0 0 1 -13 2.5 49\""))
       << sent;
@@ -419,13 +424,7 @@ TEST_F(CadhostDemoDuplicateTest, TheGearboxUpdatedAfterItsHousingsDuplicateUsesT
               ::testing::UnorderedElementsAre("Part BOM A-200", "Part BOM " + duplicate, "Part CAD D-100"));
   // The gearbox's file the update sent names the instance as the BOM does: by the duplicate's
   // number, not by the one it had before the PDM named it.
-  std::string sent;
-  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
-    const pdmserver::PdmItem* model = v.state.Item("D-100");
-    ASSERT_NE(model, nullptr);
-    ASSERT_FALSE(model->versions.empty());
-    sent = ReadTextFile(model->versions.back().path);
-  });
+  const std::string sent = NewestFileText("D-100");
   EXPECT_THAT(sent, HasSubstr("<Instance name=\"P-300.1\" partNumber=\"P-320\" file=\"P-300-DUPLICATE.CATPart\""));
   EXPECT_THAT(sent, ::testing::Not(HasSubstr("partNumber=\"P-300-DUPLICATE\"")));
   EXPECT_THAT(held.at("A-100"), ::testing::Not(HasSubstr("lockedBy=")));

@@ -898,6 +898,14 @@ struct ChangeContext {
   bool Made(const std::string& iItemKey) const { return !ItemIn(before, iItemKey) && ItemIn(after, iItemKey); }
 };
 
+// Whether the change made (or removed) a bill-of-material line of the pair the step picked (its
+// parent and item).
+bool IsLineOfPickedPair(const Change& c, Change::What iWhat, const ChangeContext& x) {
+  const RelationSeen* r = RelationIn(iWhat == Change::RelationMade ? x.after : x.before, c.key);
+  return c.what == iWhat && r && r->cls == "Part BOM" && NumberIn(x.before, x.after, r->left) == x.step.parent &&
+         NumberIn(x.before, x.after, r->right) == x.step.item;
+}
+
 // A rule: empty when the change is one the step's action makes, else what the action makes.
 using ChangeRule = std::function<std::string(const Change&, const ChangeContext&)>;
 
@@ -924,19 +932,13 @@ const std::map<Kind, ChangeRule>& ChangeRules() {
       // A paste adds a line of the pair picked.
       {Kind::Paste,
        [](const Change& c, const ChangeContext& x) -> std::string {
-         const RelationSeen* r = RelationIn(x.after, c.key);
-         if (c.what == Change::RelationMade && r && r->cls == "Part BOM" && NumberIn(x.before, x.after, r->left) == x.step.parent &&
-             NumberIn(x.before, x.after, r->right) == x.step.item)
-           return std::string();
+         if (IsLineOfPickedPair(c, Change::RelationMade, x)) return std::string();
          return "a paste adds a line " + x.step.parent + " -> " + x.step.item + " only";
        }},
       // A delete of a line removes lines of the parent and child picked only.
       {Kind::DeleteLine,
        [](const Change& c, const ChangeContext& x) -> std::string {
-         const RelationSeen* r = RelationIn(x.before, c.key);
-         if (c.what == Change::RelationRemoved && r && r->cls == "Part BOM" && NumberIn(x.before, x.after, r->left) == x.step.parent &&
-             NumberIn(x.before, x.after, r->right) == x.step.item)
-           return std::string();
+         if (IsLineOfPickedPair(c, Change::RelationRemoved, x)) return std::string();
          return "a delete of a line removes a line " + x.step.parent + " -> " + x.step.item + " only";
        }},
       // A delete of the newest file removes the newest version of the item picked, one its
