@@ -134,8 +134,7 @@ TEST_F(ExMapTest, DownloadDecisionTable) {
 // and a record an earlier version wrote (whole seconds) still finds an unchanged file unchanged.
 // On a volume of coarse times (FAT) a change can keep the recorded time: there the record's bytes
 // stamp (size and digest) tells it, also a change of the same size; a bytes stamp of another time
-// (the time rewritten by an earlier version alone) is not taken for the file's. On any volume a file
-// of another size than its bytes stamp's is changed, whatever its time.
+// (the time rewritten by an earlier version alone) is not taken for the file's.
 TEST_F(ExMapTest, AChangeWithinTheSecondOfItsRecordIsAChange) {
   enum Bytes { kNoBytes, kBytes, kStaleBytes };
   struct Row {
@@ -143,23 +142,17 @@ TEST_F(ExMapTest, AChangeWithinTheSecondOfItsRecordIsAChange) {
     long recordedAt;  // nanoseconds of the file's time when it was recorded
     bool wholeSeconds;  // recorded as an earlier version records
     long changedAt;     // nanoseconds of the file's time when the user saved it again (-1: not saved)
-    bool resized;       // saved again to another size
     bool coarse;        // the volume keeps coarse times
     Bytes bytes;        // what the record holds of the file's bytes
     bool asked;
   } rows[] = {
-      {"saved again within the second of its record", 100000000, false, 900000000, false, false, kBytes, true},
-      {"unchanged since its record", 100000000, false, -1, false, false, kBytes, false},
-      {"unchanged since an earlier version's record", 100000000, true, -1, false, false, kNoBytes, false},
-      {"saved again keeping its time, on a volume of coarse times", 100000000, false, 100000000, false, true, kBytes,
-       true},
-      {"unchanged, on a volume of coarse times", 100000000, false, -1, false, true, kBytes, false},
-      {"saved again keeping its time, its bytes stamp of another time", 100000000, false, 100000000, false, true,
-       kStaleBytes, false},
-      // Given back its time to the nanosecond by another program: the size still tells.
-      {"saved again to another size keeping its time", 100000000, false, 100000000, true, false, kBytes, true},
-      {"saved again to another size keeping its time, no bytes stamp", 100000000, false, 100000000, true, false,
-       kNoBytes, false},
+      {"saved again within the second of its record", 100000000, false, 900000000, false, kBytes, true},
+      {"unchanged since its record", 100000000, false, -1, false, kBytes, false},
+      {"unchanged since an earlier version's record", 100000000, true, -1, false, kNoBytes, false},
+      {"saved again keeping its time, on a volume of coarse times", 100000000, false, 100000000, true, kBytes, true},
+      {"unchanged, on a volume of coarse times", 100000000, false, -1, true, kBytes, false},
+      {"saved again keeping its time, its bytes stamp of another time", 100000000, false, 100000000, true, kStaleBytes,
+       false},
   };
   int n = 0;
   for (const Row& row : rows) {
@@ -182,7 +175,7 @@ TEST_F(ExMapTest, AChangeWithinTheSecondOfItsRecordIsAChange) {
     ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(name.c_str(), kPdmDate, recorded.c_str(),
                                                                          recorded.c_str(), bytes.c_str())));
     if (row.changedAt >= 0) {
-      Put(name, ItemPart(name, row.resized ? "as the PDM holds it, and more" : "as the PDM holds iT"));
+      Put(name, ItemPart(name, "as the PDM holds iT"));  // the same size
       setTime(row.changedAt);
     }
     if (row.asked) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerNo);

@@ -703,12 +703,10 @@ bool QKTFileUtil::FileIsAsRecorded(const CATUnicodeString& usPath, const CATUnic
   std::string time, size, digest;
   // A bytes stamp of another time is of a file an earlier version wrote the time of alone.
   if (!SplitBytesStamp(iusRecordedBytes.StdString(), &time, &size, &digest) || time != recordedTime) return true;
-  // Another size is another file on any volume, whatever its time (another program may give a file
-  // it changed back its time to the nanosecond).
-  if (size != std::to_string(static_cast<unsigned long long>(st.st_size))) return false;
-  // On a volume of fine times the time tells otherwise (a file given back its earlier time on
-  // purpose, as a failed duplicate's take-back does, counts as that file).
+  // On a volume of fine times the time tells (a file given back its earlier time on purpose, as
+  // a failed duplicate's take-back does, counts as that file).
   if (!QKTDocIdentity::ExMapKeepsCoarseTimes()) return true;
+  if (size != std::to_string(static_cast<unsigned long long>(st.st_size))) return false;
   CATUnicodeString usDigest;
   if (FAILED(GetDigestOfFile(usPath, &usDigest))) {
     CATError::CATCleanLastError();  // unreadable: not the file recorded
