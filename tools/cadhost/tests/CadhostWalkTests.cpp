@@ -1109,6 +1109,8 @@ class Walk {
     m_behindRecords.clear();
     m_unsentNew.clear();
     m_toldLeftOut.clear();
+    m_notCome.clear();
+    m_lineKept.clear();
     m_duplicated.clear();
     m_tally = Tally();
     m_userFileMode.clear();
@@ -2738,6 +2740,42 @@ class Walk {
   }
 
   // The actions that send files through an update of their own.
+  // The files a load told it brought the structure in without (their documents not loaded, or not
+  // the items' documents): each load of the actor tells them anew; a restarted host has none.
+  void NoteFilesNotCome(const Actor& iActor, const Step& iStep) {
+    if (iStep.kind == Kind::Restart) m_notCome.erase(iActor.index);
+    if (iStep.kind != Kind::Load && iStep.kind != Kind::ForceLoad) return;
+    std::set<std::string>& files = m_notCome[iActor.index];
+    files.clear();
+    const std::string lead = "(the reason of each is in this list):";
+    const size_t from = m_told.find(lead);
+    if (from == std::string::npos) return;
+    const size_t to = m_told.find("Remove the cause", from);
+    std::istringstream names(m_told.substr(from + lead.size(), to == std::string::npos ? std::string::npos : to - from - lead.size()));
+    for (std::string name; names >> name;) files.insert(name);
+  }
+
+  // Whether a line names an instance the model does not show because the file of its part did not
+  // come at the load before the update that saved the model: such a line is kept by design.
+  bool LineKeptForFileNotCome(const Seen& iSeen, const Actor& iActor, const Step& iStep, const std::string& iAssembly,
+                              const std::string& iModelDate, const std::string& iSavedBy, const std::string& iInstance,
+                              const std::string& iPart) {
+    const std::string kept = iAssembly + "|" + iModelDate + "|" + iInstance;
+    if (m_lineKept.count(kept)) return true;
+    if (!SendsFiles(iStep.kind) || iSavedBy != iActor.user) return false;
+    const auto notCome = m_notCome.find(iActor.index);
+    if (notCome == m_notCome.end()) return false;
+    for (const auto& [key, part] : iSeen.items) {
+      if (part.number != iPart || !part.supersededBy.empty() || !part.fileName.empty()) continue;
+      const ItemSeen* file = FileOf(iSeen, key);
+      if (file && notCome->second.count(file->fileName)) {
+        m_lineKept.insert(kept);
+        return true;
+      }
+    }
+    return false;
+  }
+
   static bool SendsFiles(Kind iKind) {
     return iKind == Kind::Update || iKind == Kind::NewPart || iKind == Kind::Register || iKind == Kind::Duplicate;
   }
@@ -2778,6 +2816,7 @@ class Walk {
     const Seen seen = ReadService(m_world->Server());
     const Actor& actor = m_world->Actors()[static_cast<size_t>(m_taken[static_cast<size_t>(iStep)].actor)];
     const Step& step = m_taken[static_cast<size_t>(iStep)];
+    NoteFilesNotCome(actor, step);
     // A model the PDM stored while its update did not learn so (the upload's answer lost, the host
     // killed), or by an update that failed later on, is compared with its lines once a later
     // update of that document told success (it sent the file again or found the PDM holding it,
@@ -3110,8 +3149,10 @@ class Walk {
       }
       for (const auto& [name, line] : lines) {
         const auto instance = model.instances.find(name);
-        if (instance == model.instances.end() || !instance->second.shown)
+        if (instance == model.instances.end() || !instance->second.shown) {
+          if (LineKeptForFileNotCome(seen, actor, step, item.number, newestDate, file->savedBy.back(), name, line.first)) continue;
           differences += "  the line names " + name + " [" + line.first + "], the model does not show it\n";
+        }
       }
       if (!differences.empty())
         Break(3, iStep, "the newest model of " + item.number + " (" + file->key + " " + newestDate + ", saved by " +
@@ -3454,6 +3495,8 @@ class Walk {
   std::map<int, std::set<std::string>> m_unsentNew;
   std::set<std::string> m_toldLeftOut;
   std::map<int, std::map<std::string, std::string>> m_duplicated;  // by actor: a document -> its duplicate, which its instances show  // "number|model date|instance": instances an update told it left out  // by actor: new sub-assemblies of its session no update sent yet
+  std::map<int, std::set<std::string>> m_notCome;  // by actor: the files its last load told it came in without
+  std::set<std::string> m_lineKept;  // "number|model date|instance": lines an update kept for an instance whose file did not come
   bool m_killed = false;  // the step's host was killed while its answer was held
   std::map<std::string, std::pair<int, int>> m_storedBy;      // a state followed by property 8 -> (actor, step) that stored it
   int m_viewedAt[kActorCount] = {-1, -1, -1};                   // each actor's last view of the PDM (a step)
