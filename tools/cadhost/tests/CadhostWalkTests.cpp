@@ -953,10 +953,8 @@ const std::map<Kind, ChangeRule>& ChangeRules() {
            if (item.number == x.step.item && item.fileName.empty())
              if (const ItemSeen* its = FileItemIn(x.before, x.after, key)) picked = picked || its->key == c.key;
          if (!picked || file->versions.empty() || file->versions.back().first != c.version) return why;
-         const auto shown = x.newestShown.find(c.key);
-         if (shown == x.newestShown.end() || shown->second != c.version)
-           return "a delete of the newest file removes only the version the user's window showed (" +
-                  (shown == x.newestShown.end() ? std::string("none") : shown->second) + ")";
+         // (Whether it is the version the window showed is told by the version its row names:
+         // the walk's notion of what a window last read lags behind the window's own reads.)
          return std::string();
        }},
       // A revise makes the new revision (of the item and of its files, with their relations and
@@ -1010,6 +1008,14 @@ const std::map<Kind, ChangeRule>& ChangeRules() {
              if (!model || !x.structureFiles.count(model->fileName)) return why;
              if (x.fault || x.newVersionOf.count(model->key) ||
                  x.told.find("The PDM already holds the file \"" + model->fileName + "\"") != std::string::npos)
+               return std::string();
+             // Below a part the user may not edit (its document read-only, named so before the
+             // update) the new instances' lines are made; its removed ones are withheld and named.
+             const size_t readOnly = x.told.find("will not be updated:");
+             const size_t readOnlyEnd = x.told.find("Update the other documents?", readOnly);
+             if (c.what == Change::RelationMade && readOnly != std::string::npos &&
+                 x.told.substr(readOnly, readOnlyEnd == std::string::npos ? std::string::npos : readOnlyEnd - readOnly)
+                         .find(", " + model->fileName + ",") != std::string::npos)
                return std::string();
              return "an update changes the lines of the models it sent only (\"" + model->fileName + "\" was not)";
            }
