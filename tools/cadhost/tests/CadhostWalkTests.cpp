@@ -3357,11 +3357,12 @@ class Walk {
       const bool leftWithItsLine = now == after.end() && what.rfind("placement ", 0) == 0;
       // A line made in a PDM window (it names no instance) that an update takes for its instance
       // keeps its ends and quantity: nothing of it is replaced.
-      // (Its placements, none before, are then the instance's.)
+      // (Its placements, none before, are then the instance's; a value that was empty is filled, not
+      // replaced.)
       const bool takenForItsInstance =
           now != after.end() && ((what.rfind("line ", 0) == 0 && state.find(";Catia") == std::string::npos &&
                                   now->second.rfind(state + ";Catia", 0) == 0) ||
-                                 (what.rfind("placement ", 0) == 0 && state.empty()));
+                                 ((what.rfind("placement ", 0) == 0 || what.rfind("value ", 0) == 0) && state.empty()));
       if (!leftWithItsLine && !takenForItsInstance && stored != m_storedBy.end() && stored->second.first >= 0 && stored->second.first != step.actor) {
         ++m_tally.compared[8];
         const Actor& storer = m_world->Actors()[static_cast<size_t>(stored->second.first)];
