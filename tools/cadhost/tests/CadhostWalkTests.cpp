@@ -1402,18 +1402,7 @@ class Walk {
         break;
     }
     // A new part goes into an assembly the user mostly holds already.
-    if (s.kind == Kind::NewPart) {
-      const std::string item = s.path == "." ? "A-100" : "A-200";
-      bool held = false;
-      for (const auto& [key, seen] : m_last.items)
-        if (seen.number == item && seen.supersededBy.empty() && seen.fileName.empty() && seen.lockedBy == a.user) held = true;
-      if (!held && Chance(0.9)) {
-        s = Step();
-        s.actor = static_cast<int>(&a - &m_world->Actors()[0]);
-        s.kind = Kind::CheckOut;
-        s.item = item;
-      }
-    }
+    if (s.kind == Kind::NewPart) MostlyCheckOutFirst(a, s.path == "." ? "A-100" : "A-200", &s);
     if (s.kind == Kind::DeleteNewest) {
       const std::vector<std::string> stale = StaleModelsOf(a);
       if (!stale.empty() && Chance(0.8)) s.item = stale[static_cast<size_t>(Pick(static_cast<int>(stale.size())))];
@@ -1425,16 +1414,7 @@ class Walk {
           {"move A-200.1", "A-100"},        {"move P-300.1", "A-100"},         {"move A-200.1/P-301.1", "A-200"},
           {"move A-200.1/P-301.2", "A-200"}, {"rename .", "A-100"},            {"rename A-200.1", "A-200"},
           {"rename P-300.1", "P-300"},       {"rename A-200.1/P-301.1", "P-301"}};
-      const std::string item = kItemOfEdit.at(std::string(KindName(s.kind)) + " " + s.path);
-      bool held = false;
-      for (const auto& [key, seen] : m_last.items)
-        if (seen.number == item && seen.supersededBy.empty() && seen.fileName.empty() && seen.lockedBy == a.user) held = true;
-      if (!held && Chance(0.9)) {
-        s = Step();
-        s.actor = static_cast<int>(&a - &m_world->Actors()[0]);
-        s.kind = Kind::CheckOut;
-        s.item = item;
-      }
+      MostlyCheckOutFirst(a, kItemOfEdit.at(std::string(KindName(s.kind)) + " " + s.path), &s);
     }
     // A fault at random steps, on a request the action sends: only where that request comes (an
     // update sends its files and their structure only when the user changed a document; uploads
@@ -1501,6 +1481,19 @@ class Walk {
       }
     }
     return s;
+  }
+
+  // A step that changes a document of an item the user does not hold (as the PDM held it after
+  // the last step) becomes, mostly, the item's check-out.
+  void MostlyCheckOutFirst(const Actor& a, const std::string& iItem, Step* ioStep) {
+    bool held = false;
+    for (const auto& [key, seen] : m_last.items)
+      if (seen.number == iItem && seen.supersededBy.empty() && seen.fileName.empty() && seen.lockedBy == a.user) held = true;
+    if (held || !Chance(0.9)) return;
+    *ioStep = Step();
+    ioStep->actor = a.index;
+    ioStep->kind = Kind::CheckOut;
+    ioStep->item = iItem;
   }
 
   // Whether the actor's exchange map lacks the PDM's newest version of a current file (as the PDM
