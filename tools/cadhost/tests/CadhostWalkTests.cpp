@@ -3401,7 +3401,12 @@ class Walk {
     const bool view = step.kind == Kind::Login || step.kind == Kind::Logout || step.kind == Kind::Restart ||
                       step.kind == Kind::Expand || step.kind == Kind::Load || m_killed;
     std::map<std::string, std::string>& shown = m_newestShown[step.actor];
-    if (view) m_viewedAt[step.actor] = iStep;
+    // A mode switch, a force load and the other customization's login also load from the PDM what
+    // the step goes on to change: what another actor stored before is what the host then holds
+    // (or the host asked about it), so it counts as seen for property 8. The windows they leave
+    // behind still show the older tree, so property 6 goes on by what the windows showed.
+    if (view || step.kind == Kind::ModeSwitch || step.kind == Kind::ForceLoad || step.kind == Kind::OtherCustomization)
+      m_viewedAt[step.actor] = iStep;
     for (const auto& [key, item] : iSeen.items) {
       const ItemSeen* was = ItemIn(m_last, key);
       const std::string newest = item.versions.empty() ? "" : item.versions.back().first;
