@@ -3434,7 +3434,8 @@ class Walk {
         if (item.fileName != name || !item.supersededBy.empty() || item.versions.empty() || item.versions.back().first != date)
           continue;
         ++m_tally.compared[2];
-        const std::string now = RecordStampOfFile(actor.xmap + "/" + name);
+        // (As the host sees the file: on a volume of coarse times its time is kept to the interval.)
+        const std::string now = VolumeStamp(actor.xmap + "/" + name, m_world->OnSpecialVolume(actor));
         if (stamp != now)
           Break(2, iStep, actor.name + "'s update reported \"" + name + "\" uploaded, and the record names the PDM's newest version " +
                               date + " of " + key + " by the time " + stamp + ", while the file sent, unchanged since, has the time " +
