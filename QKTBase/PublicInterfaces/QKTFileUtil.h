@@ -157,9 +157,11 @@ class QKTFileUtil {
                                      CATUnicodeString* pusBytes);
   // Whether the file at usPath is the file a record took with that time and bytes stamp (the
   // bytes stamp may be empty: a record without one, or one whose time is not the record's, which
-  // an earlier version left when it wrote the time alone). Another time is another file. Equal
-  // times prove nothing where the exchange map's volume keeps coarse times (FAT keeps two
-  // seconds; QKTDocIdentity::ExMapKeepsCoarseTimes): there size and digest decide as well. A
+  // an earlier version left when it wrote the time alone). Another time is another file, and so
+  // is another size than the bytes stamp's on every volume (a program may give a file it changed
+  // its earlier time back). Equal times and sizes prove nothing where the exchange map's volume
+  // keeps coarse times (FAT keeps two seconds; QKTDocIdentity::ExMapKeepsCoarseTimes): there the
+  // digest decides as well. A
   // record without bytes stamp is compared by its time alone (whole seconds for a record of an
   // earlier version). A missing or unreadable file is another.
   static bool FileIsAsRecorded(const CATUnicodeString& usPath, const CATUnicodeString& iusRecordedTime,

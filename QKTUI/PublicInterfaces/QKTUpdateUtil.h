@@ -37,8 +37,12 @@ class QKTUpdateUtil {
   static CATLONG64 FileModificationTime(const CATUnicodeString& iusPath);
   // The document, saved under its duplicate's file name, written again under the source's file
   // name in the exchange map (the content it had before: a duplicate starts from a document
-  // without unsaved changes) with the source file's time iSourceTime (-1: none to give back), so
-  // that it does not count as changed since the PDM's version; then it has no unsaved changes.
+  // without unsaved changes); then it has no unsaved changes. The source's file itself, which
+  // the duplicate did not write, stays the very file it was (its bytes and times are put back
+  // over what the save wrote), so that it counts as changed since the PDM's version exactly when
+  // it did before; when its time is still iSourceTime (the time read before the duplicate; -1:
+  // none) the host takes the document for its file again. Without a source file the document's
+  // save is its file.
   // The duplicate's file goes once the document is written back, unless another program wrote
   // over it since (that file stays, and the user is told so). False (traced) when it cannot
   // be written back: the document stays on the duplicate's file, which stays too.

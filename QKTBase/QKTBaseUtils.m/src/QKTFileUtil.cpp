@@ -703,10 +703,11 @@ bool QKTFileUtil::FileIsAsRecorded(const CATUnicodeString& usPath, const CATUnic
   std::string time, size, digest;
   // A bytes stamp of another time is of a file an earlier version wrote the time of alone.
   if (!SplitBytesStamp(iusRecordedBytes.StdString(), &time, &size, &digest) || time != recordedTime) return true;
-  // On a volume of fine times the time tells (a file given back its earlier time on purpose, as
-  // a failed duplicate's take-back does, counts as that file).
-  if (!QKTDocIdentity::ExMapKeepsCoarseTimes()) return true;
+  // Another size is another file on every volume: a program may give a file it changed its
+  // earlier time back, to the nanosecond. The size comes with the time, so it costs nothing.
   if (size != std::to_string(static_cast<unsigned long long>(st.st_size))) return false;
+  // On a volume of fine times equal time and size tell; where times are coarse the bytes decide.
+  if (!QKTDocIdentity::ExMapKeepsCoarseTimes()) return true;
   CATUnicodeString usDigest;
   if (FAILED(GetDigestOfFile(usPath, &usDigest))) {
     CATError::CATCleanLastError();  // unreadable: not the file recorded

@@ -628,8 +628,15 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       if (!bRemoved) {
         QKT_TRACE(usTrace + "in session -> do not download");
         // With the bill of material, the load brings the PDM's lines and values into the document
-        // it keeps: from then on it rests on what the PDM holds now.
-        if (QKTPdmSessionUtil::UseBomPartStructure()) QKTGlobVarsUtil::ForgetDateOfSessionCopy(usFileName);
+        // it keeps: from then on it rests on what the PDM holds now. Not so where the version the
+        // document was loaded from (before another host of the user recorded the PDM's file) was
+        // deleted in the PDM since: what it holds of that version stays in it, and the update's
+        // read compares that version with the PDM's file and does not send it unasked.
+        CATUnicodeString usCopyDate;
+        const bool bCopyOfDeletedVersion = QKTGlobVarsUtil::FindDateOfSessionCopy(usFileName, &usCopyDate) &&
+                                           usPdmDate != "" && QKTFileUtil::IsEarlierPdmDate(usPdmDate, usCopyDate);
+        if (QKTPdmSessionUtil::UseBomPartStructure() && !bCopyOfDeletedVersion)
+          QKTGlobVarsUtil::ForgetDateOfSessionCopy(usFileName);
         // A document the user saved since its file was recorded (the file changed against its
         // record) holds the user's work as one with unsaved changes does: the load writes no PDM
         // value into it, and the update offers it.

@@ -2,7 +2,12 @@
 // from drawings.
 #include "QKTUpdateUtil.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "CATDocument.h"
@@ -10,6 +15,7 @@
 #include "CATIDftDocumentServices.h"
 #include "CATIDrawing.h"
 #include "CATIProduct.h"
+#include "CATIxPDMItem.h"
 #include "CATLib.h"
 #include "QKTArchiveUtil.h"
 #include "QKTDebugUtil.h"
@@ -31,6 +37,61 @@ CATLONG64 QKTUpdateUtil::FileModificationTime(const CATUnicodeString& iusPath) {
   return Time;
 }
 
+namespace {
+
+// The source's own file, kept under a free name beside it while a document is written back over
+// its name, and put back over what was written: the file is again the very file it was (its
+// bytes and its times), which the exchange map's record describes. Kept by a second link where
+// the volume makes links, else by a rename (the name then is free for the moment of the write).
+class KeptSourceFile {
+ public:
+  explicit KeptSourceFile(const CATUnicodeString& iusPath) : m_path(iusPath.StdString()) {}
+  KeptSourceFile(const KeptSourceFile&) = delete;
+  KeptSourceFile& operator=(const KeptSourceFile&) = delete;
+  // Whatever was not put back is put back: the source's file is never left under the other name.
+  ~KeptSourceFile() { (void)PutBack(); }
+
+  // Whether the file is kept (false: there is none, or it could not be kept; nothing changed).
+  bool Keep() {
+    struct stat st;
+    if (::lstat(m_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    for (int n = 1; n <= 100; ++n) {
+      const std::string kept = m_path + ".duplicate-takeback-" + std::to_string(n);
+      if (::link(m_path.c_str(), kept.c_str()) == 0) {
+        m_kept = kept;
+        return true;
+      }
+      if (errno == EEXIST) continue;
+      if (!QKTFileUtil::RenameNoReplace(CATUnicodeString(m_path.c_str()), CATUnicodeString(kept.c_str()))) {
+        if (errno == EEXIST) continue;
+        return false;
+      }
+      m_kept = kept;
+      return true;
+    }
+    return false;
+  }
+
+  // Puts the kept file back over its name (true), or there was nothing kept.
+  bool PutBack() {
+    if (m_kept.empty()) return true;
+    if (::rename(m_kept.c_str(), m_path.c_str()) != 0) {
+      QKT_TRACE(CATUnicodeString("KeptSourceFile::PutBack -> '") + m_path.c_str() + "' stays as '" + m_kept.c_str() +
+                "'");
+      return false;
+    }
+    // A rename between two links of one file leaves both: the second link goes.
+    (void)::unlink(m_kept.c_str());  // gone already is fine
+    m_kept.clear();
+    return true;
+  }
+
+ private:
+  std::string m_path, m_kept;
+};
+
+}  // namespace
+
 bool QKTUpdateUtil::SaveBackAsDuplicateSource(CATDocument* ipDocument, const CATUnicodeString& iusSourceFileName,
                                               CATLONG64 iSourceTime) {
   QKTDebugUtil debug("QKTUpdateUtil::SaveBackAsDuplicateSource", 0);
@@ -39,13 +100,32 @@ bool QKTUpdateUtil::SaveBackAsDuplicateSource(CATDocument* ipDocument, const CAT
   // A file another program wrote over the copy since the duplicate saved it is that program's:
   // it stays where it is.
   const bool bCopyReplaced = ipDocument->FileChangedOnDisk();
+  // The duplicate wrote only its own file: the source's file is still the one the document was
+  // loaded from, unless another program changed it since (its time moved), and it stays that
+  // file. The document is written back under its name only to be the document of that name.
+  CATUnicodeString usSourcePath;
+  if (FAILED(QKTFileUtil::CreateExMapFilePath(iusSourceFileName, &usSourcePath))) {
+    CATError::CATCleanLastError();  // the save below reports the name
+    usSourcePath = "";
+  }
+  const bool bSourceAsBefore = usSourcePath != "" && iSourceTime >= 0 && FileModificationTime(usSourcePath) == iSourceTime;
+  KeptSourceFile Kept(usSourcePath);
+  const bool bKept = usSourcePath != "" && Kept.Keep();
   if (FAILED(QKTDocUtil::SaveCatDocInExMapAs(ipDocument, iusSourceFileName, "", "", NULL, 0))) {
     QKT_TRACE("QKTUpdateUtil::SaveBackAsDuplicateSource -> '" + iusSourceFileName + "' could not be written again");
     CATError::CATCleanLastError();  // the caller tells the user what the document shows
     return false;
   }
-  if (iSourceTime >= 0 && CATSetFileTimesNoFollow(ipDocument->StorageName().ConvertToChar(), iSourceTime) != CATLibSuccess)
-    QKT_TRACE("QKTUpdateUtil::SaveBackAsDuplicateSource -> '" + iusSourceFileName + "' did not take back its time");
+  if (bKept && Kept.PutBack() && bSourceAsBefore) {
+    // The document is its file again, as it was before the duplicate: the host learns that the
+    // file on disk is the document's (no change of another program to ask about at its save).
+    CATIxPDMItem_var spIxPDMItem(ipDocument);
+    CATxPDMSessionServices::ItemRefresh Mode = CATxPDMSessionServices::ItemRefreshFromDisk;
+    if (!spIxPDMItem || FAILED(CATxPDMSessionServices::RefreshItemInformation(spIxPDMItem, Mode))) {
+      QKT_TRACE("QKTUpdateUtil::SaveBackAsDuplicateSource -> '" + iusSourceFileName + "' not refreshed from disk");
+      CATError::CATCleanLastError();  // the document then counts as changed on disk: its save asks
+    }
+  }
   ipDocument->SetDirty(FALSE);
   if (usDuplicatePath == ipDocument->StorageName()) return true;
   if (bCopyReplaced) {

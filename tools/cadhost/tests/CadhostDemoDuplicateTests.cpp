@@ -180,9 +180,9 @@ TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
   EXPECT_THAT(changed[file], HasSubstr(std::string(c.fileClass) + " item_number=" + c.number + " name=" + c.fileName +
                                        " native_file="));
   EXPECT_THAT(changed[file], HasSubstr(" native_file=" + stem + "-DUPLICATE" + sourceFile.substr(stem.size()) + " "));
-  // (The same document: a cancelled duplicate's take-back writes it anew, in the host's layout.)
-  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/" + sourceFile)),
-            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/" + c.sourceVersion)));
+  // A cancelled duplicate's take-back leaves the source's file the very file it was, byte for byte.
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/" + sourceFile),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/" + c.sourceVersion));
   EXPECT_THAT(changed[file], HasSubstr("versions=1"));
   std::vector<std::string> relations = c.structure;
   relations.push_back("Part CAD " + file);
@@ -479,9 +479,9 @@ TEST_P(CadhostDemoDrawingDeleteTest, DeletesTheSourceOrSaysWhyItStays) {
   }
   for (const char* kept : {"A-200", "P-300", "D-200", "D-300"}) EXPECT_EQ(held.count(kept), 1u) << kept;
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
-  // The source's drawing file is as the PDM holds it.
-  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing")),
-            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1")));
+  // The source's drawing file is as the PDM holds it, byte for byte.
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gearbox, CadhostDemoDrawingDeleteTest,
@@ -724,8 +724,9 @@ TEST_P(CadhostDemoFailedDuplicateTest, IsTakenBackAndTheRetryMakesIt) {
     EXPECT_THAT(line, ::testing::AnyOf(HasSubstr(partLine + partName + " "),
                                        HasSubstr(std::string("CAD Document item_number=") + c.number + " name=" +
                                                  partName + " native_file=P-300-DUPLICATE.CATPart ")));
-  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
-            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
+  // The take-back leaves the housing's file the very file the PDM's version is, byte for byte.
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -858,9 +859,9 @@ TEST_F(CadhostDemoDuplicateTest, AFileUnderTheCopysNameIsNeitherOverwrittenNorTa
   EXPECT_EQ(ReadTextFile(drawingPath), drawing);
   EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
-  // (The same document: the cancelled duplicate's take-back writes it anew, in the host's layout.)
-  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
-            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
+  // The cancelled duplicate's take-back leaves the housing's file the very file it was.
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
 }
 
 // A user whose session language is German, in a German locale with a decimal comma (german.qkts,

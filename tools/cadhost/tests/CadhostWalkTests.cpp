@@ -2692,11 +2692,13 @@ class Walk {
   // 1 for the changes made behind the hosts: a question answered Yes that named the document gave
   // it up (a load's, or "File changed on disk" before a save over it); the PDM's newest file
   // holding it ends it; an update of a host of that exchange map that reported the file sent
-  // without it, or told success without a word of the document, lost it.
+  // without it, or told success without a word of the document, lost it. A switch between the
+  // modes loads too (the gearbox's structure, or the model's in file mode): its load's Yes gives
+  // the change up as the load's does.
   void CheckChangesBehind(const Seen& iSeen, int iStep, const std::string& iWords, bool iToldSuccess) {
     const Step& step = m_taken[static_cast<size_t>(iStep)];
     const Actor& actor = m_world->Actors()[static_cast<size_t>(step.actor)];
-    const bool loads = step.kind == Kind::Load || step.kind == Kind::OtherCustomization;
+    const bool loads = step.kind == Kind::Load || step.kind == Kind::OtherCustomization || step.kind == Kind::ModeSwitch;
     std::vector<Edit>& edits = m_behind[actor.xmap];
     for (size_t box = m_told.find("[Message box]"); box != std::string::npos; box = m_told.find("[Message box]", box + 1)) {
       const size_t answer = m_told.find("[Answer] ", box);
