@@ -24,7 +24,9 @@
 //   1 no edit lost: a move or a name stays pending until the PDM's newest file of its document
 //     holds it, or a question the user answered Yes gave it up; an update that reported the file
 //     sent, or told success without a word of the document, and left it out breaks it; a name
-//     sent in file mode stays pending until an update in BOM mode, which must keep it;
+//     sent in file mode stays pending until an update in BOM mode, which must keep it, or until
+//     its file is changed behind the hosts; an update of the gearbox says nothing of a document it
+//     does not reach (the session shows a duplicate in its place, or its instances are hidden);
 //   2 records true: a record names a version the PDM held, and a file its record calls that
 //     version (its time as recorded) is that version byte for byte; the bytes a record's stamp
 //     calls that version (their size and digest) are the bytes the PDM stored, whatever the time;
@@ -1112,6 +1114,7 @@ class Walk {
       m_newestShown[i].clear();
     }
     m_behind.clear();
+    m_behindBy.clear();
     m_behindRecords.clear();
     m_unsentNew.clear();
     m_toldLeftOut.clear();
@@ -2104,6 +2107,9 @@ class Walk {
       name = s.value;
     }
     ++m_tally.events[event].second;
+    ForgetSentInFileMode(a.xmap, s.item);
+    if (s.path == "program" || s.path == "program-exact" || s.path == "copy") m_behindBy.erase(a.xmap + "|" + s.item);
+    else m_behindBy[a.xmap + "|" + s.item] = a.index;
     m_behindRecords[file] = record;
     if (!name.empty()) {
       std::vector<Edit>& edits = m_behind[a.xmap];
@@ -2111,6 +2117,36 @@ class Walk {
       edits.push_back({s.item, "", name});
     }
     m_log += "(" + s.item + " changed behind the hosts" + (name.empty() ? "" : ": its product named \"" + name + "\"") + ")\n";
+  }
+
+  // A name the user sent in file mode is followed until an update in BOM mode so that a BOM load
+  // that writes the item's older values over it is seen. Once the file was changed behind the
+  // hosts it no longer holds that name, which the PDM holds already (it was sent): what the file
+  // holds now is the change, followed as such (a load asks about it; a No keeps it and the next
+  // update sends it in the name's place, as the user chose). The name is no edit of the user's
+  // left to lose, so the hosts of that exchange map stop following it.
+  void ForgetSentInFileMode(const std::string& iXmap, const std::string& iDocument) {
+    for (Actor& sharing : m_world->Actors()) {
+      if (sharing.xmap != iXmap) continue;
+      const size_t before = sharing.pending.size();
+      sharing.pending.erase(std::remove_if(sharing.pending.begin(), sharing.pending.end(),
+                                           [&](const Edit& e) { return e.sentInFileMode && e.document == iDocument; }),
+                            sharing.pending.end());
+      if (sharing.pending.size() != before) m_log += "(" + sharing.name + "'s name sent in file mode of " + iDocument + " is no longer the file's)\n";
+    }
+  }
+
+  // The actor renamed the document's product in its session. Where that session made the change
+  // behind the other hosts itself (it renamed and saved the document), the new name is the same
+  // user's newer edit of the document the session holds: it replaces the earlier one, followed
+  // from now on as the session's edit, not as a change behind the hosts.
+  void RenamedAgain(const Actor& iActor, const std::string& iDocument) {
+    const auto by = m_behindBy.find(iActor.xmap + "|" + iDocument);
+    if (by == m_behindBy.end() || by->second != iActor.index) return;
+    std::vector<Edit>& edits = m_behind[iActor.xmap];
+    edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.document == iDocument; }), edits.end());
+    m_behindBy.erase(by);
+    m_log += "(" + iActor.name + " renamed " + iDocument + " again, over its own change)\n";
   }
 
   // The time a file changed behind the hosts keeps: its time to the second, as a program that knows
@@ -2353,6 +2389,7 @@ class Walk {
     a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
                                    [&](const Edit& e) { return e.document == document && e.instance.empty(); }),
                     a.pending.end());
+    RenamedAgain(a, document);
     m_world->Type(a, "switch-window " + document + "\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\n"
                      "in QKTUpdateParamsDialog\n" + std::string(ioStep.versions ? "activate VersioningCheckButton\n" : "") +
                      "press UpdateButton\nprint dialog\nclose\n# the update is over\nprint infolist\n",
@@ -2593,6 +2630,7 @@ class Walk {
                                          [&](const Edit& e) { return e.document == document && e.instance.empty(); }),
                           a.pending.end());
           a.pending.push_back({document, "", s.value});
+          RenamedAgain(a, document);
         }
         break;
       case Kind::NewPart:
@@ -2696,7 +2734,9 @@ class Walk {
   void CheckChangesBehind(const Seen& iSeen, int iStep, const std::string& iWords, bool iToldSuccess) {
     const Step& step = m_taken[static_cast<size_t>(iStep)];
     const Actor& actor = m_world->Actors()[static_cast<size_t>(step.actor)];
-    const bool loads = step.kind == Kind::Load || step.kind == Kind::OtherCustomization;
+    // (A switch of mode loads too: to file mode the part's document, back to BOM mode the
+    // gearbox; its question on files changed in the exchange map is the load's.)
+    const bool loads = step.kind == Kind::Load || step.kind == Kind::OtherCustomization || step.kind == Kind::ModeSwitch;
     std::vector<Edit>& edits = m_behind[actor.xmap];
     for (size_t box = m_told.find("[Message box]"); box != std::string::npos; box = m_told.find("[Message box]", box + 1)) {
       const size_t answer = m_told.find("[Answer] ", box);
@@ -2706,6 +2746,11 @@ class Walk {
       edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return question.find(e.document) != std::string::npos; }),
                   edits.end());
     }
+    // The user's own File/Save of the document wrote the session's document over the file: the
+    // host's save, which the add-in takes no part in and the CAD system does without a question,
+    // done by the user on purpose; the change in the file is given up by that act, as by a Yes.
+    if (step.kind == Kind::Save && !m_told.empty() && !Failed(m_told))
+      edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.document == step.value; }), edits.end());
     // An update whose command was not reached (its product window gone) told nothing.
     const bool ran = m_told.find("> command QKTGenWksUpdatePdmCmdHdr\n") != std::string::npos &&
                      m_told.find("> command QKTGenWksUpdatePdmCmdHdr\nskipped") == std::string::npos;
@@ -2728,7 +2773,7 @@ class Walk {
         if (updated && m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
           Break(1, iStep, what + ", and " + actor.name + "'s update reported the file uploaded, but the PDM's newest file of " +
                               itemKey + " holds " + have);
-        else if (updated && iToldSuccess && iWords.find(edit.document) == std::string::npos)
+        else if (updated && iToldSuccess && iWords.find(edit.document) == std::string::npos && !OutsideTheUpdate(actor, edit.document))
           Break(1, iStep, what + ", and " + actor.name + "'s update told success without a word of \"" + edit.document +
                               "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
         else
@@ -2736,6 +2781,34 @@ class Walk {
       }
       pending = still;
     }
+  }
+
+  // Whether the actor's session shows the duplicate the user made of the document in place of it:
+  // the document is no longer one of the session's, and its update has nothing of it to send or
+  // to tell (its file, changed behind the hosts, keeps the change for whoever loads it).
+  bool ShowsDuplicateOf(const Actor& iActor, const std::string& iDocument) { return DocumentNow(iActor, iDocument) != iDocument; }
+
+  // Whether the update of the gearbox's window has nothing of the document to send: the session
+  // shows its duplicate in its place, or the gearbox's file as the update left it reaches the
+  // document through no shown instance (its instances, or the sub-assembly above them, hidden and
+  // left out, their document not loaded: the update tells that of the instances). An edit of such
+  // a document is still the session's, unsent, not lost: the update has no word to say of it.
+  bool OutsideTheUpdate(const Actor& iActor, const std::string& iDocument) {
+    if (ShowsDuplicateOf(iActor, iDocument)) return true;
+    const std::string root = kProductWindow;
+    if (iDocument == root || ::access((iActor.xmap + "/" + root).c_str(), F_OK) != 0) return false;
+    std::set<std::string> reached{root};
+    std::vector<std::string> next{root};
+    while (!next.empty()) {
+      const std::string file = next.back();
+      next.pop_back();
+      for (const auto& [name, instance] : ReadModel(ReadTextFile(iActor.xmap + "/" + file)).instances) {
+        if (!instance.shown || instance.file.empty() || !reached.insert(instance.file).second) continue;
+        if (instance.file == iDocument) return false;
+        next.push_back(instance.file);
+      }
+    }
+    return true;
   }
 
   // The actions that send files through an update of their own.
@@ -2929,7 +3002,7 @@ class Walk {
           if (m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
             Break(1, iStep, a.name + " " + what + " and the update reported the file uploaded, but the PDM's newest file of " +
                                 itemKey + " holds " + have);
-          else if (toldSuccess && updateRan && words.find(edit.document) == std::string::npos)
+          else if (toldSuccess && updateRan && words.find(edit.document) == std::string::npos && !OutsideTheUpdate(a, edit.document))
             Break(1, iStep, a.name + " " + what + ", and the update told success without a word of \"" + edit.document +
                                 "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
           else if (m_world->OnSpecialVolume(a) && m_world->OnVolume().coarse &&
@@ -3507,6 +3580,7 @@ class Walk {
   // The files changed behind the hosts (paths), with their record's entry then: while the entry
   // stays, the record speaks of the file before the change (whose time it may have kept).
   std::map<std::string, std::string> m_behindRecords;
+  std::map<std::string, int> m_behindBy;  // "exchange map|document" -> the actor whose session renamed and saved it behind the others
   std::map<std::string, bool> m_userFileMode;  // the users whose sessions keep no bill of material (their PDM setting)
   bool m_fileModeStep = false;                 // the step ran in a session in file mode
   bool m_did = false;                          // the step's action did something (its statements went through)
