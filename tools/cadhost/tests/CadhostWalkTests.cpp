@@ -1115,6 +1115,7 @@ class Walk {
     }
     m_behind.clear();
     m_behindBy.clear();
+    m_sentSetAside.clear();
     m_behindRecords.clear();
     m_unsentNew.clear();
     m_toldLeftOut.clear();
@@ -2107,7 +2108,7 @@ class Walk {
       name = s.value;
     }
     ++m_tally.events[event].second;
-    ForgetSentInFileMode(a.xmap, s.item);
+    m_sentSetAside.insert(a.xmap + "|" + s.item);
     if (s.path == "program" || s.path == "program-exact" || s.path == "copy") m_behindBy.erase(a.xmap + "|" + s.item);
     else m_behindBy[a.xmap + "|" + s.item] = a.index;
     m_behindRecords[file] = record;
@@ -2121,32 +2122,52 @@ class Walk {
 
   // A name the user sent in file mode is followed until an update in BOM mode so that a BOM load
   // that writes the item's older values over it is seen. Once the file was changed behind the
-  // hosts it no longer holds that name, which the PDM holds already (it was sent): what the file
-  // holds now is the change, followed as such (a load asks about it; a No keeps it and the next
-  // update sends it in the name's place, as the user chose). The name is no edit of the user's
-  // left to lose, so the hosts of that exchange map stop following it.
-  void ForgetSentInFileMode(const std::string& iXmap, const std::string& iDocument) {
+  // hosts it no longer holds that name, which the PDM holds already (it was sent): the change in
+  // the file is what a load asks about. While that change is pending the name is set aside (not
+  // compared: m_sentSetAside); a Yes that gives the change up (the PDM's file, with the name, in
+  // its place) brings it back; the change reaching the PDM (a No kept it and an update sent it, as
+  // the user chose), the user's own save over it or a newer name of the user's ends it: the name
+  // is no edit of the user's left to lose.
+  void DropSentSetAside(const std::string& iXmap, const std::string& iDocument) {
+    if (!m_sentSetAside.erase(iXmap + "|" + iDocument)) return;
     for (Actor& sharing : m_world->Actors()) {
       if (sharing.xmap != iXmap) continue;
       const size_t before = sharing.pending.size();
       sharing.pending.erase(std::remove_if(sharing.pending.begin(), sharing.pending.end(),
                                            [&](const Edit& e) { return e.sentInFileMode && e.document == iDocument; }),
                             sharing.pending.end());
-      if (sharing.pending.size() != before) m_log += "(" + sharing.name + "'s name sent in file mode of " + iDocument + " is no longer the file's)\n";
+      if (sharing.pending.size() != before)
+        m_log += "(" + sharing.name + "'s name sent in file mode of " + iDocument + " gave way to the change behind the hosts)\n";
     }
   }
 
-  // The actor renamed the document's product in its session. Where that session made the change
-  // behind the other hosts itself (it renamed and saved the document), the new name is the same
-  // user's newer edit of the document the session holds: it replaces the earlier one, followed
-  // from now on as the session's edit, not as a change behind the hosts.
-  void RenamedAgain(const Actor& iActor, const std::string& iDocument) {
+  // The actor renamed the document's product in its session. Where that session holds the change
+  // made behind the other hosts (it made it itself: renamed and saved the document; or its load
+  // just now read the changed file, a No kept it), the new name is the same user's newer edit of
+  // the document as it is: it replaces the change, followed from now on as the session's edit.
+  void RenamedAgain(const Actor& iActor, const std::string& iDocument, bool iLoadedTheChange = false) {
     const auto by = m_behindBy.find(iActor.xmap + "|" + iDocument);
-    if (by == m_behindBy.end() || by->second != iActor.index) return;
+    if (!iLoadedTheChange && (by == m_behindBy.end() || by->second != iActor.index)) return;
     std::vector<Edit>& edits = m_behind[iActor.xmap];
+    const size_t before = edits.size();
     edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.document == iDocument; }), edits.end());
-    m_behindBy.erase(by);
+    if (by != m_behindBy.end()) m_behindBy.erase(by);
+    DropSentSetAside(iActor.xmap, iDocument);
+    if (edits.size() == before) return;
     m_log += "(" + iActor.name + " renamed " + iDocument + " again, over its own change)\n";
+  }
+
+  // Whether what a load told shows its question on files changed in the exchange map, naming the
+  // document, answered No: the load kept the changed file and the session shows it.
+  static bool LoadKeptChangedFile(const std::string& iTold, const std::string& iDocument) {
+    for (size_t box = iTold.find("[Message box] Files changed in the exchange map"); box != std::string::npos;
+         box = iTold.find("[Message box] Files changed in the exchange map", box + 1)) {
+      const size_t answer = iTold.find("[Answer] ", box);
+      if (answer != std::string::npos && iTold.substr(box, answer - box).find("\n" + iDocument + "\n") != std::string::npos &&
+          iTold.compare(answer, 11, "[Answer] No") == 0)
+        return true;
+    }
+    return false;
   }
 
   // The time a file changed behind the hosts keeps: its time to the second, as a program that knows
@@ -2389,7 +2410,7 @@ class Walk {
     a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
                                    [&](const Edit& e) { return e.document == document && e.instance.empty(); }),
                     a.pending.end());
-    RenamedAgain(a, document);
+    RenamedAgain(a, document, LoadKeptChangedFile(m_told, document));
     m_world->Type(a, "switch-window " + document + "\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\n"
                      "in QKTUpdateParamsDialog\n" + std::string(ioStep.versions ? "activate VersioningCheckButton\n" : "") +
                      "press UpdateButton\nprint dialog\nclose\n# the update is over\nprint infolist\n",
@@ -2743,14 +2764,18 @@ class Walk {
       if (answer == std::string::npos || m_told.compare(answer, 12, "[Answer] Yes") != 0) continue;
       const std::string question = m_told.substr(box, answer - box);
       if (!loads && question.find("File changed on disk") == std::string::npos) continue;
+      for (const Edit& e : edits)
+        if (question.find(e.document) != std::string::npos) m_sentSetAside.erase(actor.xmap + "|" + e.document);
       edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return question.find(e.document) != std::string::npos; }),
                   edits.end());
     }
     // The user's own File/Save of the document wrote the session's document over the file: the
     // host's save, which the add-in takes no part in and the CAD system does without a question,
     // done by the user on purpose; the change in the file is given up by that act, as by a Yes.
-    if (step.kind == Kind::Save && !m_told.empty() && !Failed(m_told))
+    if (step.kind == Kind::Save && !m_told.empty() && !Failed(m_told)) {
+      DropSentSetAside(actor.xmap, step.value);
       edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.document == step.value; }), edits.end());
+    }
     // An update whose command was not reached (its product window gone) told nothing.
     const bool ran = m_told.find("> command QKTGenWksUpdatePdmCmdHdr\n") != std::string::npos &&
                      m_told.find("> command QKTGenWksUpdatePdmCmdHdr\nskipped") == std::string::npos;
@@ -2767,7 +2792,10 @@ class Walk {
           held = have == "\"" + edit.value + "\"";
         }
         if (updated) ++m_tally.compared[1];
-        if (held) continue;
+        if (held) {
+          DropSentSetAside(xmap, edit.document);
+          continue;
+        }
         const std::string what = "the product of \"" + edit.document + "\" was renamed to \"" + edit.value +
                                  "\" behind the hosts of " + xmap.substr(xmap.rfind('/') + 1);
         if (updated && m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
@@ -2958,6 +2986,11 @@ class Walk {
           // A value sent in file mode stays until an update of its host in BOM mode (a newer file
           // another host saved replaces it: the load's question on it is another matter).
           if (edit.sentInFileMode && a.index != step.actor && savedElsewhere.count(edit.document)) continue;
+          // (A name whose file was changed behind the hosts since waits while that change is pending.)
+          if (edit.sentInFileMode && m_sentSetAside.count(a.xmap + "|" + edit.document)) {
+            still.push_back(edit);
+            continue;
+          }
           if (edit.sentInFileMode && !(updated && !a.fileMode)) {
             still.push_back(edit);
             continue;
@@ -3580,6 +3613,7 @@ class Walk {
   // The files changed behind the hosts (paths), with their record's entry then: while the entry
   // stays, the record speaks of the file before the change (whose time it may have kept).
   std::map<std::string, std::string> m_behindRecords;
+  std::set<std::string> m_sentSetAside;  // "exchange map|document": names sent in file mode set aside while a change behind is pending
   std::map<std::string, int> m_behindBy;  // "exchange map|document" -> the actor whose session renamed and saved it behind the others
   std::map<std::string, bool> m_userFileMode;  // the users whose sessions keep no bill of material (their PDM setting)
   bool m_fileModeStep = false;                 // the step ran in a session in file mode
