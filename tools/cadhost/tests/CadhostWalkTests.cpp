@@ -2154,7 +2154,7 @@ class Walk {
     if (by != m_behindBy.end()) m_behindBy.erase(by);
     DropSentSetAside(iActor.xmap, iDocument);
     if (edits.size() == before) return;
-    m_log += "(" + iActor.name + " renamed " + iDocument + " again, over its own change)\n";
+    m_log += "(" + iActor.name + " renamed " + iDocument + " again, over the change behind the hosts its session holds)\n";
   }
 
   // Whether what a load told shows its question on files changed in the exchange map, naming the
