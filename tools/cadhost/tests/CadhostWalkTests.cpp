@@ -24,7 +24,9 @@
 //   1 no edit lost: a move or a name stays pending until the PDM's newest file of its document
 //     holds it, or a question the user answered Yes gave it up; an update that reported the file
 //     sent, or told success without a word of the document, and left it out breaks it; a name
-//     sent in file mode stays pending until an update in BOM mode, which must keep it;
+//     sent in file mode stays pending until an update in BOM mode, which must keep it, or until
+//     its file is changed behind the hosts; an update of the gearbox says nothing of a document it
+//     does not reach (the session shows a duplicate in its place, or its instances are hidden);
 //   2 records true: a record names a version the PDM held, and a file its record calls that
 //     version (its time as recorded) is that version byte for byte; the bytes a record's stamp
 //     calls that version (their size and digest) are the bytes the PDM stored, whatever the time;
@@ -1112,6 +1114,8 @@ class Walk {
       m_newestShown[i].clear();
     }
     m_behind.clear();
+    m_behindBy.clear();
+    m_sentSetAside.clear();
     m_behindRecords.clear();
     m_unsentNew.clear();
     m_toldLeftOut.clear();
@@ -2104,6 +2108,9 @@ class Walk {
       name = s.value;
     }
     ++m_tally.events[event].second;
+    m_sentSetAside.insert(a.xmap + "|" + s.item);
+    if (s.path == "program" || s.path == "program-exact" || s.path == "copy") m_behindBy.erase(a.xmap + "|" + s.item);
+    else m_behindBy[a.xmap + "|" + s.item] = a.index;
     m_behindRecords[file] = record;
     if (!name.empty()) {
       std::vector<Edit>& edits = m_behind[a.xmap];
@@ -2111,6 +2118,56 @@ class Walk {
       edits.push_back({s.item, "", name});
     }
     m_log += "(" + s.item + " changed behind the hosts" + (name.empty() ? "" : ": its product named \"" + name + "\"") + ")\n";
+  }
+
+  // A name the user sent in file mode is followed until an update in BOM mode so that a BOM load
+  // that writes the item's older values over it is seen. Once the file was changed behind the
+  // hosts it no longer holds that name, which the PDM holds already (it was sent): the change in
+  // the file is what a load asks about. While that change is pending the name is set aside (not
+  // compared: m_sentSetAside); a Yes that gives the change up (the PDM's file, with the name, in
+  // its place) brings it back; the change reaching the PDM (a No kept it and an update sent it, as
+  // the user chose), the user's own save over it or a newer name of the user's ends it: the name
+  // is no edit of the user's left to lose.
+  void DropSentSetAside(const std::string& iXmap, const std::string& iDocument) {
+    if (!m_sentSetAside.erase(iXmap + "|" + iDocument)) return;
+    for (Actor& sharing : m_world->Actors()) {
+      if (sharing.xmap != iXmap) continue;
+      const size_t before = sharing.pending.size();
+      sharing.pending.erase(std::remove_if(sharing.pending.begin(), sharing.pending.end(),
+                                           [&](const Edit& e) { return e.sentInFileMode && e.document == iDocument; }),
+                            sharing.pending.end());
+      if (sharing.pending.size() != before)
+        m_log += "(" + sharing.name + "'s name sent in file mode of " + iDocument + " gave way to the change behind the hosts)\n";
+    }
+  }
+
+  // The actor renamed the document's product in its session. Where that session holds the change
+  // made behind the other hosts (it made it itself: renamed and saved the document; or its load
+  // just now read the changed file, a No kept it), the new name is the same user's newer edit of
+  // the document as it is: it replaces the change, followed from now on as the session's edit.
+  void RenamedAgain(const Actor& iActor, const std::string& iDocument, bool iLoadedTheChange = false) {
+    const auto by = m_behindBy.find(iActor.xmap + "|" + iDocument);
+    if (!iLoadedTheChange && (by == m_behindBy.end() || by->second != iActor.index)) return;
+    std::vector<Edit>& edits = m_behind[iActor.xmap];
+    const size_t before = edits.size();
+    edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.document == iDocument; }), edits.end());
+    if (by != m_behindBy.end()) m_behindBy.erase(by);
+    DropSentSetAside(iActor.xmap, iDocument);
+    if (edits.size() == before) return;
+    m_log += "(" + iActor.name + " renamed " + iDocument + " again, over the change behind the hosts its session holds)\n";
+  }
+
+  // Whether what a load told shows its question on files changed in the exchange map, naming the
+  // document, answered No: the load kept the changed file and the session shows it.
+  static bool LoadKeptChangedFile(const std::string& iTold, const std::string& iDocument) {
+    for (size_t box = iTold.find("[Message box] Files changed in the exchange map"); box != std::string::npos;
+         box = iTold.find("[Message box] Files changed in the exchange map", box + 1)) {
+      const size_t answer = iTold.find("[Answer] ", box);
+      if (answer != std::string::npos && iTold.substr(box, answer - box).find("\n" + iDocument + "\n") != std::string::npos &&
+          iTold.compare(answer, 11, "[Answer] No") == 0)
+        return true;
+    }
+    return false;
   }
 
   // The time a file changed behind the hosts keeps: its time to the second, as a program that knows
@@ -2353,6 +2410,7 @@ class Walk {
     a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
                                    [&](const Edit& e) { return e.document == document && e.instance.empty(); }),
                     a.pending.end());
+    RenamedAgain(a, document, LoadKeptChangedFile(m_told, document));
     m_world->Type(a, "switch-window " + document + "\nanswer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\n"
                      "in QKTUpdateParamsDialog\n" + std::string(ioStep.versions ? "activate VersioningCheckButton\n" : "") +
                      "press UpdateButton\nprint dialog\nclose\n# the update is over\nprint infolist\n",
@@ -2593,6 +2651,7 @@ class Walk {
                                          [&](const Edit& e) { return e.document == document && e.instance.empty(); }),
                           a.pending.end());
           a.pending.push_back({document, "", s.value});
+          RenamedAgain(a, document);
         }
         break;
       case Kind::NewPart:
@@ -2705,8 +2764,17 @@ class Walk {
       if (answer == std::string::npos || m_told.compare(answer, 12, "[Answer] Yes") != 0) continue;
       const std::string question = m_told.substr(box, answer - box);
       if (!loads && question.find("File changed on disk") == std::string::npos) continue;
+      for (const Edit& e : edits)
+        if (question.find(e.document) != std::string::npos) m_sentSetAside.erase(actor.xmap + "|" + e.document);
       edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return question.find(e.document) != std::string::npos; }),
                   edits.end());
+    }
+    // The user's own File/Save of the document wrote the session's document over the file: the
+    // host's save, which the add-in takes no part in and the CAD system does without a question,
+    // done by the user on purpose; the change in the file is given up by that act, as by a Yes.
+    if (step.kind == Kind::Save && !m_told.empty() && !Failed(m_told)) {
+      DropSentSetAside(actor.xmap, step.value);
+      edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.document == step.value; }), edits.end());
     }
     // An update whose command was not reached (its product window gone) told nothing.
     const bool ran = m_told.find("> command QKTGenWksUpdatePdmCmdHdr\n") != std::string::npos &&
@@ -2724,13 +2792,16 @@ class Walk {
           held = have == "\"" + edit.value + "\"";
         }
         if (updated) ++m_tally.compared[1];
-        if (held) continue;
+        if (held) {
+          DropSentSetAside(xmap, edit.document);
+          continue;
+        }
         const std::string what = "the product of \"" + edit.document + "\" was renamed to \"" + edit.value +
                                  "\" behind the hosts of " + xmap.substr(xmap.rfind('/') + 1);
         if (updated && m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
           Break(1, iStep, what + ", and " + actor.name + "'s update reported the file uploaded, but the PDM's newest file of " +
                               itemKey + " holds " + have);
-        else if (updated && iToldSuccess && iWords.find(edit.document) == std::string::npos)
+        else if (updated && iToldSuccess && iWords.find(edit.document) == std::string::npos && !OutsideTheUpdate(actor, edit.document))
           Break(1, iStep, what + ", and " + actor.name + "'s update told success without a word of \"" + edit.document +
                               "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
         else
@@ -2738,6 +2809,34 @@ class Walk {
       }
       pending = still;
     }
+  }
+
+  // Whether the actor's session shows the duplicate the user made of the document in place of it:
+  // the document is no longer one of the session's, and its update has nothing of it to send or
+  // to tell (its file, changed behind the hosts, keeps the change for whoever loads it).
+  bool ShowsDuplicateOf(const Actor& iActor, const std::string& iDocument) { return DocumentNow(iActor, iDocument) != iDocument; }
+
+  // Whether the update of the gearbox's window has nothing of the document to send: the session
+  // shows its duplicate in its place, or the gearbox's file as the update left it reaches the
+  // document through no shown instance (its instances, or the sub-assembly above them, hidden and
+  // left out, their document not loaded: the update tells that of the instances). An edit of such
+  // a document is still the session's, unsent, not lost: the update has no word to say of it.
+  bool OutsideTheUpdate(const Actor& iActor, const std::string& iDocument) {
+    if (ShowsDuplicateOf(iActor, iDocument)) return true;
+    const std::string root = kProductWindow;
+    if (iDocument == root || ::access((iActor.xmap + "/" + root).c_str(), F_OK) != 0) return false;
+    std::set<std::string> reached{root};
+    std::vector<std::string> next{root};
+    while (!next.empty()) {
+      const std::string file = next.back();
+      next.pop_back();
+      for (const auto& [name, instance] : ReadModel(ReadTextFile(iActor.xmap + "/" + file)).instances) {
+        if (!instance.shown || instance.file.empty() || !reached.insert(instance.file).second) continue;
+        if (instance.file == iDocument) return false;
+        next.push_back(instance.file);
+      }
+    }
+    return true;
   }
 
   // The actions that send files through an update of their own.
@@ -2887,6 +2986,11 @@ class Walk {
           // A value sent in file mode stays until an update of its host in BOM mode (a newer file
           // another host saved replaces it: the load's question on it is another matter).
           if (edit.sentInFileMode && a.index != step.actor && savedElsewhere.count(edit.document)) continue;
+          // (A name whose file was changed behind the hosts since waits while that change is pending.)
+          if (edit.sentInFileMode && m_sentSetAside.count(a.xmap + "|" + edit.document)) {
+            still.push_back(edit);
+            continue;
+          }
           if (edit.sentInFileMode && !(updated && !a.fileMode)) {
             still.push_back(edit);
             continue;
@@ -2931,7 +3035,7 @@ class Walk {
           if (m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
             Break(1, iStep, a.name + " " + what + " and the update reported the file uploaded, but the PDM's newest file of " +
                                 itemKey + " holds " + have);
-          else if (toldSuccess && updateRan && words.find(edit.document) == std::string::npos)
+          else if (toldSuccess && updateRan && words.find(edit.document) == std::string::npos && !OutsideTheUpdate(a, edit.document))
             Break(1, iStep, a.name + " " + what + ", and the update told success without a word of \"" + edit.document +
                                 "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
           else if (m_world->OnSpecialVolume(a) && m_world->OnVolume().coarse &&
@@ -3515,6 +3619,8 @@ class Walk {
   // The files changed behind the hosts (paths), with their record's entry then: while the entry
   // stays, the record speaks of the file before the change (whose time it may have kept).
   std::map<std::string, std::string> m_behindRecords;
+  std::set<std::string> m_sentSetAside;  // "exchange map|document": names sent in file mode set aside while a change behind is pending
+  std::map<std::string, int> m_behindBy;  // "exchange map|document" -> the actor whose session renamed and saved it behind the others
   std::map<std::string, bool> m_userFileMode;  // the users whose sessions keep no bill of material (their PDM setting)
   bool m_fileModeStep = false;                 // the step ran in a session in file mode
   bool m_did = false;                          // the step's action did something (its statements went through)
