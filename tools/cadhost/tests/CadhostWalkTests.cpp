@@ -2830,13 +2830,31 @@ class Walk {
     while (!next.empty()) {
       const std::string file = next.back();
       next.pop_back();
+      const std::set<std::string>& hidden = m_hiddenAtLoad[iActor.index];
+      const std::string parent = file.substr(0, file.rfind('.'));
       for (const auto& [name, instance] : ReadModel(ReadTextFile(iActor.xmap + "/" + file)).instances) {
-        if (!instance.shown || instance.file.empty() || !reached.insert(instance.file).second) continue;
+        if (!instance.shown || hidden.count(parent + "/" + name) || instance.file.empty() || !reached.insert(instance.file).second)
+          continue;
         if (instance.file == iDocument) return false;
         next.push_back(instance.file);
       }
     }
     return true;
+  }
+
+  // The instances the actor's last load hid and left out of the update ("PARENT/INSTANCE", the
+  // parent's file without its extension): the session no longer shows them, whatever the model's
+  // file still says, so an update does not reach through them. Each load tells them anew.
+  void NoteHiddenAtLoad(const Actor& iActor, const Step& iStep) {
+    if (iStep.kind == Kind::Restart) m_hiddenAtLoad.erase(iActor.index);
+    if (m_told.find("QKTPdmWksCtxLoadStructureCmdHdr") == std::string::npos &&
+        m_told.find("QKTGenWksCtxForceLoadCmdHdr") == std::string::npos)
+      return;
+    std::set<std::string>& hidden = m_hiddenAtLoad[iActor.index];
+    hidden.clear();
+    static const std::regex warning("\"([^\"]+)\" of \"([^\"]+)\" is hidden and left out of the update");
+    for (auto m = std::sregex_iterator(m_told.begin(), m_told.end(), warning); m != std::sregex_iterator(); ++m)
+      hidden.insert(m->str(2) + "/" + m->str(1));
   }
 
   // The actions that send files through an update of their own.
@@ -2917,6 +2935,7 @@ class Walk {
     const Actor& actor = m_world->Actors()[static_cast<size_t>(m_taken[static_cast<size_t>(iStep)].actor)];
     const Step& step = m_taken[static_cast<size_t>(iStep)];
     NoteFilesNotCome(actor, step);
+    NoteHiddenAtLoad(actor, step);
     // A model the PDM stored while its update did not learn so (the upload's answer lost, the host
     // killed), or by an update that failed later on, is compared with its lines once a later
     // update of that document told success (it sent the file again or found the PDM holding it,
@@ -3039,7 +3058,8 @@ class Walk {
             Break(1, iStep, a.name + " " + what + ", and the update told success without a word of \"" + edit.document +
                                 "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
           else if (m_world->OnSpecialVolume(a) && m_world->OnVolume().coarse &&
-                   m_told.find("There is nothing to update in the PDM system.") != std::string::npos)
+                   m_told.find("There is nothing to update in the PDM system.") != std::string::npos &&
+                   !OutsideTheUpdate(a, edit.document))
             // Where times are kept to seconds, a document saved again within the interval of its
             // record keeps the recorded time: read as unchanged, its edit would go unsent.
             Break(1, iStep, a.name + " " + what + ", and the update found nothing to update; the PDM's newest file of it (" +
@@ -3607,6 +3627,7 @@ class Walk {
   std::map<int, std::set<std::string>> m_unsentNew;
   std::set<std::string> m_toldLeftOut;
   std::map<int, std::map<std::string, std::string>> m_duplicated;  // by actor: a document -> its duplicate, which its instances show  // "number|model date|instance": instances an update told it left out  // by actor: new sub-assemblies of its session no update sent yet
+  std::map<int, std::set<std::string>> m_hiddenAtLoad;  // by actor: the instances its last load hid
   std::map<int, std::set<std::string>> m_notCome;  // by actor: the files its last load told it came in without
   std::set<std::string> m_lineKept;  // "number|model date|instance": lines an update kept for an instance whose file did not come
   bool m_killed = false;  // the step's host was killed while its answer was held
