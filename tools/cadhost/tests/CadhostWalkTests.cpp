@@ -6,7 +6,9 @@
 // the first user ("demo") with an exchange map, a second host of the same user on the same
 // exchange map, and a second user ("other") with an exchange map of their own. A seed draws the
 // actions among those valid now (query and expand, load, check-out, check-in, a move, a changed
-// property, a changed document saved, Update PDM with and without versions, revise, promote,
+// property, a changed document saved (mostly with a property changed and Update PDM at once, at
+// times its host killed while the answer after the upload is held), Update PDM with and without
+// versions, revise, promote,
 // delete of a newest file, paste, delete a line, logout and login, a host ended and started
 // again; a new part or sub-assembly through its form, filled, closed or refused, put into the
 // gearbox or the drive unit and sent by Update PDM; register of a new part file and onto a part
@@ -27,7 +29,8 @@
 //     sent in file mode stays pending until an update in BOM mode, which must keep it;
 //   2 records true: a record names a version the PDM held, and a file its record calls that
 //     version (its time as recorded) is that version byte for byte; the bytes a record's stamp
-//     calls that version (their size and digest) are the bytes the PDM stored, whatever the time;
+//     calls that version (their size and digest) are the bytes the PDM stored, whatever the time
+//     (for a version the PDM replaced or removed since, the bytes it stored under it);
 //     and after an update each file it reported uploaded is recorded by the time it was sent with
 //     (unchanged since);
 //   3 model equals bill of material: the lines below an assembly whose newest model came from an
@@ -1040,7 +1043,8 @@ const std::map<Kind, ChangeRule>& ChangeRules() {
 class Walk {
  public:
   // iLeaveOut: actions never drawn (names separated by commas), unless QKT_WALK_LEAVE_OUT names others.
-  Walk(unsigned iSeed, int iSteps, std::string iLeaveOut = "") : m_steps(iSteps), m_random(iSeed), m_leaveOut(std::move(iLeaveOut)) {
+  Walk(unsigned iSeed, int iSteps, std::string iLeaveOut = "")
+      : m_steps(iSteps), m_random(iSeed), m_chainRandom(iSeed ^ 0x5a7e5u), m_leaveOut(std::move(iLeaveOut)) {
     if (const char* leaveOut = std::getenv("QKT_WALK_LEAVE_OUT")) m_leaveOut = leaveOut;
   }
 
@@ -1102,6 +1106,8 @@ class Walk {
     m_broken = Broken();
     m_superseded.clear();
     m_versionsEverSeen.clear();
+    m_storedBytes.clear();
+    m_saveChain.clear();
     m_versionsFromUpdates.clear();
     m_unacknowledged.clear();
     m_bomTouched.clear();
@@ -1184,6 +1190,64 @@ class Walk {
     return true;
   }
 
+  // A document saved before Update PDM, drawn at once: after a property changed (a rename) the
+  // user mostly saves that document and updates; after a save, renames it (where no property
+  // change waits) and updates. The update's file data then go ahead of its files while the
+  // exchange map's file holds the saved change, and its host is at times killed while the answer
+  // after the upload is held: the record must still name the bytes the PDM stored. Drawn from a
+  // random source of its own, so that a walk draws as before up to its first such chain; a step of
+  // the chain that did nothing ends it.
+  bool DrawnAfterSave(Step* oStep) {
+    if (m_taken.empty()) return false;
+    const Step& last = m_taken.back();
+    const Actor& a = m_world->Actors()[static_cast<size_t>(last.actor)];
+    if (!m_did || !a.loggedIn || !a.loaded) {
+      m_saveChain.clear();
+      return false;
+    }
+    // (A walk that leaves out any of its actions draws no such chain.)
+    for (const char* kind : {"rename", "save", "update"})
+      if (("," + m_leaveOut + ",").find(std::string(",") + kind + ",") != std::string::npos) return false;
+    if (!m_saveChain.empty()) {
+      *oStep = m_saveChain.front();
+      m_saveChain.erase(m_saveChain.begin());
+      return true;
+    }
+    const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(m_chainRandom) < p; };
+    static const std::map<std::string, std::string> kRenamed = {
+        {".", "A-100.CATProduct"}, {"A-200.1", "A-200.CATProduct"}, {"P-300.1", "P-300.CATPart"}, {"A-200.1/P-301.1", "P-301.CATPart"}};
+    Step next;
+    next.actor = last.actor;
+    if (last.kind == Kind::Rename && last.fault == FaultKind::None && chance(0.3)) {
+      next.kind = Kind::Save;
+      next.value = DocumentNow(a, kRenamed.at(last.path));
+      m_saveChain.push_back(next);
+    } else if (last.kind == Kind::Save && last.fault == FaultKind::None && chance(0.7)) {
+      const bool renamed = std::any_of(a.pending.begin(), a.pending.end(), [](const Edit& e) { return e.instance.empty(); });
+      for (const auto& [path, document] : kRenamed)
+        if (!renamed && DocumentNow(a, document) == last.value) {
+          next.kind = Kind::Rename;
+          next.path = path;
+          next.value = "Walk name " + std::to_string(std::uniform_int_distribution<int>(0, 999)(m_chainRandom));
+          m_saveChain.push_back(next);
+        }
+    } else {
+      return false;
+    }
+    Step update;
+    update.actor = last.actor;
+    update.kind = Kind::Update;
+    update.versions = chance(0.3);
+    if (chance(0.35)) {
+      update.fault = FaultKind::HoldAndKill;
+      update.marker = "UpdateAfterFileUpload";
+    }
+    m_saveChain.push_back(update);
+    *oStep = m_saveChain.front();
+    m_saveChain.erase(m_saveChain.begin());
+    return true;
+  }
+
   // The full volume fills and gets room again in turns of steps (FullAt).
   void TurnVolume(size_t iStep) {
     if (!m_world->OnVolume().full) return;
@@ -1198,6 +1262,7 @@ class Walk {
   Step Draw() {
     Step s;
     if (DrawnAtOnce(&s)) return s;
+    if (DrawnAfterSave(&s)) return s;
     s.actor = Pick(kActorCount);
     const Actor& a = m_world->Actors()[static_cast<size_t>(s.actor)];
     std::vector<Kind> valid;
@@ -2830,6 +2895,7 @@ class Walk {
                                               m_told.find("The PDM already holds the file \"" + file + "\"") != std::string::npos);
         it = mended ? m_unacknowledged.erase(it) : std::next(it);
       }
+    NoteStoredBytes(seen);
     for (const auto& [key, item] : seen.items)
       for (const auto& version : item.versions)
         // (An update in file mode writes no lines: its models are not compared with them.)
@@ -3002,6 +3068,7 @@ class Walk {
                                     (localIsStamped ? "--- the exchange map's (the bytes stamped)\n" + local : std::string()));
             }
           }
+          CheckBytesOfVersionGone(iStep, seen, xmapName, name, date, bytesSize, bytesDigest);
         }
         if (stamp.empty() || VolumeStamp(xmap + "/" + name, special) != stamp) continue;
         const std::string local = ReadTextFile(xmap + "/" + name);
@@ -3409,6 +3476,42 @@ class Walk {
     }
   }
 
+  // The bytes the PDM stored under each file version, as the walk first saw them ("SIZE DIGEST" by
+  // "key|lastUpdate"): a version is gone once an update without versions replaces it, or a delete
+  // removes it, and a record may still name it.
+  void NoteStoredBytes(const Seen& iSeen) {
+    for (const auto& [key, item] : iSeen.items)
+      for (const auto& version : item.versions)
+        if (!m_storedBytes.count(key + "|" + version.first)) {
+          const std::string stored = ReadTextFile(version.second);
+          m_storedBytes[key + "|" + version.first] = std::to_string(stored.size()) + " " + Sha256Hex(stored);
+        }
+  }
+
+  // 2, for a record whose bytes stamp names a version the PDM holds no more: those bytes are the
+  // bytes the PDM stored under that version. (An update killed while the answer after its upload
+  // was held leaves the record of the version the upload replaced: whatever stamped it, it names
+  // the bytes that version held, not a file the user saved since and the PDM never had.)
+  void CheckBytesOfVersionGone(int iStep, const Seen& iSeen, const char* iXmapName, const std::string& iName,
+                               const std::string& iDate, const std::string& iSize, const std::string& iDigest) {
+    for (const auto& [key, item] : iSeen.items) {
+      if (item.fileName != iName) continue;
+      for (const auto& version : item.versions)
+        if (version.first == iDate) return;  // held now: compared with what the PDM stores
+    }
+    for (const auto& [key, item] : iSeen.items) {
+      if (item.fileName != iName) continue;
+      const auto stored = m_storedBytes.find(key + "|" + iDate);
+      if (stored == m_storedBytes.end()) continue;
+      ++m_tally.compared[2];
+      if (stored->second != iSize + " " + iDigest)
+        Break(2, iStep, std::string(iXmapName) + "'s record calls the bytes it stamped for \"" + iName + "\" (" + iSize +
+                            " bytes, digest " + iDigest.substr(0, 12) + "...) the PDM's version " + iDate + " of " + key +
+                            ", which the PDM holds no more; it stored " + stored->second.substr(0, stored->second.find(' ')) +
+                            " bytes of digest " + stored->second.substr(stored->second.find(' ') + 1, 12) + "... under it");
+    }
+  }
+
   // 2, after an update that told no fault: the record of each file it reported uploaded names the
   // PDM's newest version of it by the file as it was sent, which nothing changed since (no other
   // step came between). A record that takes the file just sent for a changed one names other bytes
@@ -3479,6 +3582,8 @@ class Walk {
 
   int m_steps;
   std::mt19937 m_random;
+  std::mt19937 m_chainRandom;     // the chains of a document saved before Update PDM (DrawnAfterSave)
+  std::vector<Step> m_saveChain;  // their steps still to come
   std::string m_leaveOut;
   World* m_world = nullptr;
   std::vector<Step> m_taken;
@@ -3487,6 +3592,7 @@ class Walk {
   Seen m_last;
   std::map<std::string, std::string> m_superseded;  // key -> its attributes when first seen superseded
   std::set<std::string> m_versionsEverSeen;         // "key|lastUpdate"
+  std::map<std::string, std::string> m_storedBytes;  // "key|lastUpdate" -> "SIZE DIGEST" the PDM stored under it
   std::set<std::string> m_versionsFromUpdates;      // "key|lastUpdate" of the versions an update made
   std::set<std::string> m_unacknowledged;           // those whose update was not told they were stored
   std::map<std::string, bool> m_bomTouched;         // assemblies (numbers) whose lines a PDM window changed
