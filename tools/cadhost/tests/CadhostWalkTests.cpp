@@ -37,7 +37,8 @@
 //     update hold the model's shown instances (part, name, placement with its rotation), each
 //     instance on one line, each line's quantity its instances, and no pair has two lines;
 //   4 one identity: no two current items of a class share a number, each newest file carries
-//     its item's number, and nothing changes in a superseded revision;
+//     its item's number, and nothing changes in a superseded revision; on the volume that ignores
+//     case no host tells of a file as another file than its item's by another spelling of its name;
 //   5 locks: after a check-in that told no failure, the item is not locked;
 //   6 told as it went: after a check-out that told no failure, the user holds the item; a delete
 //     of a newest file removes the version the window showed of the model, no newer one;
@@ -3272,6 +3273,8 @@ class Walk {
                             "\n  after:  " + item.attrs);
     }
 
+    CheckSpellingsTakenForOneFile(iStep);
+
     // 5 and 6: a check-in or check-out that told no failure (under a fault too: a dropped or late
     // answer must be told as a failure; a host killed told nothing).
     // (A check-in of several items: each of those it picked.)
@@ -3473,6 +3476,27 @@ class Walk {
       const ItemSeen* was = ItemIn(m_last, key);
       const std::string newest = item.versions.empty() ? "" : item.versions.back().first;
       if (view || !was || was->versions.empty() || was->versions.back().first != newest) shown[key] = newest;
+    }
+  }
+
+  // 4, on the volume that ignores case: two spellings of one name are one file there. A host that
+  // tells of a document as another file than its item's file, where the two names differ in case
+  // only, took the file for another one (as a probe of the volume that compares inode numbers,
+  // which such a volume gives each spelling of its own, concludes): its advice, a part number of
+  // the document's own, would renumber the item's file itself.
+  void CheckSpellingsTakenForOneFile(int iStep) {
+    const Actor& actor = m_world->Actors()[static_cast<size_t>(m_taken[static_cast<size_t>(iStep)].actor)];
+    if (!m_world->OnSpecialVolume(actor) || !m_world->OnVolume().caseBlind) return;
+    const auto lower = [](std::string iText) {
+      std::transform(iText.begin(), iText.end(), iText.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      return iText;
+    };
+    static const std::regex kOtherFile("\"([^\"]+)\" carries the part number \"([^\"]+)\" of a PDM item that holds the file \"([^\"]+)\"");
+    for (auto m = std::sregex_iterator(m_told.begin(), m_told.end(), kOtherFile); m != std::sregex_iterator(); ++m) {
+      ++m_tally.compared[4];
+      if (m->str(1) != m->str(3) && lower(m->str(1)) == lower(m->str(3)))
+        Break(4, iStep, actor.name + "'s exchange map ignores case, and its host took \"" + m->str(1) + "\" for another file than \"" +
+                            m->str(3) + "\", the file of " + m->str(2) + " by another spelling:\n" + m->str(0));
     }
   }
 
