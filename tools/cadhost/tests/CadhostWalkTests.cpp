@@ -496,7 +496,9 @@ struct Broken {
 // tests or the host's own switch, for the hosts and the programs they start, and as the walk's
 // own file changes and looks see it:
 //   case-blind    names ignore case, each spelling with an inode number of its own (FAT or exFAT
-//                 through FUSE); the gearbox's instances are also added by other spellings
+//                 through FUSE); the gearbox's instances are also added by other spellings, and
+//                 the other user's new parts mostly get files named as the housing's or the
+//                 bolt's by another spelling (two PDM files of one name there)
 //   coarse-times  the files' times kept to 2 seconds (FAT; QKT_WALK_COARSE_SECONDS another interval)
 //   no-locks      no lock taken (ENOLCK) and no named pipe held (an NFS share without its lock
 //                 service, an SMB share)
@@ -1165,6 +1167,10 @@ class Walk {
 
   int Pick(int iCount) { return std::uniform_int_distribution<int>(0, iCount - 1)(m_random); }
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_random) < p; }
+  // A chance drawn from the random source of its own of the situations a walk draws seldom (a
+  // document saved before Update PDM, a new part's file named as another's by another spelling):
+  // the walk's other draws stay as they were.
+  bool SideChance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_chainRandom) < p; }
   const std::string& AnyItem() { return kItems[static_cast<size_t>(Pick(static_cast<int>(kItems.size())))]; }
 
   // On a volume of coarse times a document an update just uploaded is mostly moved in and saved
@@ -1214,7 +1220,7 @@ class Walk {
       m_saveChain.erase(m_saveChain.begin());
       return true;
     }
-    const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(m_chainRandom) < p; };
+    const auto chance = [&](double p) { return SideChance(p); };
     static const std::map<std::string, std::string> kRenamed = {
         {".", "A-100.CATProduct"}, {"A-200.1", "A-200.CATProduct"}, {"P-300.1", "P-300.CATPart"}, {"A-200.1/P-301.1", "P-301.CATPart"}};
     Step next;
@@ -1249,6 +1255,23 @@ class Walk {
     return true;
   }
 
+  // On the volume that ignores case, after the other user's new part whose file is named as the
+  // housing's or the bolt's by another spelling went to the PDM, a host of demo mostly loads the
+  // gearbox at once: the two PDM files meet in its exchange map.
+  bool DrawnAfterSpelledPart(Step* oStep) {
+    if (m_taken.empty() || !m_world->OnVolume().caseBlind) return false;
+    const Step& last = m_taken.back();
+    if (last.kind != Kind::NewPart || last.parent.empty() || !m_did || !SideChance(0.7)) return false;
+    const int loader = SideChance(0.5) ? 0 : 1;
+    if (!m_world->Actors()[static_cast<size_t>(loader)].loggedIn) return false;
+    Step s;
+    s.actor = loader;
+    s.kind = Kind::Load;
+    s.yes = SideChance(0.5);
+    *oStep = s;
+    return true;
+  }
+
   // The full volume fills and gets room again in turns of steps (FullAt).
   void TurnVolume(size_t iStep) {
     if (!m_world->OnVolume().full) return;
@@ -1264,6 +1287,7 @@ class Walk {
     Step s;
     if (DrawnAtOnce(&s)) return s;
     if (DrawnAfterSave(&s)) return s;
+    if (DrawnAfterSpelledPart(&s)) return s;
     s.actor = Pick(kActorCount);
     const Actor& a = m_world->Actors()[static_cast<size_t>(s.actor)];
     std::vector<Kind> valid;
@@ -1599,6 +1623,15 @@ class Walk {
         s.value = assembly ? "NA-" + n + ".CATProduct" : "NP-" + n + ".CATPart";
         s.path = Chance(0.5) ? "." : "A-200.1";
         s.item = form < 6 ? (assembly ? "NA-" : "NP-") + n : form < 8 ? "" : assembly ? "A-200" : "P-301";
+        // Where demo's exchange map ignores case, the other user's new part (on an exchange map
+        // that keeps case) may get a file named as the housing's or the bolt's by another spelling:
+        // two PDM files whose names differ in case only, which a load into demo's exchange map must
+        // never put into one file. (parent: the number the file carries, where its name is not it.)
+        if (!assembly && m_world->OnVolume().caseBlind &&
+            !m_world->OnSpecialVolume(m_world->Actors()[static_cast<size_t>(s.actor)]) && SideChance(0.8)) {
+          s.parent = "NP-" + n;
+          s.value = SideChance(0.5) ? "p-300.CATPart" : "p-301.CATPart";
+        }
         break;
       }
       case Kind::Register:
@@ -1669,7 +1702,7 @@ class Walk {
     switch (s.kind) {
       case Kind::NewPart: {
         if (!a.loaded || !a.loggedIn) return "";
-        const std::string stem = s.value.substr(0, s.value.rfind('.'));
+        const std::string stem = s.parent.empty() ? s.value.substr(0, s.value.rfind('.')) : s.parent;  // the number
         const bool assembly = s.value.find(".CATProduct") != std::string::npos;
         const std::string unsent = UnsentForms(a);
         // Its own form comes first only when no other new sub-assembly of the session waits for one.
@@ -2701,7 +2734,8 @@ class Walk {
     std::string action = KindName(s.kind);
     if (s.kind == Kind::NewPart)
       action += std::string(s.value.find(".CATProduct") != std::string::npos ? " sub-assembly" : " part") +
-                (s.item.empty() ? " form closed" : s.value.rfind(s.item + ".", 0) == 0 ? " form filled" : " number refused");
+                (s.item.empty() ? " form closed" : s.value.rfind(s.item + ".", 0) == 0 || s.item == s.parent ? " form filled" : " number refused") +
+                (s.parent.empty() ? "" : " by another spelling");
     if (s.kind == Kind::Register) action += " " + s.path + (s.yes ? "" : " closed unsent");
     if (s.kind == Kind::Duplicate)
       action += (s.parent == "delete" ? "-and-delete " : " ") + std::string(s.path.find("P-301") != std::string::npos ? "bolt" : "housing") +
@@ -2715,7 +2749,7 @@ class Walk {
       m_unsentNew[a.index].insert(s.value);
     if (s.kind == Kind::NewPart && iTold.find("product add-instance") != std::string::npos &&
         iTold.find("\nline ") == std::string::npos) {
-      const std::string stem = s.value.substr(0, s.value.rfind('.'));
+      const std::string stem = s.parent.empty() ? s.value.substr(0, s.value.rfind('.')) : s.parent;  // the number
       a.pending.push_back({s.path == "." ? "A-100.CATProduct" : "A-200.CATProduct", stem + ".1", "1 0 0 0 1 0 0 0 1 " + stem.substr(3) + " 7 0"});
     }
     if (s.kind == Kind::Duplicate && s.yes) {
@@ -3606,7 +3640,7 @@ class Walk {
 
   int m_steps;
   std::mt19937 m_random;
-  std::mt19937 m_chainRandom;     // the chains of a document saved before Update PDM (DrawnAfterSave)
+  std::mt19937 m_chainRandom;     // SideChance's (DrawnAfterSave, another spelling of a new part's file)
   std::vector<Step> m_saveChain;  // their steps still to come
   std::string m_leaveOut;
   World* m_world = nullptr;
