@@ -6,7 +6,9 @@
 // the first user ("demo") with an exchange map, a second host of the same user on the same
 // exchange map, and a second user ("other") with an exchange map of their own. A seed draws the
 // actions among those valid now (query and expand, load, check-out, check-in, a move, a changed
-// property, a changed document saved, Update PDM with and without versions, revise, promote,
+// property, a changed document saved (mostly with a property changed and Update PDM at once, at
+// times its host killed while the answer after the upload is held), Update PDM with and without
+// versions, revise, promote,
 // delete of a newest file, paste, delete a line, logout and login, a host ended and started
 // again; a new part or sub-assembly through its form, filled, closed or refused, put into the
 // gearbox or the drive unit and sent by Update PDM; register of a new part file and onto a part
@@ -29,14 +31,16 @@
 //     does not reach (the session shows a duplicate in its place, or its instances are hidden);
 //   2 records true: a record names a version the PDM held, and a file its record calls that
 //     version (its time as recorded) is that version byte for byte; the bytes a record's stamp
-//     calls that version (their size and digest) are the bytes the PDM stored, whatever the time;
+//     calls that version (their size and digest) are the bytes the PDM stored, whatever the time
+//     (for a version the PDM replaced or removed since, the bytes it stored under it);
 //     and after an update each file it reported uploaded is recorded by the time it was sent with
 //     (unchanged since);
 //   3 model equals bill of material: the lines below an assembly whose newest model came from an
 //     update hold the model's shown instances (part, name, placement with its rotation), each
 //     instance on one line, each line's quantity its instances, and no pair has two lines;
 //   4 one identity: no two current items of a class share a number, each newest file carries
-//     its item's number, and nothing changes in a superseded revision;
+//     its item's number, and nothing changes in a superseded revision; on the volume that ignores
+//     case no host tells of a file as another file than its item's by another spelling of its name;
 //   5 locks: after a check-in that told no failure, the item is not locked;
 //   6 told as it went: after a check-out that told no failure, the user holds the item; a delete
 //     of a newest file removes the version the window showed of the model, no newer one;
@@ -494,7 +498,9 @@ struct Broken {
 // tests or the host's own switch, for the hosts and the programs they start, and as the walk's
 // own file changes and looks see it:
 //   case-blind    names ignore case, each spelling with an inode number of its own (FAT or exFAT
-//                 through FUSE); the gearbox's instances are also added by other spellings
+//                 through FUSE); the gearbox's instances are also added by other spellings, and
+//                 the other user's new parts mostly get files named as the housing's or the
+//                 bolt's by another spelling (two PDM files of one name there)
 //   coarse-times  the files' times kept to 2 seconds (FAT; QKT_WALK_COARSE_SECONDS another interval)
 //   no-locks      no lock taken (ENOLCK) and no named pipe held (an NFS share without its lock
 //                 service, an SMB share)
@@ -1042,7 +1048,8 @@ const std::map<Kind, ChangeRule>& ChangeRules() {
 class Walk {
  public:
   // iLeaveOut: actions never drawn (names separated by commas), unless QKT_WALK_LEAVE_OUT names others.
-  Walk(unsigned iSeed, int iSteps, std::string iLeaveOut = "") : m_steps(iSteps), m_random(iSeed), m_leaveOut(std::move(iLeaveOut)) {
+  Walk(unsigned iSeed, int iSteps, std::string iLeaveOut = "")
+      : m_steps(iSteps), m_random(iSeed), m_chainRandom(iSeed ^ 0x5a7e5u), m_leaveOut(std::move(iLeaveOut)) {
     if (const char* leaveOut = std::getenv("QKT_WALK_LEAVE_OUT")) m_leaveOut = leaveOut;
   }
 
@@ -1104,6 +1111,8 @@ class Walk {
     m_broken = Broken();
     m_superseded.clear();
     m_versionsEverSeen.clear();
+    m_storedBytes.clear();
+    m_saveChain.clear();
     m_versionsFromUpdates.clear();
     m_unacknowledged.clear();
     m_bomTouched.clear();
@@ -1162,6 +1171,10 @@ class Walk {
 
   int Pick(int iCount) { return std::uniform_int_distribution<int>(0, iCount - 1)(m_random); }
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_random) < p; }
+  // A chance drawn from the random source of its own of the situations a walk draws seldom (a
+  // document saved before Update PDM, a new part's file named as another's by another spelling):
+  // the walk's other draws stay as they were.
+  bool SideChance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_chainRandom) < p; }
   const std::string& AnyItem() { return kItems[static_cast<size_t>(Pick(static_cast<int>(kItems.size())))]; }
 
   // On a volume of coarse times a document an update just uploaded is mostly moved in and saved
@@ -1188,6 +1201,81 @@ class Walk {
     return true;
   }
 
+  // A document saved before Update PDM, drawn at once: after a property changed (a rename) the
+  // user mostly saves that document and updates; after a save, renames it (where no property
+  // change waits) and updates. The update's file data then go ahead of its files while the
+  // exchange map's file holds the saved change, and its host is at times killed while the answer
+  // after the upload is held: the record must still name the bytes the PDM stored. Drawn from a
+  // random source of its own, so that a walk draws as before up to its first such chain; a step of
+  // the chain that did nothing ends it.
+  bool DrawnAfterSave(Step* oStep) {
+    if (m_taken.empty()) return false;
+    const Step& last = m_taken.back();
+    const Actor& a = m_world->Actors()[static_cast<size_t>(last.actor)];
+    if (!m_did || !a.loggedIn || !a.loaded) {
+      m_saveChain.clear();
+      return false;
+    }
+    // (A walk that leaves out any of its actions draws no such chain.)
+    for (const char* kind : {"rename", "save", "update"})
+      if (("," + m_leaveOut + ",").find(std::string(",") + kind + ",") != std::string::npos) return false;
+    if (!m_saveChain.empty()) {
+      *oStep = m_saveChain.front();
+      m_saveChain.erase(m_saveChain.begin());
+      return true;
+    }
+    const auto chance = [&](double p) { return SideChance(p); };
+    static const std::map<std::string, std::string> kRenamed = {
+        {".", "A-100.CATProduct"}, {"A-200.1", "A-200.CATProduct"}, {"P-300.1", "P-300.CATPart"}, {"A-200.1/P-301.1", "P-301.CATPart"}};
+    Step next;
+    next.actor = last.actor;
+    if (last.kind == Kind::Rename && last.fault == FaultKind::None && chance(0.3)) {
+      next.kind = Kind::Save;
+      next.value = DocumentNow(a, kRenamed.at(last.path));
+      m_saveChain.push_back(next);
+    } else if (last.kind == Kind::Save && last.fault == FaultKind::None && chance(0.7)) {
+      const bool renamed = std::any_of(a.pending.begin(), a.pending.end(), [](const Edit& e) { return e.instance.empty(); });
+      for (const auto& [path, document] : kRenamed)
+        if (!renamed && DocumentNow(a, document) == last.value) {
+          next.kind = Kind::Rename;
+          next.path = path;
+          next.value = "Walk name " + std::to_string(std::uniform_int_distribution<int>(0, 999)(m_chainRandom));
+          m_saveChain.push_back(next);
+        }
+    } else {
+      return false;
+    }
+    Step update;
+    update.actor = last.actor;
+    update.kind = Kind::Update;
+    update.versions = chance(0.3);
+    if (chance(0.35)) {
+      update.fault = FaultKind::HoldAndKill;
+      update.marker = "UpdateAfterFileUpload";
+    }
+    m_saveChain.push_back(update);
+    *oStep = m_saveChain.front();
+    m_saveChain.erase(m_saveChain.begin());
+    return true;
+  }
+
+  // On the volume that ignores case, after the other user's new part whose file is named as the
+  // housing's or the bolt's by another spelling went to the PDM, a host of demo mostly loads the
+  // gearbox at once: the two PDM files meet in its exchange map.
+  bool DrawnAfterSpelledPart(Step* oStep) {
+    if (m_taken.empty() || !m_world->OnVolume().caseBlind) return false;
+    const Step& last = m_taken.back();
+    if (last.kind != Kind::NewPart || last.parent.empty() || !m_did || !SideChance(0.7)) return false;
+    const int loader = SideChance(0.5) ? 0 : 1;
+    if (!m_world->Actors()[static_cast<size_t>(loader)].loggedIn) return false;
+    Step s;
+    s.actor = loader;
+    s.kind = Kind::Load;
+    s.yes = SideChance(0.5);
+    *oStep = s;
+    return true;
+  }
+
   // The full volume fills and gets room again in turns of steps (FullAt).
   void TurnVolume(size_t iStep) {
     if (!m_world->OnVolume().full) return;
@@ -1202,6 +1290,8 @@ class Walk {
   Step Draw() {
     Step s;
     if (DrawnAtOnce(&s)) return s;
+    if (DrawnAfterSave(&s)) return s;
+    if (DrawnAfterSpelledPart(&s)) return s;
     s.actor = Pick(kActorCount);
     const Actor& a = m_world->Actors()[static_cast<size_t>(s.actor)];
     std::vector<Kind> valid;
@@ -1537,6 +1627,15 @@ class Walk {
         s.value = assembly ? "NA-" + n + ".CATProduct" : "NP-" + n + ".CATPart";
         s.path = Chance(0.5) ? "." : "A-200.1";
         s.item = form < 6 ? (assembly ? "NA-" : "NP-") + n : form < 8 ? "" : assembly ? "A-200" : "P-301";
+        // Where demo's exchange map ignores case, the other user's new part (on an exchange map
+        // that keeps case) may get a file named as the housing's or the bolt's by another spelling:
+        // two PDM files whose names differ in case only, which a load into demo's exchange map must
+        // never put into one file. (parent: the number the file carries, where its name is not it.)
+        if (!assembly && m_world->OnVolume().caseBlind &&
+            !m_world->OnSpecialVolume(m_world->Actors()[static_cast<size_t>(s.actor)]) && SideChance(0.8)) {
+          s.parent = "NP-" + n;
+          s.value = SideChance(0.5) ? "p-300.CATPart" : "p-301.CATPart";
+        }
         break;
       }
       case Kind::Register:
@@ -1607,7 +1706,7 @@ class Walk {
     switch (s.kind) {
       case Kind::NewPart: {
         if (!a.loaded || !a.loggedIn) return "";
-        const std::string stem = s.value.substr(0, s.value.rfind('.'));
+        const std::string stem = s.parent.empty() ? s.value.substr(0, s.value.rfind('.')) : s.parent;  // the number
         const bool assembly = s.value.find(".CATProduct") != std::string::npos;
         const std::string unsent = UnsentForms(a);
         // Its own form comes first only when no other new sub-assembly of the session waits for one.
@@ -2694,7 +2793,8 @@ class Walk {
     std::string action = KindName(s.kind);
     if (s.kind == Kind::NewPart)
       action += std::string(s.value.find(".CATProduct") != std::string::npos ? " sub-assembly" : " part") +
-                (s.item.empty() ? " form closed" : s.value.rfind(s.item + ".", 0) == 0 ? " form filled" : " number refused");
+                (s.item.empty() ? " form closed" : s.value.rfind(s.item + ".", 0) == 0 || s.item == s.parent ? " form filled" : " number refused") +
+                (s.parent.empty() ? "" : " by another spelling");
     if (s.kind == Kind::Register) action += " " + s.path + (s.yes ? "" : " closed unsent");
     if (s.kind == Kind::Duplicate)
       action += (s.parent == "delete" ? "-and-delete " : " ") + std::string(s.path.find("P-301") != std::string::npos ? "bolt" : "housing") +
@@ -2708,7 +2808,7 @@ class Walk {
       m_unsentNew[a.index].insert(s.value);
     if (s.kind == Kind::NewPart && iTold.find("product add-instance") != std::string::npos &&
         iTold.find("\nline ") == std::string::npos) {
-      const std::string stem = s.value.substr(0, s.value.rfind('.'));
+      const std::string stem = s.parent.empty() ? s.value.substr(0, s.value.rfind('.')) : s.parent;  // the number
       a.pending.push_back({s.path == "." ? "A-100.CATProduct" : "A-200.CATProduct", stem + ".1", "1 0 0 0 1 0 0 0 1 " + stem.substr(3) + " 7 0"});
     }
     if (s.kind == Kind::Duplicate && s.yes) {
@@ -2950,6 +3050,7 @@ class Walk {
                                               m_told.find("The PDM already holds the file \"" + file + "\"") != std::string::npos);
         it = mended ? m_unacknowledged.erase(it) : std::next(it);
       }
+    NoteStoredBytes(seen);
     for (const auto& [key, item] : seen.items)
       for (const auto& version : item.versions)
         // (An update in file mode writes no lines: its models are not compared with them.)
@@ -3128,6 +3229,7 @@ class Walk {
                                     (localIsStamped ? "--- the exchange map's (the bytes stamped)\n" + local : std::string()));
             }
           }
+          CheckBytesOfVersionGone(iStep, seen, xmapName, name, date, bytesSize, bytesDigest);
         }
         if (stamp.empty() || VolumeStamp(xmap + "/" + name, special) != stamp) continue;
         const std::string local = ReadTextFile(xmap + "/" + name);
@@ -3330,6 +3432,8 @@ class Walk {
         Break(4, iStep, "the superseded revision " + key + " (" + item.number + ") changed:\n  before: " + before->second +
                             "\n  after:  " + item.attrs);
     }
+
+    CheckSpellingsTakenForOneFile(iStep);
 
     // 5 and 6: a check-in or check-out that told no failure (under a fault too: a dropped or late
     // answer must be told as a failure; a host killed told nothing).
@@ -3540,6 +3644,63 @@ class Walk {
     }
   }
 
+  // 4, on the volume that ignores case: two spellings of one name are one file there. A host that
+  // tells of a document as another file than its item's file, where the two names differ in case
+  // only, took the file for another one (as a probe of the volume that compares inode numbers,
+  // which such a volume gives each spelling of its own, concludes): its advice, a part number of
+  // the document's own, would renumber the item's file itself.
+  void CheckSpellingsTakenForOneFile(int iStep) {
+    const Actor& actor = m_world->Actors()[static_cast<size_t>(m_taken[static_cast<size_t>(iStep)].actor)];
+    if (!m_world->OnSpecialVolume(actor) || !m_world->OnVolume().caseBlind) return;
+    const auto lower = [](std::string iText) {
+      std::transform(iText.begin(), iText.end(), iText.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      return iText;
+    };
+    static const std::regex kOtherFile("\"([^\"]+)\" carries the part number \"([^\"]+)\" of a PDM item that holds the file \"([^\"]+)\"");
+    for (auto m = std::sregex_iterator(m_told.begin(), m_told.end(), kOtherFile); m != std::sregex_iterator(); ++m) {
+      ++m_tally.compared[4];
+      if (m->str(1) != m->str(3) && lower(m->str(1)) == lower(m->str(3)))
+        Break(4, iStep, actor.name + "'s exchange map ignores case, and its host took \"" + m->str(1) + "\" for another file than \"" +
+                            m->str(3) + "\", the file of " + m->str(2) + " by another spelling:\n" + m->str(0));
+    }
+  }
+
+  // The bytes the PDM stored under each file version, as the walk first saw them ("SIZE DIGEST" by
+  // "key|lastUpdate"): a version is gone once an update without versions replaces it, or a delete
+  // removes it, and a record may still name it.
+  void NoteStoredBytes(const Seen& iSeen) {
+    for (const auto& [key, item] : iSeen.items)
+      for (const auto& version : item.versions)
+        if (!m_storedBytes.count(key + "|" + version.first)) {
+          const std::string stored = ReadTextFile(version.second);
+          m_storedBytes[key + "|" + version.first] = std::to_string(stored.size()) + " " + Sha256Hex(stored);
+        }
+  }
+
+  // 2, for a record whose bytes stamp names a version the PDM holds no more: those bytes are the
+  // bytes the PDM stored under that version. (An update killed while the answer after its upload
+  // was held leaves the record of the version the upload replaced: whatever stamped it, it names
+  // the bytes that version held, not a file the user saved since and the PDM never had.)
+  void CheckBytesOfVersionGone(int iStep, const Seen& iSeen, const char* iXmapName, const std::string& iName,
+                               const std::string& iDate, const std::string& iSize, const std::string& iDigest) {
+    for (const auto& [key, item] : iSeen.items) {
+      if (item.fileName != iName) continue;
+      for (const auto& version : item.versions)
+        if (version.first == iDate) return;  // held now: compared with what the PDM stores
+    }
+    for (const auto& [key, item] : iSeen.items) {
+      if (item.fileName != iName) continue;
+      const auto stored = m_storedBytes.find(key + "|" + iDate);
+      if (stored == m_storedBytes.end()) continue;
+      ++m_tally.compared[2];
+      if (stored->second != iSize + " " + iDigest)
+        Break(2, iStep, std::string(iXmapName) + "'s record calls the bytes it stamped for \"" + iName + "\" (" + iSize +
+                            " bytes, digest " + iDigest.substr(0, 12) + "...) the PDM's version " + iDate + " of " + key +
+                            ", which the PDM holds no more; it stored " + stored->second.substr(0, stored->second.find(' ')) +
+                            " bytes of digest " + stored->second.substr(stored->second.find(' ') + 1, 12) + "... under it");
+    }
+  }
+
   // 2, after an update that told no fault: the record of each file it reported uploaded names the
   // PDM's newest version of it by the file as it was sent, which nothing changed since (no other
   // step came between). A record that takes the file just sent for a changed one names other bytes
@@ -3611,6 +3772,8 @@ class Walk {
 
   int m_steps;
   std::mt19937 m_random;
+  std::mt19937 m_chainRandom;     // SideChance's (DrawnAfterSave, another spelling of a new part's file)
+  std::vector<Step> m_saveChain;  // their steps still to come
   std::string m_leaveOut;
   World* m_world = nullptr;
   std::vector<Step> m_taken;
@@ -3619,6 +3782,7 @@ class Walk {
   Seen m_last;
   std::map<std::string, std::string> m_superseded;  // key -> its attributes when first seen superseded
   std::set<std::string> m_versionsEverSeen;         // "key|lastUpdate"
+  std::map<std::string, std::string> m_storedBytes;  // "key|lastUpdate" -> "SIZE DIGEST" the PDM stored under it
   std::set<std::string> m_versionsFromUpdates;      // "key|lastUpdate" of the versions an update made
   std::set<std::string> m_unacknowledged;           // those whose update was not told they were stored
   std::map<std::string, bool> m_bomTouched;         // assemblies (numbers) whose lines a PDM window changed
