@@ -40,6 +40,14 @@ class QKTDocIdentity {
   // item (a number typed into a new part's form that another document carries).
   static CATUnicodeString OtherDocumentCarrying(const CATUnicodeString& iusPartNumber, CATDocument* ipDocument);
 
+  // Whether a document under another name than its item's file (Compare says kConflict) is the
+  // item's own document renamed, which the update writes under the item's file (the path given):
+  // only while nothing else stands there, neither another document of the session nor anything
+  // in the exchange map under that name, whatever it holds (the item's file left beside a save-as
+  // copy, another part's file put in its place). Otherwise the document is a second one claiming
+  // the item, and a model naming it would name a file the PDM does not hold for the item.
+  static bool RenamedFromItemsFile(CATDocument* ipDocument, const CATUnicodeString& iusItemsPath);
+
   // Whether the two file names name one file in the exchange map.
   static bool SameExMapFile(const CATUnicodeString& iusA, const CATUnicodeString& iusB);
   // The key of a file name in the exchange map, as ExMapIgnoresCase() says the volume compares

@@ -83,10 +83,11 @@ class QKTPsnNodeForUpdate {
                                   CATListValQKTCreateRelationInfo* pRelationsToBeCreated) const;
 
   // The documents of the entry that carry the part number of a PDM item whose file is another
-  // one, which the exchange map holds (a save-as copy beside the item's file): the entry's own
-  // document and those of the reference's direct children (a file the update would name in the
-  // reference's model), and those whose file is the item's file by another spelling of its name
-  // (an exchange map that ignores case). Appended in parallel: the document's file
+  // one, which the session or the exchange map holds (a save-as copy beside the item's file,
+  // whatever stands under that file's name now; QKTDocIdentity::RenamedFromItemsFile): the
+  // entry's own document and those of the reference's direct children (a file the update would
+  // name in the reference's model), and those whose file is the item's file by another spelling
+  // of its name (an exchange map that ignores case). Appended in parallel: the document's file
   // name, its part number and the name of the item's file; each document once. A document the
   // PDM does not know yet, an item without a file and an archive give nothing.
   HRESULT GetDocumentsOfItemsOfOtherFiles(CATListValCATUnicodeString* pDocumentFileNames,

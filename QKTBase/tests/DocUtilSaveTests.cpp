@@ -491,5 +491,43 @@ TEST_F(DocSaveTest, ADocumentIsTiedToAnItemByItsFileItsNumberAndTheItemsKey) {
   EXPECT_TRUE(std::filesystem::is_empty(m_xmap.Path()));
 }
 
+// A document under another name than its item's file (a copy of the bolt carrying P-301 beside
+// the item's P-301.CATPart) is the item's own document renamed only while nothing stands at the
+// item's file: neither anything on disk under that name, whatever it holds, nor another document
+// of the session living there (its file gone or replaced on disk since).
+TEST_F(DocSaveTest, ADocumentIsTheItemsRenamedOnlyWhileNothingStandsAtTheItemsFile) {
+  struct Case {
+    const char* what;
+    std::function<void(DocSaveTest&)> arrange;
+    bool renamed;
+  } cases[] = {
+      {"nothing under the item's name", [](DocSaveTest&) {}, true},
+      {"the item's file beside the copy",
+       [](DocSaveTest& t) { ASSERT_TRUE(WriteTextFile(t.X("P-301.CATPart"), Part("P-301"))); }, false},
+      {"another part's file put in the item's file's place",
+       [](DocSaveTest& t) { ASSERT_TRUE(WriteTextFile(t.X("P-301.CATPart"), Part("P-300"))); }, false},
+      {"a folder under the item's name",
+       [](DocSaveTest& t) { ASSERT_TRUE(std::filesystem::create_directory(t.X("P-301.CATPart"))); }, false},
+      {"the item's document open in the session, its file gone from disk",
+       [](DocSaveTest& t) {
+         ASSERT_TRUE(WriteTextFile(t.X("P-301.CATPart"), Part("P-301")));
+         ASSERT_NE(Open(t.X("P-301.CATPart")), nullptr);
+         ASSERT_EQ(::unlink(t.X("P-301.CATPart").c_str()), 0);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteTextFile(X("P-301-saved3.CATPart"), Part("P-301")));
+    CATDocument* pCopy = Open(X("P-301-saved3.CATPart"));
+    ASSERT_NE(pCopy, nullptr);
+    c.arrange(*this);
+    EXPECT_EQ(QKTDocIdentity::RenamedFromItemsFile(pCopy, X("P-301.CATPart").c_str()), c.renamed);
+    (void)Delete_Session("test");  // next row starts with an empty session
+    std::filesystem::remove_all(X("P-301.CATPart"));
+    std::filesystem::remove_all(X("P-301-saved3.CATPart"));
+  }
+}
+
 }  // namespace doc_util_save_tests
 }  // namespace

@@ -236,3 +236,20 @@ CATUnicodeString QKTDocIdentity::OtherDocumentCarrying(const CATUnicodeString& i
   }
   return Compare(Document, Other) == Tie::kConflict ? Other.usFileName : CATUnicodeString();
 }
+
+bool QKTDocIdentity::RenamedFromItemsFile(CATDocument* ipDocument, const CATUnicodeString& iusItemsPath) {
+  if (ipDocument == NULL || iusItemsPath == "") return false;
+  // Another document of the session lives at the item's file (its file may be gone or replaced on
+  // disk since): that document is the item's.
+  if (CATSession* pSession = GetPtrSession()) {
+    const CATListPtrCATDocument& Documents = pSession->GetDocuments();
+    for (int i = 1; i <= Documents.Size(); ++i)
+      if (Documents[i] != NULL && Documents[i] != ipDocument && Documents[i]->StorageName() != "" &&
+          SameExMapPath(Documents[i]->StorageName(), iusItemsPath))
+        return false;
+  }
+  // Anything under the item's name (a file, a folder, a link) stands in the way; a name that
+  // cannot be looked at is left to the save, which says why it cannot write there.
+  struct stat st;
+  return ::lstat(iusItemsPath.ConvertToChar(), &st) != 0;
+}

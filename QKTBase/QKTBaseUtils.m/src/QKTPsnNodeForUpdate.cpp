@@ -335,16 +335,17 @@ HRESULT DocumentAndItemsFile(const CATIProduct_var& ispIProduct, CATUnicodeStrin
     if (*pusDocumentFileName != usItemsFileName) *pusItemsFileName = usItemsFileName;
     QKT_RETURN_OK;
   }
-  // Another document is the item's only while the item's file in the exchange map holds it
-  // (this document saved under a new name leaves the item's file behind, a save-as copy beside
-  // it). Without it the document is the item's, renamed: the update writes it under the
-  // item's name.
+  // Another document is the item's while the item's file stands beside this one: in the session,
+  // or in the exchange map whatever it holds now (this document saved under a new name leaves
+  // the item's file behind, a save-as copy beside it; a file put in the item's file's place does
+  // not make the copy the item's). Without it the document is the item's, renamed: the update
+  // writes it under the item's name.
   CATUnicodeString usItemsPath;
   if (FAILED(QKTFileUtil::CreateExMapFilePath(usItemsFileName, &usItemsPath))) {
     CATError::CATCleanLastError();  // a name the exchange map cannot hold: the save says why
     QKT_RETURN_OK;
   }
-  if (QKTDocUtil::FileHoldsDocument(usItemsPath, pDocument)) *pusItemsFileName = usItemsFileName;
+  if (!QKTDocIdentity::RenamedFromItemsFile(pDocument, usItemsPath)) *pusItemsFileName = usItemsFileName;
   QKT_RETURN_OK;
 }
 

@@ -209,6 +209,43 @@ TEST_F(CadhostDemoIdentityTest, ASaveAsCopyOfAPartTheLoadedStructureNoLongerHold
   EXPECT_THAT(ReadTextFile(XmapFile("P-301.CATPart")), ::testing::HasSubstr("partNumber=\"P-301\""));
 }
 
+// The gearbox checked out and loaded, the bolt read-only; the user saves a copy of the bolt's file
+// as P-301-saved3.CATPart (still carrying P-301), and another program puts a copy of the housing's
+// file in the place of the bolt's P-301.CATPart, whose document the session still holds. The copy
+// put into the gearbox is a second document of the bolt's item, not the bolt renamed: the update
+// is refused before anything is saved or sent, naming the copy and the item's file. The gearbox's
+// model in the PDM (and in its saved state) names no file the PDM does not hold for the bolt, and
+// the file put in the bolt's place stays as the other program left it.
+TEST_F(CadhostDemoIdentityTest, ASaveAsCopyBesideTheItemsDocumentWhoseFileWasReplacedIsRefusedByTheUpdate) {
+  tst_demo_service::DemoShell shell({"--go-on"}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(tst_demo_service::TypedStatements(kScripts + "/saveas-replaced-load.qkts") + "# loaded\n");
+  ASSERT_TRUE(shell.ReadUntil("# loaded\n")) << shell.Output();
+  const std::string housing = ReadTextFile(XmapFile("P-300.CATPart"));
+  ASSERT_THAT(ReadTextFile(XmapFile("P-301.CATPart")), ::testing::HasSubstr("partNumber=\"P-301\""));
+  ASSERT_TRUE(WriteTextFile(XmapFile("P-301-saved3.CATPart"), ReadTextFile(XmapFile("P-301.CATPart"))));
+  ASSERT_TRUE(WriteTextFile(XmapFile("P-301.CATPart"), housing));
+  const size_t from = shell.Output().size();
+  shell.Type(tst_demo_service::TypedStatements(kScripts + "/saveas-replaced-update.qkts") + "# refused\n");
+  ASSERT_TRUE(shell.ReadUntil("# refused\n", from)) << shell.Output();
+  const std::string told = shell.Output().substr(from);
+  shell.EndInput();
+  (void)shell.Finish();  // what it told is read already
+  EXPECT_THAT(told, ::testing::HasSubstr("\"P-301-saved3.CATPart\" carries the part number \"P-301\" of a PDM item that "
+                                         "holds the file \"P-301.CATPart\"; one item holds one file, so nothing was sent."))
+      << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("no dialog \"QKTUpdateParamsDialog\"")) << told;
+  EXPECT_EQ(told.find("nternal error"), std::string::npos) << told;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    EXPECT_EQ(SavedBy(v, "D-100"), std::vector<std::string>{""});
+    EXPECT_EQ(SavedBy(v, "D-301"), std::vector<std::string>{""});
+    EXPECT_TRUE(LinesBetween(v, "A-100", "P-301").empty());
+  });
+  EXPECT_EQ(SavedState().find("P-301-saved3"), std::string::npos);
+  EXPECT_EQ(ReadTextFile(XmapFile("P-301.CATPart")), housing);
+}
+
 // The housing's description in the PDM, which the user's changed file does not hold.
 class CadhostDemoKeptFileTest : public CadhostDemoIdentityTest {
  protected:
