@@ -326,7 +326,10 @@ HRESULT QKTUpdateRun::CreateSynchronization(const CATBaseUnknown_var& iRootProdu
   QKT_RETURN_OK;
 }
 
-void QKTUpdateRun::DropSynchronization() { m_spSync.reset(); }
+void QKTUpdateRun::DropSynchronization() {
+  if (m_spSync) m_spSync->CommittedDocuments(&m_CommittedFileKeys);
+  m_spSync.reset();
+}
 
 HRESULT QKTStartUpdateRun(int iUpdateType, const QKTUpdateRunHandle& iRun) {
   QKTDebugUtil debug("QKTStartUpdateRun", 0);
