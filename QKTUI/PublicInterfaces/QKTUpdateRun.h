@@ -175,7 +175,8 @@ class QKTUpdateRun {
   // Drops the synchronization, keeping the documents whose groups it committed.
   void DropSynchronization();
   // The CATIA-file keys of the documents whose groups a synchronization of this run committed:
-  // a failure of a later group leaves their lines in the PDM, so their files are sent as well.
+  // a failure of a later group leaves their lines in the PDM, so their files are sent as well
+  // (none in a run that takes its new items back when it fails).
   const CATListValCATUnicodeString& CommittedDocuments() const { return m_CommittedFileKeys; }
 
  private:

@@ -327,7 +327,8 @@ HRESULT QKTUpdateRun::CreateSynchronization(const CATBaseUnknown_var& iRootProdu
 }
 
 void QKTUpdateRun::DropSynchronization() {
-  if (m_spSync) m_spSync->CommittedDocuments(&m_CommittedFileKeys);
+  // A run that takes its new items back when it fails (a duplicate's) sends no model that names them.
+  if (m_spSync && m_TakeBacks.empty()) m_spSync->CommittedDocuments(&m_CommittedFileKeys);
   m_spSync.reset();
 }
 
