@@ -77,6 +77,7 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   // The same for the run: NULL_var when there is none.
   HRESULT GetPsnRootNode(CATBaseUnknown_var* pspRootNode) override;
   void LeaveOutDocuments(const CATListValCATUnicodeString& iFileKeys) override;
+  void CommittedDocuments(CATListValCATUnicodeString* ioFileKeys) const override;
 
  private:
   friend class QKTSynchronizePartManagerTestAccess;

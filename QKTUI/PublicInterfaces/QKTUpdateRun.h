@@ -82,6 +82,9 @@ class QKTUpdateRunSynchronization {
   // The CATIA-file keys of the documents the update does not send (its read found them so): the
   // structure below their products is not sent either.
   virtual void LeaveOutDocuments(const CATListValCATUnicodeString& iFileKeys) { (void)iFileKeys; }
+  // Appends the CATIA-file keys of the main products of the groups whose transaction the PDM
+  // committed: their lines are the PDM's now, and their models go with them.
+  virtual void CommittedDocuments(CATListValCATUnicodeString* ioFileKeys) const { (void)ioFileKeys; }
 };
 
 // Creates the synchronize part manager of a run on a root product (NULL_var: the current
@@ -169,7 +172,12 @@ class QKTUpdateRun {
   // The synchronization of the run (empty when there is none) and its creation on a root product.
   const std::shared_ptr<QKTUpdateRunSynchronization>& GetSynchronization() const { return m_spSync; }
   HRESULT CreateSynchronization(const CATBaseUnknown_var& iRootProduct);
+  // Drops the synchronization, keeping the documents whose groups it committed.
   void DropSynchronization();
+  // The CATIA-file keys of the documents whose groups a synchronization of this run committed:
+  // a failure of a later group leaves their lines in the PDM, so their files are sent as well
+  // (none in a run that takes its new items back when it fails).
+  const CATListValCATUnicodeString& CommittedDocuments() const { return m_CommittedFileKeys; }
 
  private:
   QKTUpdateRun();
@@ -196,6 +204,7 @@ class QKTUpdateRun {
   CATBoolean m_bEnded = 0;
   CATBoolean m_bUpdateParametersSet = 0;
   std::set<std::string> m_ConfirmedReadOnly;
+  CATListValCATUnicodeString m_CommittedFileKeys;
 };
 
 // Starts a step of an update run as the Update PDM command and the synchronization do: the

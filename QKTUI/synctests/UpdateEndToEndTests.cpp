@@ -1302,7 +1302,8 @@ TEST_F(UpdateEndToEndTest, AThreeLevelBomStructureWithANewPart) {
 
 // The same structure whose sub-parts request the PDM refuses after the sub-assembly's
 // transaction succeeded: the dialog's answer fails with the could-not-be-completed message, the
-// server's reason is in the information list once, nothing is uploaded, and the run has ended:
+// server's reason is in the information list once, only the file of the new pin (whose group the
+// PDM committed before) is uploaded, not the sub-assembly's, and the run has ended:
 // a second answer of the dialog is refused and sends nothing.
 TEST_F(UpdateEndToEndTest, ARefusedSubPartsRequestEndsTheRunWithTheServersReason) {
   CATIProduct_var spAsm;
@@ -1321,8 +1322,10 @@ TEST_F(UpdateEndToEndTest, ARefusedSubPartsRequestEndsTheRunWithTheServersReason
               FailsWithMessageId("QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082"));
   EXPECT_TRUE(spRun->IsEnded());
   EXPECT_EQ(Received("synchronizeSubParts"), 1);
-  EXPECT_TRUE(TransferList().empty());
-  EXPECT_EQ(Received("updatePdmFileData"), 0);
+  // The new pin's group was committed before: its file goes with it; the sub-assembly's lines
+  // were refused, and its model stays here.
+  EXPECT_EQ(TransferList(), std::vector<std::string>({"F-BPIN|FO-F-BPIN|" + File("BPIN.CATPart") + "|-|false"}));
+  EXPECT_EQ(Received("updatePdmFileData"), 1);
   const std::vector<std::string> lines = InfoList();
   EXPECT_EQ(TSTCountLinesHolding(lines, "BPin.1 may not be placed below BSUB"), 1u)
       << testing::PrintToString(lines);

@@ -137,6 +137,24 @@ HRESULT QKTSynchronizePartState::FinalizeTransaction() {
   }
 
   // ---- The sub-parts (BOM mode), then the children as the new state at load ----
+  // A part this transaction made has no lines in the PDM yet: a child of its product that no
+  // PDM relation stands for is new, whatever a load recorded of it (a new sub-assembly that a
+  // load kept open, being changed, had its children recorded as they were).
+  if (bUseBomPartStructure && !!m_spIProductOnMainPsnNode && IsNew(pPartEntry) && !m_spIPdmNodeOnTiedPart) {
+    const CATUnicodeString usPartNumber = m_spIProductOnMainPsnNode->GetPartNumber();
+    CATListValCATUnicodeString Recorded, Known;
+    QKT_CHECK_HR(g_QKTLoadManager.GetChildInstanceInfosAtLoad(usPartNumber, &Recorded),
+                 "g_QKTLoadManager.GetChildInstanceInfosAtLoad");
+    for (int i = 1; i <= Recorded.Size(); ++i) {
+      QKTIPdmRelNode_var spIPdmRelNode;
+      if (SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(Recorded[i], &spIPdmRelNode)) && !!spIPdmRelNode)
+        Known.Append(Recorded[i]);
+      CATError::CATCleanLastError();  // no relation: a child the PDM does not hold, sent as new
+    }
+    if (Known.Size() < Recorded.Size())
+      QKT_CHECK_HR(g_QKTLoadManager.SetChildInstanceInfosAtLoad(usPartNumber, Known),
+                   "g_QKTLoadManager.SetChildInstanceInfosAtLoad");
+  }
   if (bUseBomPartStructure && !!m_spIProductOnMainPsnNode) {
     QKTSyncSubPartsMgr SyncSubPartsMgr;
     QKT_CHECK_HR(SyncSubPartsMgr.SynchronizeSubParts(m_spIProductOnMainPsnNode), "QKTSyncSubPartsMgr::SynchronizeSubParts");

@@ -371,6 +371,27 @@ HRESULT QKTSynchronizePartManager::GroupNeedsSend(QKTSynchronizePartState* pStat
   QKT_RETURN_OK;
 }
 
+void QKTSynchronizePartManager::CommittedDocuments(CATListValCATUnicodeString* ioFileKeys) const {
+  if (!ioFileKeys) return;
+  // The groups before the current one are through (their transaction and its finalization, which
+  // makes the lines); the current one is through only when the run went past the last group.
+  const int Through = m_bAllTransactionsSuccessful ? m_SynchronizePartStateList.Size() : m_CurrentPsnNodeGroupsIndex - 1;
+  for (int i = 1; i <= Through && i <= m_SynchronizePartStateList.Size(); ++i) {
+    QKTSynchronizePartState* pState = m_SynchronizePartStateList[i];
+    QKTTransactionStatus Status = QKT_TRANSACTION_STATUS_INVALID;
+    if (!pState || !pState->IsInitialized() || FAILED(pState->GetTransactionStatus(&Status, NULL)) ||
+        Status != QKT_TRANSACTION_STATUS_SUCCEEDED) {
+      CATError::CATCleanLastError();  // a group not built or not committed
+      continue;
+    }
+    QKTMainPsnNodeForSync* pMain = NULL;
+    QKTIPdmNode_var spIPdmNodeOnFile;
+    if (!MainProductHeldByPdm(pState, &pMain, &spIPdmNodeOnFile)) continue;
+    const CATUnicodeString usKey = spIPdmNodeOnFile->GetPdmKey();
+    if (ioFileKeys->Locate(usKey) <= 0) ioFileKeys->Append(usKey);
+  }
+}
+
 HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInfoListDialog* pInfoListDialog,
                                                                           CATBoolean* pbIsValidForSynchronize) {
   QKTDebugUtil debug("QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile", 0);

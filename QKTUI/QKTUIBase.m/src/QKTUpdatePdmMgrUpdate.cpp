@@ -579,7 +579,7 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
   if (FAILED(hr)) return hr;
 
   if (!bAllTransactionsSuccessful) {
-    QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> not all transactions have been successful, only uploading new files");
+    QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> not all transactions have been successful, only uploading new files and those of committed groups");
     for (int i = m_WritablePsnNodesForUpdate.Size(); i >= 1; i--) {
       QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
       if (FAILED(m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)))
@@ -588,6 +588,12 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
       QKT_CHECK_HR_TRACE(QKTInfoUtil::PdmDocumentHasFile(spIPdmNodeOnCatiaFileNode, &bHasFile),
                          "QKTInfoUtil::PdmDocumentHasFile");
       const CATUnicodeString usNode = QKTTraceUtil::GetNodeString(spIPdmNodeOnCatiaFileNode, FALSE);
+      // A document whose group the PDM committed before the failure has its lines there now:
+      // its model goes with them, or the PDM's bill of material would not be its newest file's.
+      if (bHasFile && m_pRun && m_pRun->CommittedDocuments().Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) > 0) {
+        QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> node '" + usNode + "': its structure was committed, updating its file.");
+        continue;
+      }
       if (bHasFile) {
         QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> node '" + usNode + "' already has a file, not updating it.");
         m_WritablePsnNodesForUpdate.RemovePosition(i);

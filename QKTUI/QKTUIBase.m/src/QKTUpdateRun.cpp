@@ -279,9 +279,9 @@ void QKTUpdateRun::SendFilesOfCommittedNewDocuments(CATError* ipFailure, bool ib
   QKTDebugUtil debug("QKTUpdateRun::SendFilesOfCommittedNewDocuments", 0);
   // The groups that the PDM committed before a transaction failed or was cancelled keep their
   // new items there, whatever the rest of the run does. Their documents are sent as after a
-  // synchronization that stopped without a dialog (the simple update of new files only): an
-  // item left without its file would be taken for a new one by an update of a later login, and
-  // made twice. A duplicate's run takes its new items back instead; after a session time-out
+  // synchronization that stopped without a dialog (the simple update of the new files and of the
+  // committed groups' models): an item left without its file would be taken for a new one by an
+  // update of a later login, and made twice. A duplicate's run takes its new items back instead; after a session time-out
   // nothing more is sent in this login.
   if (!m_TakeBacks.empty()) return;
   if (QKTMessageUtil::IsSessionTimeout(ipFailure)) return;
@@ -326,7 +326,11 @@ HRESULT QKTUpdateRun::CreateSynchronization(const CATBaseUnknown_var& iRootProdu
   QKT_RETURN_OK;
 }
 
-void QKTUpdateRun::DropSynchronization() { m_spSync.reset(); }
+void QKTUpdateRun::DropSynchronization() {
+  // A run that takes its new items back when it fails (a duplicate's) sends no model that names them.
+  if (m_spSync && m_TakeBacks.empty()) m_spSync->CommittedDocuments(&m_CommittedFileKeys);
+  m_spSync.reset();
+}
 
 HRESULT QKTStartUpdateRun(int iUpdateType, const QKTUpdateRunHandle& iRun) {
   QKTDebugUtil debug("QKTStartUpdateRun", 0);

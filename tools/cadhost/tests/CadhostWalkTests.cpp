@@ -3483,6 +3483,57 @@ class Walk {
     }
   }
 
+  // The documents an update covers beyond the files its window's product reaches on disk: a new
+  // part or sub-assembly the user put below an assembly the update does not save (read-only, or
+  // not sent) is in the session's model only, not in the assembly's file. The rows of the
+  // update's dialog, the numbers typed into its forms (*oTyped) and the new sub-assemblies not sent
+  // yet (with what their files hold) name them; what the update makes of them is what the user
+  // asked for.
+  void DocumentsTheUpdateNamed(const Actor& iActor, std::set<std::string>* oFiles, std::set<std::string>* oNumbers,
+                               std::set<std::string>* oTyped) const {
+    std::vector<std::string> roots;
+    const auto unsent = m_unsentNew.find(iActor.index);
+    if (unsent != m_unsentNew.end()) roots.assign(unsent->second.begin(), unsent->second.end());
+    std::istringstream lines(m_told);
+    for (std::string line; std::getline(lines, line);) {
+      static const std::string kNumber = "> set item_number ";
+      // (The walk names a new part's or sub-assembly's file after the number its form is given.)
+      if (line.rfind(kNumber, 0) == 0) {
+        const std::string number = line.substr(kNumber.size());
+        oNumbers->insert(number);
+        oTyped->insert(number);
+        roots.push_back(number + ".CATProduct");
+        roots.push_back(number + ".CATPart");
+      }
+      const size_t rows = line.find("\"JobMultiList\"");
+      if (rows == std::string::npos) continue;
+      // Each row: "FILE | ITEM, FILE, VERSION | ...": its file, and the item's number.
+      for (size_t at = line.find(" rows [\"", rows); at != std::string::npos; at = line.find(", \"", at)) {
+        at = line.find('"', at) + 1;
+        const size_t end = line.find('"', at);
+        if (end == std::string::npos) break;
+        const std::string row = line.substr(at, end - at);
+        const size_t bar = row.find(" | ");
+        if (bar == std::string::npos) break;
+        roots.push_back(row.substr(0, bar));
+        const size_t comma = row.find(',', bar + 3);
+        if (comma != std::string::npos && comma > bar + 3) oNumbers->insert(row.substr(bar + 3, comma - bar - 3));
+        at = end;
+      }
+    }
+    while (!roots.empty()) {
+      const std::string file = roots.back();
+      roots.pop_back();
+      if (file.empty() || !oFiles->insert(file).second) continue;
+      const Model model = ReadModel(ReadTextFile(iActor.xmap + "/" + file));
+      if (!model.partNumber.empty()) oNumbers->insert(model.partNumber);
+      for (const auto& [name, instance] : model.instances) {
+        roots.push_back(instance.file);
+        if (!instance.partNumber.empty()) oNumbers->insert(instance.partNumber);
+      }
+    }
+  }
+
   // 7: nothing made or removed that nobody asked for. Every item, relation and file version the
   // PDM gained or lost in the step is one the step's action makes or removes (ChangeRules; a kind
   // without a row there is not checked). Under a fault the service may have carried the request
@@ -3514,6 +3565,12 @@ class Walk {
     ChangeContext context{step, m_last, iSeen, m_told, step.fault != FaultKind::None || m_killed, {}, {}, {},
                           m_newestShown[step.actor]};
     if (step.kind == Kind::Update) StructureOf(actor, &context.structureFiles, &context.structureNumbers);
+    std::set<std::string> typed;
+    if (step.kind == Kind::Update) DocumentsTheUpdateNamed(actor, &context.structureFiles, &context.structureNumbers, &typed);
+    // A form of the update may be another document's than the walk expects (a drawing of its parts
+    // waits for its form too): the item made with a number typed into it, and its file, are asked for.
+    for (const auto& [key, item] : iSeen.items)
+      if (!ItemIn(m_last, key) && typed.count(item.number) && !item.fileName.empty()) context.structureFiles.insert(item.fileName);
     for (const Change& c : changes)
       if (c.what == Change::VersionMade) context.newVersionOf.insert(c.key);
     static const char* const kWhat[] = {"made the item", "removed the item", "made the relation", "removed the relation",
