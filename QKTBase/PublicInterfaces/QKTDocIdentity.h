@@ -42,10 +42,11 @@ class QKTDocIdentity {
 
   // Whether a document under another name than its item's file (Compare says kConflict) is the
   // item's own document renamed, which the update writes under the item's file (the path given):
-  // only while nothing else stands there, neither another document of the session nor anything
-  // in the exchange map under that name, whatever it holds (the item's file left beside a save-as
-  // copy, another part's file put in its place). Otherwise the document is a second one claiming
-  // the item, and a model naming it would name a file the PDM does not hold for the item.
+  // only while nothing else stands there, neither another document of the session nor a file or
+  // link in the exchange map under that name, whatever it holds (the item's file left beside a
+  // save-as copy, another part's file put in its place). Otherwise the document is a second one
+  // claiming the item, and a model naming it would name a file the PDM does not hold for the item.
+  // (A folder under that name holds no document: the save says it cannot write there.)
   static bool RenamedFromItemsFile(CATDocument* ipDocument, const CATUnicodeString& iusItemsPath);
 
   // Whether the two file names name one file in the exchange map.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CATDialogDriver.h"
 #include "CATDlgNotify.h"
@@ -506,8 +507,10 @@ TEST_F(DocSaveTest, ADocumentIsTheItemsRenamedOnlyWhileNothingStandsAtTheItemsFi
        [](DocSaveTest& t) { ASSERT_TRUE(WriteTextFile(t.X("P-301.CATPart"), Part("P-301"))); }, false},
       {"another part's file put in the item's file's place",
        [](DocSaveTest& t) { ASSERT_TRUE(WriteTextFile(t.X("P-301.CATPart"), Part("P-300"))); }, false},
-      {"a folder under the item's name",
-       [](DocSaveTest& t) { ASSERT_TRUE(std::filesystem::create_directory(t.X("P-301.CATPart"))); }, false},
+      {"a folder under the item's name: no document there, the save says it cannot write",
+       [](DocSaveTest& t) { ASSERT_TRUE(std::filesystem::create_directory(t.X("P-301.CATPart"))); }, true},
+      {"a link under the item's name",
+       [](DocSaveTest& t) { ASSERT_EQ(::symlink("elsewhere.CATPart", t.X("P-301.CATPart").c_str()), 0); }, false},
       {"the item's document open in the session, its file gone from disk",
        [](DocSaveTest& t) {
          ASSERT_TRUE(WriteTextFile(t.X("P-301.CATPart"), Part("P-301")));

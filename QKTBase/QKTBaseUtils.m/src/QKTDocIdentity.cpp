@@ -248,8 +248,10 @@ bool QKTDocIdentity::RenamedFromItemsFile(CATDocument* ipDocument, const CATUnic
           SameExMapPath(Documents[i]->StorageName(), iusItemsPath))
         return false;
   }
-  // Anything under the item's name (a file, a folder, a link) stands in the way; a name that
-  // cannot be looked at is left to the save, which says why it cannot write there.
+  // A file or a link under the item's name stands in the way: it may hold a document of its own.
+  // What holds none (a folder, say), and a name that cannot be looked at, are left to the save,
+  // which says why it cannot write there and leaves that document out of the update.
   struct stat st;
-  return ::lstat(iusItemsPath.ConvertToChar(), &st) != 0;
+  if (::lstat(iusItemsPath.ConvertToChar(), &st) != 0) return true;
+  return !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
 }
