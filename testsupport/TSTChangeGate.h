@@ -51,8 +51,8 @@ class QKTChangeGateTestAccess {
 
    private:
     static HRESULT Read(QKTChangeGate::Action, const CATListValCATBaseUnknown_var& iItems,
-                        const CATListValCATBaseUnknown_var& iNamed, const CATListValCATUnicodeString&, bool* obChanged,
-                        std::vector<int>* opChanged) {
+                        const CATListValCATBaseUnknown_var& iNamed, const CATListValCATUnicodeString&,
+                        const CATListValCATBaseUnknown_var&, bool* obChanged, std::vector<int>* opChanged) {
       for (int i = 1; i <= iItems.Size(); ++i) Items().push_back(QKTIPdmNode_var(iItems[i])->GetPdmKey().StdString());
       for (int i = 1; i <= iNamed.Size(); ++i) Named().push_back(QKTIPdmNode_var(iNamed[i])->GetPdmKey().StdString());
       *obChanged = false;

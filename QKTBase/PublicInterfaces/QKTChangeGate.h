@@ -44,10 +44,12 @@ class QKTChangeGate {
   // (iOverwritten, their names) count too: a value the PDM holds now that is not the one the
   // session loaded would be overwritten unseen. The part of the UI library that owns the read
   // before write registers it; unregistered, the gate fails with an internal error naming it and
-  // sends nothing. Returns the previous one.
+  // sends nothing. The lines a delete removes (iLines, its structure relations) are read too:
+  // a line whose quantity or instance names the PDM holds otherwise than the session loaded them
+  // would be removed unseen (its item in iItems is the changed one). Returns the previous one.
   typedef HRESULT (*Reader)(Action iAction, const CATListValCATBaseUnknown_var& iItems,
                             const CATListValCATBaseUnknown_var& iNamed, const CATListValCATUnicodeString& iOverwritten,
-                            bool* obChanged, std::vector<int>* opChanged);
+                            const CATListValCATBaseUnknown_var& iLines, bool* obChanged, std::vector<int>* opChanged);
   static Reader SetReader(Reader iReader);
 
   // Reads the items the request nodes stand for (an object: itself; a relation: its left object,

@@ -399,7 +399,9 @@ TEST_F(CatiaNodeRecordTest, ReadingAChildsAnswer) {
             S_OK);
   EXPECT_EQ(pRel->GetPdmStatus(), QKT_PDM_STATUS_EXISTING);
   EXPECT_TRUE(pRel->PdmNodeExists());
-  EXPECT_THAT(Record.UpdateFromXml(Element("<auxPsnNodeForSync/>")), IsFailedCall("QKTXmlUtil::GetSingleChildElement"));
+  // An answer without the file entry is the user's error naming the file, not an internal one.
+  EXPECT_THAT(Record.UpdateFromXml(Element("<auxPsnNodeForSync/>")),
+              FailsWithMessageId("QKTChildPsnNodeForSync.AnswerWithoutFileRecord_2720"));
 }
 
 // ---- The drawing record and the base's types ---------------------------------------------------

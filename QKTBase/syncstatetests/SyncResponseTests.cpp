@@ -373,6 +373,59 @@ TEST_F(SyncResponseTest, ItemsMatchedByInstanceName) {
   }
 }
 
+// Without the BOM part structure, an instance the load left out of the update is not in the
+// request at all: the session does not know its file in the PDM, and a record "not in the PDM"
+// would ask for a file object the PDM may hold. The answer then has no item of it to match.
+TEST_F(SyncResponseTest, AnInstanceLeftOutOfTheUpdateIsNotInTheRequest) {
+  NonBomSession();
+  Obj("FB1", "Model");
+  CATIProduct_var spTop = Assembly({"A", "B"});
+  CATIProduct_var spLeftOut = Child(spTop, 1);
+  ASSERT_TRUE(!!spLeftOut);
+  ASSERT_EQ(g_QKTLoadManager.SetIgnoreAtUpdateInst(spLeftOut, 1), S_OK);
+  QKTSynchronizePartState State;
+  HRESULT hr = State.BuildStructure(spTop, NULL_var);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(AuxFileKeys(State).size(), 1u);
+  CATUnicodeString usXml;
+  hr = State.ToXml(&usXml);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  const std::string request = usXml.StdString();
+  EXPECT_EQ(request.find(">A.1<"), std::string::npos) << request;
+  EXPECT_EQ(request.find(">A<"), std::string::npos) << request;
+  EXPECT_NE(request.find(">B.2<"), std::string::npos) << request;
+  hr = Read(State, Response("<auxPsnNodesForSync>" + InstanceItem("B.2", "FB1") + "</auxPsnNodesForSync>", "SUCCEEDED"));
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(AuxFileKeys(State), (std::vector<std::string>{"FB1"}));
+}
+
+// An answer whose item of a child holds no record of the child's file, or two, is refused naming
+// the child's file and part number (the user's error, not an internal one); a record of the
+// other child read before stays read.
+TEST_F(SyncResponseTest, AnItemWithoutItsFileRecordIsRefusedNamingTheFile) {
+  NonBomSession();
+  for (const char* key : {"FA1", "FB1"}) Obj(key, "Model");
+  CATIProduct_var spTop = Assembly({"A", "B"});
+  const std::string withoutRecord = "<auxPsnNodeForSync><psnInstanceInformation>" + Props("CatiaInstanceName", "A.1") +
+                                    "</psnInstanceInformation></auxPsnNodeForSync>";
+  const std::string twoRecords = "<auxPsnNodeForSync><psnInstanceInformation>" + Props("CatiaInstanceName", "A.1") +
+                                 "</psnInstanceInformation>" + PdmEntry("auxFilePdmNodeForSync", "EXISTING", "FA1") +
+                                 PdmEntry("auxFilePdmNodeForSync", "EXISTING", "FB1") + "</auxPsnNodeForSync>";
+  for (const std::string& item : {withoutRecord, twoRecords}) {
+    QKTSynchronizePartState State;
+    HRESULT hr = State.BuildStructure(spTop, NULL_var);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    hr = Read(State, Response("<auxPsnNodesForSync>" + item + InstanceItem("B.2", "FB1") + "</auxPsnNodesForSync>",
+                              "SUCCEEDED"));
+    ASSERT_TRUE(FAILED(hr)) << item;
+    EXPECT_EQ(AttachedMessageId(hr), "QKTChildPsnNodeForSync.AnswerWithoutFileRecord_2720") << AttachedMessage(hr);
+    const std::string text = AttachedMessage(hr);
+    EXPECT_NE(text.find("\"C1-1.CATPart\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"A\""), std::string::npos) << text;
+    EXPECT_EQ(AuxFileKeys(State), (std::vector<std::string>{"", "FB1"}));
+  }
+}
+
 // A state without auxiliary records reads no item of the section, even a malformed one.
 TEST_F(SyncResponseTest, AStateWithoutAuxiliaryRecordsReadsNoItem) {
   BomSession();

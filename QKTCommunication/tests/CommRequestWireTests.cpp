@@ -511,8 +511,8 @@ GateRead& LastGateRead() {
   return s_Read;
 }
 HRESULT RecordGateRead(QKTChangeGate::Action, const CATListValCATBaseUnknown_var& iItems,
-                       const CATListValCATBaseUnknown_var& iNamed, const CATListValCATUnicodeString&, bool* obChanged,
-                       std::vector<int>* opChanged) {
+                       const CATListValCATBaseUnknown_var& iNamed, const CATListValCATUnicodeString&,
+                       const CATListValCATBaseUnknown_var&, bool* obChanged, std::vector<int>* opChanged) {
   LastGateRead().items = Keys(iItems);
   LastGateRead().named = Keys(iNamed);
   *obChanged = LastGateRead().bChanged;

@@ -10,6 +10,7 @@
 #include "CATUnicodeString.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CATDocument;
@@ -195,6 +196,19 @@ class QKTUpdateUtil {
   // since). Lines the graph does not hold are left to the structure check; nothing else of the
   // answer is merged.
   static HRESULT ReadPlacementsOfLines(const CATListValCATBaseUnknown_var& iParts);
+  // What the PDM holds now of lines the session loaded (structure relations): for each of iLines
+  // by its position from 1, whether the PDM still holds it below its left part and, where it
+  // does, its instance names ("CatiaInstanceNames", else "CatiaInstanceName"), who changed it
+  // last where the PDM tells, and its plain values; read for all in one request of the left
+  // parts' filtered models, nothing merged into the graph.
+  struct LineNow {
+    bool held = false;
+    bool listed = false;  // its instance names are a list ("CatiaInstanceNames")
+    CATUnicodeString instanceNames, changedBy;
+    std::vector<std::pair<CATUnicodeString, CATUnicodeString>> values;  // (name, value) as answered
+    std::vector<std::pair<CATUnicodeString, CATUnicodeString>> placement;  // its instances' entries ("CatiaMatrix11" ...)
+  };
+  static HRESULT ReadLinesNow(const CATListValCATBaseUnknown_var& iLines, std::vector<LineNow>* oLines);
   // One action's read before write: while one is open, ReadPdmChanges, ReadChildrenDeletedInPdm
   // and ReadLinesAddedInPdm ask the PDM about each item, each file and the lines below each part
   // once, however many steps of the action ask (the update leaves out documents, then its

@@ -211,8 +211,17 @@ class EditDocTest : public FrameTest {
     const HRESULT hr = m_spGraph->UpdatePdmGraph(spDoc, NULL, NULL);
     ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
   }
+  // The read of the lines a delete removes, before it is sent: the service answers none of them
+  // (nothing to compare).
+  void AnswerLinesRead() {
+    pdmserver::PdmRule lines;
+    lines.operation = "getFilteredModelsForPartSet";
+    lines.returnText = "<response><function name=\"getFilteredModelsForPartSet\"></function></response>";
+    m_Server.AddRule(lines);
+  }
   // The service answers a delete with the deletions of the given keys.
   void AnswerDelete(const std::string& iDeletions) {
+    AnswerLinesRead();
     pdmserver::PdmRule rule;
     rule.operation = "invoke";
     rule.function = "delete";
@@ -481,6 +490,7 @@ TEST_F(EditDocTest, DeleteSeveralNodes) {
 // information list.
 TEST_F(EditDocTest, ADeleteTheServiceRefusesChangesNothing) {
   Start();
+  AnswerLinesRead();
   pdmserver::PdmRule refused;
   refused.operation = "invoke";
   refused.function = "delete";

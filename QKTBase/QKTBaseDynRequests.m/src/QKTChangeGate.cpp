@@ -197,10 +197,14 @@ HRESULT QKTChangeGate::ReadItems(Action iAction, const CATListValCATBaseUnknown_
     if (!spIPdmNode || !Keys.insert(spIPdmNode->GetPdmKey().StdString()).second) continue;
     Named.Append(CATBaseUnknown_var(spIPdmNode));
   }
+  // A delete removes the relations among its nodes: their lines are read as well.
+  CATListValCATBaseUnknown_var Lines;
+  for (int i = 1; iAction == Delete && i <= iNodes.Size(); i++)
+    if (!!QKTIPdmRelNode_var(iNodes[i])) Lines.Append(iNodes[i]);
   const Reader Read = change_gate::ReaderSlot();
   if (Read == NULL) return QKTReturnFailedCall(E_FAIL, "QKTChangeGate::Reader", __LINE__, __FILE__);
-  QKT_CHECK_HR(Read(iAction, Items, Named, ipOverwritten ? *ipOverwritten : CATListValCATUnicodeString(), obChanged,
-                    NULL),
+  QKT_CHECK_HR(Read(iAction, Items, Named, ipOverwritten ? *ipOverwritten : CATListValCATUnicodeString(), Lines,
+                    obChanged, NULL),
                "QKTChangeGate::Reader");
   QKT_RETURN_OK;
 }
@@ -259,7 +263,8 @@ HRESULT QKTChangeGate::SendUnchanged(Action iAction, const CATListValCATBaseUnkn
   if (Read == NULL) return QKTReturnFailedCall(E_FAIL, "QKTChangeGate::Reader", __LINE__, __FILE__);
   bool bChanged = false;
   std::vector<int> Changed;
-  QKT_CHECK_HR(Read(iAction, Items, CATListValCATBaseUnknown_var(), CATListValCATUnicodeString(), &bChanged, &Changed),
+  QKT_CHECK_HR(Read(iAction, Items, CATListValCATBaseUnknown_var(), CATListValCATUnicodeString(),
+                    CATListValCATBaseUnknown_var(), &bChanged, &Changed),
                "QKTChangeGate::Reader");
   std::vector<bool> Left(static_cast<size_t>(Items.Size()) + 1, false);
   for (const int position : Changed) {

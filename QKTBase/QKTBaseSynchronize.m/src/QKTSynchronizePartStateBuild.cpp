@@ -331,6 +331,18 @@ HRESULT QKTSynchronizePartState::ProcessChildPsnNodes(const QKTIPsnNode_var& spI
     QKT_CHECK_VAR(spIProductOnChildNode);
     QKTIPsnNode_var spIPsnNodeOnChildNode(Children[i]);
     QKT_CHECK_VAR(spIPsnNodeOnChildNode);
+    // An instance the load left out of the update (the PDM's structure has no such instance, or
+    // its link is broken) is not sent: the session does not know its file in the PDM, and a
+    // record of it would ask the PDM for a file object that may exist already. The PDM keeps
+    // what it holds of it.
+    unsigned char bIgnored = 0;
+    QKT_CHECK_HR(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChildNode, &bIgnored),
+                 "g_QKTLoadManager.GetIgnoreAtUpdateInst");
+    if (bIgnored) {
+      QKT_TRACE("QKTSynchronizePartState::ProcessChildPsnNodes -> " +
+                QKTTraceUtil::GetNodeString(spIProductOnChildNode, 0) + " is left out of the update: not sent");
+      continue;
+    }
     unsigned char bDirty = 0;
     QKT_CHECK_HR(spIPsnNodeOnChildNode->DocumentIsDirty(&bDirty, NULL), "spIPsnNodeOnChildNode->DocumentIsDirty");
     if (bDirty) {

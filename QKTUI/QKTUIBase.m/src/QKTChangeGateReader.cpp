@@ -3,6 +3,7 @@
 // write (QKTUpdateUtil::ReadPdmChanges), whose read of an item still current merges the item as
 // the PDM holds it now into the graph; its lifecycle state and its lock are compared from there.
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "QKTIPdmNode.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmNodeCont.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIRepNode.h"
+#include "QKTIRepNodeCont.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTTraceUtil.h"
 #include "QKTUpdateUtil.h"
@@ -95,6 +100,18 @@ CATUnicodeString TextOf(const QKTIPdmNode_var& ispIPdmNode) {
   return usText;
 }
 
+// A line's text as its window shows it ("Uses (Part BOM)"), else its item text.
+CATUnicodeString LineTextOf(const QKTIPdmNode_var& ispIPdmNode) {
+  CATListValCATBaseUnknown_var RepNodes;
+  CATUnicodeString usText;
+  QKTIRepNode_var spIRepNode;
+  if (SUCCEEDED(ispIPdmNode->GetRepNodes(&RepNodes, NULL_var)) && RepNodes.Size() > 0)
+    spIRepNode = RepNodes[1];
+  if (!spIRepNode || FAILED(spIRepNode->GetDisplayString(&usText)) || usText == "") usText = TextOf(ispIPdmNode);
+  CATError::CATCleanLastError();  // not shown: named by its item text
+  return usText;
+}
+
 HRESULT Tell(const char* iMessageId, const std::vector<CATUnicodeString>& iParams) {
   QKTError* pRefused = new (std::nothrow) QKTError(iMessageId, "QKTUserMessages");
   if (!pRefused) return QKTReturnAssertionFailed("pRefused != NULL", __LINE__, __FILE__);
@@ -104,9 +121,106 @@ HRESULT Tell(const char* iMessageId, const std::vector<CATUnicodeString>& iParam
   QKT_RETURN_OK;
 }
 
+// The instance names of a line as the user reads them: "A.1, A.2" for the PDM's list "{A.1}{A.2}".
+CATUnicodeString InstancesText(const CATUnicodeString& iusNames) {
+  std::string names = iusNames.StdString(), text;
+  for (const char c : names) {
+    if (c == '{') continue;
+    if (c == '}') {
+      text += ", ";
+      continue;
+    }
+    text += c;
+  }
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, ", ") == 0) text.resize(text.size() - 2);
+  return CATUnicodeString(text.c_str());
+}
+
+// The lines a delete removes, each as the PDM holds it now against what the window showed of it
+// (its plain values, such as its quantity, and its instance names), in one read of the lines of
+// their parts. A line another session changed since is not removed unseen: the user is told what
+// changed and by whom, and the graph takes the line as the PDM holds it, so that the window shows
+// it so and a second delete removes it.
+HRESULT ReadChangedLines(const CATUnicodeString& iusAction, const CATListValCATBaseUnknown_var& iLines, bool* obChanged) {
+  QKTDebugUtil debug("QKTChangeGateReader::ReadChangedLines", 0);
+  // Only lines of a bill of material (structure relations between parts) are read.
+  CATListValCATUnicodeString StructureClasses;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&StructureClasses),
+               "QKTPdmSessionUtil::GetPartToPartRelationClassNames");
+  CATListValCATBaseUnknown_var Lines;
+  for (int i = 1; i <= iLines.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(iLines[i]);
+    CATUnicodeString usClass;
+    if (!spIPdmNode || FAILED(spIPdmNode->GetClassName(&usClass)) || StructureClasses.Locate(usClass) <= 0) {
+      CATError::CATCleanLastError();  // no line of a bill of material: not read
+      continue;
+    }
+    Lines.Append(iLines[i]);
+  }
+  if (Lines.Size() == 0) QKT_RETURN_OK;
+  std::vector<QKTUpdateUtil::LineNow> Now;
+  QKT_CHECK_HR(QKTUpdateUtil::ReadLinesNow(Lines, &Now), "QKTUpdateUtil::ReadLinesNow");
+  for (int i = 1; i <= Lines.Size(); i++) {
+    const QKTUpdateUtil::LineNow& Line = Now[static_cast<size_t>(i)];
+    if (!Line.held) continue;  // gone, or not read: the PDM's answer to the delete tells
+    QKTIPdmNode_var spIPdmNodeOnLine(Lines[i]);
+    QKTIPdmRelNode_var spIPdmRelNode(Lines[i]);
+    QKT_CHECK_VAR(spIPdmNodeOnLine);
+    QKT_CHECK_VAR(spIPdmRelNode);
+    std::vector<std::pair<CATUnicodeString, CATUnicodeString>> Differing;  // (name, value now)
+    CATUnicodeString usNowText, usShownText;
+    auto Add = [](CATUnicodeString* pText, const CATUnicodeString& usPart) {
+      *pText = *pText == "" ? usPart : *pText + "; " + usPart;
+    };
+    for (const auto& [usName, usNow] : Line.values) {
+      CATUnicodeString usShown;
+      if (!ValueOf(spIPdmNodeOnLine, usName, &usShown) || usShown == usNow) continue;
+      Differing.emplace_back(usName, usNow);
+      Add(&usNowText, usName + " \"" + usNow + "\"");
+      Add(&usShownText, usName + " \"" + usShown + "\"");
+    }
+    CATUnicodeString usShownNames;
+    if (!InfoOf(spIPdmNodeOnLine, "CatiaInstanceNames", &usShownNames))
+      (void)InfoOf(spIPdmNodeOnLine, "CatiaInstanceName", &usShownNames);  // none: no instance names shown
+    const bool bNamesDiffer = Line.instanceNames != "" && InstancesText(Line.instanceNames) != InstancesText(usShownNames);
+    if (bNamesDiffer) {
+      const CATUnicodeString NowParams[] = {InstancesText(Line.instanceNames)};
+      const CATUnicodeString ShownParams[] = {InstancesText(usShownNames)};
+      Add(&usNowText, CATMsgCatalog::BuildMessage("QKTUserMessages", "QKTChangeGate.LineInstanceNames", NowParams, 1, ""));
+      Add(&usShownText,
+          CATMsgCatalog::BuildMessage("QKTUserMessages", "QKTChangeGate.LineInstanceNames", ShownParams, 1, ""));
+    }
+    if (Differing.empty() && !bNamesDiffer) continue;
+    QKTIPdmObjNode_var spIPdmObjNodeOnLeft, spIPdmObjNodeOnRight;
+    QKT_CHECK_HR(spIPdmRelNode->GetLeftObject(&spIPdmObjNodeOnLeft), "spIPdmRelNode->GetLeftObject");
+    QKT_CHECK_HR(spIPdmRelNode->GetRightObject(&spIPdmObjNodeOnRight), "spIPdmRelNode->GetRightObject");
+    QKT_CHECK_VAR(spIPdmObjNodeOnLeft);
+    QKT_CHECK_VAR(spIPdmObjNodeOnRight);
+    QKT_CHECK_HR(Tell("QKTChangeGate.LineChanged_2721",
+                      {TextOf(QKTIPdmNode_var(spIPdmObjNodeOnLeft)), iusAction, LineTextOf(spIPdmNodeOnLine),
+                       TextOf(QKTIPdmNode_var(spIPdmObjNodeOnRight)), QKTFileUtil::NewerPdmFileSavedByText(Line.changedBy),
+                       usNowText, usShownText}),
+                 "Tell");
+    *obChanged = true;
+    // The window shows the line as the PDM holds it now.
+    QKTINodeAttributes_var spINodeAttributes(spIPdmNodeOnLine);
+    QKT_CHECK_VAR(spINodeAttributes);
+    for (const auto& [usName, usNow] : Differing)
+      QKT_CHECK_HR(spINodeAttributes->SetStringAttributeValue(usName, usNow), "spINodeAttributes->SetStringAttributeValue");
+    if (!bNamesDiffer) continue;
+    // Its instances' names with their placements, so that they stay one per instance.
+    QKT_CHECK_HR(spIPdmNodeOnLine->SetQktInfoAttr(Line.listed ? "CatiaInstanceNames" : "CatiaInstanceName",
+                                                  Line.instanceNames),
+                 "spIPdmNodeOnLine->SetQktInfoAttr");
+    for (const auto& [usEntry, usValue] : Line.placement)
+      QKT_CHECK_HR(spIPdmNodeOnLine->SetQktInfoAttr(usEntry, usValue), "spIPdmNodeOnLine->SetQktInfoAttr");
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseUnknown_var& iItems,
                          const CATListValCATBaseUnknown_var& iNamed, const CATListValCATUnicodeString& iOverwritten,
-                         bool* obChanged, std::vector<int>* opChanged) {
+                         const CATListValCATBaseUnknown_var& iLines, bool* obChanged, std::vector<int>* opChanged) {
   QKTDebugUtil debug("QKTChangeGateReader::ReadChangedItems", 0);
   QKT_ASSERT(obChanged != NULL);
   *obChanged = false;
@@ -220,6 +334,8 @@ HRESULT ReadChangedItems(QKTChangeGate::Action iAction, const CATListValCATBaseU
       if (opChanged) opChanged->push_back(i);
     }
   }
+  // The lines a delete removes, read once their items are as loaded (one more read at most).
+  if (!*obChanged && iLines.Size() > 0) QKT_CHECK_HR(ReadChangedLines(usAction, iLines, obChanged), "ReadChangedLines");
   QKT_RETURN_OK;
 }
 

@@ -163,6 +163,8 @@ struct LineRead {
   bool named = false;  // it names its instances: an update of a model made it, not a paste
   CATUnicodeString instanceName;  // the name of the instance of a line of one ("CatiaInstanceName")
   std::vector<std::pair<const char*, CATUnicodeString>> placement;
+  std::vector<std::pair<CATUnicodeString, CATUnicodeString>> values;  // its plain values ("quantity" ...)
+  CATUnicodeString changedBy;  // who changed it last, where the PDM tells ("QktLastUpdateBy")
 };
 
 // What places the instances of a line, the first entry first.
@@ -326,6 +328,20 @@ HRESULT ReadLinesBelow(const CATListValCATBaseUnknown_var& iParts,
         if (FindInfoText(spElement, pEntry, &usValue)) Line.placement.emplace_back(pEntry, usValue);
     Line.named = FindInfoText(spElement, "CatiaInstanceNames", &Line.instanceNames) ||
                  FindInfoText(spElement, "CatiaInstanceName", &Line.instanceName);
+    (void)FindInfoText(spElement, "QktLastUpdateBy", &Line.changedBy);  // not told: nobody named
+    CATListValCATBaseUnknown_var Values;
+    if (FAILED(QKTXmlUtil::GetElements(spElement, "a", "", "", &Values))) Values.RemoveAll();
+    CATError::CATCleanLastError();  // no plain values read: none compared
+    for (int v = 1; v <= Values.Size(); v++) {
+      CATIDOMElement_var spValue(Values[v]);
+      CATUnicodeString usName, usText;
+      if (!spValue || FAILED(spValue->GetAttribute("name", usName)) || usName == "" || usName == "QktInfo" ||
+          FAILED(QKTXmlUtil::GetCharData(CATIDOMNode_var(spValue), &usText))) {
+        CATError::CATCleanLastError();  // no plain value
+        continue;
+      }
+      Line.values.emplace_back(usName, usText);
+    }
     if (Documents.count(Line.child)) WithDocument.insert(left);
     Lines.emplace_back(left, Line);
   }
@@ -341,6 +357,48 @@ HRESULT ReadLinesBelow(const CATListValCATBaseUnknown_var& iParts,
 }
 
 }  // namespace
+
+HRESULT QKTUpdateUtil::ReadLinesNow(const CATListValCATBaseUnknown_var& iLines, std::vector<LineNow>* oLines) {
+  QKTDebugUtil debug("QKTUpdateUtil::ReadLinesNow", 0);
+  QKT_ASSERT(oLines != NULL);
+  oLines->assign(static_cast<size_t>(iLines.Size()) + 1, LineNow());
+  // The left part of each line, each once: one request for all.
+  CATListValCATBaseUnknown_var Parts;
+  std::unordered_set<std::string> PartKeys;
+  std::vector<std::string> LeftOf(static_cast<size_t>(iLines.Size()) + 1);
+  for (int i = 1; i <= iLines.Size(); i++) {
+    QKTIPdmRelNode_var spIPdmRelNode(iLines[i]);
+    QKTIPdmObjNode_var spIPdmObjNodeOnLeft;
+    if (!spIPdmRelNode || FAILED(spIPdmRelNode->GetLeftObject(&spIPdmObjNodeOnLeft)) || !spIPdmObjNodeOnLeft) {
+      CATError::CATCleanLastError();  // no relation with a left end: nothing read of it
+      continue;
+    }
+    const std::string key = QKTIPdmNode_var(spIPdmObjNodeOnLeft)->GetPdmKey().StdString();
+    if (key.empty()) continue;
+    LeftOf[static_cast<size_t>(i)] = key;
+    if (PartKeys.insert(key).second) Parts.Append(CATBaseUnknown_var(spIPdmObjNodeOnLeft));
+  }
+  if (Parts.Size() == 0) QKT_RETURN_OK;
+  std::unordered_map<std::string, std::vector<LineRead>> Read;
+  QKT_CHECK_HR(ReadLinesBelow(Parts, &Read), "ReadLinesBelow");
+  for (int i = 1; i <= iLines.Size(); i++) {
+    auto part = Read.find(LeftOf[static_cast<size_t>(i)]);
+    if (part == Read.end()) continue;
+    const std::string key = QKTIPdmNode_var(iLines[i])->GetPdmKey().StdString();
+    for (const LineRead& Line : part->second) {
+      if (Line.key != key) continue;
+      LineNow& Now = (*oLines)[static_cast<size_t>(i)];
+      Now.held = true;
+      Now.listed = Line.instanceNames != "";
+      Now.instanceNames = Now.listed ? Line.instanceNames : Line.instanceName;
+      Now.changedBy = Line.changedBy;
+      Now.values = Line.values;
+      for (const auto& [pEntry, usValue] : Line.placement) Now.placement.emplace_back(pEntry, usValue);
+      break;
+    }
+  }
+  QKT_RETURN_OK;
+}
 
 HRESULT QKTUpdateUtil::ReadPlacementsOfLines(const CATListValCATBaseUnknown_var& iParts) {
   QKTDebugUtil debug("QKTUpdateUtil::ReadPlacementsOfLines", 0);

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -462,6 +463,64 @@ TEST_F(CadhostChangeGateTwoUsersTest, AnUpdateOfAttributesDoesNotOverwriteAValue
                                          "session loaded it"))
       << told;
   EXPECT_EQ(NameHeld(), "Drive unit, renamed") << told;
+}
+
+// The bolts' line below the drive unit as the PDM holds it: its quantity and its instance names
+// ("" for each when the PDM holds no such line).
+std::pair<std::string, std::string> BoltLineHeld(const pdmserver::PdmServer& iServer) {
+  std::pair<std::string, std::string> line;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmRelation* relation = v.state.Relation("R-3");
+    if (!relation) return;
+    for (const auto& [name, value] : relation->attrs)
+      if (name == "quantity") line.first = value;
+    for (const auto& [name, value] : relation->info)
+      if (name == "CatiaInstanceNames") line.second = value;
+  });
+  return line;
+}
+
+// A delete of a line from a window older than the line: the designer's second workstation shows
+// the drive unit's bolts' line of two; another session of his adds a third bolt to the drive unit
+// and updates. The delete from the old window removes nothing, the user reads what the line holds
+// now and what his window showed; the window then shows the line as the PDM holds it, and a
+// second delete removes it.
+TEST_F(CadhostChangeGateTwoUsersTest, ALineChangedSinceTheWindowShowedItIsNotDeletedUnseen) {
+  DemoShell designer({}, SecondWorkstation(), m_folder.Path());
+  ASSERT_TRUE(designer.Started());
+  designer.Type(tst_demo_service::TypedStatements(kScripts + "/gearbox-load.qkts"));
+  ASSERT_TRUE(designer.ReadUntil("> print infolist")) << designer.Output();
+  ASSERT_TRUE(designer.ReadUntil("infolist: ", designer.Output().rfind("> print infolist"))) << designer.Output();
+  ASSERT_EQ(BoltLineHeld(m_server), (std::pair<std::string, std::string>{"2", "{P-301.1}{P-301.2}"}));
+  const TSTProgramRun elsewhere = RunStrictScript(std::string(QKT_DEMO_UPDATE_SCRIPTS) + "/added-instance-elsewhere.qkts");
+  ASSERT_EQ(elsewhere.exitCode, 0) << elsewhere.output;
+  ASSERT_EQ(BoltLineHeld(m_server), (std::pair<std::string, std::string>{"3", "{P-301.1}{P-301.2}{P-301.3}"}))
+      << elsewhere.output;
+
+  const std::string kLine = std::string(kDriveUnit) + "/Uses (Part BOM)";
+  const std::string kDelete = "switch-window \"A-100, Gearbox (logged in as demo)\"\npick \"" + kLine +
+                              "\"\nanswer Question yes\ndelete\nprint infolist\n# deleted\n";
+  size_t from = designer.Output().size();
+  designer.Type(kDelete);
+  ASSERT_TRUE(designer.ReadUntil("# deleted\n", from)) << designer.Output().substr(from);
+  const std::string told = designer.Output().substr(from);
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-200, Drive unit\" was not changed (delete): its line \"Uses (Part BOM)\" "
+                                         "to \"P-301, Bolt M8, A\" was changed in the PDM system since your window "
+                                         "showed it, by "))
+      << told;
+  EXPECT_THAT(told, ::testing::HasSubstr("it holds quantity \"3\"; the instances P-301.1, P-301.2, P-301.3 now, where "
+                                         "your window showed quantity \"2\"; the instances P-301.1, P-301.2"))
+      << told;
+  EXPECT_EQ(BoltLineHeld(m_server), (std::pair<std::string, std::string>{"3", "{P-301.1}{P-301.2}{P-301.3}"})) << told;
+
+  // The window shows the line as the PDM holds it now: the second delete removes it.
+  from = designer.Output().size();
+  designer.Type(kDelete);
+  designer.EndInput();
+  designer.Finish();
+  const std::string second = designer.Output().substr(from);
+  EXPECT_THAT(second, ::testing::Not(::testing::HasSubstr("was not changed"))) << second;
+  EXPECT_EQ(BoltLineHeld(m_server), (std::pair<std::string, std::string>{"", ""})) << second;
 }
 
 // The file versions of the item as the PDM's saved state holds them, oldest first: who saved

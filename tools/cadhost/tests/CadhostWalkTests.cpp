@@ -1121,6 +1121,7 @@ class Walk {
     for (int i = 0; i < kActorCount; ++i) {
       m_viewedAt[i] = -1;
       m_newestShown[i].clear();
+      m_lineShownAt[i].clear();
     }
     m_behind.clear();
     m_behindBy.clear();
@@ -3651,9 +3652,10 @@ class Walk {
         // the PDM holds them when it opens, a force load and the other customization's login load.)
         const bool readsFirst = step.kind == Kind::ModeSwitch || step.kind == Kind::UpdateItem || step.kind == Kind::ForceLoad ||
                                 step.kind == Kind::OtherCustomization;
-        const bool saw = m_viewedAt[step.actor] > stored->second.second || readsFirst;
         // The names a question would tell it by: the item's number and file, the relation's ends.
         const std::string key = what.substr(what.find(' ') + 1, what.find(' ', what.find(' ') + 1) - what.find(' ') - 1);
+        const bool saw = m_viewedAt[step.actor] > stored->second.second || readsFirst ||
+                         LineSeenAt(step.actor, what, key) > stored->second.second;
         std::vector<std::string> names{storer.user};
         if (what.rfind("line ", 0) == 0 || what.rfind("placement ", 0) == 0) {
           const RelationSeen* r = RelationIn(m_last, key);
@@ -3681,6 +3683,27 @@ class Walk {
       if (!before.count(what)) m_storedBy[what] = {step.actor, iStep};
   }
 
+  // A delete of a line that the change gate refused, because another actor changed the line since
+  // the window showed it, tells what the line holds now and who changed it, and the window takes
+  // the line as the PDM holds it: the actor has seen that line (the one between the step's two
+  // items), and a second delete of it is no removal unseen.
+  void NoteLineShownByTheGate(int iStep, const Seen& iSeen) {
+    const Step& step = m_taken[static_cast<size_t>(iStep)];
+    if (step.kind != Kind::DeleteLine ||
+        m_told.find("was changed in the PDM system since your window showed it") == std::string::npos)
+      return;
+    for (const auto& [key, relation] : iSeen.relations)
+      if (NumberIn(m_last, iSeen, relation.left) == step.parent && NumberIn(m_last, iSeen, relation.right) == step.item)
+        m_lineShownAt[step.actor][key] = iStep;
+  }
+  // The step at which the gate last showed the actor the line that the work "what" (a line or its
+  // placement) belongs to; -1 when it never did.
+  int LineSeenAt(int iActor, const std::string& iWhat, const std::string& iKey) const {
+    if (iWhat.rfind("line ", 0) != 0 && iWhat.rfind("placement ", 0) != 0) return -1;
+    const auto shown = m_lineShownAt[iActor].find(iKey);
+    return shown == m_lineShownAt[iActor].end() ? -1 : shown->second;
+  }
+
   // What each actor's window showed of the PDM: a login, an expand and a load read it (and a host
   // killed logs in again); the actor's own steps change what it shows by what they changed.
   void NoteView(int iStep, const Seen& iSeen) {
@@ -3694,6 +3717,7 @@ class Walk {
     // behind still show the older tree, so property 6 goes on by what the windows showed.
     if (view || step.kind == Kind::ModeSwitch || step.kind == Kind::ForceLoad || step.kind == Kind::OtherCustomization)
       m_viewedAt[step.actor] = iStep;
+    NoteLineShownByTheGate(iStep, iSeen);
     for (const auto& [key, item] : iSeen.items) {
       const ItemSeen* was = ItemIn(m_last, key);
       const std::string newest = item.versions.empty() ? "" : item.versions.back().first;
@@ -3854,6 +3878,7 @@ class Walk {
   bool m_killed = false;  // the step's host was killed while its answer was held
   std::map<std::string, std::pair<int, int>> m_storedBy;      // a state followed by property 8 -> (actor, step) that stored it
   int m_viewedAt[kActorCount] = {-1, -1, -1};                   // each actor's last view of the PDM (a step)
+  std::map<std::string, int> m_lineShownAt[kActorCount];        // lines the change gate showed each actor, by key (a step)
   std::map<std::string, std::string> m_newestShown[kActorCount];  // file item -> the newest version each actor's window showed
   // Changes of product names made behind the hosts, by exchange map: pending until the PDM's
   // newest file of the document holds them or a question the user answered Yes gave them up.
