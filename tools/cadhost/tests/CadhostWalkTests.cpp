@@ -605,10 +605,20 @@ class World {
     m_statements = tst_demo_service::TestStatements(m_folder.Path());  // "tst-save-document"
     if (m_volume.twoMachines) {
       // The launcher in the namespace gives the host the process number asked for, where it may
-      // (the next process made there gets it), and hands it the standard input.
+      // (the next process made there gets it), and hands it the standard input. It is the first
+      // process of the namespace, whose end ends every process there: like the init of a
+      // machine, it runs on after the host while any other process there runs (the programs a
+      // killed host started, which end by themselves as on any machine, a login's client
+      // leaving the session it was answered in the exchange map), and then ends with the host's
+      // status. The host alone is killed (DemoShell::Kill), not the launcher.
       if (!WriteTextFile(m_folder.File("other-machine.sh"),
                          "#!/bin/sh\n[ -n \"$TST_WALK_PROCESS_NUMBER\" ] && echo $((TST_WALK_PROCESS_NUMBER - 1)) "
-                         "> /proc/sys/kernel/ns_last_pid 2>/dev/null\nexec 3<&0\n\"$@\" <&3 3<&- &\nwait $!\n") ||
+                         "> /proc/sys/kernel/ns_last_pid 2>/dev/null\nexec 3<&0\n\"$@\" <&3 3<&- &\nwait $!\nhost=$?\n"
+                         "while :; do\n  running=\n  for stat in /proc/[0-9]*/stat; do\n"
+                         "    [ \"$stat\" = /proc/1/stat ] && continue\n    line=\n"
+                         "    { read -r line < \"$stat\"; } 2>/dev/null\n"
+                         "    case \"$line\" in \"\"|*\") Z \"*) ;; *) running=1 ;; esac\n  done\n"
+                         "  [ -z \"$running\" ] && exit $host\n  sleep 0.1\ndone\n") ||
           ::chmod(m_folder.File("other-machine.sh").c_str(), 0700) != 0)
         return;
     }

@@ -9,11 +9,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -344,6 +347,7 @@ class DemoShell {
     close(out[1]);
     m_in = in[1];
     m_out = out[0];
+    m_launched = !iLauncher.empty();
   }
   ~DemoShell() {
     if (m_in >= 0) close(m_in);
@@ -351,15 +355,39 @@ class DemoShell {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, nullptr, 0);
     }
+    if (m_launcher > 0) {
+      // The launcher of a killed shell ends once the programs the shell started have ended (their
+      // own time-outs end them); at the latest after a minute it is ended.
+      for (int i = 0; i < 600 && waitpid(m_launcher, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (waitpid(m_launcher, nullptr, WNOHANG) == 0) {
+        kill(m_launcher, SIGKILL);
+        waitpid(m_launcher, nullptr, 0);
+      }
+    }
     if (m_out >= 0) close(m_out);
   }
   bool Started() const { return m_pid > 0; }
   // The process id of the program started (the launcher's, when there is one).
   pid_t Pid() const { return m_pid; }
   // Ends the shell at once by its process id, as a host that dies, and waits for it to be gone;
-  // whether it died of the kill (not ended by itself before it).
+  // whether it died of the kill (not ended by itself before it). Under a launcher the shell's own
+  // process dies, not the launcher: the programs the shell started run on and end by themselves,
+  // as on any machine (a launcher into a process-id namespace would take them all with it).
   bool Kill() {
     if (m_pid <= 0) return false;
+    if (m_launched) {
+      const pid_t shell = LaunchedShell();
+      // (by its pidfd, called through syscall: glibc 2.36's header declares them for C only)
+      const int fd = shell > 0 ? static_cast<int>(syscall(SYS_pidfd_open, shell, 0)) : -1;
+      pollfd ended{fd, POLLIN, 0};
+      const bool running = fd >= 0 && poll(&ended, 1, 0) == 0;
+      const bool killed = running && syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0) == 0 && poll(&ended, 1, 120000) == 1;
+      if (fd >= 0) close(fd);
+      m_launcher = m_pid;  // ended with this object, once the shell's programs are done
+      m_pid = -1;
+      return killed;
+    }
     kill(m_pid, SIGKILL);
     int status = 0;
     const bool reaped = waitpid(m_pid, &status, 0) == m_pid;
@@ -397,7 +425,42 @@ class DemoShell {
   const std::string& Output() const { return m_output; }
 
  private:
+  // The process of the shell under the launcher: the launcher's descendant that runs the host
+  // program (-1 when there is none).
+  pid_t LaunchedShell() const {
+    struct stat program;
+    if (::stat(std::string(CADHOST_PROGRAM).c_str(), &program) != 0) return -1;
+    std::vector<std::pair<pid_t, pid_t>> parents;  // each process, and its parent
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc", error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream file(entry.path() / "stat");
+      std::string line;
+      std::getline(file, line);
+      const size_t named = line.rfind(')');  // "pid (name) state parent ..."
+      if (named == std::string::npos) continue;
+      std::istringstream rest(line.substr(named + 1));
+      char state = 0;
+      pid_t parent = -1;
+      if (rest >> state >> parent) parents.emplace_back(static_cast<pid_t>(std::stol(name)), parent);
+    }
+    std::vector<pid_t> descendants{m_pid};
+    for (size_t i = 0; i < descendants.size(); ++i)
+      for (const std::pair<pid_t, pid_t>& process : parents) {
+        if (process.second != descendants[i]) continue;
+        struct stat exe;
+        const std::string path = "/proc/" + std::to_string(process.first) + "/exe";
+        if (::stat(path.c_str(), &exe) == 0 && exe.st_dev == program.st_dev && exe.st_ino == program.st_ino)
+          return process.first;
+        descendants.push_back(process.first);
+      }
+    return -1;
+  }
+
   pid_t m_pid = -1;
+  pid_t m_launcher = -1;  // the launcher of a shell killed, until it ends
+  bool m_launched = false;
   int m_in = -1, m_out = -1;
   std::string m_output;
 };
