@@ -3284,6 +3284,26 @@ class Walk {
       }
     }
 
+    // Below an assembly the user may not edit (its document read-only, named so before the update)
+    // the new instances' lines are made while its model stays as it was (by design; property 7
+    // allows them too): that assembly is compared again once a newer model came.
+    const size_t readOnly = m_told.find("will not be updated:");
+    if (SendsFiles(step.kind) && readOnly != std::string::npos) {
+      const size_t readOnlyEnd = m_told.find("Update the other documents?", readOnly);
+      const std::string named =
+          m_told.substr(readOnly, readOnlyEnd == std::string::npos ? std::string::npos : readOnlyEnd - readOnly);
+      for (const auto& [key, r] : seen.relations) {
+        if (r.cls != "Part BOM" || m_last.relations.count(key)) continue;
+        const auto item = seen.items.find(r.left);
+        const ItemSeen* model = FileOf(seen, r.left);
+        if (item == seen.items.end() || !model || named.find(", " + model->fileName + ",") == std::string::npos ||
+            m_bomTouched.count(item->second.number))
+          continue;
+        m_bomTouched[item->second.number] = true;
+        m_modelAtTouch.erase(item->second.number);
+      }
+    }
+
     // 3: model equals bill of material; one line per pair.
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> pairs;
     // A line made in a PDM window (it names no instance) where the pair has a line already: an
