@@ -828,7 +828,7 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsOverCatiaValuesChangedInPdm(const CATL
     // The update writes the document's values to its item: one another session changed since
     // this session read it is written over only where the document holds the same (nothing of
     // the other session's is lost); otherwise the document is not sent, and the user learns which
-    // value it is, whose it was and what the document holds.
+    // value it is, what the PDM holds now, what the session read and what the document holds.
     bool bOverwrites = false;
     for (const QKTUpdateUtil::CatiaValueChanged& Value : Changed) {
       CATUnicodeString usSession;
