@@ -163,6 +163,13 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   // m_TakenPdmFileKeys.
   HRESULT TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseUnknown_var& iFileNodes,
                                          std::vector<QKTUpdateUtil::PdmChangeFound>* ioChanges);
+  // Leaves out the documents of the writable entries (one file node per entry, in iFileNodes,
+  // and the node that receives the values of its product, in iValueNodes) that would write a
+  // value of their product (nomenclature, definition, description) over one another session
+  // stored in the item since this session read it (the update's read found it so), each named
+  // with the values.
+  HRESULT LeaveOutDocumentsOverCatiaValuesChangedInPdm(const CATListValCATBaseUnknown_var& iFileNodes,
+                                                       const CATListValCATBaseUnknown_var& iValueNodes);
   // Leaves out the changed documents of the writable entries (one file node per entry, in
   // iFileNodes) whose items the PDM no longer lets the user write, each named with the reason.
   HRESULT LeaveOutChangedDocumentsNoLongerHeld(const CATListValCATBaseUnknown_var& iFileNodes);

@@ -126,6 +126,17 @@ class QKTUpdateUtil {
   enum PdmRead { PdmReadItemsAndFiles, PdmReadItems, PdmReadFiles };
   static HRESULT ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes, std::vector<PdmChangeFound>* oChanges,
                                 PdmRead iRead = PdmReadItemsAndFiles);
+  // A value of the CATIA product that an update writes to the item (its nomenclature, definition
+  // or description) which the PDM holds now otherwise than the session read it: another session
+  // wrote it since.
+  struct CatiaValueChanged {
+    CATUnicodeString name;    // the CATIA property: "CatiaNomenclature", "CatiaDefinition", "CatiaDescriptionReference"
+    CATUnicodeString loaded;  // as the session read it before the open read
+    CATUnicodeString now;     // as the PDM holds it now
+  };
+  // The values of the node's item that the open read (a PdmReadOnce) found changed in the PDM,
+  // when an item read of ReadPdmChanges in it asked for the item; none otherwise.
+  static HRESULT CatiaValuesChangedInPdm(const QKTIPdmNode_var& ispIPdmNode, std::vector<CatiaValueChanged>* oChanged);
   // The revision the session holds of a PDM node: its CATIA revision, else the value of the
   // session's revision attribute (a drawing or file not made by a synchronization carries no
   // CATIA revision); empty when neither is known.

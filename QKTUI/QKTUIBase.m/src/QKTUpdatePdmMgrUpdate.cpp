@@ -12,6 +12,7 @@
 #include "CATFrmEditor.h"
 #include "CATDocument.h"
 #include "CATFrmWindow.h"
+#include "CATIPrdProperties.h"
 #include "CATIProduct.h"
 #include "CATIProgressTask.h"
 #include "CATMsgCatalog.h"
@@ -47,6 +48,7 @@
 #include "QKTSchemaUtil.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTTraceUtil.h"
+#include "QKTChangedCatiaPropertiesInfo.h"
 #include "QKTUpdatePdmMgr.h"
 #include "QKTUpdateRun.h"
 #include "QKTUpdateUtil.h"
@@ -807,6 +809,61 @@ HRESULT QKTUpdatePdmMgr::LeaveOutChangedDocumentsNoLongerHeld(const CATListValCA
   QKT_RETURN_OK;
 }
 
+HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsOverCatiaValuesChangedInPdm(const CATListValCATBaseUnknown_var& iFileNodes,
+                                                                      const CATListValCATBaseUnknown_var& iValueNodes) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsOverCatiaValuesChangedInPdm", 0);
+  for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size() && i <= iFileNodes.Size() && i <= iValueNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNodeOnFile(iFileNodes[i]), spIPdmNodeOnValues(iValueNodes[i]);
+    if (!spIPdmNodeOnFile || !spIPdmNodeOnValues || m_NewerPdmFileKeys.Locate(spIPdmNodeOnFile->GetPdmKey()) > 0)
+      continue;  // a document new to the PDM, or one left out already
+    std::vector<QKTUpdateUtil::CatiaValueChanged> Changed;
+    QKT_CHECK_HR(QKTUpdateUtil::CatiaValuesChangedInPdm(spIPdmNodeOnValues, &Changed), "QKTUpdateUtil::CatiaValuesChangedInPdm");
+    if (Changed.empty()) continue;
+    CATIProduct_var spIProduct;
+    if (FAILED(m_WritablePsnNodesForUpdate[i].GetPsnNode(&spIProduct)) || !spIProduct) {
+      CATError::CATCleanLastError();  // a drawing: no values of a product to write
+      continue;
+    }
+    CATIPrdProperties_var spIPrdProperties(spIProduct);
+    QKT_CHECK_VAR(spIPrdProperties);
+    CATUnicodeString usPath, usFileName;
+    if (FAILED(m_WritablePsnNodesForUpdate[i].GetDocumentFileInformation(&usPath, &usFileName)) || usFileName == "") {
+      CATError::CATCleanLastError();  // named by its node's text
+      usFileName = QKTTraceUtil::GetNodeString(CATBaseUnknown_var(spIPdmNodeOnFile), 0);
+    }
+    // The update writes the document's values to its item: one another session changed since
+    // this session read it is written over only where the document holds the same (nothing of
+    // the other session's is lost); otherwise the document is not sent, and the user learns which
+    // value it is, what the PDM holds now, what the session read and what the document holds.
+    bool bOverwrites = false;
+    for (const QKTUpdateUtil::CatiaValueChanged& Value : Changed) {
+      CATUnicodeString usSession;
+      HRESULT hr = E_FAIL;
+      if (Value.name == "CatiaNomenclature") hr = spIPrdProperties->GetNomenclature(usSession);
+      else if (Value.name == "CatiaDefinition") hr = spIPrdProperties->GetDefinition(usSession);
+      else if (Value.name == "CatiaDescriptionReference") hr = spIPrdProperties->GetDescriptionRef(usSession);
+      if (FAILED(hr)) {
+        CATError::CATCleanLastError();  // a value the product does not give is not written
+        continue;
+      }
+      if (usSession == Value.now) continue;
+      QKTError* pNotSent = new (std::nothrow) QKTError("QKTUpdatePdmMgr.CatiaValueChangedInPdmNotSent_2740", "QKTUserMessages");
+      if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+      std::string property = Value.name.StdString();  // "Nomenclature" of "CatiaNomenclature"
+      if (property.rfind("Catia", 0) == 0) property.erase(0, 5);
+      const CATUnicodeString usProperty(property);
+      pNotSent->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usProperty, Value.now, Value.loaded, usSession});
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      QKT_TRACE("QKTUpdatePdmMgr::LeaveOutDocumentsOverCatiaValuesChangedInPdm -> " + usFileName + " " + Value.name +
+                ": the PDM holds [" + Value.now + "], read [" + Value.loaded + "], the document [" + usSession + "]: not sent");
+      bOverwrites = true;
+    }
+    if (bOverwrites) m_NewerPdmFileKeys.Append(spIPdmNodeOnFile->GetPdmKey());
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds() {
   QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsThePdmHolds", 0);
   if (m_TakenPdmFileKeys.Size() == 0) QKT_RETURN_OK;
@@ -885,6 +942,23 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
         Nodes.Append(ChildNodes[c]);
       }
     }
+    // The nodes that receive the values of each entry's product (in BOM mode its part, else its
+    // file's), read too: the update writes those values over the item's.
+    CATListValCATBaseUnknown_var ValueNodes;
+    for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+      CATIProduct_var spIProduct;
+      QKTChangedCatiaPropertiesInfo ReferenceInfo;
+      QKTIPdmNode_var spIPdmNodeOnValues;
+      if (!QKTIPdmNode_var(FileNodes[i]) || FAILED(m_WritablePsnNodesForUpdate[i].GetPsnNode(&spIProduct)) || !spIProduct ||
+          FAILED(QKTPsnTreeUtil::GetChangedReferenceProperties(spIProduct, &ReferenceInfo, 0, NULL)) ||
+          FAILED(ReferenceInfo.GetPdmProdStrucNode(&spIPdmNodeOnValues)))
+        spIPdmNodeOnValues = NULL_var;
+      CATError::CATCleanLastError();  // a drawing, a document new to the PDM: no values of an item to write over
+      ValueNodes.Append(CATBaseUnknown_var(spIPdmNodeOnValues));
+      if (!spIPdmNodeOnValues || !NodeByKey.emplace(spIPdmNodeOnValues->GetPdmKey().StdString(), Nodes.Size() + 1).second)
+        continue;
+      Nodes.Append(CATBaseUnknown_var(spIPdmNodeOnValues));
+    }
     std::vector<QKTUpdateUtil::PdmChangeFound> Read;
     QKT_CHECK_HR(QKTUpdateUtil::ReadPdmChanges(Nodes, &Read), "QKTUpdateUtil::ReadPdmChanges");
     QKT_CHECK_HR(TakeInNewerPdmFilesOfThisExMap(Nodes, &Read), "TakeInNewerPdmFilesOfThisExMap");
@@ -901,6 +975,8 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
       QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
                    "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     }
+    QKT_CHECK_HR(LeaveOutDocumentsOverCatiaValuesChangedInPdm(FileNodes, ValueNodes),
+                 "LeaveOutDocumentsOverCatiaValuesChangedInPdm");
     // The session took these documents for the user's to write when it planned the update; the
     // read merged the rights the PDM gives now. A changed document whose item the user no longer
     // holds (checked in in another session or on another workstation, or checked out by another

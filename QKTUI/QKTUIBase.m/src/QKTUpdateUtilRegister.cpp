@@ -173,8 +173,14 @@ const char* const kPlacementEntries[] = {
     "CatiaMatrix23", "CatiaMatrix24", "CatiaMatrix31", "CatiaMatrix32", "CatiaMatrix33", "CatiaMatrix34",
     "CatiaMatrix41", "CatiaMatrix42", "CatiaMatrix43", "CatiaMatrix44", "CatiaMatrixIndices",
     "CatiaInstanceNames", "CatiaUnit"};
+// The values of the CATIA product an update writes to its item, by the names of the item's
+// "QktInfo" entries.
+const char* const kCatiaValueNames[] = {"CatiaNomenclature", "CatiaDefinition", "CatiaDescriptionReference"};
 struct ReadOnceState {
   std::unordered_map<std::string, ItemRead> items;
+  // By key, of the items the open read asked for: the values of kCatiaValueNames the session held
+  // before the answer was merged (those the node had).
+  std::unordered_map<std::string, std::vector<std::pair<CATUnicodeString, CATUnicodeString>>> catiaValuesRead;
   std::unordered_set<std::string> files;
   std::unordered_map<std::string, std::vector<LineRead>> lines;  // by the part's key
 };
@@ -203,6 +209,20 @@ HRESULT ReadItemsOnce(const CATListValCATBaseUnknown_var& iNodes, std::vector<It
       if (found != pState->items.end()) continue;
     }
     if (ToReadByKey.emplace(key, ToRead.Size() + 1).second) ToRead.Append(iNodes[i]);
+  }
+  // What the session held of the values an update writes, before the answer is merged into the
+  // graph: the read's later comparison of them with what the PDM holds now.
+  for (int i = 1; pState && i <= ToRead.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(ToRead[i]);
+    auto& Values = pState->catiaValuesRead[spIPdmNode->GetPdmKey().StdString()];
+    Values.clear();
+    for (const char* pName : kCatiaValueNames) {
+      CATUnicodeString usValue;
+      unsigned char bFound = 0;
+      if (SUCCEEDED(spIPdmNode->GetQktInfoAttr(pName, &usValue, 0, &bFound, 1)) && bFound)
+        Values.emplace_back(CATUnicodeString(pName), usValue);
+      CATError::CATCleanLastError();  // no entry: nothing of it to compare
+    }
   }
   std::vector<bool> Deleted;
   CATListValCATBaseUnknown_var Current;
@@ -612,6 +632,44 @@ HRESULT QKTUpdateUtil::ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes
       All.push_back(FileChanges[f++]);
   }
   oChanges->swap(All);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdateUtil::CatiaValuesChangedInPdm(const QKTIPdmNode_var& ispIPdmNode, std::vector<CatiaValueChanged>* oChanged) {
+  QKTDebugUtil debug("QKTUpdateUtil::CatiaValuesChangedInPdm", 0);
+  QKT_ASSERT(oChanged != NULL);
+  oChanged->clear();
+  ReadOnceState* pState = ReadOnceSlot().get();
+  if (!pState || !ispIPdmNode) QKT_RETURN_OK;
+  const CATUnicodeString usKey = ispIPdmNode->GetPdmKey();
+  const auto read = pState->catiaValuesRead.find(usKey.StdString());
+  const auto item = pState->items.find(usKey.StdString());
+  // Not asked in the open read, or its item deleted or superseded there: that change is told.
+  if (read == pState->catiaValuesRead.end() || item == pState->items.end() || item->second.deleted ||
+      !!item->second.current)
+    QKT_RETURN_OK;
+  // The graph's node of the key holds the item as the PDM answered it.
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  QKTIPdmNode_var spIPdmNodeNow;
+  unsigned char bFound = 0;
+  if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(usKey, &spIPdmNodeNow, &bFound)) || !bFound || !spIPdmNodeNow) {
+    CATError::CATCleanLastError();  // not in the graph: nothing answered of it
+    QKT_RETURN_OK;
+  }
+  for (const auto& [usName, usLoaded] : read->second) {
+    CATUnicodeString usNow;
+    unsigned char bHas = 0;
+    if (FAILED(spIPdmNodeNow->GetQktInfoAttr(usName, &usNow, 0, &bHas, 1)) || !bHas) {
+      CATError::CATCleanLastError();  // the answer says nothing of it: nothing to compare
+      continue;
+    }
+    if (usNow == usLoaded) continue;
+    QKT_TRACE("QKTUpdateUtil::CatiaValuesChangedInPdm -> " + usKey + " " + usName + ": the session read [" + usLoaded +
+              "], the PDM holds [" + usNow + "]");
+    oChanged->push_back({usName, usLoaded, usNow});
+  }
   QKT_RETURN_OK;
 }
 

@@ -2333,7 +2333,8 @@ static std::vector<std::string> ReadsOf(const std::string& iHttpRequest) {
 // and the housing and the file data of all three, each read once, though the update leaves out
 // documents and then its synchronization checks the structure it sends: the file data in one
 // request, the items in one query per class, the bolt's and the housing's models (P-301 and
-// P-300) by their numbers' common beginning.
+// P-300) by their numbers' common beginning; the drive unit's part (A-200 of the class
+// "Assembly", beside its model's item of that number), whose values the update writes, once too.
 TEST_F(CadhostDemoUpdateTest, AnUpdateReadsEachItemAndFileOnceBeforeItWrites) {
   TSTAnswerDropProxy proxy(m_server.Port(), "(a marker no request holds)");
   ASSERT_GT(proxy.Port(), 0);
@@ -2357,7 +2358,7 @@ TEST_F(CadhostDemoUpdateTest, AnUpdateReadsEachItemAndFileOnceBeforeItWrites) {
     reads.insert(reads.end(), read.begin(), read.end());
   }
   std::sort(reads.begin(), reads.end());
-  EXPECT_THAT(reads, ::testing::ElementsAre("file D-200", "file D-300", "file D-301", "item A-200", "item P-30*"));
+  EXPECT_THAT(reads, ::testing::ElementsAre("file D-200", "file D-300", "file D-301", "item A-200", "item A-200", "item P-30*"));
   EXPECT_EQ(fileDataReads, 1u);
   // The bolt reached the PDM's bill of material.
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}{P-301.3}");

@@ -2202,13 +2202,26 @@ class Walk {
       }
       std::string told;
       m_world->Type(a, "switch-window " + std::string(kProductWindow) + "\nproduct set-property " + kPathOf.at(s.item) +
-                           " nomenclature " + Quoted(s.value) + "\ntst-save-document " + s.item + "\n", &told);
+                           " nomenclature " + Quoted(s.value) + "\n", &told);
       m_log += told;
       m_told = told;
       if (Failed(told)) return;
       a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
                                      [&](const Edit& e) { return e.document == s.item && e.instance.empty(); }),
                       a.pending.end());
+      m_world->Type(a, "tst-save-document " + s.item + "\n", &told);
+      m_log += told;
+      m_told += told;
+      // The save refused (the file is read-only in the exchange map): the rename stands in the
+      // session all the same, the user's newer name of the document over any earlier one (also
+      // one sent in file mode); the session's next update sends it, so it is followed as the
+      // session's edit, as a rename in the session is.
+      if (Failed(told)) {
+        a.pending.push_back({s.item, "", s.value});
+        RenamedAgain(a, s.item);
+        m_log += "(the document was not saved: the name waits in the session)\n";
+        return;
+      }
       // Not saved (the file had changed on disk and the user kept it): the name waits in the session.
       if (NameInFile(file) != s.value) {
         a.pending.push_back({s.item, "", s.value});
@@ -2716,6 +2729,24 @@ class Walk {
     return iValue;
   }
 
+  // A load that brought an instance the PDM's line gained since under a name the session's own
+  // instance bore renamed the session's instance (and said so): the user's move of it is kept on
+  // the instance under its new name, where the walk follows it (the PDM's instance of the old
+  // name is another, which the user never moved).
+  void FollowRenamedInstances(Actor& a, const std::string& iTold) {
+    static const std::regex kRenamed("Your instance \"([^\"]+)\" of \"([^\"]+)\", which the PDM system does not hold yet, bore "
+                                     "the name of an instance that was added to the line in the PDM system since: yours is named "
+                                     "\"([^\"]+)\" now");
+    for (std::sregex_iterator it(iTold.begin(), iTold.end(), kRenamed), end; it != end; ++it) {
+      const std::string document = (*it)[2].str() + ".CATProduct", from = (*it)[1].str(), to = (*it)[3].str();
+      for (Edit& edit : a.pending)
+        if (edit.document == document && edit.instance == from) {
+          edit.instance = to;
+          m_log += "(the pending move of " + from + " of " + document + " follows its instance, now " + to + ")\n";
+        }
+    }
+  }
+
   // What the walk learns from what the host told.
   void After(Actor& a, const Step& s, const std::string& iTold) {
     switch (s.kind) {
@@ -2735,6 +2766,7 @@ class Walk {
                                   sharing.pending.end());
           }
         }
+        FollowRenamedInstances(a, iTold);
         if (iTold.find("A-100.CATProduct") != std::string::npos || !Failed(iTold)) a.loaded = true;
         if (s.yes) m_duplicated.erase(a.index);
         break;
