@@ -426,6 +426,26 @@ TEST_F(SyncResponseTest, AnItemWithoutItsFileRecordIsRefusedNamingTheFile) {
   }
 }
 
+// With the bill of material, an answer whose main item holds no record of the product's part, or
+// two, is refused naming the product's file and part number (the user's error, not an internal one).
+TEST_F(SyncResponseTest, AMainItemWithoutItsPartRecordIsRefusedNamingTheProduct) {
+  BomSession();
+  Obj("PTOP", "Part", {{"CatiaPartNumber", "TOP"}});
+  CATIProduct_var spTop = Assembly({});
+  const std::string part = PdmEntry("partPdmNodeForSync", "EXISTING", "PTOP", "Part");
+  for (const std::string& main : {std::string("<mainPsnNodeForSync></mainPsnNodeForSync>"),
+                                  "<mainPsnNodeForSync>" + part + part + "</mainPsnNodeForSync>"}) {
+    SCOPED_TRACE(main);
+    QKTSynchronizePartState State;
+    HRESULT hr = State.BuildStructure(spTop, NULL_var);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    hr = Read(State, Response(main, "SUCCEEDED"));
+    ASSERT_TRUE(FAILED(hr));
+    EXPECT_EQ(AttachedMessageId(hr), "QKTMainPsnNodeForSync.AnswerWithoutPartRecord_2722") << AttachedMessage(hr);
+    EXPECT_NE(AttachedMessage(hr).find("\"TOP\""), std::string::npos) << AttachedMessage(hr);
+  }
+}
+
 // A state without auxiliary records reads no item of the section, even a malformed one.
 TEST_F(SyncResponseTest, AStateWithoutAuxiliaryRecordsReadsNoItem) {
   BomSession();

@@ -1,5 +1,8 @@
 #include "QKTMainPsnNodeForSync.h"
 
+#include <new>
+#include <vector>
+
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
@@ -7,7 +10,9 @@
 #include "QKTDebugUtil.h"
 #include "QKTDesignTable.h"
 #include "QKTDesignTableUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
 #include "QKTILinkToQkt.h"
 #include "QKTIPsnNode.h"
 #include "QKTInfoUtil.h"
@@ -316,8 +321,29 @@ HRESULT QKTMainPsnNodeForSync::UpdateFromXml(const CATIDOMElement_var& spIDOMEle
   QKT_ASSERT(pusCatiaFileToUpload != NULL);
   if (QKTPdmSessionUtil::UseBomPartStructure()) {
     CATIDOMElement_var spIDOMElementOnPart;
-    QKT_CHECK_HR(QKTXmlUtil::GetSingleChildElement(spIDOMElement, "partPdmNodeForSync", &spIDOMElementOnPart, 0),
-                 "QKTXmlUtil::GetSingleChildElement");
+    const HRESULT hrPart =
+        QKTXmlUtil::GetSingleChildElement(spIDOMElement, "partPdmNodeForSync", &spIDOMElementOnPart, 0);
+    if (FAILED(hrPart) && CATError::CATGetLastError(hrPart) == NULL) {
+      // The answer holds no record of the product's part, or several: which PDM part the product
+      // stands for is not known, so nothing of the answer is taken. The user reads which product.
+      CATUnicodeString usFileName, usPartNumber;
+      if (!!m_spIProduct) {
+        usPartNumber = m_spIProduct->GetPartNumber();
+        if (FAILED(QKTFileUtil::GetReferenceFileName(m_spIProduct, &usFileName))) {
+          CATError::CATCleanLastError();  // named by its part number alone
+          usFileName = usPartNumber;
+        }
+      } else {
+        usFileName = m_PartPdmNodeForSync.GetPdmNodeDescriptionString();
+        usPartNumber = usFileName;
+      }
+      QKTError* pNoRecord =
+          new (std::nothrow) QKTError("QKTMainPsnNodeForSync.AnswerWithoutPartRecord_2722", "QKTUserMessages");
+      if (!pNoRecord) return QKTReturnAssertionFailed("pNoRecord != NULL", __LINE__, __FILE__);
+      pNoRecord->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usPartNumber});
+      QKT_RETURN_ERROR(pNoRecord);
+    }
+    QKT_CHECK_HR(hrPart, "QKTXmlUtil::GetSingleChildElement");
     QKT_CHECK_HR(m_PartPdmNodeForSync.UpdateFromXml(spIDOMElementOnPart), "m_PartPdmNodeForSync.UpdateFromXml");
     if (m_PartPdmNodeForSync.PdmNodeExists()) {
       QKTIPdmNode_var spIPdmNodeOnPart;
