@@ -2884,8 +2884,10 @@ class Walk {
     }
     if (s.kind == Kind::DeleteNewest) {
       // The item's model went back to an older one than its lines follow: compared again only
-      // once an update sent a newer one.
+      // once an update sent a newer one. (A touch before it waited for a model other than the
+      // one it saw, which the older model now is: it waits anew, from the model the delete left.)
       m_bomTouched[s.item] = true;
+      m_modelAtTouch.erase(s.item);
     }
   }
 
