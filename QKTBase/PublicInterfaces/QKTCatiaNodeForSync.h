@@ -59,6 +59,10 @@ class QKTCatiaNodeForSync {
   HRESULT GetCatiaFileType(CATUnicodeString* pusCatiaFileType) const;
   // The part record from the product's link to its PDM part.
   HRESULT BuildPartPdmNodeFromSyncFromPsnNode();
+  // The error (message iMessageId of QKTUserMessages) of a response that holds no single record
+  // the item needs: it names the product's file and part number, or the record's node text
+  // (iRecord) without a product.
+  HRESULT AnswerWithoutRecord(const char* iMessageId, const QKTPdmNodeForSync& iRecord) const;
 
   CATIProduct_var m_spIProduct;
   CATIEditor_var m_spIEditorOnDrw;

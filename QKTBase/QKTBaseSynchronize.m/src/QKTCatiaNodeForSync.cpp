@@ -1,11 +1,16 @@
 #include "QKTCatiaNodeForSync.h"
 
+#include <new>
+#include <vector>
+
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
 #include "QKTILinkToQkt.h"
 #include "QKTIPsnNode.h"
 #include "QKTPdmSessionUtil.h"
@@ -161,4 +166,22 @@ HRESULT QKTCatiaNodeForSync::BuildPartPdmNodeFromSyncFromPsnNode() {
   QKT_CHECK_VAR(spIPdmNodeOnPart);
   (void)m_PartPdmNodeForSync.SetStatus(QKT_PDM_STATUS_EXISTING, usPdmNodeType, "", spIPdmNodeOnPart);  // has a node
   QKT_RETURN_OK;
+}
+
+HRESULT QKTCatiaNodeForSync::AnswerWithoutRecord(const char* iMessageId, const QKTPdmNodeForSync& iRecord) const {
+  CATUnicodeString usFileName, usPartNumber;
+  if (!!m_spIProduct) {
+    usPartNumber = m_spIProduct->GetPartNumber();
+    if (FAILED(QKTFileUtil::GetReferenceFileName(m_spIProduct, &usFileName))) {
+      CATError::CATCleanLastError();  // named by its part number alone
+      usFileName = usPartNumber;
+    }
+  } else {
+    usFileName = iRecord.GetPdmNodeDescriptionString();
+    usPartNumber = usFileName;
+  }
+  QKTError* pNoRecord = new (std::nothrow) QKTError(iMessageId, "QKTUserMessages");
+  if (!pNoRecord) return QKTReturnAssertionFailed("pNoRecord != NULL", __LINE__, __FILE__);
+  pNoRecord->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usPartNumber});
+  QKT_RETURN_ERROR(pNoRecord);
 }

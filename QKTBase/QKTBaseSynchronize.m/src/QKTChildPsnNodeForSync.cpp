@@ -1,8 +1,6 @@
 #include "QKTChildPsnNodeForSync.h"
 
 #include <memory>
-#include <new>
-#include <vector>
 
 #include "CATIDOMElement.h"
 #include "CATIPrdProperties.h"
@@ -13,7 +11,6 @@
 #include "QKTDebugUtil.h"
 #include "QKTDesignTable.h"
 #include "QKTDesignTableUtil.h"
-#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTILinkToQkt.h"
@@ -307,21 +304,7 @@ HRESULT QKTChildPsnNodeForSync::UpdateFromXml(const CATIDOMElement_var& spIDOMEl
   if (FAILED(hrFile) && CATError::CATGetLastError(hrFile) == NULL) {
     // The answer holds no record of the child's file, or several: what the PDM keeps of the file
     // is not known, so nothing of it is taken. The user reads which file.
-    CATUnicodeString usFileName, usPartNumber;
-    if (!!m_spIProduct) {
-      usPartNumber = m_spIProduct->GetPartNumber();
-      if (FAILED(QKTFileUtil::GetReferenceFileName(m_spIProduct, &usFileName))) {
-        CATError::CATCleanLastError();  // named by its part number alone
-        usFileName = usPartNumber;
-      }
-    } else {
-      usFileName = m_FilePdmNodeForSync.GetPdmNodeDescriptionString();
-      usPartNumber = usFileName;
-    }
-    QKTError* pNoRecord = new (std::nothrow) QKTError("QKTChildPsnNodeForSync.AnswerWithoutFileRecord_2720", "QKTUserMessages");
-    if (!pNoRecord) return QKTReturnAssertionFailed("pNoRecord != NULL", __LINE__, __FILE__);
-    pNoRecord->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usPartNumber});
-    QKT_RETURN_ERROR(pNoRecord);
+    return AnswerWithoutRecord("QKTChildPsnNodeForSync.AnswerWithoutFileRecord_2720", m_FilePdmNodeForSync);
   }
   QKT_CHECK_HR(hrFile, "QKTXmlUtil::GetSingleChildElement");
   QKT_CHECK_HR(m_FilePdmNodeForSync.UpdateFromXml(spIDOMElementOnFile), "m_FilePdmNodeForSync.UpdateFromXml");

@@ -1,8 +1,5 @@
 #include "QKTMainPsnNodeForSync.h"
 
-#include <new>
-#include <vector>
-
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
@@ -10,9 +7,7 @@
 #include "QKTDebugUtil.h"
 #include "QKTDesignTable.h"
 #include "QKTDesignTableUtil.h"
-#include "QKTError.h"
 #include "QKTFailureChecks.h"
-#include "QKTFileUtil.h"
 #include "QKTILinkToQkt.h"
 #include "QKTIPsnNode.h"
 #include "QKTInfoUtil.h"
@@ -326,22 +321,7 @@ HRESULT QKTMainPsnNodeForSync::UpdateFromXml(const CATIDOMElement_var& spIDOMEle
     if (FAILED(hrPart) && CATError::CATGetLastError(hrPart) == NULL) {
       // The answer holds no record of the product's part, or several: which PDM part the product
       // stands for is not known, so nothing of the answer is taken. The user reads which product.
-      CATUnicodeString usFileName, usPartNumber;
-      if (!!m_spIProduct) {
-        usPartNumber = m_spIProduct->GetPartNumber();
-        if (FAILED(QKTFileUtil::GetReferenceFileName(m_spIProduct, &usFileName))) {
-          CATError::CATCleanLastError();  // named by its part number alone
-          usFileName = usPartNumber;
-        }
-      } else {
-        usFileName = m_PartPdmNodeForSync.GetPdmNodeDescriptionString();
-        usPartNumber = usFileName;
-      }
-      QKTError* pNoRecord =
-          new (std::nothrow) QKTError("QKTMainPsnNodeForSync.AnswerWithoutPartRecord_2722", "QKTUserMessages");
-      if (!pNoRecord) return QKTReturnAssertionFailed("pNoRecord != NULL", __LINE__, __FILE__);
-      pNoRecord->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usPartNumber});
-      QKT_RETURN_ERROR(pNoRecord);
+      return AnswerWithoutRecord("QKTMainPsnNodeForSync.AnswerWithoutPartRecord_2722", m_PartPdmNodeForSync);
     }
     QKT_CHECK_HR(hrPart, "QKTXmlUtil::GetSingleChildElement");
     QKT_CHECK_HR(m_PartPdmNodeForSync.UpdateFromXml(spIDOMElementOnPart), "m_PartPdmNodeForSync.UpdateFromXml");
