@@ -2403,6 +2403,25 @@ class CadhostDemoTwoHostsTest : public CadhostDemoTwoUsersTest {
     });
     return user;
   }
+  // Two hosts of demo on one exchange map, each with the gearbox loaded: the first checks out the
+  // item of the row iPath of its PDM window (iKey), the second checks it in again.
+  void CheckedOutByTheFirstAndInByTheSecond(const std::string& iPath, const std::string& iKey,
+                                            std::unique_ptr<DemoShell>* oFirst, std::unique_ptr<DemoShell>* oSecond) {
+    const std::string pick = "switch-window \"A-100, Gearbox (logged in as demo)\"\npick \"" + iPath +
+                             "\"\nanswer Question yes\n";
+    *oFirst = HostWithGearbox();
+    ASSERT_TRUE((*oFirst)->Started());
+    size_t before = (*oFirst)->Output().size();
+    (*oFirst)->Type(pick + "command QKTPdmWksCtxCheckOutCmdHdr\nprint infolist\n");
+    ASSERT_TRUE((*oFirst)->ReadUntil("infolist: ", before)) << (*oFirst)->Output();
+    ASSERT_EQ(LockedBy(iKey), "demo") << (*oFirst)->Output();
+    *oSecond = HostWithGearbox();
+    ASSERT_TRUE((*oSecond)->Started());
+    before = (*oSecond)->Output().size();
+    (*oSecond)->Type(pick + "command QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n");
+    ASSERT_TRUE((*oSecond)->ReadUntil("infolist: ", before)) << (*oSecond)->Output();
+    ASSERT_EQ(LockedBy(iKey), "") << (*oSecond)->Output();
+  }
 };
 
 TEST_F(CadhostDemoTwoHostsTest, NeitherUndoesTheOthersRecordOrSession) {
@@ -2510,24 +2529,13 @@ TEST_F(CadhostDemoTwoHostsTest, AnUpdateOfACopyOlderThanTheOtherHostsFileSendsNo
 // the user's to write, sends none of it: it names the drive unit and why, and does not report
 // success; the PDM's newest model of the drive unit is the one it held.
 TEST_F(CadhostDemoTwoHostsTest, AnUpdateOfADocumentCheckedInByTheOtherHostNamesItAndFails) {
-  std::unique_ptr<DemoShell> first = HostWithGearbox();
-  ASSERT_TRUE(first->Started());
-  const std::string checkIn = "switch-window \"A-100, Gearbox (logged in as demo)\"\n"
-                              "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\n";
-  size_t before = first->Output().size();
-  first->Type(checkIn + "command QKTPdmWksCtxCheckOutCmdHdr\nprint infolist\n");
-  ASSERT_TRUE(first->ReadUntil("infolist: ", before)) << first->Output();
-  ASSERT_EQ(LockedBy("A-200"), "demo") << first->Output();
-  std::unique_ptr<DemoShell> second = HostWithGearbox();
-  ASSERT_TRUE(second->Started());
-  before = second->Output().size();
-  second->Type(checkIn + "command QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n");
-  ASSERT_TRUE(second->ReadUntil("infolist: ", before)) << second->Output();
-  ASSERT_EQ(LockedBy("A-200"), "") << second->Output();
+  std::unique_ptr<DemoShell> first, second;
+  ASSERT_NO_FATAL_FAILURE(
+      CheckedOutByTheFirstAndInByTheSecond("A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit", "A-200", &first, &second));
   size_t versions = 0;
   m_server.ReadState([&versions](const pdmserver::PdmStateView& v) { versions = v.state.Item("D-200")->versions.size(); });
 
-  before = first->Output().size();
+  const size_t before = first->Output().size();
   first->Type("switch-window A-100.CATProduct\nproduct move A-200.1/P-301.1 1 0 0 0 1 0 0 0 1 -6 16.5 36\n"
               "answer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n"
               "print dialog\nclose\nprint infolist\n");
@@ -2550,20 +2558,8 @@ TEST_F(CadhostDemoTwoHostsTest, AnUpdateOfADocumentCheckedInByTheOtherHostNamesI
 // first then adds a housing below the gearbox and updates. The gearbox's model is not sent, and
 // neither is its structure: the PDM's lines below the gearbox stay as they were.
 TEST_F(CadhostDemoTwoHostsTest, AnUpdateOfAnAssemblyCheckedInByTheOtherHostWritesNoneOfItsLines) {
-  std::unique_ptr<DemoShell> first = HostWithGearbox();
-  ASSERT_TRUE(first->Started());
-  const std::string pickGearbox = "switch-window \"A-100, Gearbox (logged in as demo)\"\npick \"A-100, Gearbox\"\n"
-                                  "answer Question yes\n";
-  size_t before = first->Output().size();
-  first->Type(pickGearbox + "command QKTPdmWksCtxCheckOutCmdHdr\nprint infolist\n");
-  ASSERT_TRUE(first->ReadUntil("infolist: ", before)) << first->Output();
-  ASSERT_EQ(LockedBy("A-100"), "demo") << first->Output();
-  std::unique_ptr<DemoShell> second = HostWithGearbox();
-  ASSERT_TRUE(second->Started());
-  before = second->Output().size();
-  second->Type(pickGearbox + "command QKTPdmWksCtxCheckInCmdHdr\nprint infolist\n");
-  ASSERT_TRUE(second->ReadUntil("infolist: ", before)) << second->Output();
-  ASSERT_EQ(LockedBy("A-100"), "") << second->Output();
+  std::unique_ptr<DemoShell> first, second;
+  ASSERT_NO_FATAL_FAILURE(CheckedOutByTheFirstAndInByTheSecond("A-100, Gearbox", "A-100", &first, &second));
   // The lines below the gearbox, each with what it holds.
   const auto Lines = [this] {
     std::map<std::string, std::string> lines;
@@ -2579,7 +2575,7 @@ TEST_F(CadhostDemoTwoHostsTest, AnUpdateOfAnAssemblyCheckedInByTheOtherHostWrite
   };
   const std::map<std::string, std::string> lines = Lines();
 
-  before = first->Output().size();
+  const size_t before = first->Output().size();
   first->Type("switch-window A-100.CATProduct\nproduct add-instance . P-300.CATPart\n"
               "answer Question yes\ncommand QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n"
               "print dialog\nclose\nprint infolist\n");
