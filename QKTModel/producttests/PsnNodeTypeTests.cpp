@@ -184,6 +184,29 @@ TEST_F(ProductTest, AStoredTypeWinsOverThePdmAndThePdmOverTheDerivation) {
   EXPECT_EQ(bFileType, 1);
 }
 
+// A type derived or chosen in one structure mode is kept for that mode: after a switch the part
+// of a product the PDM does not know yet is typed for the mode now (with bill of material a part
+// class, not the CATIA file class it had without), and the type of the first mode is there again
+// after the switch back.
+TEST_F(ProductTest, ATypeStoredInOneStructureModeIsNoAnswerInTheOther) {
+  CATIProduct_var spBolt = Path("Bolt.1");
+  CATUnicodeString usType;
+  unsigned char bFileType = 7;
+  FileSession(false);
+  ASSERT_EQ(Psn(spBolt)->GetPdmNodeType(&usType, NULL, &bFileType), S_OK);
+  EXPECT_EQ(usType, "Model");
+  EXPECT_EQ(bFileType, 1);
+  FileSession(true);
+  ASSERT_EQ(Psn(spBolt)->GetPdmNodeType(&usType, NULL, &bFileType), S_OK);
+  EXPECT_EQ(usType, "Std");
+  EXPECT_EQ(bFileType, 0);
+  ASSERT_EQ(Psn(spBolt)->SetPdmNodeType("Odd"), S_OK);
+  FileSession(false);
+  EXPECT_EQ(StoredType(spBolt), "Model");
+  FileSession(true);
+  EXPECT_EQ(StoredType(spBolt), "Odd");
+}
+
 // The BOM information of a product: the derived type is stored with its auxiliary-file mark,
 // which the next question then finds.
 TEST_F(ProductTest, BomInformation) {

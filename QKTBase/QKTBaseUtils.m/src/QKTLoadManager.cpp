@@ -1373,7 +1373,8 @@ HRESULT QKTLoadManager::RemovePdmNodeData(const QKTIPdmNode_var& ispIPdmNode) {
   };
   const Reset resets[] = {{kIsDvzArchiveRoot, usFALSE, 1, true},  {kDvzArchiveFileName, CATUnicodeString(), 1, true},
                           {kIsAuxFile, usFALSE, 1, false},         {kIgnoreAtUpdateRef, usFALSE, 1, false},
-                          {kPdmNodeType, CATUnicodeString(), 1, false}, {kCreatedAtLoad, usFALSE, 0, false}};
+                          {kPdmNodeType, CATUnicodeString(), 1, false}, {kPdmNodeTypeWithoutBom, CATUnicodeString(), 1, false},
+                          {kCreatedAtLoad, usFALSE, 0, false}};
   for (const Reset& r : resets) {
     if (r.fileOnly && !bIsCatiaFile) continue;
     const HRESULT hrSet = SetPsnNodeRefAttr(usPartNumber, r.name, r.value, r.persistent);

@@ -15,11 +15,16 @@
 #include "QKTLoadManager.h"
 #include "QKTLoadManagerNames.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTSchemaUtil.h"
 
 namespace {
 
 const char* const kIgnoreAtUpdateInst = "IgnoreAtUpdateInst";
+
+const char* PdmNodeTypeOfThisMode() {
+  return QKTPdmSessionUtil::UseBomPartStructure() ? kPdmNodeType : kPdmNodeTypeWithoutBom;
+}
 const char* const kCatiaPartNumber = "CatiaPartNumber";
 
 // The value of the schema's key attribute, display values allowed; "" when the node has no
@@ -358,7 +363,7 @@ HRESULT QKTLoadManager::GetPsnReferenceIsAuxFile(const CATIProduct_var& ispProdu
 HRESULT QKTLoadManager::SetPdmNodeType(const CATIProduct_var& ispProduct, const CATUnicodeString& iusPdmNodeType,
                                        const unsigned char& ibLoadDocument) {
   QKTDebugUtil debug("QKTLoadManager::SetPdmNodeType", 0);
-  QKT_CHECK_HR(SetPsnNodeRefAttr(ispProduct, kPdmNodeType, iusPdmNodeType, ibLoadDocument, 1),
+  QKT_CHECK_HR(SetPsnNodeRefAttr(ispProduct, PdmNodeTypeOfThisMode(), iusPdmNodeType, ibLoadDocument, 1),
                "QKTLoadManager::SetPsnNodeRefAttr");
   QKT_RETURN_OK;
 }
@@ -367,7 +372,7 @@ HRESULT QKTLoadManager::GetPdmNodeType(const CATIProduct_var& ispProduct, CATUni
                                        const unsigned char& ibLoadDocument) {
   QKTDebugUtil debug("QKTLoadManager::GetPdmNodeType", 0);
   QKT_ASSERT(pusPdmNodeType != NULL);
-  if (FAILED(GetPsnNodeRefAttr(ispProduct, kPdmNodeType, pusPdmNodeType, ibLoadDocument, 1))) {
+  if (FAILED(GetPsnNodeRefAttr(ispProduct, PdmNodeTypeOfThisMode(), pusPdmNodeType, ibLoadDocument, 1))) {
     CATError::CATCleanLastError();  // nothing recorded: ""
     *pusPdmNodeType = CATUnicodeString();
   }
