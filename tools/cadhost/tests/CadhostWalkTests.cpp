@@ -1128,6 +1128,7 @@ class Walk {
     m_bomTouched.clear();
     m_modelAtTouch.clear();
     m_storedBy.clear();
+    m_versionSentBy.clear();
     for (int i = 0; i < kActorCount; ++i) {
       m_viewedAt[i] = -1;
       m_newestShown[i].clear();
@@ -3741,10 +3742,26 @@ class Walk {
                               (step.fault != FaultKind::None ? " (fault: " + FaultText(step) + ")" : "") + "; told:\n" + m_told);
       }
       if (now == after.end()) m_storedBy.erase(what);
-      else m_storedBy[what] = {step.actor, iStep};
+      else m_storedBy[what] = StoredNow(what, now->second, step.actor, iStep);
     }
     for (const auto& [what, state] : after)
-      if (!before.count(what)) m_storedBy[what] = {step.actor, iStep};
+      if (!before.count(what)) m_storedBy[what] = StoredNow(what, state, step.actor, iStep);
+  }
+
+  // Who stored the state a followed thing has now. A newest file version that was newest before
+  // (a delete of the newest file brought it back) is the work of whoever sent it, not of the
+  // delete: the delete's own work is that the deleted version is gone, which a later version does
+  // not undo. Each version sent is remembered by its sender.
+  std::pair<int, int> StoredNow(const std::string& iWhat, const std::string& iState, int iActor, int iStep) {
+    if (iWhat.rfind("file ", 0) != 0) return {iActor, iStep};
+    const auto sent = m_versionSentBy.find(iWhat + " " + iState);
+    if (sent != m_versionSentBy.end()) return sent->second;
+    const ItemSeen* was = ItemIn(m_last, iWhat.substr(5));
+    const bool broughtBack = was && std::any_of(was->versions.begin(), was->versions.end(),
+                                                [&](const std::pair<std::string, std::string>& v) { return v.first == iState; });
+    // (A version the walk did not see sent, from the dataset, is nobody's.)
+    if (broughtBack) return {-1, -1};
+    return m_versionSentBy[iWhat + " " + iState] = {iActor, iStep};
   }
 
   // A delete of a line that the change gate refused, because another actor changed the line since
@@ -3933,14 +3950,15 @@ class Walk {
   std::map<std::string, bool> m_bomTouched;         // assemblies (numbers) whose lines a PDM window changed
   std::map<std::string, std::string> m_modelAtTouch;
   Tally m_tally;
-  std::map<int, std::set<std::string>> m_unsentNew;
-  std::set<std::string> m_toldLeftOut;
-  std::map<int, std::map<std::string, std::string>> m_duplicated;  // by actor: a document -> its duplicate, which its instances show  // "number|model date|instance": instances an update told it left out  // by actor: new sub-assemblies of its session no update sent yet
+  std::map<int, std::set<std::string>> m_unsentNew;  // by actor: new sub-assemblies of its session no update sent yet
+  std::set<std::string> m_toldLeftOut;  // "number|model date|instance": instances an update told it left out
+  std::map<int, std::map<std::string, std::string>> m_duplicated;  // by actor: a document -> its duplicate, which its instances show
   std::map<int, std::set<std::string>> m_hiddenAtLoad;  // by actor: the instances its last load hid
   std::map<int, std::set<std::string>> m_notCome;  // by actor: the files its last load told it came in without
   std::set<std::string> m_lineKept;  // "number|model date|instance": lines an update kept for an instance whose file did not come
   bool m_killed = false;  // the step's host was killed while its answer was held
   std::map<std::string, std::pair<int, int>> m_storedBy;      // a state followed by property 8 -> (actor, step) that stored it
+  std::map<std::string, std::pair<int, int>> m_versionSentBy;  // "file KEY DATE" -> (actor, step) that sent that version
   int m_viewedAt[kActorCount] = {-1, -1, -1};                   // each actor's last view of the PDM (a step)
   std::map<std::string, int> m_lineShownAt[kActorCount];        // lines the change gate showed each actor, by key (a step)
   std::map<std::string, std::string> m_newestShown[kActorCount];  // file item -> the newest version each actor's window showed
