@@ -749,6 +749,19 @@ HRESULT QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap(const CATListValCATBaseU
         !!spIPdmNodeNow)
       spIPdmNode = spIPdmNodeNow;
     CATError::CATCleanLastError();  // not found: the node handed in
+    // A document of the update whose file was written on disk since this session opened or saved
+    // it (by another host on this exchange map) is not the file the PDM holds: its values would
+    // go over that file's, so it stays a document behind the PDM's newer file.
+    const int position = (*ioChanges)[p].position;
+    CATDocument* pDocument = NULL;
+    if (position <= m_WritablePsnNodesForUpdate.Size() &&
+        SUCCEEDED(m_WritablePsnNodesForUpdate[position].GetCatDocPtrInSession(&pDocument)) && pDocument &&
+        pDocument->FileChangedOnDisk()) {
+      QKT_TRACE("QKTUpdatePdmMgr::TakeInNewerPdmFilesOfThisExMap -> <" + QKTTraceUtil::GetNodeString(spIPdmNode, FALSE) +
+                "> the exchange map's file was written since the session's document was opened or saved: not taken");
+      continue;
+    }
+    CATError::CATCleanLastError();  // no document open: the file alone decides
     unsigned char bTaken = 0;
     QKT_CHECK_HR(QKTFileUtil::TakeInPdmFileSameAsExMapFile(spIPdmNode, &bTaken), "QKTFileUtil::TakeInPdmFileSameAsExMapFile");
     if (!bTaken) continue;
