@@ -9,7 +9,11 @@
 // The request goes only through the external SOAP client program; the in-process client refuses
 // it ("ActionNeedsExternalSoapClient_1171") before anything is renamed.
 //
-// The manager holds no data: one lives on its caller's stack for one call.
+// A removed child's line is deleted only where the user may edit the product in the PDM and the
+// update sends the product's model with it: otherwise the removal is held back (named in the
+// information list, kept in the record of the children) until a request may send it.
+//
+// The manager holds no data but that flag: one lives on its caller's stack for one call.
 #ifndef QKTSyncSubPartsMgr_h
 #define QKTSyncSubPartsMgr_h
 
@@ -26,7 +30,9 @@ class QKTMissingChildren;
 
 class QKTSyncSubPartsMgr {
  public:
-  QKTSyncSubPartsMgr();
+  // ibModelNotSent: the update does not send the product's model (its document read-only when the
+  // update began), so the removals below it are held back.
+  explicit QKTSyncSubPartsMgr(bool ibModelNotSent = false);
   virtual ~QKTSyncSubPartsMgr();
   QKTSyncSubPartsMgr(const QKTSyncSubPartsMgr&) = delete;
   QKTSyncSubPartsMgr& operator=(const QKTSyncSubPartsMgr&) = delete;
@@ -45,8 +51,8 @@ class QKTSyncSubPartsMgr {
                                              const QKTDialogObjContainer& iDialogObjContainer,
                                              CATUnicodeString* pusSynchronizeSubPartsRequest);
   // Fills the missing children and hands the list to the container. A removed instance that its
-  // multi-quantity relation gives no matrix index, and every removed instance of a product that
-  // the user may not edit in the PDM, are left out with a warning in the information list.
+  // multi-quantity relation gives no matrix index, and every removed instance of a product whose
+  // removals are held back, are left out with a warning in the information list.
   HRESULT GetMissingChildrenOfProductForRequest(const CATIProduct_var& ispRootProduct,
                                                 QKTMissingChildren* pMissingChildren,
                                                 QKTDialogObjContainer* pDialogObjectContainer);
@@ -54,10 +60,10 @@ class QKTSyncSubPartsMgr {
   HRESULT GetAdditionalChildrenOfProductForRequest(const CATIProduct_var& ispRootProduct,
                                                    QKTAdditionalChildren* pAdditionalChildren,
                                                    QKTDialogObjContainer* pDialogObjectContainer);
-  // The removed children whose deletion the request holds back because the user may not edit
-  // the product in the PDM: the recorded instance infos of the missing children that have a PDM
-  // relation; empty when the product may be edited or lost no child.
-  static HRESULT GetHeldBackMissingChildren(const CATIProduct_var& ispRootProduct,
+  // The removed children whose deletion the request holds back (the user may not edit the
+  // product in the PDM, or ibModelNotSent): the recorded instance infos of the missing children
+  // that have a PDM relation; empty when no removal is held back or the product lost no child.
+  static HRESULT GetHeldBackMissingChildren(const CATIProduct_var& ispRootProduct, bool ibModelNotSent,
                                             CATListValCATUnicodeString* pHeldBackInstanceInfos);
   // Records the product's current children anew (its own record replaced, the records below it
   // kept) and keeps the held-back removals in the record, so that they stay pending until a
@@ -76,6 +82,9 @@ class QKTSyncSubPartsMgr {
   // reach keeps its name, with a warning in the information list.
   HRESULT ProcessSynchronizeSubPartResponse(const CATIProduct_var& ispRootProduct,
                                             const CATIDOMDocument_var& ispResponse);
+
+ private:
+  const bool m_bModelNotSent;
 };
 
 #endif

@@ -92,6 +92,10 @@ class QKTSynchronizePartState {
   // transaction cancelled before its first request has nothing at the PDM to cancel.
   void NoteRequestSent() { m_bRequestSent = true; }
   bool RequestSent() const { return m_bRequestSent; }
+  // The update does not send the main product's model (its document read-only when the update
+  // began): the finalization holds back the removals of children below it, as their lines go with
+  // the model.
+  void NoteModelNotSent() { m_bModelNotSent = true; }
   HRESULT SetDialogToUserInfo(const unsigned char& bDialogToUserNeeded, const CATUnicodeString& usClassNeedingCreateDialog);
   HRESULT GetDialogToUserInfo(unsigned char* pbDialogToUserNeeded, CATUnicodeString* pusClassNeedingCreateDialog,
                               CATListValCATUnicodeString* pDialogDefaultFromPdmAttrNames,
@@ -185,6 +189,7 @@ class QKTSynchronizePartState {
   CATUnicodeString m_usCatiaFileToUpload;
   QKTTransactionStatus m_TransactionStatus;
   bool m_bRequestSent = false;
+  bool m_bModelNotSent = false;
   // The part the PDM held without a file that the product's new file is tied to (else null).
   QKTIPdmNode_var m_spIPdmNodeOnTiedPart;
 

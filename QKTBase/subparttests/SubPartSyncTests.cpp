@@ -497,6 +497,7 @@ TEST_F(SubPartSyncTest, WhatIsLeftOutIsNamedInTheInformationList) {
   struct Case {
     const char* what;
     const char* editAllowed;
+    bool modelNotSent;  // the update does not send the product's model
     const char* nutIndices;
     std::function<void()> change;
     std::string answer;        // none: only the request is built
@@ -506,15 +507,25 @@ TEST_F(SubPartSyncTest, WhatIsLeftOutIsNamedInTheInformationList) {
     const char* warning;       // the text of the one warning listed
   } cases[] = {
       // The user may not edit the product in the PDM: no deletion goes out, the creations do.
-      {"no edit right", "false", "{1}{2}",
+      {"no edit right", "false", false, "{1}{2}",
        [&] {
          ASSERT_EQ(S_OK, m_Root->RemoveProduct(Child("Bolt.2")));
          ASSERT_TRUE(!!m_Root->AddProduct(Reference("Washer")));
        },
        "", "action=\"create\"", "action=\"delete\"", "Bolt.1 Nut.1 Nut.2 Pin.1 WASHER.1",
        "You may not edit \"ASM\" in the PDM system: its removed instances were not sent for deletion: Bolt.2"},
+      // The user may edit it, but the update does not send its model: the same, told so.
+      {"model not sent", "true", true, "{1}{2}",
+       [&] {
+         ASSERT_EQ(S_OK, m_Root->RemoveProduct(Child("Bolt.2")));
+         ASSERT_TRUE(!!m_Root->AddProduct(Reference("Washer")));
+       },
+       "", "action=\"create\"", "action=\"delete\"", "Bolt.1 Nut.1 Nut.2 Pin.1 WASHER.1",
+       "The model of \"ASM\" is not sent by this update (its document was read-only in the PDM system when the update "
+       "began), so its bill of material in the PDM system keeps the lines of its removed instances: Bolt.2. They are "
+       "deleted by the update that sends the model."},
       // The answer lists the new nut at a position its new names do not reach.
-      {"no new name", "true", "{1}{2}", [&] { ASSERT_TRUE(!!m_Root->AddProduct(Reference("Nut"))); },
+      {"no new name", "true", false, "{1}{2}", [&] { ASSERT_TRUE(!!m_Root->AddProduct(Reference("Nut"))); },
        Multi("R-N", "{Nut.1}{Nut.2}{NUT.1}", "{Nut.1}{Nut.2}", "{1}{2}"), "NUT.1", "", "Bolt.1 Bolt.2 Nut.1 Nut.2 Pin.1 NUT.1",
        "The instance \"NUT.1\" of \"ASM\" was not renamed: its PDM relation names no instance name for it."},
   };
@@ -530,7 +541,7 @@ TEST_F(SubPartSyncTest, WhatIsLeftOutIsNamedInTheInformationList) {
       Load();
       c.change();
       TSTGlobalOnFrame::s_Entries.clear();
-      QKTSyncSubPartsMgr Mgr;
+      QKTSyncSubPartsMgr Mgr(c.modelNotSent);
       std::string request;
       if (c.answer.empty()) {
         CATUnicodeString usRequest;

@@ -77,6 +77,7 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   // The same for the run: NULL_var when there is none.
   HRESULT GetPsnRootNode(CATBaseUnknown_var* pspRootNode) override;
   void LeaveOutDocuments(const CATListValCATUnicodeString& iFileKeys) override;
+  void HoldBackRemovalsBelow(const CATListValCATUnicodeString& iFileKeys) override;
   void CommittedDocuments(CATListValCATUnicodeString* ioFileKeys) const override;
 
  private:
@@ -86,7 +87,8 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   HRESULT GetCurrentWindowBomNodeGroupInfo(unsigned char bWithSubGroups);
   HRESULT GetCurrentMainPsnNode(CATIProduct_var* pspIProductOnCurrentMainPsnNode);
   // Whether the group has something to send: it needs a PDM update, and its main product's
-  // document is not one the update leaves out.
+  // document is not one the update leaves out. A group whose main product's document the update
+  // does not send though it sends its structure is marked so (its removals are held back).
   HRESULT GroupNeedsSend(QKTSynchronizePartState* pState, unsigned char* pbNeeded,
                          CATListValCATUnicodeString* pActionTexts);
   // The structure check proper; throws what a node record cannot give.
@@ -131,6 +133,9 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   CATIProduct_var m_spIProductOnRootNode;
   // The CATIA-file keys of the documents the update leaves out: their groups send nothing.
   CATListValCATUnicodeString m_LeftOutFileKeys;
+  // The CATIA-file keys of the read-only documents the update does not send: their groups send
+  // their structure without the removals of children.
+  CATListValCATUnicodeString m_ModelNotSentFileKeys;
   // A session time-out ended the transaction: the user was told, no other report follows.
   unsigned char m_bSessionTimedOut = 0;
   // The transaction ended on a request whose answer was lost: the PDM may have carried it out.

@@ -82,6 +82,10 @@ class QKTUpdateRunSynchronization {
   // The CATIA-file keys of the documents the update does not send (its read found them so): the
   // structure below their products is not sent either.
   virtual void LeaveOutDocuments(const CATListValCATUnicodeString& iFileKeys) { (void)iFileKeys; }
+  // The CATIA-file keys of the read-only documents the update does not send though it sends their
+  // structure (the lines of new children are made): the removals of children below their
+  // products are held back, their lines going with the model.
+  virtual void HoldBackRemovalsBelow(const CATListValCATUnicodeString& iFileKeys) { (void)iFileKeys; }
   // Appends the CATIA-file keys of the main products of the groups whose transaction the PDM
   // committed: their lines are the PDM's now, and their models go with them.
   virtual void CommittedDocuments(CATListValCATUnicodeString* ioFileKeys) const { (void)ioFileKeys; }
@@ -164,10 +168,14 @@ class QKTUpdateRun {
   HRESULT CancelCurrentTransaction();
   HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** ppSynchronizePartState);
 
-  // The read-only documents the user agreed to leave out of this run's update: a later step of
-  // the run (going on after a form) asks again only about documents not among them.
-  void ConfirmReadOnlyDocuments(const CATListValCATUnicodeString& iNames);
+  // The read-only documents the user agreed to leave out of this run's update, by their names and
+  // the keys of their CATIA files: a later step of the run (going on after a form) asks again only
+  // about documents not among them, and none of them is sent in this run, even when the PDM's
+  // answers meanwhile gave the user the right to (the user was told it would not be updated; the
+  // synchronization holds back the removals below its product, whose lines go with its model).
+  void ConfirmReadOnlyDocuments(const CATListValCATUnicodeString& iNames, const CATListValCATUnicodeString& iFileKeys);
   bool ReadOnlyDocumentsConfirmed(const CATListValCATUnicodeString& iNames) const;
+  const CATListValCATUnicodeString& ReadOnlyDocumentKeys() const { return m_ConfirmedReadOnlyKeys; }
 
   // The synchronization of the run (empty when there is none) and its creation on a root product.
   const std::shared_ptr<QKTUpdateRunSynchronization>& GetSynchronization() const { return m_spSync; }
@@ -204,6 +212,7 @@ class QKTUpdateRun {
   CATBoolean m_bEnded = 0;
   CATBoolean m_bUpdateParametersSet = 0;
   std::set<std::string> m_ConfirmedReadOnly;
+  CATListValCATUnicodeString m_ConfirmedReadOnlyKeys;
   CATListValCATUnicodeString m_CommittedFileKeys;
 };
 

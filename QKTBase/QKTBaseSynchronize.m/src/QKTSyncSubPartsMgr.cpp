@@ -89,9 +89,23 @@ void TellNewChildOfUnknownPart(const CATIProduct_var& spIProductOnChild, const C
   QKTSyncSubPartsMgrListWarning(pWarning);
 }
 
+// Whether the removals below the product of that part are held back: the update does not send the
+// product's model (its lines go with the model, or not at all), or the user may not edit the part
+// in the PDM (the PDM would refuse the deletions).
+HRESULT RemovalsHeldBack(const QKTIPdmNode_var& spIPdmNodeOnPart, bool ibModelNotSent, unsigned char* pbHeldBack) {
+  *pbHeldBack = 1;
+  if (ibModelNotSent) QKT_RETURN_OK;
+  unsigned char bEditAllowed = 1;
+  QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsEditAllowed(spIPdmNodeOnPart, &bEditAllowed), "QKTInfoUtil::PdmObjectIsEditAllowed");
+  *pbHeldBack = bEditAllowed ? 0 : 1;
+  QKT_RETURN_OK;
+}
+
 }  // namespace
 
-QKTSyncSubPartsMgr::QKTSyncSubPartsMgr() { QKTDebugUtil debug("QKTSyncSubPartsMgr::QKTSyncSubPartsMgr", 0); }
+QKTSyncSubPartsMgr::QKTSyncSubPartsMgr(bool ibModelNotSent) : m_bModelNotSent(ibModelNotSent) {
+  QKTDebugUtil debug("QKTSyncSubPartsMgr::QKTSyncSubPartsMgr", 0);
+}
 
 QKTSyncSubPartsMgr::~QKTSyncSubPartsMgr() { QKTDebugUtil debug("QKTSyncSubPartsMgr::~QKTSyncSubPartsMgr", 0); }
 
@@ -152,7 +166,7 @@ HRESULT QKTSyncSubPartsMgr::CheckIfSynchronizeSubPartIsRequired(const CATIProduc
   QKT_RETURN_OK;
 }
 
-HRESULT QKTSyncSubPartsMgr::GetHeldBackMissingChildren(const CATIProduct_var& ispRootProduct,
+HRESULT QKTSyncSubPartsMgr::GetHeldBackMissingChildren(const CATIProduct_var& ispRootProduct, bool ibModelNotSent,
                                                        CATListValCATUnicodeString* pHeldBackInstanceInfos) {
   QKTDebugUtil debug("QKTSyncSubPartsMgr::GetHeldBackMissingChildren", 0);
   QKT_ASSERT(pHeldBackInstanceInfos != NULL);
@@ -172,9 +186,9 @@ HRESULT QKTSyncSubPartsMgr::GetHeldBackMissingChildren(const CATIProduct_var& is
     CATError::CATCleanLastError();
     QKT_RETURN_OK;
   }
-  unsigned char bEditAllowed = 1;
-  QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsEditAllowed(spIPdmNodeOnPart, &bEditAllowed), "QKTInfoUtil::PdmObjectIsEditAllowed");
-  if (bEditAllowed) QKT_RETURN_OK;
+  unsigned char bHeldBack = 0;
+  QKT_CHECK_HR(RemovalsHeldBack(spIPdmNodeOnPart, ibModelNotSent, &bHeldBack), "RemovalsHeldBack");
+  if (!bHeldBack) QKT_RETURN_OK;
   CATListValCATUnicodeString MissingNames;
   QKT_CHECK_HR(QKTStringUtil::GetInstanceNamesFromInstanceInfos(MissingInfos, &MissingNames),
                "QKTStringUtil::GetInstanceNamesFromInstanceInfos");
@@ -234,24 +248,31 @@ HRESULT QKTSyncSubPartsMgr::GetMissingChildrenOfProductForRequest(const CATIProd
   CATListValCATUnicodeString AdditionalInfos, MissingInfos;
   QKT_CHECK_HR(CheckIfSynchronizeSubPartIsRequired(ispRootProduct, &bRequired, &AdditionalInfos, &MissingInfos),
                "CheckIfSynchronizeSubPartIsRequired");
-  unsigned char bEditAllowed = 1;
+  unsigned char bHeldBack = 0;
   if (bRequired) {
     QKTIPdmNode_var spIPdmNodeOnPart;
     QKT_CHECK_HR(g_QKTLoadManager.GetPdmPartForPartNumber(usPartNumber, &spIPdmNodeOnPart),
                  "g_QKTLoadManager.GetPdmPartForPartNumber");
-    QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsEditAllowed(spIPdmNodeOnPart, &bEditAllowed),
-                 "QKTInfoUtil::PdmObjectIsEditAllowed");
+    QKT_CHECK_HR(RemovalsHeldBack(spIPdmNodeOnPart, m_bModelNotSent, &bHeldBack), "RemovalsHeldBack");
   }
   CATListValCATUnicodeString MissingNames;
   QKT_CHECK_HR(QKTStringUtil::GetInstanceNamesFromInstanceInfos(MissingInfos, &MissingNames),
                "QKTStringUtil::GetInstanceNamesFromInstanceInfos");
 
-  if (!bEditAllowed) {
-    // The PDM would refuse the deletions: none is sent, and the user learns which.
+  if (bHeldBack) {
+    // No deletion is sent (the model stays as the PDM holds it, or the PDM would refuse them), and
+    // the user learns which, and why.
     CATUnicodeString usNames;
     for (int i = 1; i <= MissingNames.Size(); ++i)
       if (!MissingNames[i].IsNull()) usNames += (usNames.IsNull() ? "" : ", ") + MissingNames[i];
-    if (!usNames.IsNull()) QKTSyncSubPartsMgrListWarning(QKTMessageUtil::SubPartDeletionsNotAllowedWarning(usPartNumber, usNames));
+    if (!usNames.IsNull() && m_bModelNotSent) {
+      QKTWarning* pWarning =
+          new (std::nothrow) QKTWarning("QKTSyncSubPartsMgr.DeletionsBelowModelNotSent_2750", "QKTUserMessages");
+      if (pWarning) pWarning->SetNLSParameters(std::vector<CATUnicodeString>{usPartNumber, usNames});
+      QKTSyncSubPartsMgrListWarning(pWarning);
+    } else if (!usNames.IsNull()) {
+      QKTSyncSubPartsMgrListWarning(QKTMessageUtil::SubPartDeletionsNotAllowedWarning(usPartNumber, usNames));
+    }
     MissingNames.RemoveAll();
   }
 

@@ -125,7 +125,7 @@ HRESULT QKTSyncSubPartsMgr::SynchronizeSubParts(CATIProduct_var ispRootProduct) 
   if (usRequest.IsNull()) QKT_RETURN_OK;
   // Taken before the answer renames any child: the removals the request did not send.
   CATListValCATUnicodeString HeldBack;
-  QKT_CHECK_HR(GetHeldBackMissingChildren(ispRootProduct, &HeldBack), "GetHeldBackMissingChildren");
+  QKT_CHECK_HR(GetHeldBackMissingChildren(ispRootProduct, m_bModelNotSent, &HeldBack), "GetHeldBackMissingChildren");
   QKTIPsnNode_var spIPsnNodeOnRoot(ispRootProduct);
   QKT_CHECK_VAR(spIPsnNodeOnRoot);
   CATIDOMDocument_var spResponse;

@@ -101,11 +101,12 @@ HRESULT QKTSynchronizePartState::FinalizeTransaction() {
   }
   QKTIPsnNode_var spIPsnNodeOnMainPsnNode(spIProductOnMainPsnNode);
   if (!!spIProductOnMainPsnNode) QKT_CHECK_VAR(spIPsnNodeOnMainPsnNode);
-  // The removals of children that the sub-part request holds back (no edit right) stay recorded
-  // when the children are recorded anew, so that a later request still sends them.
+  // The removals of children that the sub-part request holds back (no edit right, or the model
+  // not sent) stay recorded when the children are recorded anew, so that a later request still
+  // sends them.
   CATListValCATUnicodeString HeldBack;
   if (bUseBomPartStructure && !!spIProductOnMainPsnNode)
-    QKT_CHECK_HR(QKTSyncSubPartsMgr::GetHeldBackMissingChildren(spIProductOnMainPsnNode, &HeldBack),
+    QKT_CHECK_HR(QKTSyncSubPartsMgr::GetHeldBackMissingChildren(spIProductOnMainPsnNode, m_bModelNotSent, &HeldBack),
                  "QKTSyncSubPartsMgr::GetHeldBackMissingChildren");
 
   // ---- The main record ----
@@ -156,7 +157,7 @@ HRESULT QKTSynchronizePartState::FinalizeTransaction() {
                    "g_QKTLoadManager.SetChildInstanceInfosAtLoad");
   }
   if (bUseBomPartStructure && !!m_spIProductOnMainPsnNode) {
-    QKTSyncSubPartsMgr SyncSubPartsMgr;
+    QKTSyncSubPartsMgr SyncSubPartsMgr(m_bModelNotSent);
     QKT_CHECK_HR(SyncSubPartsMgr.SynchronizeSubParts(m_spIProductOnMainPsnNode), "QKTSyncSubPartsMgr::SynchronizeSubParts");
   }
   // The replacing save: the record is taken anew even when this load recorded it already, so

@@ -248,6 +248,11 @@ void QKTSynchronizePartManager::LeaveOutDocuments(const CATListValCATUnicodeStri
     if (m_LeftOutFileKeys.Locate(iFileKeys[i]) <= 0) m_LeftOutFileKeys.Append(iFileKeys[i]);
 }
 
+void QKTSynchronizePartManager::HoldBackRemovalsBelow(const CATListValCATUnicodeString& iFileKeys) {
+  for (int i = 1; i <= iFileKeys.Size(); ++i)
+    if (m_ModelNotSentFileKeys.Locate(iFileKeys[i]) <= 0) m_ModelNotSentFileKeys.Append(iFileKeys[i]);
+}
+
 HRESULT QKTSynchronizePartManager::StartProcessing() {
   QKTDebugUtil debug("QKTSynchronizePartManager::StartProcessing", 0);
   if (!m_bBomPsnNodeGroupInfoAvailable)

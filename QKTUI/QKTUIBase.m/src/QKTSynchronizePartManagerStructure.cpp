@@ -360,9 +360,13 @@ HRESULT QKTSynchronizePartManager::GroupNeedsSend(QKTSynchronizePartState* pStat
   QKT_CHECK_HR(pState->NeedsPdmUpdate(1, pbNeeded, pActionTexts, NULL), "pState->NeedsPdmUpdate");
   QKTMainPsnNodeForSync* pMain = NULL;
   QKTIPdmNode_var spIPdmNodeOnFile;
-  if (!*pbNeeded || m_LeftOutFileKeys.Size() == 0 || !MainProductHeldByPdm(pState, &pMain, &spIPdmNodeOnFile) ||
-      m_LeftOutFileKeys.Locate(spIPdmNodeOnFile->GetPdmKey()) <= 0)
+  if (!*pbNeeded || (m_LeftOutFileKeys.Size() == 0 && m_ModelNotSentFileKeys.Size() == 0) ||
+      !MainProductHeldByPdm(pState, &pMain, &spIPdmNodeOnFile))
     QKT_RETURN_OK;
+  // A read-only document the update goes on without: its structure is sent (the lines of new
+  // children are made), the removals of children are not, as their lines go with the model.
+  if (m_ModelNotSentFileKeys.Locate(spIPdmNodeOnFile->GetPdmKey()) > 0) pState->NoteModelNotSent();
+  if (m_LeftOutFileKeys.Locate(spIPdmNodeOnFile->GetPdmKey()) <= 0) QKT_RETURN_OK;
   // The update found the document not to be sent (the user told why): its lines are the
   // model's, and go with it or not at all.
   QKT_TRACE("QKTSynchronizePartManager::GroupNeedsSend -> " + pState->GetPartNumber() +

@@ -345,7 +345,15 @@ HRESULT QKTUpdatePdmMgr::Execute(CATBoolean bWithSubGroups) {
       QKT_RETURN_OK;
     }
     QKT_TRACE("QKTUpdatePdmMgr::Execute -> confirmed Update/Synchronize");
-    if (m_pRun) m_pRun->ConfirmReadOnlyDocuments(ReadOnlyDocNames);
+    CATListValCATUnicodeString ReadOnlyFileKeys;
+    for (int i = 1; i <= m_ReadOnlyPsnNodesForUpdate.Size(); i++) {
+      QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+      if (SUCCEEDED(m_ReadOnlyPsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)) &&
+          !!spIPdmNodeOnCatiaFileNode)
+        ReadOnlyFileKeys.Append(spIPdmNodeOnCatiaFileNode->GetPdmKey());
+      CATError::CATCleanLastError();  // no file node: no file of the PDM to keep out
+    }
+    if (m_pRun) m_pRun->ConfirmReadOnlyDocuments(ReadOnlyDocNames, ReadOnlyFileKeys);
   } else {
     QKT_TRACE("QKTUpdatePdmMgr::Execute -> starting Update/Synchronize");
   }
@@ -455,6 +463,9 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         spSync = m_pRun->GetSynchronization();
         // A document the read left out is not sent, nor are the lines of its model.
         spSync->LeaveOutDocuments(m_NewerPdmFileKeys);
+        // Nor is a read-only document the user agreed to go on without, whatever rights the read
+        // found since: the lines of its removed children go with its model.
+        spSync->HoldBackRemovalsBelow(m_pRun->ReadOnlyDocumentKeys());
         CATBoolean bIsValid = FALSE;
         const CATBoolean bSubGroups = m_PdmUpdateType == QKT_PDM_UPDATE_TYPE_NORMAL ? TRUE : bWithSubGroups;
         QKT_CHECK_HR_THROW(spSync->CheckIfPsnStructureIsValidForSynchronize(&bIsValid, bSubGroups),
@@ -607,6 +618,24 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
     if (ibOnlyWhenSomeToSend && m_WritablePsnNodesForUpdate.Size() == 0) {
       QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> no new document of a committed group, nothing to send");
       return S_FALSE;
+    }
+  }
+  // A read-only document the user agreed to go on without stays out of this run, though the PDM's
+  // answers may have given the right to send it since: the synchronization held back the removals
+  // below its product, which go with its model.
+  if (m_pRun && m_pRun->ReadOnlyDocumentKeys().Size() > 0) {
+    for (int i = m_WritablePsnNodesForUpdate.Size(); i >= 1; i--) {
+      QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+      if (FAILED(m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)) ||
+          !spIPdmNodeOnCatiaFileNode || m_pRun->ReadOnlyDocumentKeys().Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) <= 0) {
+        CATError::CATCleanLastError();  // no file node: not a read-only document of the PDM
+        continue;
+      }
+      QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> <" + QKTTraceUtil::GetNodeString(spIPdmNodeOnCatiaFileNode, FALSE) +
+                "> was read-only when the update began: not sent");
+      m_WritablePsnNodesForUpdate.RemovePosition(i);
+      if (WritableDocNames.Size() >= i) WritableDocNames.RemovePosition(i);
+      m_bWritableKeyIndexValid = false;
     }
   }
   // A new document that has no PDM file object is not sent; the user is told so instead of the

@@ -117,8 +117,11 @@ int QKTUpdateRun::GetUpdateType() const {
   return m_spUpdatePdmMgr ? m_spUpdatePdmMgr->GetPdmUpdateType() : QKT_PDM_UPDATE_TYPE_INVALID;
 }
 
-void QKTUpdateRun::ConfirmReadOnlyDocuments(const CATListValCATUnicodeString& iNames) {
+void QKTUpdateRun::ConfirmReadOnlyDocuments(const CATListValCATUnicodeString& iNames,
+                                            const CATListValCATUnicodeString& iFileKeys) {
   for (int i = 1; i <= iNames.Size(); ++i) m_ConfirmedReadOnly.insert(iNames[i].StdString());
+  for (int i = 1; i <= iFileKeys.Size(); ++i)
+    if (m_ConfirmedReadOnlyKeys.Locate(iFileKeys[i]) <= 0) m_ConfirmedReadOnlyKeys.Append(iFileKeys[i]);
 }
 
 bool QKTUpdateRun::ReadOnlyDocumentsConfirmed(const CATListValCATUnicodeString& iNames) const {
