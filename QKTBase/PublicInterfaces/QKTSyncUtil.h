@@ -21,6 +21,9 @@
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 
+#include <utility>
+#include <vector>
+
 class CATIProduct_var;
 class QKTIPdmNode_var;
 class QKTIPdmObjNode_var;
@@ -68,6 +71,19 @@ class QKTSyncUtil {
   // information list (2361); the document is marked dirty so that the next update carries them
   // to the part.
   static HRESULT SetReferenceProperties(QKTIPdmNode_var spIPdmNodeOnQktInfoNode, CATIProduct_var* pspIProductOnPsnNode);
+
+  // The values an update writes from a product to its item (the "QktInfo" entries
+  // "CatiaNomenclature", "CatiaDefinition" and "CatiaDescriptionReference") as the item held
+  // them when the session last set a product's values from the item's node (SetReferenceProperties:
+  // a load, and an update once the PDM took the values it wrote). Another read of the item since
+  // (an expand, the refresh of a window) changes the node, not what the product took: an update
+  // compares these with what the PDM holds now. Kept by the item's key until the process state is
+  // reset.
+  static void RecordValuesTiedToItem(const QKTIPdmNode_var& ispIPdmNode);
+  // Those values of the item of the key (name, value; those its node had), and whether any are
+  // recorded.
+  static bool GetValuesTiedToItem(const CATUnicodeString& iusKey,
+                                  std::vector<std::pair<CATUnicodeString, CATUnicodeString>>* oValues);
 
   // SetReferenceProperties with the object that the PDM structure node stands for; its failure
   // is traced and passed over.

@@ -131,7 +131,9 @@ class QKTUpdateUtil {
   // wrote it since.
   struct CatiaValueChanged {
     CATUnicodeString name;    // the CATIA property: "CatiaNomenclature", "CatiaDefinition", "CatiaDescriptionReference"
-    CATUnicodeString loaded;  // as the session read it before the open read
+    // As the session read it: as its product last took it from the item
+    // (QKTSyncUtil::GetValuesTiedToItem), else as the graph held it before the open read.
+    CATUnicodeString loaded;
     CATUnicodeString now;     // as the PDM holds it now
   };
   // The values of the node's item that the open read (a PdmReadOnce) found changed in the PDM,

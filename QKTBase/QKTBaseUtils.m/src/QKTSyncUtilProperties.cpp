@@ -102,6 +102,14 @@ std::unordered_set<std::string>& DocumentsKeptNewer() {
   static std::unordered_set<std::string> s_Identifiers;
   return s_Identifiers;
 }
+// By item key, the nomenclature, definition and reference description its node held when the
+// session last tied a product to the item (RecordValuesTiedToItem).
+std::unordered_map<std::string, std::vector<std::pair<CATUnicodeString, CATUnicodeString>>>& ValuesTiedToItems() {
+  static std::unordered_map<std::string, std::vector<std::pair<CATUnicodeString, CATUnicodeString>>> s_Values;
+  return s_Values;
+}
+void ForgetValuesTiedToItems() { ValuesTiedToItems().clear(); }
+const QKTProcessStateRegistration s_ValuesTiedRegistration(&ForgetValuesTiedToItems);
 void ForgetRememberedDocuments() {
   RememberedDocuments().clear();
   DocumentsKeptNewer().clear();
@@ -174,6 +182,30 @@ int QKTSyncUtil::ChildRecordedWhenLoadBegan(const CATUnicodeString& iusParentPar
 }
 
 void QKTSyncUtil::ForgetDocumentsWithUnsavedChanges() { ForgetRememberedDocuments(); }
+
+void QKTSyncUtil::RecordValuesTiedToItem(const QKTIPdmNode_var& ispIPdmNode) {
+  if (!ispIPdmNode) return;
+  std::vector<std::pair<CATUnicodeString, CATUnicodeString>> Values;
+  for (const char* pName : {"CatiaNomenclature", "CatiaDefinition", "CatiaDescriptionReference"}) {
+    CATUnicodeString usValue;
+    unsigned char bFound = 0;
+    if (SUCCEEDED(ispIPdmNode->GetQktInfoAttr(pName, &usValue, 0, &bFound, 1)) && bFound)
+      Values.emplace_back(CATUnicodeString(pName), usValue);
+    CATError::CATCleanLastError();  // no entry: nothing of it tied
+  }
+  const CATUnicodeString usKey = ispIPdmNode->GetPdmKey();
+  if (usKey == "") return;
+  QKT_TRACE("QKTSyncUtil::RecordValuesTiedToItem -> " + usKey);
+  ValuesTiedToItems()[usKey.StdString()] = std::move(Values);
+}
+
+bool QKTSyncUtil::GetValuesTiedToItem(const CATUnicodeString& iusKey,
+                                      std::vector<std::pair<CATUnicodeString, CATUnicodeString>>* oValues) {
+  const auto found = ValuesTiedToItems().find(iusKey.StdString());
+  if (found == ValuesTiedToItems().end()) return false;
+  if (oValues) *oValues = found->second;
+  return true;
+}
 
 void QKTSyncUtil::RememberFileKeptByUser(const CATUnicodeString& iusFileName) {
   QKT_TRACE("QKTSyncUtil::RememberFileKeptByUser -> [" + iusFileName + "] keeps the user's values");
@@ -268,6 +300,8 @@ HRESULT QKTSyncUtil::SetReferenceProperties(QKTIPdmNode_var spIPdmNodeOnQktInfoN
     QKT_TRACE("QKTSyncUtil::SetReferenceProperties -> reference not loaded -> nothing to do");
     QKT_RETURN_OK;
   }
+  // Whatever the product keeps of its own below, the session read these values of the item now.
+  RecordValuesTiedToItem(spIPdmNodeOnQktInfoNode);
   QKTIPsnNode_var spIPsnNodeOnReference(spIProductOnReference);
   QKT_CHECK_VAR(spIPsnNodeOnReference);
   unsigned char bIsDirty = 0;

@@ -54,6 +54,7 @@
 #include "QKTSchemaAttribute.h"
 #include "QKTSchemaUtil.h"
 #include "QKTStringUtil.h"
+#include "QKTSyncUtil.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTTraceUtil.h"
 #include "QKTUpdateUtil.h"
@@ -658,7 +659,15 @@ HRESULT QKTUpdateUtil::CatiaValuesChangedInPdm(const QKTIPdmNode_var& ispIPdmNod
     CATError::CATCleanLastError();  // not in the graph: nothing answered of it
     QKT_RETURN_OK;
   }
-  for (const auto& [usName, usLoaded] : read->second) {
+  // What the session read is what its product last took from the item; a read since that merged
+  // newer values into the graph (an expand, the refresh of a window) left the product as it was.
+  // Without such a record, the values the graph held before the open read.
+  std::vector<std::pair<CATUnicodeString, CATUnicodeString>> Tied;
+  (void)QKTSyncUtil::GetValuesTiedToItem(usKey, &Tied);  // none recorded: none taken
+  for (const auto& [usName, usRead] : read->second) {
+    CATUnicodeString usLoaded = usRead;
+    for (const auto& [usTiedName, usTiedValue] : Tied)
+      if (usTiedName == usName) usLoaded = usTiedValue;
     CATUnicodeString usNow;
     unsigned char bHas = 0;
     if (FAILED(spIPdmNodeNow->GetQktInfoAttr(usName, &usNow, 0, &bHas, 1)) || !bHas) {

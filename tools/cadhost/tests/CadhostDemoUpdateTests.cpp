@@ -64,6 +64,15 @@ class CadhostDemoUpdateTest : public CadhostDemoServiceTest {
   }
   // The statements of a script of demo-update/ as typed at the shell's prompt.
   static std::string Statements(const std::string& iScript) { return tst_demo_service::TypedStatements(kScripts + "/" + iScript); }
+  // The "QktInfo" entry of the item; "(none)" when it has none.
+  std::string ItemInfo(const std::string& iKey, const std::string& iName) {
+    std::string value = "(none)";
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      for (const auto& [name, text] : v.state.Item(iKey)->info)
+        if (name == iName) value = text;
+    });
+    return value;
+  }
 };
 
 TEST_F(CadhostDemoUpdateTest, AMovedBoltReachesTheRelationItsInstanceSharesWithTheOtherBolt) {
@@ -1160,15 +1169,6 @@ class CadhostDemoUnwritableTest : public CadhostDemoUpdateTest {
     const std::vector<std::string> environment = TestStatementsEnvironment();
     // Not under --strict: the update that cannot save ends in a failure, and the story goes on.
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript}, "", environment, m_folder.Path(), 240);
-  }
-  // The "QktInfo" entry of the item; "(none)" when it has none.
-  std::string ItemInfo(const std::string& iKey, const std::string& iName) {
-    std::string value = "(none)";
-    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
-      for (const auto& [name, text] : v.state.Item(iKey)->info)
-        if (name == iName) value = text;
-    });
-    return value;
   }
   // The texts of the file versions the file object holds.
   std::vector<std::string> Versions(const std::string& iKey) {
@@ -2362,6 +2362,16 @@ TEST_F(CadhostDemoUpdateTest, AnUpdateReadsEachItemAndFileOnceBeforeItWrites) {
   EXPECT_EQ(fileDataReads, 1u);
   // The bolt reached the PDM's bill of material.
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}{P-301.3}");
+}
+
+// The session renames the drive unit and updates, then renames it again and updates
+// (rename-twice.qkts): the name the first update wrote is the one the session holds as read, so
+// the second update is no write over another session's value and sends its name too.
+TEST_F(CadhostDemoUpdateTest, ASecondRenameInTheSessionIsSentOverTheNameItsFirstUpdateWrote) {
+  const TSTProgramRun run = RunScript("rename-twice.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("was not sent"))) << run.output;
+  EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit, sealed twice") << run.output;
 }
 
 // Two host processes of the user "demo" on one exchange map, both logged in through the external
