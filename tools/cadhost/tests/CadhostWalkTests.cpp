@@ -24,11 +24,13 @@
 // step the walk reads the service's state, the stored files, each exchange map's files and
 // records and what each host told, and checks:
 //   1 no edit lost: a move or a name stays pending until the PDM's newest file of its document
-//     holds it, or a question the user answered Yes gave it up; an update that reported the file
-//     sent, or told success without a word of the document, and left it out breaks it; a name
-//     sent in file mode stays pending until an update in BOM mode, which must keep it, or until
+//     holds it, or a question the user answered Yes gave it up (also one of the user's other host
+//     of the exchange map that wrote over the file the edit was saved in); an update that reported
+//     the file sent, or told success without a word of the document, and left it out breaks it; a
+//     name sent in file mode stays pending until an update in BOM mode, which must keep it, or until
 //     its file is changed behind the hosts; an update of the gearbox says nothing of a document it
-//     does not reach (the session shows a duplicate in its place, or its instances are hidden);
+//     does not reach (the session shows a duplicate, or the file a load put, in its place, or its
+//     instances are hidden: a load refused as a whole hides nothing and shows nothing again);
 //   2 records true: a record names a version the PDM held, and a file its record calls that
 //     version (its time as recorded) is that version byte for byte; the bytes a record's stamp
 //     calls that version (their size and digest) are the bytes the PDM stored, whatever the time
@@ -403,6 +405,7 @@ struct Edit {
   std::string instance;  // a move: the instance's name; a rename: empty
   std::string value;     // a move's twelve numbers; a rename's name
   bool sentInFileMode = false;  // a value the user sent in file mode: kept until an update in BOM mode
+  bool savedInFile = false;     // the user's save wrote it into the document's file
 };
 
 struct Actor {
@@ -2155,6 +2158,7 @@ class Walk {
     }
     const std::string record = RecordEntry(a.xmap, s.item);
     const std::string stamp = RecordStampOfFile(file);
+    const std::string bytesBefore = ReadTextFile(file);
     std::string name;  // the product's name the change put into the file ("": none to follow)
     // ("program-exact", never drawn: the file keeps its time to the nanosecond.)
     if (s.path == "program" || s.path == "program-exact") {
@@ -2231,6 +2235,12 @@ class Walk {
       }
       name = s.value;
     }
+    // A copy of the bytes the file holds already (the same copy again) changes nothing of it: what
+    // the hosts hold of it, and what is pending of it, stays as it was.
+    if (ReadTextFile(file) == bytesBefore) {
+      m_log += "(" + s.item + " holds the same bytes as before: nothing changed)\n";
+      return;
+    }
     ++m_tally.events[event].second;
     m_sentSetAside.insert(a.xmap + "|" + s.item);
     if (s.path == "program" || s.path == "program-exact" || s.path == "copy") m_behindBy.erase(a.xmap + "|" + s.item);
@@ -2290,6 +2300,18 @@ class Walk {
       if (answer != std::string::npos && iTold.substr(box, answer - box).find("\n" + iDocument + "\n") != std::string::npos &&
           iTold.compare(answer, 11, "[Answer] No") == 0)
         return true;
+    }
+    return false;
+  }
+
+  // Whether what a load told lists the document among the files open in the session that it did
+  // not replace.
+  static bool KeptOpenByLoad(const std::string& iTold, const std::string& iDocument) {
+    const std::string lead = "Files open in CATIA (not replaced):\n";
+    for (size_t at = iTold.find(lead); at != std::string::npos; at = iTold.find(lead, at + 1)) {
+      const size_t end = iTold.find("\n  \n", at);
+      const std::string list = iTold.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+      if (list.find("\n  " + iDocument + "\n") != std::string::npos) return true;
     }
     return false;
   }
@@ -2770,6 +2792,20 @@ class Walk {
         FollowRenamedInstances(a, iTold);
         if (iTold.find("A-100.CATProduct") != std::string::npos || !Failed(iTold)) a.loaded = true;
         if (s.yes) m_duplicated.erase(a.index);
+        FollowReplacedInstances(a, iTold);
+        // A changed file the load kept (its question answered No) is what the session shows, unless
+        // the session kept its own document open in its place: the change behind the hosts is the
+        // session's document as it is, and a rename of it there is the user's newer edit over it.
+        for (const Edit& e : m_behind[a.xmap])
+          if (LoadKeptChangedFile(iTold, e.document) && !KeptOpenByLoad(iTold, e.document))
+            m_behindBy[a.xmap + "|" + e.document] = a.index;
+        break;
+      case Kind::Save:
+        // The session's edits of the document are in its file now, where another host of the
+        // exchange map can write over them (asking first).
+        if (!iTold.empty() && !Failed(iTold))
+          for (Edit& e : a.pending)
+            if (e.document == s.value) e.savedInFile = true;
         break;
       case Kind::Move:
         if (!Failed(iTold)) {
@@ -2814,6 +2850,28 @@ class Walk {
         break;
     }
     NoteLinesTouched(s);
+  }
+
+  // A load that found an instance of a document the PDM replaced by another part's file (a
+  // duplicate of the part made by another host) asks to replace it; a Yes puts that file in the
+  // place of the document, which is no longer one of the session's (its update has nothing of it
+  // to tell), as after the user's own duplicate.
+  void FollowReplacedInstances(const Actor& a, const std::string& iTold) {
+    static const std::regex question("The instance \"([^\"]+)\" below \"([^\"]+)\" does not refer to the file \"([^\"]+)\" "
+                                     "that the PDM system expects\\. Replace it with [^\\n]*\\n\\[Answer\\] Yes");
+    for (auto m = std::sregex_iterator(iTold.begin(), iTold.end(), question); m != std::sregex_iterator(); ++m) {
+      // The document the instance showed: as the parent's file names it, else by the instance's
+      // name (its part number) where the load wrote the new file into the parent's file already.
+      const std::string replacement = m->str(3), name = m->str(1);
+      const Model parent = ReadModel(ReadTextFile(a.xmap + "/" + m->str(2) + ".CATProduct"));
+      const auto instance = parent.instances.find(name);
+      std::string document = instance == parent.instances.end() ? "" : instance->second.file;
+      if ((document.empty() || document == replacement) && replacement.find('.') != std::string::npos)
+        document = name.substr(0, name.rfind('.')) + replacement.substr(replacement.rfind('.'));
+      if (document.empty() || document == replacement) continue;
+      m_duplicated[a.index][document] = replacement;
+      m_log += "(" + a.name + "'s session shows " + replacement + " in the place of " + document + ")\n";
+    }
   }
 
   // The document the session's instances of a document show now: its duplicate, where the user
@@ -2996,6 +3054,14 @@ class Walk {
     if (m_told.find("QKTPdmWksCtxLoadStructureCmdHdr") == std::string::npos &&
         m_told.find("QKTGenWksCtxForceLoadCmdHdr") == std::string::npos)
       return;
+    // A load refused as a whole (its failure in a message box, no result listed: a structure the
+    // PDM holds with one instance name twice, a read without an answer) changed nothing in the
+    // session: what the last load hid stays hidden.
+    size_t command = m_told.rfind("> command QKTPdmWksCtxLoadStructureCmdHdr");
+    const size_t force = m_told.rfind("> command QKTGenWksCtxForceLoadCmdHdr");
+    if (command == std::string::npos || (force != std::string::npos && force > command)) command = force;
+    const std::string load = m_told.substr(command == std::string::npos ? 0 : command);
+    if (load.find("[Answer] OK (default) (box ") != std::string::npos && load.find("\nresult: ") == std::string::npos) return;
     std::set<std::string>& hidden = m_hiddenAtLoad[iActor.index];
     hidden.clear();
     static const std::regex warning("\"([^\"]+)\" of \"([^\"]+)\" is hidden and left out of the update");
@@ -3136,6 +3202,25 @@ class Walk {
       // (An update whose window was not there ran nothing: the information list it printed is an
       // earlier command's.)
       const bool updateRan = m_told.find("> press UpdateButton\nskipped") == std::string::npos;
+      // A question on a file changed on disk, answered Yes, wrote the session's document over the
+      // file: what the user's other host of that exchange map had saved into it was given up by
+      // that answer (its session's unsaved edits are still its own).
+      for (size_t box = m_told.find("[Message box] File changed on disk"); box != std::string::npos;
+           box = m_told.find("[Message box] File changed on disk", box + 1)) {
+        const size_t answer = m_told.find("[Answer] ", box);
+        if (answer == std::string::npos || m_told.compare(answer, 12, "[Answer] Yes") != 0) continue;
+        const std::string question = m_told.substr(box, answer - box);
+        for (Actor& sharing : m_world->Actors()) {
+          if (sharing.index == step.actor || sharing.xmap != actor.xmap) continue;
+          const size_t before = sharing.pending.size();
+          const auto writtenOver = [&](const Edit& e) {
+            return e.savedInFile && question.find("\n" + sharing.xmap + "/" + e.document + "\n") != std::string::npos;
+          };
+          sharing.pending.erase(std::remove_if(sharing.pending.begin(), sharing.pending.end(), writtenOver), sharing.pending.end());
+          if (sharing.pending.size() != before)
+            m_log += "(" + sharing.name + "'s saved edits were written over by " + actor.name + "'s save, as answered)\n";
+        }
+      }
       // The documents whose newest file another host's step changed.
       std::set<std::string> savedElsewhere;
       for (const auto& [key, item] : seen.items) {
