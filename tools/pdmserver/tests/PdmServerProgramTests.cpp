@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -133,6 +134,22 @@ class Program {
     for (std::string line; std::getline(status, line);)
       if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
+  }
+  // The processor time it has used so far, in its own code and in the system's for it (seconds);
+  // -1 when it cannot be read. Unlike the time on the clock, a busy machine does not stretch it.
+  double CpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(m_pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's name (which may hold blanks, in parentheses): state, then
+    // eleven more, then utime and stime in clock ticks.
+    const size_t name = text.rfind(')');
+    if (name == std::string::npos) return -1;
+    std::istringstream fields(text.substr(name + 1));
+    std::string field;
+    for (int i = 0; i < 12 && fields >> field;) ++i;
+    long long user = 0, system = 0;
+    if (!(fields >> user >> system)) return -1;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
   }
   // The bytes it has written so far, to files and connections ("wchar" of its I/O counters);
   // -1 when they cannot be read.
@@ -1383,19 +1400,22 @@ TEST(PdmServerProgram, AListOfManyKnownAddressesIsReadInOnePassAndANewAddressAdd
   ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
   ASSERT_TRUE(WriteTextFile(state + "/logins.xml", logins));
 
-  const auto started = std::chrono::steady_clock::now();
   Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
   ASSERT_TRUE(program.Started());
   const int port = PortOf(program);
   ASSERT_GT(port, 0) << program.ErrorText();
-  const double startSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double startSeconds = program.CpuSeconds();
+  ASSERT_GE(startSeconds, 0);
   const long peakKb = program.PeakKb();
-  std::printf("a start over %zu bytes of known addresses: %.2f s, peak %ld kB\n", logins.size(), startSeconds, peakKb);
+  std::printf("a start over %zu bytes of known addresses: %.2f s of processor time, peak %ld kB\n", logins.size(),
+              startSeconds, peakKb);
   // The list's text, read and written once each, with the addresses kept: a tree of its elements
   // would take several times that. (A program built with AddressSanitizer, as this test program
   // then is, keeps freed memory a while: its memory tells nothing.)
   if (dlsym(RTLD_DEFAULT, "__asan_init") == nullptr) EXPECT_LT(peakKb, 160 * 1024L) << "kB at the start";
-  // One pass takes about a second on a quiet machine; a walk of all users for each line took 25.
+  // One pass takes about a second of processor time; a walk of all users for each line took 25.
+  // (The processor time, not the clock's: the start waits on nothing, and on a busy machine the
+  // clock's time of one pass came near the bound.)
   EXPECT_LT(startSeconds, 12);
 
   const long long before = program.WrittenBytes();
