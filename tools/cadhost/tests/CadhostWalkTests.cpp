@@ -3005,7 +3005,7 @@ class Walk {
         if (updated && m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
           Break(1, iStep, what + ", and " + actor.name + "'s update reported the file uploaded, but the PDM's newest file of " +
                               itemKey + " holds " + have);
-        else if (updated && iToldSuccess && iWords.find(edit.document) == std::string::npos && !OutsideTheUpdate(actor, edit.document))
+        else if (updated && iToldSuccess && !ToldOf(actor, iWords, edit.document) && !OutsideTheUpdate(actor, edit.document))
           Break(1, iStep, what + ", and " + actor.name + "'s update told success without a word of \"" + edit.document +
                               "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
         else
@@ -3025,6 +3025,20 @@ class Walk {
   // document through no shown instance (its instances, or the sub-assembly above them, hidden and
   // left out, their document not loaded: the update tells that of the instances). An edit of such
   // a document is still the session's, unsent, not lost: the update has no word to say of it.
+  // Whether what an update told names the document: by its file's name, or by an instance of it
+  // that the update left out as not loaded ("PARENT/INSTANCE" is not loaded in CATIA), which the
+  // parent's model in the actor's exchange map says shows the document.
+  static bool ToldOf(const Actor& iActor, const std::string& iWords, const std::string& iDocument) {
+    if (iWords.find(iDocument) != std::string::npos) return true;
+    static const std::regex notLoaded("\"([^\"/]+)/([^\"/]+)\" is not loaded in CATIA: the update of the PDM system left it out");
+    for (auto m = std::sregex_iterator(iWords.begin(), iWords.end(), notLoaded); m != std::sregex_iterator(); ++m) {
+      const Model parent = ReadModel(ReadTextFile(iActor.xmap + "/" + m->str(1) + ".CATProduct"));
+      const auto instance = parent.instances.find(m->str(2));
+      if (instance != parent.instances.end() && instance->second.file == iDocument) return true;
+    }
+    return false;
+  }
+
   bool OutsideTheUpdate(const Actor& iActor, const std::string& iDocument) {
     if (ShowsDuplicateOf(iActor, iDocument)) return true;
     const std::string root = kProductWindow;
@@ -3286,7 +3300,7 @@ class Walk {
           if (m_told.find("The file \"" + edit.document + "\" was uploaded.") != std::string::npos)
             Break(1, iStep, a.name + " " + what + " and the update reported the file uploaded, but the PDM's newest file of " +
                                 itemKey + " holds " + have);
-          else if (toldSuccess && updateRan && words.find(edit.document) == std::string::npos && !OutsideTheUpdate(a, edit.document))
+          else if (toldSuccess && updateRan && !ToldOf(a, words, edit.document) && !OutsideTheUpdate(a, edit.document))
             Break(1, iStep, a.name + " " + what + ", and the update told success without a word of \"" + edit.document +
                                 "\"; the PDM's newest file of it (" + (itemKey.empty() ? "none" : itemKey) + ") holds " + have);
           else if (m_world->OnSpecialVolume(a) && m_world->OnVolume().coarse &&
