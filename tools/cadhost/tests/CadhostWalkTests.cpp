@@ -3270,7 +3270,20 @@ class Walk {
               have = "\"" + model.nomenclature + "\"";
               held = model.nomenclature == edit.value;
             } else {
-              const auto found = model.instances.find(edit.instance);
+              auto found = model.instances.find(edit.instance);
+              // A duplicate of the instance's part gives the instance the duplicate's number (its
+              // ordinal stays): the moved instance is the one of that ordinal at the move's place.
+              const size_t dot = edit.instance.rfind('.');
+              const std::string ordinal = dot == std::string::npos ? std::string() : edit.instance.substr(dot);
+              const std::vector<double> moved = Numbers(edit.value);
+              for (auto other = model.instances.begin(); !ordinal.empty() && found == model.instances.end() && other != model.instances.end(); ++other) {
+                const std::vector<double> at = Numbers(other->second.position);
+                bool same = other->first.size() > ordinal.size() &&
+                            other->first.compare(other->first.size() - ordinal.size(), ordinal.size(), ordinal) == 0 &&
+                            at.size() == 12 && moved.size() == 12;
+                for (size_t k = 0; same && k < 12; ++k) same = Near(at[k], moved[k]);
+                if (same) found = other;
+              }
               std::string names;
               for (const auto& [name, instance] : model.instances) names += " " + name + (instance.shown ? "" : " (hidden)");
               have = found == model.instances.end() ? "no such instance (its instances:" + names + ")"
