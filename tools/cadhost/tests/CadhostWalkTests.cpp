@@ -3020,11 +3020,6 @@ class Walk {
   // to tell (its file, changed behind the hosts, keeps the change for whoever loads it).
   bool ShowsDuplicateOf(const Actor& iActor, const std::string& iDocument) { return DocumentNow(iActor, iDocument) != iDocument; }
 
-  // Whether the update of the gearbox's window has nothing of the document to send: the session
-  // shows its duplicate in its place, or the gearbox's file as the update left it reaches the
-  // document through no shown instance (its instances, or the sub-assembly above them, hidden and
-  // left out, their document not loaded: the update tells that of the instances). An edit of such
-  // a document is still the session's, unsent, not lost: the update has no word to say of it.
   // Whether what an update told names the document: by its file's name, or by an instance of it
   // that the update left out as not loaded ("PARENT/INSTANCE" is not loaded in CATIA), which the
   // parent's model in the actor's exchange map says shows the document.
@@ -3039,6 +3034,11 @@ class Walk {
     return false;
   }
 
+  // Whether the update of the gearbox's window has nothing of the document to send: the session
+  // shows its duplicate in its place, or the gearbox's file as the update left it reaches the
+  // document through no shown instance (its instances, or the sub-assembly above them, hidden and
+  // left out, their document not loaded: the update tells that of the instances). An edit of such
+  // a document is still the session's, unsent, not lost: the update has no word to say of it.
   bool OutsideTheUpdate(const Actor& iActor, const std::string& iDocument) {
     if (ShowsDuplicateOf(iActor, iDocument)) return true;
     const std::string root = kProductWindow;
