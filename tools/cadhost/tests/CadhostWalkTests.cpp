@@ -2791,7 +2791,16 @@ class Walk {
         }
         FollowRenamedInstances(a, iTold);
         if (iTold.find("A-100.CATProduct") != std::string::npos || !Failed(iTold)) a.loaded = true;
-        if (s.yes) m_duplicated.erase(a.index);
+        // A Yes puts the PDM's files in the places of the duplicates the session showed, but not
+        // in an assembly the load kept open as the session had it (its instances still show the
+        // duplicate): the housing's instance is the gearbox's, the bolt's the drive unit's.
+        if (s.yes) {
+          std::map<std::string, std::string>& shown = m_duplicated[a.index];
+          for (auto it = shown.begin(); it != shown.end();) {
+            const char* parent = it->first == "P-300.CATPart" ? "A-100.CATProduct" : it->first == "P-301.CATPart" ? "A-200.CATProduct" : "";
+            it = *parent && KeptOpenByLoad(iTold, parent) ? std::next(it) : shown.erase(it);
+          }
+        }
         FollowReplacedInstances(a, iTold);
         // A changed file the load kept (its question answered No) is what the session shows, unless
         // the session kept its own document open in its place: the change behind the hosts is the
