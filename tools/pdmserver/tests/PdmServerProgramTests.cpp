@@ -1291,6 +1291,9 @@ TEST(PdmServerProgram, RequestsWithoutASessionAndLoginsTakeTheirTurnsBesideAUser
     TSTRequestFlood flood(port, f.request, f.clients);
     for (int i = 0; i < 300 && flood.Sent() < f.clients; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const QueryTimes busy = TimeQueries(bob, 100, 3);
+    // The flood must have been served, not refused: an instrumented build on a busy machine
+    // answers its first costly login only after some seconds, so it gets them here.
+    for (int i = 0; i < 1200 && flood.Answers() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const long answered = flood.Answers();
     flood.Stop();
     std::printf("bob's queries beside %d clients sending %s: %s (quiet: %s; %ld flood answers)\n", f.clients, f.what,
