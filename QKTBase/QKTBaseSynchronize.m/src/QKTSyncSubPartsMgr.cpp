@@ -427,6 +427,15 @@ HRESULT QKTSyncSubPartsMgr::GetAdditionalChildrenOfProductForRequest(const CATIP
         }
       }
     }
+    // An instance the load left out of the update (hidden because the PDM's structure has no
+    // line for it, or held as the PDM has it) gets no line made for it: the update sends nothing
+    // of it, as the user was told at the load.
+    unsigned char bIgnored = 0;
+    if (bNew && SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) && bIgnored) {
+      QKT_TRACE("QKTSyncSubPartsMgr -> " + usPartNumber + "/" + usName + " is left out of the update: no line made");
+      continue;
+    }
+    CATError::CATCleanLastError();  // an unreadable flag: the child is sent as it is
     if (bNew)
       New.push_back(NewChild{spIProductOnChild, usChildPartNumber, usName});
     else
