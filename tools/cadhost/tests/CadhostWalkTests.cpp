@@ -2998,8 +2998,17 @@ class Walk {
       for (const Edit& edit : pending) {
         std::string itemKey, have = "no file";
         bool held = false;
+        // The document's item: the one whose version the exchange map's record of the file names
+        // now (a load may have tied the name to an older revision's file, as the gearbox's line
+        // names it), else the current revision of that file name.
+        const std::string recorded = Attribute(RecordEntry(xmap, edit.document), "lastModificationDate");
+        std::string tiedTo;
+        for (const auto& [key, item] : iSeen.items)
+          if (item.fileName == edit.document && !recorded.empty() && m_versionsEverSeen.count(key + "|" + recorded)) tiedTo = key;
         for (const auto& [key, item] : iSeen.items) {
-          if (item.fileName != edit.document || !item.supersededBy.empty() || item.versions.empty()) continue;
+          if (item.fileName != edit.document || item.versions.empty() ||
+              (tiedTo.empty() ? !item.supersededBy.empty() : key != tiedTo))
+            continue;
           itemKey = key;
           have = "\"" + ReadModel(ReadTextFile(item.versions.back().second)).nomenclature + "\"";
           held = have == "\"" + edit.value + "\"";
