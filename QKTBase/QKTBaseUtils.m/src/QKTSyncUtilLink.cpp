@@ -98,12 +98,17 @@ enum class StructureTaken {
 // read it and stopped at its maximum level; otherwise the node was not expanded, though the PDM
 // window offers to. Its CATIA instances are then not missing from the PDM, only from what was
 // loaded. Where the window offers no such expand, or an expand read the node and the PDM answered
-// none of those relations, what the load took is all the PDM's structure of the node.
+// none of those relations, what the load took is all the PDM's structure of the node. A node the
+// load's answer brought that the window did not show before (synchronized as a new node within the
+// load) was not expanded: the answer names it as a child, not its own children, and what the PDM
+// graph holds of it came from no expansion (an update of the session made it, say).
 HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, StructureTaken* pTaken) {
   *pTaken = StructureTaken::kAll;
   CATUnicodeString usSynchronizeContext;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetSynchronizeContext(&usSynchronizeContext), "QKTGlobVarsUtil::GetSynchronizeContext");
-  if (usSynchronizeContext != usLOAD_STRUCTURE && usSynchronizeContext != usOPEN_SELECTED_BNDBOX) return S_OK;
+  if (usSynchronizeContext != usLOAD_STRUCTURE && usSynchronizeContext != usNEW_QKT_NODE &&
+      usSynchronizeContext != usOPEN_SELECTED_BNDBOX)
+    return S_OK;
   CATListValCATUnicodeString StructureClasses;
   QKT_CHECK_HR(QKTPdmSessionUtil::GetStructureRelationClassNames(&StructureClasses),
                "QKTPdmSessionUtil::GetStructureRelationClassNames");
@@ -132,7 +137,7 @@ HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, StructureTake
     bExpanded = bExpanded || bReadWithout;
     bOffered = bOffered || ExpandOffered(pSchema, StructureClasses[i], usNodeClass);
   }
-  if (bRead) *pTaken = StructureTaken::kPastLimit;
+  if (bRead && usSynchronizeContext != usNEW_QKT_NODE) *pTaken = StructureTaken::kPastLimit;
   else if (bOffered && !bExpanded) *pTaken = StructureTaken::kNotRead;
   return S_OK;
 }

@@ -3103,10 +3103,13 @@ class Walk {
 
   // The actions that send files through an update of their own.
   // The files a load told it brought the structure in without (their documents not loaded, or not
-  // the items' documents): each load of the actor tells them anew; a restarted host has none.
+  // the items' documents): each load of the actor tells them anew, the one a switch between the
+  // modes runs as well; a restarted host has none.
   void NoteFilesNotCome(const Actor& iActor, const Step& iStep) {
     if (iStep.kind == Kind::Restart) m_notCome.erase(iActor.index);
-    if (iStep.kind != Kind::Load && iStep.kind != Kind::ForceLoad) return;
+    if (m_told.find("QKTPdmWksCtxLoadStructureCmdHdr") == std::string::npos &&
+        m_told.find("QKTGenWksCtxForceLoadCmdHdr") == std::string::npos)
+      return;
     std::set<std::string>& files = m_notCome[iActor.index];
     files.clear();
     const std::string lead = "(the reason of each is in this list):";
