@@ -344,10 +344,14 @@ void KeepDatesOfSessionCopies(const CATIDOMDocument_var& iOld, const CATIDOMDocu
   const auto Before = RecordedDatesOf(iOld), Now = RecordedDatesOf(iNew);
   for (const auto& [name, entry] : Now) {
     const auto before = Before.find(name);
-    if (before == Before.end() || before->second.first == entry.first || before->second.first == "" || ioKept.count(name))
-      continue;
+    if (before == Before.end() || before->second.first == entry.first || before->second.first == "") continue;
     CATDocument* pDocument = SessionDocumentOfFile(CATUnicodeString(name.c_str()));
     if (!pDocument) continue;
+    // The date kept for the document open now stays (the first one); one kept for a document of
+    // the file that was closed or opened again since (a load that took in the file another host
+    // wrote) is of no document here, and must not hide this move from the document open now.
+    const auto kept = ioKept.find(name);
+    if (kept != ioKept.end() && kept->second.second == pDocument->GetIdentifier()) continue;
     // The bytes this process's last upload sent (another host read them back from the PDM, as
     // this process's answer did not come): the document is that version.
     const auto sent = iStampsOfFilesSent.find(pDocument->StorageName().StdString());

@@ -67,6 +67,7 @@
 // QKT_WALK_LOG=FILE (each walk's log into FILE.SEED, its steps into FILE.SEED.steps),
 // QKT_WALK_KEPT=NAME (the kept walk NAME.steps only), e.g.
 //   QKT_WALK_SEED=100 QKT_WALK_SEEDS=50 QKT_WALK_STEPS=80 build/bin/cadhost_walk_tests
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -2834,7 +2835,7 @@ class Walk {
                                                                           {"A-200.1", "A-200.CATProduct"},
                                                                           {"P-300.1", "P-300.CATPart"},
                                                                           {"A-200.1/P-301.1", "P-301.CATPart"}};
-          const std::string document = DocumentNow(a, kDocuments.at(s.path));
+          const std::string document = DocumentShownBelow(a, s.path, DocumentNow(a, kDocuments.at(s.path)));
           a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
                                          [&](const Edit& e) { return e.document == document && e.instance.empty(); }),
                           a.pending.end());
@@ -2881,6 +2882,34 @@ class Walk {
       m_duplicated[a.index][document] = replacement;
       m_log += "(" + a.name + "'s session shows " + replacement + " in the place of " + document + ")\n";
     }
+  }
+
+  // The document of an instance below the drive unit as the session's product window shows it
+  // (iDocument where the window does not say). A load that brought the drive unit's newer file
+  // from the PDM, whose instance names the duplicate of the bolt another user's host made, puts
+  // the duplicate's file below it without a question (the session had not changed the drive
+  // unit): a rename there goes to the duplicate's product, not to the bolt's.
+  std::string DocumentShownBelow(Actor& a, const std::string& iPath, const std::string& iDocument) {
+    const size_t slash = iPath.find('/');
+    if (slash == std::string::npos) return iDocument;
+    std::string tree;
+    if (!m_world->Type(a, "print tree\n", &tree, false) || Failed(tree)) return iDocument;
+    const std::string parent = "\n  " + iPath.substr(0, slash) + " [", child = "\n    " + iPath.substr(slash + 1) + " [";
+    const size_t below = tree.find(parent);
+    if (below == std::string::npos) return iDocument;
+    for (size_t line = tree.find('\n', below + 1); line != std::string::npos && tree.compare(line, 5, "\n    ") == 0;
+         line = tree.find('\n', line + 1)) {
+      if (tree.compare(line, child.size(), child) != 0) continue;
+      const size_t open = tree.find("] (", line), close = tree.find(')', open == std::string::npos ? line : open);
+      const size_t end = tree.find('\n', line + 1);
+      if (open == std::string::npos || close == std::string::npos || (end != std::string::npos && close > end)) return iDocument;
+      const std::string shown = tree.substr(open + 3, close - open - 3);
+      // (Another spelling of the document's name is the document, where the volume ignores case.)
+      if (shown.empty() || shown == "?" || strcasecmp(shown.c_str(), iDocument.c_str()) == 0) return iDocument;
+      m_log += "(" + a.name + "'s session shows " + shown + " at " + iPath + ")\n";
+      return shown;
+    }
+    return iDocument;
   }
 
   // The document the session's instances of a document show now: its duplicate, where the user
