@@ -3246,9 +3246,9 @@ class Walk {
       for (const char* crash : {"AddressSanitizer", "runtime error:", "Segmentation fault", "terminate called"})
         if (out.find(crash) != std::string::npos) Break(0, iStep, a.name + "'s host crashed: " + crash);
     }
-    // On a volume where the product behaves differently a step fails, if it fails, with its
-    // reason: never an internal error.
-    if (m_world->OnSpecialVolume(actor) && m_told.find("nternal error") != std::string::npos)
+    // On a volume where the product behaves differently, and in a step no fault met, a step fails,
+    // if it fails, with its reason: never an internal error.
+    if ((m_world->OnSpecialVolume(actor) || step.fault == FaultKind::None) && m_told.find("nternal error") != std::string::npos)
       Break(0, iStep, actor.name + " told an internal error on the volume \"" + m_world->OnVolume().name +
                           "\"" + (m_world->Full() ? " (full)" : "") + ":\n" + m_told);
 
