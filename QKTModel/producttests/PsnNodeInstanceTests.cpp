@@ -40,7 +40,10 @@ TEST_F(ProductTest, ChildInstancesAddedRemovedRenamedAndChangedSinceTheLoad) {
   struct Case {
     const char* what;
     int change;  // 0 none, 1 add an instance, 2 remove Bolt.2, 3 rename Bolt.2, 4 Bolt.2's relation leads
-                 // to another part number, 5 the broken child Gone.1 was loaded from a PDM relation
+                 // to another part number, 5 the broken child Gone.1 was loaded from a PDM relation,
+                 // 6 compared in file mode, where Bolt.2's relation leads to another version than
+                 // its file's, 7 so, the load having kept Bolt.2 as the PDM holds it, left out of
+                 // the update
     const char* additional;
     const char* missing;
   } cases[] = {
@@ -52,6 +55,10 @@ TEST_F(ProductTest, ChildInstancesAddedRemovedRenamedAndChangedSinceTheLoad) {
       {"renamed", 3, "ASM/Bolt.9", "ASM/Bolt.2"},
       // The relation leads to another part number: it is refused, the part is found without it.
       {"part number changed", 4, "ASM/Bolt.2", "ASM/Bolt.2"},
+      // No line found for a child in its place: it counts as replaced, unless the load kept it as
+      // the PDM holds it, left out of the update (the PDM keeps its line, nothing is sent of it).
+      {"no line in file mode", 6, "ASM/Bolt.2", "ASM/Bolt.2"},
+      {"no line in file mode, left out of the update", 7, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -74,6 +81,13 @@ TEST_F(ProductTest, ChildInstancesAddedRemovedRenamedAndChangedSinceTheLoad) {
         case 1: ASSERT_TRUE(!!m_Root->AddProduct(Path("Bolt.1")->GetReferenceProduct())); break;
         case 2: ASSERT_EQ(m_Root->RemoveProduct(Path("Bolt.2")), S_OK); break;
         case 3: ASSERT_EQ(Path("Bolt.2")->SetPrdInstanceName("Bolt.9"), S_OK); break;
+        case 7: ASSERT_EQ(g_QKTLoadManager.SetIgnoreAtUpdateInst(Path("Bolt.2"), 1), S_OK); [[fallthrough]];
+        case 6:
+          FileSession(false);
+          KnownFile("FB", "Model", Path("Bolt.1"), "Bolt.CATPart", {{"QktVersion", "2"}});
+          TSTGraph(spR2).rightObject =
+              TSTGraphObj::Create("PB1", "Std", {{"CatiaPartNumber", "BOLT"}, {"QktVersion", "1"}});
+          break;
         case 4: {
           const CATBaseUnknown_var spOther = TSTGraphObj::Create("PO", "Std", {{"CatiaPartNumber", "OTHER"}});
           TSTGraph(spR2).rightObject = spOther;

@@ -181,12 +181,19 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::CompareChildInstanceInfoStrings(const CATListVa
                  "spILinkToQktOnCurrentChildNode->CorrespondingPdmNodesExist");
     if (!spIPdmObjNodeOnPart) {
       // An instance that the load took from a PDM relation and whose reference is not loaded (its
-      // file did not come with the load) keeps the part number it was loaded with: it is neither
+      // file did not come with the load) keeps the part number it was loaded with, and one that
+      // the load kept as the PDM holds it, left out of the update, is not sent: either is neither
       // a new child nor a removed one, and the PDM keeps its line as it is.
       CATIProduct_var spIProductOnCurrentChild(CurrentNodes[i]);
+      unsigned char bLeftOut = 0;
+      if (!!spIProductOnCurrentChild &&
+          FAILED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnCurrentChild, &bLeftOut))) {
+        CATError::CATCleanLastError();  // an unreadable flag: the instance is compared as it is
+        bLeftOut = 0;
+      }
       QKTIPdmRelNode_var spIPdmRelNodeAtLoad;
       if (!!spIProductOnCurrentChild && spIProductOnCurrentChild->IsReference() != S_OK &&
-          !spIProductOnCurrentChild->GetReferenceProduct() &&
+          (bLeftOut || !spIProductOnCurrentChild->GetReferenceProduct()) &&
           SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(usInfo, &spIPdmRelNodeAtLoad)) && !!spIPdmRelNodeAtLoad)
         continue;
       CATError::CATCleanLastError();  // no relation of the load: told apart below
