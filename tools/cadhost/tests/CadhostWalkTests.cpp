@@ -3882,7 +3882,7 @@ class Walk {
         // The names a question would tell it by: the item's number and file, the relation's ends.
         const std::string key = what.substr(what.find(' ') + 1, what.find(' ', what.find(' ') + 1) - what.find(' ') - 1);
         const bool saw = m_viewedAt[step.actor] > stored->second.second || readsFirst ||
-                         LineSeenAt(step.actor, what, key) > stored->second.second;
+                         LineSeenAt(step.actor, what, key) > stored->second.second || SameBytesAsShown(step.actor, what, state);
         std::vector<std::string> names{storer.user};
         if (what.rfind("line ", 0) == 0 || what.rfind("placement ", 0) == 0) {
           const RelationSeen* r = RelationIn(m_last, key);
@@ -3908,6 +3908,20 @@ class Walk {
     }
     for (const auto& [what, state] : after)
       if (!before.count(what)) m_storedBy[what] = StoredNow(what, state, step.actor, iStep);
+  }
+
+  // Whether the file version "state" of the work "what" (a newest file) holds the very bytes of
+  // the newest version the actor's window showed of the item: another host that sent a file
+  // unchanged again (an update that carried only values, or saved its document over the file as
+  // it was) stored nothing the actor has not seen. (The update's gate finds that newer version to
+  // be the file the actor's document came from, and records it so.)
+  bool SameBytesAsShown(int iActor, const std::string& iWhat, const std::string& iState) const {
+    if (iWhat.rfind("file ", 0) != 0) return false;
+    const std::string key = iWhat.substr(5);
+    const auto shown = m_newestShown[iActor].find(key);
+    if (shown == m_newestShown[iActor].end() || shown->second.empty() || shown->second == iState) return false;
+    const auto shownBytes = m_storedBytes.find(key + "|" + shown->second), bytes = m_storedBytes.find(key + "|" + iState);
+    return shownBytes != m_storedBytes.end() && bytes != m_storedBytes.end() && shownBytes->second == bytes->second;
   }
 
   // Who stored the state a followed thing has now. A newest file version that was newest before
