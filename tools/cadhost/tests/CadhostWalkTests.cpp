@@ -2813,9 +2813,22 @@ class Walk {
       case Kind::Save:
         // The session's edits of the document are in its file now, where another host of the
         // exchange map can write over them (asking first).
-        if (!iTold.empty() && !Failed(iTold))
+        if (!iTold.empty() && !Failed(iTold)) {
           for (Edit& e : a.pending)
             if (e.document == s.value) e.savedInFile = true;
+          // A name another host of the exchange map sent in file mode is in the PDM already, and
+          // the file no longer holds it: the save wrote this session's document over it. What
+          // that host's load asks of the changed file, and sends on a No, is this save's change.
+          for (Actor& sharing : m_world->Actors()) {
+            if (sharing.index == a.index || sharing.xmap != a.xmap) continue;
+            const size_t before = sharing.pending.size();
+            sharing.pending.erase(std::remove_if(sharing.pending.begin(), sharing.pending.end(),
+                                                 [&](const Edit& e) { return e.sentInFileMode && e.document == s.value; }),
+                                  sharing.pending.end());
+            if (sharing.pending.size() != before)
+              m_log += "(" + sharing.name + "'s name sent in file mode of " + s.value + " gave way to " + a.name + "'s save over its file)\n";
+          }
+        }
         break;
       case Kind::Move:
         if (!Failed(iTold)) {
