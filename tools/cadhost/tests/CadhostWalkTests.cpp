@@ -3686,6 +3686,11 @@ class Walk {
         if (std::find(named.begin(), named.end(), item.number) == named.end() || item.cls == "CAD" || !item.supersededBy.empty() ||
             !item.fileName.empty())
           continue;
+        // The window's item of that number is of the class the demo's item of that number has (its
+        // key is the number): an item of another class that a form gave the same number (a
+        // drawing's part, say) is not the one picked.
+        const auto original = seen.items.find(item.number);
+        if (original != seen.items.end() && original->second.cls != item.cls) continue;
         ++m_tally.compared[step.kind == Kind::CheckOut ? 6 : 5];
         if (step.kind != Kind::CheckOut && !item.lockedBy.empty())
           Break(5, iStep, actor.name + "'s check-in of " + item.number + " told no failure, and " + key + " stays locked by " +
