@@ -3085,7 +3085,10 @@ class Walk {
   // parent's model in the actor's exchange map says shows the document.
   static bool ToldOf(const Actor& iActor, const std::string& iWords, const std::string& iDocument) {
     if (iWords.find(iDocument) != std::string::npos) return true;
-    static const std::regex notLoaded("\"([^\"/]+)/([^\"/]+)\" is not loaded in CATIA: the update of the PDM system left it out");
+    // (Also an instance whose part the session does not know: the update left it out and said so.)
+    static const std::regex notLoaded(
+        "\"([^\"/]+)/([^\"/]+)\" (is not loaded in CATIA: the update of the PDM system left it out|was left out of the update "
+        "of the PDM system: its part )");
     for (auto m = std::sregex_iterator(iWords.begin(), iWords.end(), notLoaded); m != std::sregex_iterator(); ++m) {
       const Model parent = ReadModel(ReadTextFile(iActor.xmap + "/" + m->str(1) + ".CATProduct"));
       const auto instance = parent.instances.find(m->str(2));
