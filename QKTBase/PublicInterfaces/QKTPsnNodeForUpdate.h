@@ -47,8 +47,7 @@ class QKTPsnNodeForUpdate {
 
   // The reference; a plain failure for a drawing entry.
   HRESULT GetReferenceNode(CATIProduct_var* pspIProductOnReference) const;
-  // The first instance still in its structure (one an update took out of the model it sends is
-  // passed over); NULL_var and a plain failure when there is none.
+  // The first instance; NULL_var and a plain failure when there is none.
   HRESULT GetFirstInstanceNode(CATIProduct_var* pspIProductOnFirstInstance) const;
   HRESULT GetInstanceNodeList(CATListValCATBaseUnknown_var* pPsnInstanceNodes) const;
   // The first instance, else the reference; a drawing entry fails.

@@ -145,17 +145,13 @@ HRESULT QKTPsnNodeForUpdate::GetReferenceNode(CATIProduct_var* pspIProductOnRefe
 HRESULT QKTPsnNodeForUpdate::GetFirstInstanceNode(CATIProduct_var* pspIProductOnFirstInstance) const {
   QKTDebugUtil debug("QKTPsnNodeForUpdate::GetFirstInstanceNode", 0);
   QKT_ASSERT(pspIProductOnFirstInstance != NULL);
-  // An instance that an update took out of the model it sends since the entry was made no longer
-  // stands for the document: the first one still in its structure does.
-  for (int i = 1; i <= m_PsnInstanceNodes.Size(); ++i) {
-    const CATIProduct_var spIProductOnInstance(m_PsnInstanceNodes[i]);
-    QKT_CHECK_VAR(spIProductOnInstance);
-    if (!spIProductOnInstance->GetFatherProduct()) continue;
-    *pspIProductOnFirstInstance = spIProductOnInstance;
-    QKT_RETURN_OK;
+  if (m_PsnInstanceNodes.Size() == 0) {
+    *pspIProductOnFirstInstance = CATIProduct_var();
+    QKT_RETURN_FAIL;
   }
-  *pspIProductOnFirstInstance = CATIProduct_var();
-  QKT_RETURN_FAIL;
+  *pspIProductOnFirstInstance = CATIProduct_var(m_PsnInstanceNodes[1]);
+  QKT_CHECK_VAR(*pspIProductOnFirstInstance);
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTPsnNodeForUpdate::GetInstanceNodeList(CATListValCATBaseUnknown_var* pPsnInstanceNodes) const {
@@ -199,12 +195,10 @@ HRESULT QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNodeFromLink(QKTIPdmNod
   QKT_ASSERT(pspIPdmNodeOnCatiaFileNode != NULL);
   unsigned char bFound = 0;
   CATBaseUnknown_var spLinked;
-  CATIProduct_var spIProductOnFirstInstance;
-  if (SUCCEEDED(GetFirstInstanceNode(&spIProductOnFirstInstance)) && !!spIProductOnFirstInstance)
-    spLinked = spIProductOnFirstInstance;
+  if (m_PsnInstanceNodes.Size() > 0)
+    spLinked = m_PsnInstanceNodes[1];
   else if (!!m_spIProductOnReference)
     spLinked = m_spIProductOnReference;
-  CATError::CATCleanLastError();  // no instance in a structure: the reference, or the drawing's info
 
   if (!!spLinked) {
     QKTILinkToQkt_var spILinkToQkt(spLinked);

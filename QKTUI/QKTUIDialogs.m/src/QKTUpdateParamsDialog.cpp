@@ -935,16 +935,8 @@ HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarnin
   const CATUnicodeString usNotDone = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Result.NotDone");
   unsigned char bSingleRowWithoutProduct = 0;
   for (int i = 1; i <= m_PsnNodesForUpdate.Size(); i++) {
-    // The product of each record was looked up once, when its row was made; where the update took
-    // that instance out of a model since, the record's messages went to the product that stands
-    // for the document now.
-    QKTIPsnNode_var& spIPsnNode = m_JobPsnNodes[static_cast<size_t>(i - 1)];
-    const CATIProduct_var spIProductOfRow(spIPsnNode);
-    CATIProduct_var spIProductNow;
-    if (!!spIProductOfRow && spIProductOfRow->IsReference() != S_OK && !spIProductOfRow->GetFatherProduct() &&
-        SUCCEEDED(m_PsnNodesForUpdate[i].GetPsnNode(&spIProductNow)) && !!spIProductNow)
-      spIPsnNode = spIProductNow;
-    CATError::CATCleanLastError();  // the row keeps its product
+    // The product of each record was looked up once, when its row was made.
+    const QKTIPsnNode_var& spIPsnNode = m_JobPsnNodes[static_cast<size_t>(i - 1)];
     if (!spIPsnNode) {
       if (m_PsnNodesForUpdate.Size() == 1 && !m_JobHasProduct.front()) bSingleRowWithoutProduct = 1;
       continue;
