@@ -2265,14 +2265,21 @@ class Walk {
   // is no edit of the user's left to lose.
   void DropSentSetAside(const std::string& iXmap, const std::string& iDocument) {
     if (!m_sentSetAside.erase(iXmap + "|" + iDocument)) return;
+    DropNamesSentInFileMode(iXmap, iDocument, -1, "the change behind the hosts");
+  }
+
+  // The names the hosts of the exchange map (but iExceptActor) sent in file mode of the document
+  // wait no longer: the file no longer holds them (iWhy, for the log).
+  void DropNamesSentInFileMode(const std::string& iXmap, const std::string& iDocument, int iExceptActor,
+                               const std::string& iWhy) {
     for (Actor& sharing : m_world->Actors()) {
-      if (sharing.xmap != iXmap) continue;
+      if (sharing.xmap != iXmap || sharing.index == iExceptActor) continue;
       const size_t before = sharing.pending.size();
       sharing.pending.erase(std::remove_if(sharing.pending.begin(), sharing.pending.end(),
                                            [&](const Edit& e) { return e.sentInFileMode && e.document == iDocument; }),
                             sharing.pending.end());
       if (sharing.pending.size() != before)
-        m_log += "(" + sharing.name + "'s name sent in file mode of " + iDocument + " gave way to the change behind the hosts)\n";
+        m_log += "(" + sharing.name + "'s name sent in file mode of " + iDocument + " gave way to " + iWhy + ")\n";
     }
   }
 
@@ -2819,15 +2826,7 @@ class Walk {
           // A name another host of the exchange map sent in file mode is in the PDM already, and
           // the file no longer holds it: the save wrote this session's document over it. What
           // that host's load asks of the changed file, and sends on a No, is this save's change.
-          for (Actor& sharing : m_world->Actors()) {
-            if (sharing.index == a.index || sharing.xmap != a.xmap) continue;
-            const size_t before = sharing.pending.size();
-            sharing.pending.erase(std::remove_if(sharing.pending.begin(), sharing.pending.end(),
-                                                 [&](const Edit& e) { return e.sentInFileMode && e.document == s.value; }),
-                                  sharing.pending.end());
-            if (sharing.pending.size() != before)
-              m_log += "(" + sharing.name + "'s name sent in file mode of " + s.value + " gave way to " + a.name + "'s save over its file)\n";
-          }
+          DropNamesSentInFileMode(a.xmap, s.value, a.index, a.name + "'s save over its file");
         }
         break;
       case Kind::Move:
