@@ -44,6 +44,9 @@ class QKTPsnNodeForUpdate {
   // Appends an instance of the entry's reference (no duplicate test); a reference product or
   // an instance of another reference is refused.
   HRESULT AddInstanceNode(const CATIProduct_var& ispIProductOnInstance);
+  // Forgets an instance taken out of its model since the entry was made: it no longer stands for
+  // the document. S_FALSE when the entry does not hold it.
+  HRESULT ForgetInstanceNode(const CATIProduct_var& ispIProductOnInstance);
 
   // The reference; a plain failure for a drawing entry.
   HRESULT GetReferenceNode(CATIProduct_var* pspIProductOnReference) const;

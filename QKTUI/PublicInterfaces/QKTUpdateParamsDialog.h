@@ -77,6 +77,8 @@ class QKTUpdateParamsDialog : public QKTDialog {
   // scrolls the output to its end.
   HRESULT UpdateDialog();
   HRESULT UpdateOutputText(unsigned char* pbUpdateHasWarning, unsigned char* pbUpdateHasError);
+  // The product whose messages the row of record i (from 1) shows.
+  QKTIPsnNode_var ProductOfRow(int i);
   HRESULT SetListItemTraceStartLineIndex(int iRow);
   // 1 success, 2 success with warnings, 3 failure, anything else the neutral state.
   HRESULT ShowActionResult(const int& iResult);

@@ -149,6 +149,8 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   // when asked); a document that cannot be saved leaves the writable list, so that nothing of it
   // goes to the PDM (steps of PerformTask).
   void SaveWritableDocuments(bool ibUpdateUserDefinedProperties, bool ibOnlySavedInPlace);
+  // Every entry of the run forgets the instances its save took out of their models.
+  void ForgetInstancesTakenOut(const std::vector<CATIProduct_var>& iInstances);
   // Builds the transfer lists of the upload (steps of PerformTask).
   HRESULT CollectTransferLists(QKTUploadTransferList& ioList);
   // Leaves out of the upload, with their properties, the writable documents whose file in the

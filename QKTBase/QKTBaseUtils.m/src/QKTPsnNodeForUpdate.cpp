@@ -134,6 +134,15 @@ HRESULT QKTPsnNodeForUpdate::AddInstanceNode(const CATIProduct_var& ispIProductO
   QKT_RETURN_OK;
 }
 
+HRESULT QKTPsnNodeForUpdate::ForgetInstanceNode(const CATIProduct_var& ispIProductOnInstance) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::ForgetInstanceNode", 0);
+  QKT_CHECK_VAR(ispIProductOnInstance);
+  const int iPosition = m_PsnInstanceNodes.Locate(CATBaseUnknown_var(ispIProductOnInstance));
+  if (iPosition <= 0) return S_FALSE;
+  m_PsnInstanceNodes.RemovePosition(iPosition);
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTPsnNodeForUpdate::GetReferenceNode(CATIProduct_var* pspIProductOnReference) const {
   QKTDebugUtil debug("QKTPsnNodeForUpdate::GetReferenceNode", 0);
   QKT_ASSERT(pspIProductOnReference != NULL);

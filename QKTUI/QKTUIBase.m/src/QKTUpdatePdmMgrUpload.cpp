@@ -189,13 +189,14 @@ bool InstanceIsHidden(const CATIProduct_var& ispIProduct) {
 // deleted, the part moved to another assembly) leaves the model before it is saved for the
 // upload, and the user reads which (2142, once: the split of the structure names one whose
 // document is not loaded in the same words). Kept hidden in it, every later load of the model,
-// by any user, would hide it again.
-void LeaveOutInstancesTheBomLacks(const CATIProduct_var& ispIProductOnReference) {
+// by any user, would hide it again. Gives the instances taken out.
+std::vector<CATIProduct_var> LeaveOutInstancesTheBomLacks(const CATIProduct_var& ispIProductOnReference) {
   QKTDebugUtil debug("LeaveOutInstancesTheBomLacks", 0);
-  if (!ispIProductOnReference || !QKTPdmSessionUtil::UseBomPartStructure()) return;
+  std::vector<CATIProduct_var> Removed;
+  if (!ispIProductOnReference || !QKTPdmSessionUtil::UseBomPartStructure()) return Removed;
   const CATUnicodeString usPartNumber = ispIProductOnReference->GetPartNumber();
   std::unique_ptr<CATListValCATBaseUnknown_var> pChildren(ispIProductOnReference->GetChildren());
-  if (!pChildren) return;
+  if (!pChildren) return Removed;
   for (int i = 1; i <= pChildren->Size(); ++i) {
     CATIProduct_var spIProductOnChild((*pChildren)[i]);
     unsigned char bIgnored = 0;
@@ -218,8 +219,13 @@ void LeaveOutInstancesTheBomLacks(const CATIProduct_var& ispIProductOnReference)
                        "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     // The flag goes with the instance: one put in later under the same name is the user's, to be sent.
     QKT_CHECK_HR_TRACE(g_QKTLoadManager.SetIgnoreAtUpdateInst(spIProductOnChild, 0), "g_QKTLoadManager.SetIgnoreAtUpdateInst");
-    QKT_CHECK_HR_TRACE(ispIProductOnReference->RemoveProduct(spIProductOnChild), "RemoveProduct");
+    if (FAILED(ispIProductOnReference->RemoveProduct(spIProductOnChild))) {
+      QKTTraceFailedCall(E_FAIL, "RemoveProduct", __LINE__, __FILE__);
+      continue;
+    }
+    Removed.push_back(spIProductOnChild);
   }
+  return Removed;
 }
 
 // Keeps the bytes stamp of each file to be sent, as the upload starts (a file that cannot be
@@ -652,6 +658,17 @@ HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
   QKT_RETURN_OK;
 }
 
+// An instance taken out of its model no longer stands for its document in any entry of the run:
+// its document's file, links and messages are reached through the instances still in a model
+// (or the reference).
+void QKTUpdatePdmMgr::ForgetInstancesTakenOut(const std::vector<CATIProduct_var>& iInstances) {
+  for (const CATIProduct_var& spIProductOnInstance : iInstances)
+    for (CATListValQKTPsnNodeForUpdate* pEntries : {&m_WritablePsnNodesForUpdate, &m_ReadOnlyPsnNodesForUpdate,
+                                                     &m_IsolatedPsnNodesForUpdate, &m_HeldByPdmEntries})
+      for (int i = 1; i <= pEntries->Size(); i++)
+        QKT_CHECK_HR_TRACE((*pEntries)[i].ForgetInstanceNode(spIProductOnInstance), "ForgetInstanceNode");
+}
+
 void QKTUpdatePdmMgr::SaveWritableDocuments(bool ibUpdateUserDefinedProperties, bool ibOnlySavedInPlace) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::SaveWritableDocuments", 0);
   for (int k = 1; k <= m_WritablePsnNodesForUpdate.Size();) {
@@ -672,7 +689,7 @@ void QKTUpdatePdmMgr::SaveWritableDocuments(bool ibUpdateUserDefinedProperties, 
     CATIProduct_var spIProductOnSentReference;
     if (!ibOnlySavedInPlace) {
       if (SUCCEEDED(m_WritablePsnNodesForUpdate[k].GetReferenceNode(&spIProductOnSentReference)))
-        LeaveOutInstancesTheBomLacks(spIProductOnSentReference);
+        ForgetInstancesTakenOut(LeaveOutInstancesTheBomLacks(spIProductOnSentReference));
       CATError::CATCleanLastError();  // a document without a product (a drawing) has no instances
     }
     // A failed save has put the document's name and the reason into the information list.

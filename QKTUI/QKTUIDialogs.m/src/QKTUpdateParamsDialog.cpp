@@ -925,6 +925,33 @@ bool HasPdmItem(const QKTIPsnNode_var& ispIPsnNode) {
 
 }  // namespace
 
+// The product of each record was looked up once, when its row was made. An instance the update
+// took out of its model since no longer stands for the document: the run's messages went to the
+// product that does now, in the run's record of the same document.
+QKTIPsnNode_var QKTUpdateParamsDialog::ProductOfRow(int i) {
+  const QKTIPsnNode_var& spIPsnNode = m_JobPsnNodes[static_cast<size_t>(i - 1)];
+  const CATIProduct_var spIProductOfRow(spIPsnNode);
+  if (!spIProductOfRow || spIProductOfRow->IsReference() == S_OK || !!spIProductOfRow->GetFatherProduct() || !m_spJobs)
+    return spIPsnNode;
+  CATUnicodeString usPath;
+  CATListValQKTPsnNodeForUpdate ReadOnly, New, Writable;
+  if (FAILED(m_PsnNodesForUpdate[i].GetDocumentFileInformation(&usPath, NULL)) || usPath == "" ||
+      FAILED(m_spJobs->GetRecords(&ReadOnly, &New, &Writable))) {
+    CATError::CATCleanLastError();  // the row keeps its product
+    return spIPsnNode;
+  }
+  for (const CATListValQKTPsnNodeForUpdate* pRecords : {&ReadOnly, &New, &Writable})
+    for (int r = 1; r <= pRecords->Size(); r++) {
+      CATUnicodeString usRecordPath;
+      CATIProduct_var spIProductNow;
+      if (SUCCEEDED((*pRecords)[r].GetDocumentFileInformation(&usRecordPath, NULL)) && usRecordPath == usPath &&
+          SUCCEEDED((*pRecords)[r].GetPsnNode(&spIProductNow)) && !!spIProductNow)
+        return QKTIPsnNode_var(spIProductNow);
+    }
+  CATError::CATCleanLastError();  // no record of the document now: the row keeps its product
+  return spIPsnNode;
+}
+
 HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarning, unsigned char* pbUpdateHasError) {
   QKTDebugUtil debug("QKTUpdateParamsDialog::UpdateOutputText", 0);
   QKT_ASSERT(pbUpdateHasWarning != NULL);
@@ -935,8 +962,7 @@ HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarnin
   const CATUnicodeString usNotDone = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Result.NotDone");
   unsigned char bSingleRowWithoutProduct = 0;
   for (int i = 1; i <= m_PsnNodesForUpdate.Size(); i++) {
-    // The product of each record was looked up once, when its row was made.
-    const QKTIPsnNode_var& spIPsnNode = m_JobPsnNodes[static_cast<size_t>(i - 1)];
+    const QKTIPsnNode_var spIPsnNode = ProductOfRow(i);
     if (!spIPsnNode) {
       if (m_PsnNodesForUpdate.Size() == 1 && !m_JobHasProduct.front()) bSingleRowWithoutProduct = 1;
       continue;
