@@ -166,6 +166,37 @@ TEST_F(CatiaNodeRecordTest, MainRecordEntriesAfterTheBuild) {
               IsNullHandleFailure("spIProductOnMainPsnNode"));
 }
 
+// A product the session knows only by its CATIA file object takes the file's class as its type.
+// With a bill of material its part, not linked, is still made new of a part class (the PDM would
+// take a part of the file's class for the file object and relate that to itself); without one the
+// file's class is what the product stands for.
+TEST_F(CatiaNodeRecordTest, TheMainPartToMakeIsOfAPartClassWithABillOfMaterial) {
+  struct Row {
+    bool bom;
+    const char* partClass;
+  } rows[] = {{true, "Std"}, {false, "Model"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.bom ? "BOM" : "non-BOM");
+    if (r.bom)
+      BomSession();
+    else
+      NonBomSession();
+    TSTSyncProducts::Clear();
+    CATIProduct_var spProduct = PartProduct("P1", "P1.CATPart");
+    TSTSyncPart& part = TSTSyncProducts::Part("P1");
+    part.m_PdmType = "Model";
+    part.m_spFile = Obj("F1", "Model");
+    QKTMainPsnNodeForSync Main;
+    ASSERT_EQ(Main.BuildFromMainPsnNode(spProduct, CATListValCATUnicodeString()), S_OK);
+    QKTPdmNodeForSync *pPart = nullptr, *pFile = nullptr;
+    ASSERT_EQ(Main.GetPdmNodesForSync(&pPart, &pFile), S_OK);
+    EXPECT_EQ(pPart->GetPdmStatus(), QKT_PDM_STATUS_NOT_IN_PDM);
+    EXPECT_EQ(pPart->GetPdmClassString().StdString(), r.partClass);
+    EXPECT_EQ(pFile->GetPdmStatus(), QKT_PDM_STATUS_EXISTING);
+    EXPECT_EQ(pFile->GetPdmClassString().StdString(), "Model");
+  }
+}
+
 TEST_F(CatiaNodeRecordTest, ARecordWithoutProductNamesTheGroupsPartNumberInItsCreationTexts) {
   BomSession();
   QKTMainPsnNodeForSync Main;  // a drawing group's main record

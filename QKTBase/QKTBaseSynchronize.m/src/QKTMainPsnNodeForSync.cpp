@@ -51,6 +51,19 @@ HRESULT QKTMainPsnNodeForSync::BuildFromMainPsnNode(const CATIProduct_var& spIPr
   QKT_CHECK_VAR(spIProductOnMainPsnNode);
   m_spIProduct = spIProductOnMainPsnNode;
   QKT_CHECK_HR(BuildPartPdmNodeFromSyncFromPsnNode(), "BuildPartPdmNodeFromSyncFromPsnNode");
+  if (QKTPdmSessionUtil::UseBomPartStructure() && m_PartPdmNodeForSync.GetPdmStatus() == QKT_PDM_STATUS_NOT_IN_PDM) {
+    // With a bill of material the main product stands for a part: one the session has not linked
+    // is made new of a part class. The product's type may be the class of its CATIA file (that of
+    // a product known only by its file object): a part of that class would tell the PDM that the
+    // file object is the part, which it would then relate to itself.
+    CATListValCATUnicodeString PartClassNames;
+    QKT_CHECK_HR(QKTSchemaUtil::GetPartClassNames(&PartClassNames), "QKTSchemaUtil::GetPartClassNames");
+    if (PartClassNames.Locate(m_PartPdmNodeForSync.GetPdmClassString()) <= 0) {
+      CATUnicodeString usDefaultClass;
+      QKT_CHECK_HR(GetDefaultPartPdmClassName(&usDefaultClass), "GetDefaultPartPdmClassName");
+      QKT_CHECK_HR(SetCorrespondingPartPdmClassName(usDefaultClass), "SetCorrespondingPartPdmClassName");
+    }
+  }
   QKTILinkToQkt_var spILinkToQktOnPsnNode(m_spIProduct);
   QKT_CHECK_VAR(spILinkToQktOnPsnNode);
   unsigned char bFileExists = 0;
