@@ -357,21 +357,26 @@ TEST_F(SubPartSyncTest, TheRequestSendsWhatChangedSinceTheRecord) {
 }
 
 // Kept children whose relation no longer fits are sent as new; children the PDM session does not
-// know are neither sent nor taken as using a part.
+// know are neither sent nor taken as using a part. A child the load left out of the update (held
+// as the PDM has it) sends nothing while it is so; once its part was replaced, its line is
+// replaced like any other's: the relation goes and the child's new line comes in one request.
 TEST_F(SubPartSyncTest, TheRequestFollowsTheRelationsOfKeptChildren) {
   struct Case {
     const char* what;
     const char* pinPart;   // the part the pin's relation leads to
     bool looseChild;       // a child of a part the session does not know is added
+    bool pinLeftOut;       // the load left the pin out of the update
     const char* sentName;  // the one child sent for creation, or nothing sent
     const char* deleted;   // the key of the one relation sent for deletion, or none
     bool dirty;            // the product's document marked changed
   } cases[] = {
-      {"unchanged", "P-PIN", false, nullptr, "", false},
-      {"a part outside the session", "P-PIN", true, nullptr, "", false},
+      {"unchanged", "P-PIN", false, false, nullptr, "", false},
+      {"a part outside the session", "P-PIN", true, false, nullptr, "", false},
       // The pin's relation leads to the bolt: the pin is sent anew and the wrong relation goes;
       // the product is marked changed.
-      {"a relation to another part number", "P-BOLT", false, "Pin.1", "R-P", true},
+      {"a relation to another part number", "P-BOLT", false, false, "Pin.1", "R-P", true},
+      {"left out of the update, unchanged", "P-PIN", false, true, nullptr, "", false},
+      {"left out of the update, its part replaced", "P-BOLT", false, true, "Pin.1", "R-P", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -382,6 +387,7 @@ TEST_F(SubPartSyncTest, TheRequestFollowsTheRelationsOfKeptChildren) {
       g_QKTLoadManager.Init();
       m_PinPart = c.pinPart;
       Load();
+      if (c.pinLeftOut) ASSERT_EQ(S_OK, g_QKTLoadManager.SetIgnoreAtUpdateInst(Child("Pin.1"), 1));
       if (c.looseChild) {
         Write("Loose.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"LOOSE\"/></Document>");
         ASSERT_TRUE(!!m_Root->AddProduct(Open("Loose.CATPart")));

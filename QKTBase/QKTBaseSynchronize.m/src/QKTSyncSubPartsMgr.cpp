@@ -398,6 +398,7 @@ HRESULT QKTSyncSubPartsMgr::GetAdditionalChildrenOfProductForRequest(const CATIP
       continue;
     }
     bool bNew = !AtLoad.count(usName.StdString());
+    bool bReplaced = false;  // its line leads to another part than the child shows
     if (!bNew) {
       QKTIPdmRelNode_var spIPdmRelNode;
       if (FAILED(g_QKTLoadManager.GetPdmRelationForInstance(usPartNumber, usName, &spIPdmRelNode)) ||
@@ -421,7 +422,7 @@ HRESULT QKTSyncSubPartsMgr::GetAdditionalChildrenOfProductForRequest(const CATIP
             const unsigned char bDirty = 1, bNoFathers = 0;
             QKT_CHECK_HR(QKTPsnTreeUtil::SetDirtyFlagToReferenceDocument(bDirty, &spIProductOnRootReference, bNoFathers),
                          "QKTPsnTreeUtil::SetDirtyFlagToReferenceDocument");
-            bNew = true;
+            bNew = bReplaced = true;
           }
           CATError::CATCleanLastError();
         }
@@ -429,9 +430,13 @@ HRESULT QKTSyncSubPartsMgr::GetAdditionalChildrenOfProductForRequest(const CATIP
     }
     // An instance the load left out of the update (hidden because the PDM's structure has no
     // line for it, or held as the PDM has it) gets no line made for it: the update sends nothing
-    // of it, as the user was told at the load.
+    // of it, as the user was told at the load. One whose part was replaced since (a duplicate of
+    // its part) is no longer as the PDM holds it: the request deletes its old line, as for any
+    // replaced child, so the line of the part it shows now is made with it, and the model sent and
+    // its lines agree.
     unsigned char bIgnored = 0;
-    if (bNew && SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) && bIgnored) {
+    if (bNew && !bReplaced && SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) &&
+        bIgnored) {
       QKT_TRACE("QKTSyncSubPartsMgr -> " + usPartNumber + "/" + usName + " is left out of the update: no line made");
       continue;
     }
