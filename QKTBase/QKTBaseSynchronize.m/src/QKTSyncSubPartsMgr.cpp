@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "CATIMovable.h"
+#include "CATIVisProperties.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATMathTransformation.h"
+#include "CATVisPropertiesValues.h"
 #include "QKTAdditionalChildren.h"
 #include "QKTCatiaProperties.h"
 #include "QKTDebugUtil.h"
@@ -66,6 +68,19 @@ struct ExistingChildren {
   std::unordered_map<std::string, Found> Memo;
 };
 
+// Whether the instance is hidden (a failed read counts as shown).
+bool IsHidden(const CATIProduct_var& ispIProduct) {
+  CATIVisProperties_var spIVisProperties(ispIProduct);
+  CATVisPropertiesValues Values;
+  CATShowAttribut Show = CATShowAttr;
+  if (!spIVisProperties || FAILED(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0)) ||
+      FAILED(Values.GetShowAttr(Show))) {
+    CATError::CATCleanLastError();
+    return false;
+  }
+  return Show == CATNoShowAttr;
+}
+
 // A child whose part the session does not know (its line deleted in the PDM since the load, or
 // its document put in from a file) can have no line sent: the user learns by name that it was
 // left out, and why. One whose line the session knows, or one the update leaves out and tells of
@@ -77,8 +92,15 @@ void TellNewChildOfUnknownPart(const CATIProduct_var& spIProductOnChild, const C
   if (SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(iusPartNumber, iusName, &spIPdmRelNode)) && !!spIPdmRelNode)
     return;  // its line is known
   CATError::CATCleanLastError();  // no line: recorded at the load or not, the child has none
+  // One the update leaves out and tells of itself: its document is not loaded (the split of the
+  // structure names it), or a load hid it (the upload names it as it takes it out of the model).
+  // A load's flag alone tells nothing: a child whose document was missing at the load (the file
+  // of another session's new sub-assembly, saved since) is loaded and shown now, and its
+  // parent's model goes to the PDM showing it.
   unsigned char bIgnored = 0;
-  if (SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) && bIgnored) return;
+  if (SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) && bIgnored &&
+      (spIProductOnChild->GetReferenceProduct() == NULL_var || IsHidden(spIProductOnChild)))
+    return;
   CATError::CATCleanLastError();  // an unreadable flag: the child is named
   QKTWarning* pWarning = new (std::nothrow) QKTWarning("QKTSyncSubPartsMgr.PartNotInSessionLeftOut_2590", "QKTUserMessages");
   if (!pWarning) {
