@@ -234,6 +234,8 @@ class QKTPsnTreeUtil {
   // user-defined properties of the reference: the host level for every reference, mass, volume,
   // density and area ("%g") for a CATPart.
   static HRESULT UpdateUserDefinedPropertyValues(CATIProduct_var* pspIProductOnReference);
+  // Whether the product is hidden; one whose show flag cannot be read counts as shown.
+  static bool IsHidden(const CATIProduct_var& ispIProduct);
   // Shows or hides the product; nothing is written and nothing redrawn when it already is so.
   static HRESULT SetShowFlag(const unsigned char& ibShow, CATIProduct_var* pspIProductOnPsnNode);
   // SetShowFlag on each node while the hide/show option is on.

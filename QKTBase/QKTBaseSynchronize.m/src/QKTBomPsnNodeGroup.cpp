@@ -3,9 +3,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "CATIVisProperties.h"
 #include "CATListOfCATBaseUnknown.h"
-#include "CATVisPropertiesValues.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
@@ -79,15 +77,11 @@ namespace {
 // material holds no line for it (a failed read counts as not).
 bool HiddenForLineGone(const CATIProduct_var& ispIProduct) {
   unsigned char bIgnored = 0;
-  CATIVisProperties_var spIVisProperties(ispIProduct);
-  CATVisPropertiesValues Values;
-  CATShowAttribut Show = CATShowAttr;
   QKTIPdmRelNode_var spIPdmRelNode;
   CATUnicodeString usName;
   const bool bGone =
-      SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(ispIProduct, &bIgnored)) && bIgnored && !!spIVisProperties &&
-      SUCCEEDED(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0)) &&
-      SUCCEEDED(Values.GetShowAttr(Show)) && Show == CATNoShowAttr && SUCCEEDED(ispIProduct->GetPrdInstanceName(usName)) &&
+      SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(ispIProduct, &bIgnored)) && bIgnored &&
+      QKTPsnTreeUtil::IsHidden(ispIProduct) && SUCCEEDED(ispIProduct->GetPrdInstanceName(usName)) &&
       !(SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(ispIProduct->GetFatherProduct() != NULL_var
                                                                  ? ispIProduct->GetFatherProduct()->GetPartNumber()
                                                                  : CATUnicodeString(),

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "CATIMovable.h"
-#include "CATIVisProperties.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATMathTransformation.h"
-#include "CATVisPropertiesValues.h"
 #include "QKTAdditionalChildren.h"
 #include "QKTCatiaProperties.h"
 #include "QKTDebugUtil.h"
@@ -68,19 +66,6 @@ struct ExistingChildren {
   std::unordered_map<std::string, Found> Memo;
 };
 
-// Whether the instance is hidden (a failed read counts as shown).
-bool IsHidden(const CATIProduct_var& ispIProduct) {
-  CATIVisProperties_var spIVisProperties(ispIProduct);
-  CATVisPropertiesValues Values;
-  CATShowAttribut Show = CATShowAttr;
-  if (!spIVisProperties || FAILED(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0)) ||
-      FAILED(Values.GetShowAttr(Show))) {
-    CATError::CATCleanLastError();
-    return false;
-  }
-  return Show == CATNoShowAttr;
-}
-
 // A child whose part the session does not know (its line deleted in the PDM since the load, or
 // its document put in from a file) can have no line sent: the user learns by name that it was
 // left out, and why. One whose line the session knows, or one the update leaves out and tells of
@@ -99,7 +84,7 @@ void TellNewChildOfUnknownPart(const CATIProduct_var& spIProductOnChild, const C
   // parent's model goes to the PDM showing it.
   unsigned char bIgnored = 0;
   if (SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) && bIgnored &&
-      (spIProductOnChild->GetReferenceProduct() == NULL_var || IsHidden(spIProductOnChild)))
+      (spIProductOnChild->GetReferenceProduct() == NULL_var || QKTPsnTreeUtil::IsHidden(spIProductOnChild)))
     return;
   CATError::CATCleanLastError();  // an unreadable flag: the child is named
   QKTWarning* pWarning = new (std::nothrow) QKTWarning("QKTSyncSubPartsMgr.PartNotInSessionLeftOut_2590", "QKTUserMessages");

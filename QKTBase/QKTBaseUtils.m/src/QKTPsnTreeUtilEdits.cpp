@@ -259,6 +259,18 @@ HRESULT QKTPsnTreeUtil::UpdateUserDefinedPropertyValues(CATIProduct_var* pspIPro
 
 // ---- Show states ----
 
+bool QKTPsnTreeUtil::IsHidden(const CATIProduct_var& ispIProduct) {
+  CATIVisProperties_var spIVisProperties(ispIProduct);
+  CATVisPropertiesValues Values;
+  CATShowAttribut Show = CATShowAttr;
+  if (!spIVisProperties || FAILED(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0)) ||
+      FAILED(Values.GetShowAttr(Show))) {
+    CATError::CATCleanLastError();
+    return false;
+  }
+  return Show == CATNoShowAttr;
+}
+
 HRESULT QKTPsnTreeUtil::SetShowFlag(const unsigned char& ibShow, CATIProduct_var* pspIProductOnPsnNode) {
   QKTDebugUtil debug("QKTPsnTreeUtil::SetShowFlag", 0);
   QKT_ASSERT(pspIProductOnPsnNode != NULL);

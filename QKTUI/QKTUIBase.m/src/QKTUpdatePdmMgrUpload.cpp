@@ -11,8 +11,6 @@
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
 #include "CATILinkableObject.h"
-#include "CATIVisProperties.h"
-#include "CATVisPropertiesValues.h"
 #include "CATIProgressTaskUI.h"
 #include "CATMsgCatalog.h"
 #include "QKTChangedCatiaPropertiesInfo.h"
@@ -171,19 +169,6 @@ HRESULT NoteDrawingRelations(const CATListValQKTPsnNodeForUpdate& iEntries, HRES
 }
 
 
-// Whether the instance is hidden (a failed read counts as shown).
-bool InstanceIsHidden(const CATIProduct_var& ispIProduct) {
-  CATIVisProperties_var spIVisProperties(ispIProduct);
-  CATVisPropertiesValues Values;
-  CATShowAttribut Show = CATShowAttr;
-  if (!spIVisProperties || FAILED(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0)) ||
-      FAILED(Values.GetShowAttr(Show))) {
-    CATError::CATCleanLastError();
-    return false;
-  }
-  return Show == CATNoShowAttr;
-}
-
 // With the BOM part structure a model follows its bill of material: an instance that a load hid
 // and left out of the update because the PDM's bill of material holds no line for it (the line
 // deleted, the part moved to another assembly) leaves the model before it is saved for the
@@ -201,7 +186,7 @@ std::vector<CATIProduct_var> LeaveOutInstancesTheBomLacks(const CATIProduct_var&
     CATIProduct_var spIProductOnChild((*pChildren)[i]);
     unsigned char bIgnored = 0;
     if (!spIProductOnChild || FAILED(g_QKTLoadManager.GetIgnoreAtUpdateInst(spIProductOnChild, &bIgnored)) ||
-        !bIgnored || !InstanceIsHidden(spIProductOnChild)) {
+        !bIgnored || !QKTPsnTreeUtil::IsHidden(spIProductOnChild)) {
       CATError::CATCleanLastError();  // an instance that cannot be read stays as it is
       continue;
     }
