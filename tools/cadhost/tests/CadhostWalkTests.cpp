@@ -2247,11 +2247,12 @@ class Walk {
     if (s.path == "program" || s.path == "program-exact" || s.path == "copy") m_behindBy.erase(a.xmap + "|" + s.item);
     else m_behindBy[a.xmap + "|" + s.item] = a.index;
     m_behindRecords[file] = record;
-    if (!name.empty()) {
-      std::vector<Edit>& edits = m_behind[a.xmap];
-      edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.document == s.item; }), edits.end());
-      edits.push_back({s.item, "", name});
-    }
+    // The new bytes replace whatever an earlier change behind the hosts put into the file: that
+    // change is gone from the volume before any host read it (also when the copy holds another
+    // part, whose file carries no name of this document to follow).
+    std::vector<Edit>& edits = m_behind[a.xmap];
+    edits.erase(std::remove_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.document == s.item; }), edits.end());
+    if (!name.empty()) edits.push_back({s.item, "", name});
     m_log += "(" + s.item + " changed behind the hosts" + (name.empty() ? "" : ": its product named \"" + name + "\"") + ")\n";
   }
 
