@@ -119,8 +119,14 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   int GetPdmUpdateType() const { return m_PdmUpdateType; }
   // A later step of the run takes over the documents whose file the PDM was found to hold (see
   // LeaveOutDocumentsThePdmHolds): the step that sends the files sends what the PDM lacks of them.
+  // It takes over as well the documents the earlier step left out, the user told why: one of them
+  // the PDM now gives as read-only is not asked about again.
   void TakeOverDocumentsThePdmHolds(const QKTUpdatePdmMgr& iEarlierStep) {
     m_HeldByPdmEntries = iEarlierStep.m_HeldByPdmEntries;
+    m_EarlierStepLeftOutKeys = iEarlierStep.m_EarlierStepLeftOutKeys;
+    for (int i = 1; i <= iEarlierStep.m_NewerPdmFileKeys.Size(); ++i)
+      if (m_EarlierStepLeftOutKeys.Locate(iEarlierStep.m_NewerPdmFileKeys[i]) <= 0)
+        m_EarlierStepLeftOutKeys.Append(iEarlierStep.m_NewerPdmFileKeys[i]);
   }
   CATBoolean GetShowUpdateParamsDialog() const { return m_bShowUpdateParamsDialog; }
   const CATIProduct_var& GetUpdateRoot() const { return m_spIProductOnUpdateRoot; }
@@ -197,6 +203,9 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   // The keys of the CATIA-file PDM nodes of the run whose PDM file is newer than the copy's,
   // once looked for.
   CATListValCATUnicodeString m_NewerPdmFileKeys;
+  // The keys of the CATIA-file PDM nodes an earlier step of the run left out (see
+  // TakeOverDocumentsThePdmHolds).
+  CATListValCATUnicodeString m_EarlierStepLeftOutKeys;
   // The keys of the CATIA-file PDM nodes of the run whose PDM file was found to be the exchange
   // map's own: what the PDM holds already is not sent again.
   CATListValCATUnicodeString m_TakenPdmFileKeys;

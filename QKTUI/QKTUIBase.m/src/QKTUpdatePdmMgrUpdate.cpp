@@ -327,6 +327,20 @@ HRESULT QKTUpdatePdmMgr::Execute(CATBoolean bWithSubGroups) {
     QKT_RETURN_OK;
   }
 
+  // A document an earlier step of the run left out, the user told why, is not asked about when the
+  // PDM now gives it as read-only: that step's synchronization went on without it, and the PDM
+  // holds the lines it made of the others, whose models this step sends.
+  for (int i = ReadOnlyDocNames.Size(); i >= 1 && m_EarlierStepLeftOutKeys.Size() > 0; i--) {
+    QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+    if (i > m_ReadOnlyPsnNodesForUpdate.Size() ||
+        FAILED(m_ReadOnlyPsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)) ||
+        !spIPdmNodeOnCatiaFileNode || m_EarlierStepLeftOutKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) <= 0) {
+      CATError::CATCleanLastError();  // no file node: not a document the run left out
+      continue;
+    }
+    QKT_TRACE("QKTUpdatePdmMgr::Execute -> " + ReadOnlyDocNames[i] + " was left out by an earlier step: not asked again");
+    ReadOnlyDocNames.RemovePosition(i);
+  }
   if (ReadOnlyDocNames.Size() > 0 && m_pRun && m_pRun->ReadOnlyDocumentsConfirmed(ReadOnlyDocNames)) {
     QKT_TRACE("QKTUpdatePdmMgr::Execute -> the read-only documents were confirmed in an earlier step of the run");
   } else if (ReadOnlyDocNames.Size() > 0) {
