@@ -204,8 +204,9 @@ std::vector<CATIProduct_var> LeaveOutInstancesTheBomLacks(const CATIProduct_var&
                        "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     // The flag goes with the instance: one put in later under the same name is the user's, to be sent.
     QKT_CHECK_HR_TRACE(g_QKTLoadManager.SetIgnoreAtUpdateInst(spIProductOnChild, 0), "g_QKTLoadManager.SetIgnoreAtUpdateInst");
-    if (FAILED(ispIProductOnReference->RemoveProduct(spIProductOnChild))) {
-      QKTTraceFailedCall(E_FAIL, "RemoveProduct", __LINE__, __FILE__);
+    const HRESULT hrRemove = ispIProductOnReference->RemoveProduct(spIProductOnChild);
+    if (FAILED(hrRemove)) {
+      QKTTraceFailedCall(hrRemove, "RemoveProduct", __LINE__, __FILE__);
       continue;
     }
     Removed.push_back(spIProductOnChild);
