@@ -1875,6 +1875,7 @@ class Walk {
     Actor& a = m_world->Actors()[static_cast<size_t>(ioStep.actor)];
     m_told.clear();
     m_killed = false;
+    m_expandedAgain = false;
     m_did = false;
     m_fileModeStep = a.fileMode;
     m_picked.clear();
@@ -2136,6 +2137,7 @@ class Walk {
     m_world->Type(a, statements, &told);
     m_log += told;
     m_told = told;
+    m_expandedAgain = true;
   }
 
   // The document's file in the exchange map as it is now: the product's name it holds.
@@ -3983,11 +3985,12 @@ class Walk {
   }
 
   // What each actor's window showed of the PDM: a login, an expand and a load read it (and a host
-  // killed logs in again); the actor's own steps change what it shows by what they changed.
+  // killed logs in again, a window expanded again once the PDM service is back); the actor's own
+  // steps change what it shows by what they changed.
   void NoteView(int iStep, const Seen& iSeen) {
     const Step& step = m_taken[static_cast<size_t>(iStep)];
     const bool view = step.kind == Kind::Login || step.kind == Kind::Logout || step.kind == Kind::Restart ||
-                      step.kind == Kind::Expand || step.kind == Kind::Load || m_killed;
+                      step.kind == Kind::Expand || step.kind == Kind::Load || m_killed || m_expandedAgain;
     std::map<std::string, std::string>& shown = m_newestShown[step.actor];
     // A mode switch, a force load and the other customization's login also load from the PDM what
     // the step goes on to change: what another actor stored before is what the host then holds
@@ -4154,6 +4157,7 @@ class Walk {
   std::map<int, std::set<std::string>> m_notCome;  // by actor: the files its last load told it came in without
   std::set<std::string> m_lineKept;  // "number|model date|instance": lines an update kept for an instance whose file did not come
   bool m_killed = false;  // the step's host was killed while its answer was held
+  bool m_expandedAgain = false;  // the step's host expanded its window again after the PDM service restarted
   std::map<std::string, std::pair<int, int>> m_storedBy;      // a state followed by property 8 -> (actor, step) that stored it
   std::map<std::string, std::pair<int, int>> m_versionSentBy;  // "file KEY DATE" -> (actor, step) that sent that version
   int m_viewedAt[kActorCount] = {-1, -1, -1};                   // each actor's last view of the PDM (a step)
