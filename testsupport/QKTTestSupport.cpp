@@ -253,6 +253,11 @@ std::string TSTStoryProgram(const char* iName) {
   return std::string(TSTBuildPath("bin")) + "/" + iName;
 }
 
+bool TSTShortStories() {
+  const char* shortStories = std::getenv("QKT_SHORT_STORIES");
+  return shortStories && *shortStories && std::string(shortStories) != "0";
+}
+
 const char* TSTBuildPath(const char* iRelative) {
   // Made once per name and kept for the process: callers hold the text as a plain pointer.
   static std::map<std::string, std::string>* s_pPaths = new std::map<std::string, std::string>;

@@ -16,6 +16,11 @@ const char* TSTBuildPath(const char* iRelative);
 // tests run instrumented; a story spends its time in the host and the add-in, not in them.
 std::string TSTStoryProgram(const char* iName);
 
+// True where the stories walk their exhaustive loops and their large structures at a smaller
+// size (QKT_SHORT_STORIES set, as the sanitizer build sets it): there a host's start alone takes
+// a fifth of a second, and the optimised build walks them whole.
+bool TSTShortStories();
+
 #define QKT_BUILD_FOLDER TSTBuildPath("")
 #define QKT_BINARY_DIR TSTBuildPath("")
 #define QKT_LIBRARY_DIR TSTBuildPath("lib")

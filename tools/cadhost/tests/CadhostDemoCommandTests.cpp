@@ -830,7 +830,9 @@ TEST_F(CadhostDemoCommandTest, ADeleteForgetsTheDownloadRecordsOfEveryFileThePdm
 // session over it, as a user goes through it.
 class CadhostLargeStructureTest : public CadhostDemoServiceTest {
  protected:
-  const tst_large::Structure kStructure{"A-3000", 150, 50};
+  // Sixty parts (twenty directly below) where the stories are short.
+  const tst_large::Structure kStructure =
+      TSTShortStories() ? tst_large::Structure{"A-3000", 60, 20} : tst_large::Structure{"A-3000", 150, 50};
   void SetUp() override {
     tst_large::DatasetWriter dataset(m_folder.File("large"));
     dataset.AddStructure(kStructure);
@@ -996,7 +998,9 @@ TEST_F(CadhostLargeStructureTest, TheSessionOverAStructureOfManyParts) {
 class CadhostStructureGrowthTest : public CadhostDemoServiceTest {
  protected:
   const tst_large::Structure kSmall{"A-3100", 20, 10};
-  const tst_large::Structure kLarge{"A-3300", 60, 30};
+  // Twice the small one where the stories are short.
+  const tst_large::Structure kLarge =
+      TSTShortStories() ? tst_large::Structure{"A-3300", 40, 20} : tst_large::Structure{"A-3300", 60, 30};
   void SetUp() override {
     tst_large::DatasetWriter dataset(m_folder.File("large"));
     dataset.AddStructure(kSmall);

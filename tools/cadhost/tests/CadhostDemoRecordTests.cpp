@@ -457,8 +457,10 @@ TEST_F(CadhostDemoRecordTest, AnUpdateKilledAtAnyOfItsRequestsLeavesEveryRecordT
     ExpectAllSentAndRecorded(walk.Server(), walk.ExMap(), step + "\n" + run.output);
     return true;
   };
+  // Where the stories are short, the host is killed at every second request.
+  const int every = TSTShortStories() ? 2 : 1;
   int hostRequests = 0;
-  while (hostRequests < 100 && walkStep(hostRequests, 0) && !::testing::Test::HasFailure()) ++hostRequests;
+  while (hostRequests < 100 && walkStep(hostRequests, 0) && !::testing::Test::HasFailure()) hostRequests += every;
   // The update asks the PDM before it writes, and sends the file data before and after the files.
   EXPECT_GE(hostRequests, 3);
   for (int uploads = 0; uploads <= static_cast<int>(kDemoFiles.size()) && !::testing::Test::HasFailure(); ++uploads)

@@ -2612,7 +2612,7 @@ TEST_F(CadhostDemoTwoHostsTest, CheckOutsSentAtOnceThroughTheExternalClientEachG
   const std::string held = m_folder.File("client-held"), release = m_folder.File("client-release");
   const std::string wrapper = m_folder.File("held-client.sh");
   ASSERT_TRUE(WriteTextFile(wrapper, "#!/bin/sh\ncase \"$1\" in CheckOut*)\n  : > \"" + held + "\"\n  i=0\n"
-                                     "  while [ ! -e \"" + release + "\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                     "  while [ -e \"" + held + "\" ] && [ ! -e \"" + release + "\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
                                      "esac\nexec \"" + TSTStoryProgram("soapclient") + "\" \"$@\"\n"));
   ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
   std::vector<std::string> heldEnvironment = Environment(kDemoPassword);

@@ -285,14 +285,14 @@ class CadhostDemoServiceTest : public QKTHostTest {
 // A stand-in for a story program (soapclient, transceiver) that holds a run of one action (its
 // first argument) until the test lets it go, then ends with 9 without running the program; the
 // other actions run the program. A host can be killed while its run is held. However the test
-// ends, the held run is let go.
+// ends, the held run is let go, also when the test's folder is gone before the run looks again.
 class HeldProgram {
  public:
   HeldProgram(const std::string& iFolder, const char* iProgram, const std::string& iAction)
       : m_path(iFolder + "/held-" + iProgram + ".sh"), m_held(iFolder + "/" + iProgram + "-held"),
         m_abandon(iFolder + "/" + iProgram + "-abandon") {
     m_written = WriteTextFile(m_path, "#!/bin/sh\ncase \"$1\" in " + iAction + ")\n  : > \"" + m_held +
-                                          "\"\n  i=0\n  while [ ! -e \"" + m_abandon +
+                                          "\"\n  i=0\n  while [ -e \"" + m_held + "\" ] && [ ! -e \"" + m_abandon +
                                           "\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
                                           "  exit 9\nesac\nexec \"" + TSTStoryProgram(iProgram) + "\" \"$@\"\n") &&
                 ::chmod(m_path.c_str(), 0700) == 0;
