@@ -25,12 +25,14 @@
 // records and what each host told, and checks:
 //   1 no edit lost: a move or a name stays pending until the PDM's newest file of its document
 //     holds it, or a question the user answered Yes gave it up (also one of the user's other host
-//     of the exchange map that wrote over the file the edit was saved in); an update that reported
-//     the file sent, or told success without a word of the document, and left it out breaks it; a
-//     name sent in file mode stays pending until an update in BOM mode, which must keep it, or until
-//     its file is changed behind the hosts; an update of the gearbox says nothing of a document it
-//     does not reach (the session shows a duplicate, or the file a load put, in its place, or its
-//     instances are hidden: a load refused as a whole hides nothing and shows nothing again);
+//     of the exchange map that wrote over the file the edit was saved in; a name saved in the file
+//     gives way to a newer name that other host gave the document after its load kept that file);
+//     an update that reported the file sent, or told success without a word of the document, and
+//     left it out breaks it; a name sent in file mode stays pending until an update in BOM mode,
+//     which must keep it, or until its file is changed behind the hosts; an update of the gearbox
+//     says nothing of a document it does not reach (the session shows a duplicate, or the file a
+//     load put, in its place, or its instances are hidden: a load refused as a whole hides nothing
+//     and shows nothing again);
 //   2 records true: a record names a version the PDM held, and a file its record calls that
 //     version (its time as recorded) is that version byte for byte; the bytes a record's stamp
 //     calls that version (their size and digest) are the bytes the PDM stored, whatever the time
@@ -2291,6 +2293,20 @@ class Walk {
   // just now read the changed file, a No kept it), the new name is the same user's newer edit of
   // the document as it is: it replaces the change, followed from now on as the session's edit.
   void RenamedAgain(const Actor& iActor, const std::string& iDocument, bool iLoadedTheChange = false) {
+    // The same holds for a name another host of the exchange map saved into the file: the load
+    // that just read the changed file shows that name, and the new one is the user's newer name of
+    // it. That host's document, unchanged since its save, has no name of its own left to send.
+    if (iLoadedTheChange) {
+      for (Actor& sharing : m_world->Actors()) {
+        if (sharing.xmap != iActor.xmap || sharing.index == iActor.index) continue;
+        const size_t before = sharing.pending.size();
+        sharing.pending.erase(std::remove_if(sharing.pending.begin(), sharing.pending.end(),
+                                             [&](const Edit& e) { return e.savedInFile && e.document == iDocument && e.instance.empty(); }),
+                              sharing.pending.end());
+        if (sharing.pending.size() != before)
+          m_log += "(" + sharing.name + "'s name saved in " + iDocument + " gave way to " + iActor.name + "'s newer name of it)\n";
+      }
+    }
     const auto by = m_behindBy.find(iActor.xmap + "|" + iDocument);
     if (!iLoadedTheChange && (by == m_behindBy.end() || by->second != iActor.index)) return;
     std::vector<Edit>& edits = m_behind[iActor.xmap];
