@@ -171,10 +171,11 @@ class QKTUpdateUtil {
   // - no instance of the product stands for it in the session index, as the load recorded the
   //   instances and as they are now (another session added it since),
   // - its child has a CATIA document (the model could show it), and
-  // - no instance of the product that stands for no known line carries the child's part number
-  //   (the model does not show it); a line that names its instances (an update of a model made
-  //   it) is shown only by instances of those names placed where it places them, and never by one
-  //   the user added since the record of the children was made, whatever its name.
+  // - no shown instance of the product that stands for no known line carries the child's part
+  //   number (the model does not show it); a line that names its instances (an update of a model
+  //   made it) is shown only by instances of those names placed where it places them; neither
+  //   line is ever shown by an instance the user added since the record of the children was made,
+  //   whatever its name (the synchronization gives it a line of its own).
   // Of a line of several instances that the session knows, the instances the PDM names now that
   // no instance of the product stood for at the load nor stands for now count too (another
   // session added them to the line since; an instance added in this model shows none of them).

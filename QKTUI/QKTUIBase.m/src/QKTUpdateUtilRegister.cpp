@@ -907,7 +907,6 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
       if (FAILED(spIProductOnChild->GetPrdInstanceName(usName))) usName = "";
       CATError::CATCleanLastError();  // an instance without a name stands for no line
       if (usName == "" || !Link(usPartNumber + "/" + usName)) {
-        Unlinked.insert(spIProductOnChild->GetPartNumber().StdString());
         Placed Instance;
         Instance.name = usName.StdString();
         CATIMovable_var spIMovable(spIProductOnChild);
@@ -923,14 +922,18 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
         CATIVisProperties_var spIVisProperties(spIProductOnChild);
         CATVisPropertiesValues Values;
         CATShowAttribut Show = CATShowAttr;
-        if (!!spIVisProperties && SUCCEEDED(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0)) &&
-            SUCCEEDED(Values.GetShowAttr(Show)) && Show != CATShowAttr)
-          Instance.placed = false;
+        const bool bHidden =
+            !!spIVisProperties && SUCCEEDED(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0)) &&
+            SUCCEEDED(Values.GetShowAttr(Show)) && Show != CATShowAttr;
+        if (bHidden) Instance.placed = false;
         CATError::CATCleanLastError();  // not placed: it shows no named line
         // One the user added since the record was made is new to the synchronization too, which
-        // gives it a line of its own: it shows no line another session made.
-        if (!bRecorded || Recorded.count((usPartNumber + "/" + usName).StdString()))
+        // gives it a line of its own: it shows no line another session made, pasted or made by an
+        // update. A hidden one shows no pasted line either.
+        if (!bRecorded || Recorded.count((usPartNumber + "/" + usName).StdString())) {
+          if (!bHidden) Unlinked.insert(spIProductOnChild->GetPartNumber().StdString());
           UnlinkedInstances[spIProductOnChild->GetPartNumber().StdString()].push_back(Instance);
+        }
       }
     }
     // Whether the model shows a new line that names its instances by instances that stand for no
@@ -980,13 +983,15 @@ HRESULT QKTUpdateUtil::ReadLinesAddedInPdm(const CATListValCATBaseUnknown_var& i
       return !names.empty();
     };
     // The children of the lines of a structure relation the session does not know (another
-    // session added them since) that the model could show, and does not: an instance that stands
-    // for no known line may show a new line pasted in the PDM (an instance added in the model and
-    // a line pasted in the PDM alike), and the update goes on with it as it always has. A new line
-    // that names its instances is shown only where the model holds them by name and placement
-    // (instances of the PDM's model the session recorded, a structure left unloaded): another
-    // session's update made it, and an instance this user added here under the same name (the
-    // host gives it in every session) is not the other session's instance.
+    // session added them since) that the model could show, and does not: a shown instance that
+    // stands for no known line and that the record of the children lists may show a new line
+    // pasted in the PDM, which names no instance; one the user added since the record was made
+    // shows none (the synchronization gives it a line of its own, and the pasted line would stay
+    // beside it), nor does a hidden one. A new line that names its instances is shown only where
+    // the model holds them by name and placement (instances of the PDM's model the session
+    // recorded, a structure left unloaded): another session's update made it, and an instance this
+    // user added here under the same name (the host gives it in every session) is not the other
+    // session's instance.
     std::set<std::string> Children;
     for (const LineRead& Line : Lines)
       if (Line.document && StructureClasses.Locate(CATUnicodeString(Line.cls.c_str())) > 0 && !Known.count(Line.key) &&
