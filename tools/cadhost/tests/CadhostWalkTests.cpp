@@ -2227,9 +2227,16 @@ class Walk {
       // one sent in file mode); the session's next update sends it, so it is followed as the
       // session's edit, as a rename in the session is.
       if (Failed(told)) {
-        a.pending.push_back({s.item, "", s.value});
-        RenamedAgain(a, s.item);
-        m_log += "(the document was not saved: the name waits in the session)\n";
+        // The instance may show another document by now (a duplicate in the place of the item's):
+        // the name is that document's, its newer name over an earlier rename of it.
+        const std::string shown = DocumentShownBelow(a, kPathOf.at(s.item), DocumentNow(a, s.item));
+        a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
+                                       [&](const Edit& e) { return e.document == shown && e.instance.empty(); }),
+                        a.pending.end());
+        a.pending.push_back({shown, "", s.value});
+        RenamedAgain(a, shown);
+        m_log += "(the document was not saved: the name waits in the session" +
+                 (shown == s.item ? std::string() : ", as " + shown + "'s") + ")\n";
         return;
       }
       // Not saved (the file had changed on disk and the user kept it): the name waits in the session.
