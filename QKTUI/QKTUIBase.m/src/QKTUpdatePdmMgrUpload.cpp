@@ -209,6 +209,19 @@ std::vector<CATIProduct_var> LeaveOutInstancesTheBomLacks(const CATIProduct_var&
       QKTTraceFailedCall(hrRemove, "RemoveProduct", __LINE__, __FILE__);
       continue;
     }
+    // So does its place in the record of the children (the update's synchronization recorded it,
+    // still in the model then): one put in later under the same name would read as recorded, as
+    // standing for a line the PDM holds, and get none.
+    CATListValCATUnicodeString Record;
+    if (SUCCEEDED(g_QKTLoadManager.GetChildInstanceInfosAtLoad(usPartNumber, &Record))) {
+      const int pos = Record.Locate(usPartNumber + "/" + usName);
+      if (pos > 0) {
+        Record.RemovePosition(pos);
+        QKT_CHECK_HR_TRACE(g_QKTLoadManager.SetChildInstanceInfosAtLoad(usPartNumber, Record),
+                           "g_QKTLoadManager.SetChildInstanceInfosAtLoad");
+      }
+    }
+    CATError::CATCleanLastError();  // nothing recorded: nothing to take out
     Removed.push_back(spIProductOnChild);
   }
   return Removed;
