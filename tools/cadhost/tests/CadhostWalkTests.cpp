@@ -1147,6 +1147,7 @@ class Walk {
     m_unsentNew.clear();
     m_toldLeftOut.clear();
     m_notCome.clear();
+    m_structureAtLoad.clear();
     m_lineKept.clear();
     m_duplicated.clear();
     m_tally = Tally();
@@ -3152,7 +3153,10 @@ class Walk {
   // parent's file without its extension): the session no longer shows them, whatever the model's
   // file still says, so an update does not reach through them. Each load tells them anew.
   void NoteHiddenAtLoad(const Actor& iActor, const Step& iStep) {
-    if (iStep.kind == Kind::Restart) m_hiddenAtLoad.erase(iActor.index);
+    if (iStep.kind == Kind::Restart) {
+      m_hiddenAtLoad.erase(iActor.index);
+      m_structureAtLoad.erase(iActor.index);
+    }
     if (m_told.find("QKTPdmWksCtxLoadStructureCmdHdr") == std::string::npos &&
         m_told.find("QKTGenWksCtxForceLoadCmdHdr") == std::string::npos)
       return;
@@ -3166,6 +3170,12 @@ class Walk {
     if (load.find("[Answer] OK (default) (box ") != std::string::npos && load.find("\nresult: ") == std::string::npos) return;
     std::set<std::string>& hidden = m_hiddenAtLoad[iActor.index];
     hidden.clear();
+    // The documents the load opened stay the session's until its next load, whatever another host
+    // of the exchange map writes into their files after it (its update taking hidden instances out
+    // of an assembly the session also holds): the session's update still reaches them.
+    std::pair<std::set<std::string>, std::set<std::string>>& loaded = m_structureAtLoad[iActor.index];
+    loaded = {};
+    StructureOf(iActor, &loaded.first, &loaded.second);
     static const std::regex warning("\"([^\"]+)\" of \"([^\"]+)\" is hidden and left out of the update");
     for (auto m = std::sregex_iterator(m_told.begin(), m_told.end(), warning); m != std::sregex_iterator(); ++m)
       hidden.insert(m->str(2) + "/" + m->str(1));
@@ -3838,7 +3848,14 @@ class Walk {
       if (!RelationIn(iSeen, key)) changes.push_back({Change::RelationRemoved, key, ""});
     ChangeContext context{step, m_last, iSeen, m_told, step.fault != FaultKind::None || m_killed, {}, {}, {},
                           m_newestShown[step.actor]};
-    if (step.kind == Kind::Update) StructureOf(actor, &context.structureFiles, &context.structureNumbers);
+    if (step.kind == Kind::Update) {
+      StructureOf(actor, &context.structureFiles, &context.structureNumbers);
+      const auto loaded = m_structureAtLoad.find(actor.index);
+      if (loaded != m_structureAtLoad.end()) {
+        context.structureFiles.insert(loaded->second.first.begin(), loaded->second.first.end());
+        context.structureNumbers.insert(loaded->second.second.begin(), loaded->second.second.end());
+      }
+    }
     std::set<std::string> typed;
     if (step.kind == Kind::Update) DocumentsTheUpdateNamed(actor, &context.structureFiles, &context.structureNumbers, &typed);
     // A form of the update may be another document's than the walk expects (a drawing of its parts
@@ -4177,6 +4194,8 @@ class Walk {
   std::set<std::string> m_toldLeftOut;  // "number|model date|instance": instances an update told it left out
   std::map<int, std::map<std::string, std::string>> m_duplicated;  // by actor: a document -> its duplicate, which its instances show
   std::map<int, std::set<std::string>> m_hiddenAtLoad;  // by actor: the instances its last load hid
+  // By actor: the files (and part numbers) of its structure as its last load found them.
+  std::map<int, std::pair<std::set<std::string>, std::set<std::string>>> m_structureAtLoad;
   std::map<int, std::set<std::string>> m_notCome;  // by actor: the files its last load told it came in without
   std::set<std::string> m_lineKept;  // "number|model date|instance": lines an update kept for an instance whose file did not come
   bool m_killed = false;  // the step's host was killed while its answer was held
