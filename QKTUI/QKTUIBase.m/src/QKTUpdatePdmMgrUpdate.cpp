@@ -329,12 +329,21 @@ HRESULT QKTUpdatePdmMgr::Execute(CATBoolean bWithSubGroups) {
 
   // A document an earlier step of the run left out, the user told why, is not asked about when the
   // PDM now gives it as read-only: that step's synchronization went on without it, and the PDM
-  // holds the lines it made of the others, whose models this step sends.
-  for (int i = ReadOnlyDocNames.Size(); i >= 1 && m_EarlierStepLeftOutKeys.Size() > 0; i--) {
+  // holds the lines it made of the others, whose models this step sends. Nor is a read-only
+  // document the user agreed to go on without in an earlier step, known by its file: its name
+  // carries the PDM's reason, which the synchronization's read may have changed since (the item
+  // no longer checked out by the other user), and asking again, after the synchronization made
+  // the lines of new documents, would end the run with those lines and without their models.
+  const CATListValCATUnicodeString NoKeys;
+  const CATListValCATUnicodeString& ConfirmedKeys = m_pRun ? m_pRun->ReadOnlyDocumentKeys() : NoKeys;
+  for (int i = ReadOnlyDocNames.Size(); i >= 1 && (m_EarlierStepLeftOutKeys.Size() > 0 || ConfirmedKeys.Size() > 0);
+       i--) {
     QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
     if (i > m_ReadOnlyPsnNodesForUpdate.Size() ||
         FAILED(m_ReadOnlyPsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)) ||
-        !spIPdmNodeOnCatiaFileNode || m_EarlierStepLeftOutKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) <= 0) {
+        !spIPdmNodeOnCatiaFileNode ||
+        (m_EarlierStepLeftOutKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) <= 0 &&
+         ConfirmedKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) <= 0)) {
       CATError::CATCleanLastError();  // no file node: not a document the run left out
       continue;
     }
