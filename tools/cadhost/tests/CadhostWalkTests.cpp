@@ -1878,6 +1878,7 @@ class Walk {
     Actor& a = m_world->Actors()[static_cast<size_t>(ioStep.actor)];
     m_told.clear();
     m_killed = false;
+    m_duplicatedWhenKilled.clear();
     m_expandedAgain = false;
     m_did = false;
     m_fileModeStep = a.fileMode;
@@ -1999,6 +2000,8 @@ class Walk {
           a.transcript += "# (" + a.name + " killed here)\n";
           m_told = told;
           m_unsentNew.erase(a.index);
+          const auto shown = m_duplicated.find(a.index);
+          if (shown != m_duplicated.end()) m_duplicatedWhenKilled = shown->second;
           m_duplicated.erase(a.index);
           m_world->Start(a);
           Login(a);
@@ -3855,6 +3858,18 @@ class Walk {
         context.structureFiles.insert(loaded->second.first.begin(), loaded->second.first.end());
         context.structureNumbers.insert(loaded->second.second.begin(), loaded->second.second.end());
       }
+      // The duplicates the session's instances show are documents of its structure too, though no
+      // file on disk may name them: a duplicate replaces the instance's document in the session
+      // only, and the assembly holding it stays unsaved while it is read-only in the PDM. A killed
+      // update tells no rows naming them (and its new session shows them no longer).
+      const auto duplicates = m_duplicated.find(actor.index);
+      const std::map<std::string, std::string>& shown =
+          m_killed || duplicates == m_duplicated.end() ? m_duplicatedWhenKilled : duplicates->second;
+      for (const auto& [document, duplicate] : shown) {
+        context.structureFiles.insert(duplicate);
+        const Model model = ReadModel(ReadTextFile(actor.xmap + "/" + duplicate));
+        if (!model.partNumber.empty()) context.structureNumbers.insert(model.partNumber);
+      }
     }
     std::set<std::string> typed;
     if (step.kind == Kind::Update) DocumentsTheUpdateNamed(actor, &context.structureFiles, &context.structureNumbers, &typed);
@@ -4193,6 +4208,7 @@ class Walk {
   std::map<int, std::set<std::string>> m_unsentNew;  // by actor: new sub-assemblies of its session no update sent yet
   std::set<std::string> m_toldLeftOut;  // "number|model date|instance": instances an update told it left out
   std::map<int, std::map<std::string, std::string>> m_duplicated;  // by actor: a document -> its duplicate, which its instances show
+  std::map<std::string, std::string> m_duplicatedWhenKilled;  // the duplicates the session the step killed showed
   std::map<int, std::set<std::string>> m_hiddenAtLoad;  // by actor: the instances its last load hid
   // By actor: the files (and part numbers) of its structure as its last load found them.
   std::map<int, std::pair<std::set<std::string>, std::set<std::string>>> m_structureAtLoad;
