@@ -200,6 +200,8 @@ class QKTInfoUtil {
                                        unsigned char* pbBoxIsValid);
   // Equal when both are empty, or both have limits that agree within 1e-7.
   static HRESULT CompareBoundingBoxInfo(const CATMathBox& iBox1, const CATMathBox& iBox2, unsigned char* pbEqual);
+  // Whether two limits of a box agree within the tolerance CompareBoundingBoxInfo allows.
+  static bool BoundingBoxLimitsEqual(double iLimit1, double iLimit2);
   // Part number "(" instance name, or "ROOT" without relation, ")" and "/" and the display text
   // of each rep node from the topmost ancestor down to iRepNode. A tree copied from below the
   // root of its window gives the texts above its own root (each after a "/") in ipusPathAbove,

@@ -151,6 +151,12 @@ class QKTPsnTreeUtil {
                                            QKTChangedCatiaPropertiesInfo* pInstanceInfo,
                                            QKTChangedCatiaPropertiesInfo* pReferenceInfo,
                                            QKTChangedCatiaPropertiesInfo* pUserDefinedInfo);
+  // The box record the update writes for the product's own document (a part, a V4 model, a cgr
+  // or an archive root; an assembly has none): GetChangedBoundingBoxProperties, loading the
+  // reference. Nothing is recorded when the schema has no box attributes; a box that cannot be
+  // measured is only traced.
+  static HRESULT GetChangedBoundingBoxOfDocument(const CATIProduct_var& spIProduct,
+                                                 QKTChangedCatiaPropertiesInfo* pBoundingBoxInfo);
   // One record per direct child whose instance description changed, appended.
   static HRESULT GetChangedInstancePropertiesOfChildNodes(const CATIProduct_var& spIProduct,
                                                           CATListValQKTChangedCatiaPropertiesInfo* pChildInstanceInfos);

@@ -126,15 +126,17 @@ class QKTUpdateUtil {
   enum PdmRead { PdmReadItemsAndFiles, PdmReadItems, PdmReadFiles };
   static HRESULT ReadPdmChanges(const CATListValCATBaseUnknown_var& iNodes, std::vector<PdmChangeFound>* oChanges,
                                 PdmRead iRead = PdmReadItemsAndFiles);
-  // A value of the CATIA product that an update writes to the item (its nomenclature, definition
-  // or description) which the PDM holds now otherwise than the session read it: another session
-  // wrote it since.
+  // A value that an update writes to the item (the CATIA product's nomenclature, definition or
+  // description; a limit of its CATIA file's bounding box) which the PDM holds now otherwise than
+  // the session read it: another session wrote it since.
   struct CatiaValueChanged {
-    CATUnicodeString name;    // the CATIA property: "CatiaNomenclature", "CatiaDefinition", "CatiaDescriptionReference"
+    // The entry: "CatiaNomenclature", "CatiaDefinition", "CatiaDescriptionReference" or a box limit
+    CATUnicodeString name;
     // As the session read it: as its product last took it from the item
     // (QKTSyncUtil::GetValuesTiedToItem), else as the graph held it before the open read.
     CATUnicodeString loaded;
     CATUnicodeString now;     // as the PDM holds it now
+    bool boundingBox = false; // a limit of the CATIA file's bounding box (named as the schema names it)
   };
   // The values of the node's item that the open read (a PdmReadOnce) found changed in the PDM,
   // when an item read of ReadPdmChanges in it asked for the item; none otherwise.

@@ -14,8 +14,6 @@ namespace {
 
 const double kBoxTolerance = 1e-7;
 
-bool Within(double a, double b) { return b - kBoxTolerance <= a && a <= b + kBoxTolerance; }
-
 }  // namespace
 
 HRESULT QKTInfoUtil::GetBoundingBoxFromPdm(const QKTIPdmNode_var& spIPdmNode, CATMathBox* pMathBox,
@@ -54,6 +52,10 @@ HRESULT QKTInfoUtil::GetBoundingBoxFromPdm(const QKTIPdmNode_var& spIPdmNode, CA
   QKT_RETURN_OK;
 }
 
+bool QKTInfoUtil::BoundingBoxLimitsEqual(double iLimit1, double iLimit2) {
+  return iLimit2 - kBoxTolerance <= iLimit1 && iLimit1 <= iLimit2 + kBoxTolerance;
+}
+
 HRESULT QKTInfoUtil::CompareBoundingBoxInfo(const CATMathBox& iBox1, const CATMathBox& iBox2, unsigned char* pbEqual) {
   QKTDebugUtil debug("QKTInfoUtil::CompareBoundingBoxInfo", 0);
   QKT_ASSERT(pbEqual != NULL);
@@ -67,7 +69,7 @@ HRESULT QKTInfoUtil::CompareBoundingBoxInfo(const CATMathBox& iBox1, const CATMa
   }
   if (!bHas2) QKT_RETURN_OK;
   bool bEqual = true;
-  for (int i = 0; i < 6 && bEqual; ++i) bEqual = Within(a[i], b[i]);
+  for (int i = 0; i < 6 && bEqual; ++i) bEqual = BoundingBoxLimitsEqual(a[i], b[i]);
   *pbEqual = bEqual ? 1 : 0;
   QKT_RETURN_OK;
 }

@@ -195,38 +195,49 @@ HRESULT QKTPsnTreeUtil::GetChangedCatiaProperties(const CATIProduct_var& spIProd
                "GetChangedInstancePropertiesOfChildNodes");
   const HRESULT hr = GetChangedReferenceProperties(spIProduct, pReferenceInfo, 0, pbPdmToCatia);
   if (FAILED(hr)) QKT_TRACE("GetChangedCatPropsOfCatiaFileQktNode -> QKTPsnTreeUtil::GetChangedReferenceProperties !");
-  unsigned char bBoundingBoxEnabled = 0;
-  if (FAILED(QKTSchemaUtil::IsBoundingBoxEnabled(&bBoundingBoxEnabled))) bBoundingBoxEnabled = 0;
-  if (bBoundingBoxEnabled && pBoundingBoxInfo) {
-    bool bCompareBox = false;
-    CATUnicodeString usDocType;
-    QKT_CHECK_HR(GetDocumentTypeFromPsnNode(spIProduct, &usDocType, 1, 0), "QKTPsnTreeUtil::GetDocumentTypeFromPsnNode");
-    bCompareBox = usDocType == "CATPart";
-    if (!bCompareBox) {
-      unsigned char bIsV4Model = 0;
-      QKT_CHECK_HR(IsV4ModelNode(spIProduct, &bIsV4Model), "QKTPsnTreeUtil::IsV4ModelNode");
-      bCompareBox = bIsV4Model != 0;
-    }
-    if (!bCompareBox) {
-      unsigned char bIsCgr = 0;
-      QKT_CHECK_HR(IsCgrNode(spIProduct, &bIsCgr), "QKTPsnTreeUtil::IsCgrNode");
-      bCompareBox = bIsCgr != 0;
-    }
-    if (!bCompareBox) {
-      QKTIPsnNode_var spIPsnNode(spIProduct);
-      QKT_CHECK_VAR(spIPsnNode);
-      unsigned char bIsArchiveRoot = 0;
-      CATUnicodeString usArchiveFileName;
-      QKT_CHECK_HR(spIPsnNode->IsDvzArchiveRoot(&bIsArchiveRoot, &usArchiveFileName), "spIPsnNode->IsDvzArchiveRoot");
-      bCompareBox = bIsArchiveRoot != 0;
-    }
-    // Products of other types (assemblies) have no box of their own to compare.
-    if (bCompareBox && FAILED(GetChangedBoundingBoxProperties(spIProduct, pBoundingBoxInfo, 1)))
-      QKT_TRACE("QKTPsnTreeUtil::GetChangedCatiaProperties -> QKTPsnTreeUtil::GetChangedBoundingBoxProperties !");
-  }
+  if (pBoundingBoxInfo)
+    QKT_CHECK_HR(GetChangedBoundingBoxOfDocument(spIProduct, pBoundingBoxInfo), "GetChangedBoundingBoxOfDocument");
   if (pUserDefinedInfo)
     QKT_CHECK_HR(GetChangedUserDefinedProperties(spIProduct, pUserDefinedInfo, pbPdmToCatia),
                  "GetChangedUserDefinedProperties");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnTreeUtil::GetChangedBoundingBoxOfDocument(const CATIProduct_var& spIProduct,
+                                                        QKTChangedCatiaPropertiesInfo* pBoundingBoxInfo) {
+  QKTDebugUtil debug("QKTPsnTreeUtil::GetChangedBoundingBoxOfDocument", 0);
+  QKT_CHECK_VAR(spIProduct);
+  QKT_ASSERT(pBoundingBoxInfo != NULL);
+  unsigned char bBoundingBoxEnabled = 0;
+  if (FAILED(QKTSchemaUtil::IsBoundingBoxEnabled(&bBoundingBoxEnabled))) {
+    CATError::CATCleanLastError();  // no schema to ask: no box to write
+    QKT_RETURN_OK;
+  }
+  if (!bBoundingBoxEnabled) QKT_RETURN_OK;
+  CATUnicodeString usDocType;
+  QKT_CHECK_HR(GetDocumentTypeFromPsnNode(spIProduct, &usDocType, 1, 0), "QKTPsnTreeUtil::GetDocumentTypeFromPsnNode");
+  bool bCompareBox = usDocType == "CATPart";
+  if (!bCompareBox) {
+    unsigned char bIsV4Model = 0;
+    QKT_CHECK_HR(IsV4ModelNode(spIProduct, &bIsV4Model), "QKTPsnTreeUtil::IsV4ModelNode");
+    bCompareBox = bIsV4Model != 0;
+  }
+  if (!bCompareBox) {
+    unsigned char bIsCgr = 0;
+    QKT_CHECK_HR(IsCgrNode(spIProduct, &bIsCgr), "QKTPsnTreeUtil::IsCgrNode");
+    bCompareBox = bIsCgr != 0;
+  }
+  if (!bCompareBox) {
+    QKTIPsnNode_var spIPsnNode(spIProduct);
+    QKT_CHECK_VAR(spIPsnNode);
+    unsigned char bIsArchiveRoot = 0;
+    CATUnicodeString usArchiveFileName;
+    QKT_CHECK_HR(spIPsnNode->IsDvzArchiveRoot(&bIsArchiveRoot, &usArchiveFileName), "spIPsnNode->IsDvzArchiveRoot");
+    bCompareBox = bIsArchiveRoot != 0;
+  }
+  // Products of other types (assemblies) have no box of their own to compare.
+  if (bCompareBox && FAILED(GetChangedBoundingBoxProperties(spIProduct, pBoundingBoxInfo, 1)))
+    QKT_TRACE("QKTPsnTreeUtil::GetChangedBoundingBoxOfDocument -> QKTPsnTreeUtil::GetChangedBoundingBoxProperties !");
   QKT_RETURN_OK;
 }
 

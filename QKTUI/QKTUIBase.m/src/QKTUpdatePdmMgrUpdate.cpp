@@ -1,5 +1,6 @@
 // The update manager's run of an update: Execute (collect, confirm, dialog or update), DoUpdate
 // (synchronize, register a drawing or update at once, report) and the simple update.
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -879,11 +880,21 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsOverCatiaValuesChangedInPdm(const CATL
   QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsOverCatiaValuesChangedInPdm", 0);
   for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size() && i <= iFileNodes.Size() && i <= iValueNodes.Size(); i++) {
     QKTIPdmNode_var spIPdmNodeOnFile(iFileNodes[i]), spIPdmNodeOnValues(iValueNodes[i]);
-    if (!spIPdmNodeOnFile || !spIPdmNodeOnValues || m_NewerPdmFileKeys.Locate(spIPdmNodeOnFile->GetPdmKey()) > 0)
+    if (!spIPdmNodeOnFile || m_NewerPdmFileKeys.Locate(spIPdmNodeOnFile->GetPdmKey()) > 0)
       continue;  // a document new to the PDM, or one left out already
-    std::vector<QKTUpdateUtil::CatiaValueChanged> Changed;
-    QKT_CHECK_HR(QKTUpdateUtil::CatiaValuesChangedInPdm(spIPdmNodeOnValues, &Changed), "QKTUpdateUtil::CatiaValuesChangedInPdm");
-    if (Changed.empty()) continue;
+    // The product's values go to the item of iValueNodes, the bounding box to the CATIA file's.
+    std::vector<QKTUpdateUtil::CatiaValueChanged> Changed, OnFile;
+    if (!!spIPdmNodeOnValues)
+      QKT_CHECK_HR(QKTUpdateUtil::CatiaValuesChangedInPdm(spIPdmNodeOnValues, &Changed),
+                   "QKTUpdateUtil::CatiaValuesChangedInPdm");
+    QKT_CHECK_HR(QKTUpdateUtil::CatiaValuesChangedInPdm(spIPdmNodeOnFile, &OnFile), "QKTUpdateUtil::CatiaValuesChangedInPdm");
+    Changed.erase(std::remove_if(Changed.begin(), Changed.end(),
+                                 [](const QKTUpdateUtil::CatiaValueChanged& v) { return v.boundingBox; }),
+                  Changed.end());
+    OnFile.erase(std::remove_if(OnFile.begin(), OnFile.end(),
+                                [](const QKTUpdateUtil::CatiaValueChanged& v) { return !v.boundingBox; }),
+                 OnFile.end());
+    if (Changed.empty() && OnFile.empty()) continue;
     CATIProduct_var spIProduct;
     if (FAILED(m_WritablePsnNodesForUpdate[i].GetPsnNode(&spIProduct)) || !spIProduct) {
       CATError::CATCleanLastError();  // a drawing: no values of a product to write
@@ -901,17 +912,7 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsOverCatiaValuesChangedInPdm(const CATL
     // the other session's is lost); otherwise the document is not sent, and the user learns which
     // value it is, what the PDM holds now, what the session read and what the document holds.
     bool bOverwrites = false;
-    for (const QKTUpdateUtil::CatiaValueChanged& Value : Changed) {
-      CATUnicodeString usSession;
-      HRESULT hr = E_FAIL;
-      if (Value.name == "CatiaNomenclature") hr = spIPrdProperties->GetNomenclature(usSession);
-      else if (Value.name == "CatiaDefinition") hr = spIPrdProperties->GetDefinition(usSession);
-      else if (Value.name == "CatiaDescriptionReference") hr = spIPrdProperties->GetDescriptionRef(usSession);
-      if (FAILED(hr)) {
-        CATError::CATCleanLastError();  // a value the product does not give is not written
-        continue;
-      }
-      if (usSession == Value.now) continue;
+    auto Tell = [&](const QKTUpdateUtil::CatiaValueChanged& Value, const CATUnicodeString& usSession) -> HRESULT {
       QKTError* pNotSent = new (std::nothrow) QKTError("QKTUpdatePdmMgr.CatiaValueChangedInPdmNotSent_2740", "QKTUserMessages");
       if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
       std::string property = Value.name.StdString();  // "Nomenclature" of "CatiaNomenclature"
@@ -923,6 +924,54 @@ HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsOverCatiaValuesChangedInPdm(const CATL
       QKT_TRACE("QKTUpdatePdmMgr::LeaveOutDocumentsOverCatiaValuesChangedInPdm -> " + usFileName + " " + Value.name +
                 ": the PDM holds [" + Value.now + "], read [" + Value.loaded + "], the document [" + usSession + "]: not sent");
       bOverwrites = true;
+      QKT_RETURN_OK;
+    };
+    for (const QKTUpdateUtil::CatiaValueChanged& Value : Changed) {
+      CATUnicodeString usSession;
+      HRESULT hr = E_FAIL;
+      if (Value.name == "CatiaNomenclature") hr = spIPrdProperties->GetNomenclature(usSession);
+      else if (Value.name == "CatiaDefinition") hr = spIPrdProperties->GetDefinition(usSession);
+      else if (Value.name == "CatiaDescriptionReference") hr = spIPrdProperties->GetDescriptionRef(usSession);
+      if (FAILED(hr)) {
+        CATError::CATCleanLastError();  // a value the product does not give is not written
+        continue;
+      }
+      if (usSession == Value.now) continue;
+      QKT_CHECK_HR(Tell(Value, usSession), "Tell");
+    }
+    // The box follows the model as this session measures it (a part placed by assemblies this
+    // update may leave out): a limit another session stored since is written over only where the
+    // session's box has the same.
+    if (!OnFile.empty()) {
+      QKTChangedCatiaPropertiesInfo Box;
+      QKT_CHECK_HR(QKTPsnTreeUtil::GetChangedBoundingBoxOfDocument(spIProduct, &Box),
+                   "QKTPsnTreeUtil::GetChangedBoundingBoxOfDocument");
+      CATListValCATUnicodeString Names, Values;
+      QKTIPdmNode_var spIPdmNodeOnBox;
+      if (Box.ChangedPropertiesExist() && SUCCEEDED(Box.GetPdmProdStrucNode(&spIPdmNodeOnBox)) && !!spIPdmNodeOnBox &&
+          spIPdmNodeOnBox->GetPdmKey() == spIPdmNodeOnFile->GetPdmKey())
+        QKT_CHECK_HR(Box.GetChangedCatiaProperties(&Names, &Values), "Box.GetChangedCatiaProperties");
+      CATError::CATCleanLastError();  // no box written: the PDM's stays
+      // One message for the box: the limits it would write over, each list in the same order.
+      QKTUpdateUtil::CatiaValueChanged Limits;
+      CATUnicodeString usSession;
+      bool bBoxRead = false;
+      for (const QKTUpdateUtil::CatiaValueChanged& Value : OnFile) {
+        const int at = Names.Locate(Value.name);
+        if (at <= 0) continue;
+        double Session = 0, Now = 0;
+        if (Values[at].ConvertToNum(&Session, "%le") == 1 && Value.now.ConvertToNum(&Now, "%le") == 1 &&
+            QKTInfoUtil::BoundingBoxLimitsEqual(Session, Now))
+          continue;
+        const CATUnicodeString usComma = Limits.name == "" ? "" : ", ";
+        Limits.name += usComma + Value.name;
+        Limits.now += usComma + Value.now;
+        Limits.loaded += usComma + Value.loaded;
+        bBoxRead = bBoxRead || Value.loaded != "";
+        usSession += usComma + Values[at];
+      }
+      if (!bBoxRead) Limits.loaded = "";  // the PDM held no box when the session read the item
+      if (Limits.name != "") QKT_CHECK_HR(Tell(Limits, usSession), "Tell");
     }
     if (bOverwrites) m_NewerPdmFileKeys.Append(spIPdmNodeOnFile->GetPdmKey());
   }

@@ -1,5 +1,6 @@
 // The PDM file data of updated documents, new minor objects, and the registration of new
 // products and drawings as PDM items.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -22,6 +23,7 @@
 #include "CATMathTransformation.h"
 #include "CATMsgCatalog.h"
 #include "QKTAttributeValuesContainer.h"
+#include "QKTBoundingBoxAttributes.h"
 #include "QKTCatiaProperties.h"
 #include "QKTCommUtil.h"
 #include "QKTChangeGate.h"
@@ -177,10 +179,29 @@ const char* const kPlacementEntries[] = {
 // The values of the CATIA product an update writes to its item, by the names of the item's
 // "QktInfo" entries.
 const char* const kCatiaValueNames[] = {"CatiaNomenclature", "CatiaDefinition", "CatiaDescriptionReference"};
+// The names of the limits of the CATIA file's bounding box an update writes to its item, as the
+// schema gives them; none when it has no box attributes.
+std::vector<CATUnicodeString> BoundingBoxLimitNames() {
+  std::vector<CATUnicodeString> Names;
+  unsigned char bEnabled = 0;
+  QKTSchema* pSchema = NULL;
+  QKTBoundingBoxAttributes* pAttributes = NULL;
+  if (FAILED(QKTSchemaUtil::IsBoundingBoxEnabled(&bEnabled)) || !bEnabled ||
+      FAILED(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema)) || !pSchema ||
+      FAILED(pSchema->GetBoundingBoxAttributesPtr(&pAttributes)) || !pAttributes) {
+    CATError::CATCleanLastError();  // no schema or no box in it: no box written
+    return Names;
+  }
+  for (const CATUnicodeString* pName : {&pAttributes->GetXMinAttr(), &pAttributes->GetXMaxAttr(), &pAttributes->GetYMinAttr(),
+                                        &pAttributes->GetYMaxAttr(), &pAttributes->GetZMinAttr(), &pAttributes->GetZMaxAttr()})
+    if (*pName != "") Names.push_back(*pName);
+  return Names;
+}
+
 struct ReadOnceState {
   std::unordered_map<std::string, ItemRead> items;
-  // By key, of the items the open read asked for: the values of kCatiaValueNames the session held
-  // before the answer was merged (those the node had).
+  // By key, of the items the open read asked for: the values of kCatiaValueNames and the
+  // bounding box's limits the session held before the answer was merged (those the node had).
   std::unordered_map<std::string, std::vector<std::pair<CATUnicodeString, CATUnicodeString>>> catiaValuesRead;
   std::unordered_set<std::string> files;
   std::unordered_map<std::string, std::vector<LineRead>> lines;  // by the part's key
@@ -213,6 +234,10 @@ HRESULT ReadItemsOnce(const CATListValCATBaseUnknown_var& iNodes, std::vector<It
   }
   // What the session held of the values an update writes, before the answer is merged into the
   // graph: the read's later comparison of them with what the PDM holds now.
+  // A box the node lacks was read as none: the PDM held none when the session last read the item,
+  // so one it holds now was stored since.
+  const std::vector<CATUnicodeString> BoxNames = pState && ToRead.Size() > 0 ? BoundingBoxLimitNames()
+                                                                             : std::vector<CATUnicodeString>();
   for (int i = 1; pState && i <= ToRead.Size(); i++) {
     QKTIPdmNode_var spIPdmNode(ToRead[i]);
     auto& Values = pState->catiaValuesRead[spIPdmNode->GetPdmKey().StdString()];
@@ -223,6 +248,13 @@ HRESULT ReadItemsOnce(const CATListValCATBaseUnknown_var& iNodes, std::vector<It
       if (SUCCEEDED(spIPdmNode->GetQktInfoAttr(pName, &usValue, 0, &bFound, 1)) && bFound)
         Values.emplace_back(CATUnicodeString(pName), usValue);
       CATError::CATCleanLastError();  // no entry: nothing of it to compare
+    }
+    for (const CATUnicodeString& usName : BoxNames) {
+      CATUnicodeString usValue;
+      unsigned char bFound = 0;
+      if (FAILED(spIPdmNode->GetQktInfoAttr(usName, &usValue, 0, &bFound, 1)) || !bFound) usValue = "";
+      CATError::CATCleanLastError();  // no entry: no box read
+      Values.emplace_back(usName, usValue);
     }
   }
   std::vector<bool> Deleted;
@@ -645,9 +677,10 @@ HRESULT QKTUpdateUtil::CatiaValuesChangedInPdm(const QKTIPdmNode_var& ispIPdmNod
   const CATUnicodeString usKey = ispIPdmNode->GetPdmKey();
   const auto read = pState->catiaValuesRead.find(usKey.StdString());
   const auto item = pState->items.find(usKey.StdString());
-  // Not asked in the open read, or its item deleted or superseded there: that change is told.
-  if (read == pState->catiaValuesRead.end() || item == pState->items.end() || item->second.deleted ||
-      !!item->second.current)
+  // Not asked in the open read (or no value of it read), or its item deleted or superseded there:
+  // that change is told.
+  if (read == pState->catiaValuesRead.end() || read->second.empty() || item == pState->items.end() ||
+      item->second.deleted || !!item->second.current)
     QKT_RETURN_OK;
   // The graph's node of the key holds the item as the PDM answered it.
   QKTIPdmNodeCont_var spIPdmNodeCont;
@@ -664,6 +697,7 @@ HRESULT QKTUpdateUtil::CatiaValuesChangedInPdm(const QKTIPdmNode_var& ispIPdmNod
   // Without such a record, the values the graph held before the open read.
   std::vector<std::pair<CATUnicodeString, CATUnicodeString>> Tied;
   (void)QKTSyncUtil::GetValuesTiedToItem(usKey, &Tied);  // none recorded: none taken
+  const std::vector<CATUnicodeString> BoxNames = BoundingBoxLimitNames();
   for (const auto& [usName, usRead] : read->second) {
     CATUnicodeString usLoaded = usRead;
     for (const auto& [usTiedName, usTiedValue] : Tied)
@@ -677,7 +711,8 @@ HRESULT QKTUpdateUtil::CatiaValuesChangedInPdm(const QKTIPdmNode_var& ispIPdmNod
     if (usNow == usLoaded) continue;
     QKT_TRACE("QKTUpdateUtil::CatiaValuesChangedInPdm -> " + usKey + " " + usName + ": the session read [" + usLoaded +
               "], the PDM holds [" + usNow + "]");
-    oChanged->push_back({usName, usLoaded, usNow});
+    const bool bBox = std::find(BoxNames.begin(), BoxNames.end(), usName) != BoxNames.end();
+    oChanged->push_back({usName, usLoaded, usNow, bBox});
   }
   QKT_RETURN_OK;
 }
