@@ -2926,20 +2926,28 @@ class Walk {
     }
   }
 
-  // The document of an instance below the drive unit as the session's product window shows it
-  // (iDocument where the window does not say). A load that brought the drive unit's newer file
-  // from the PDM, whose instance names the duplicate of the bolt another user's host made, puts
-  // the duplicate's file below it without a question (the session had not changed the drive
-  // unit): a rename there goes to the duplicate's product, not to the bolt's.
+  // The document of an instance of the gearbox or of the drive unit as the session's product
+  // window shows it (iDocument where the window does not say). A load that brought the drive
+  // unit's newer file from the PDM, whose instance names the duplicate of the bolt another user's
+  // host made, puts the duplicate's file below it without a question (the session had not changed
+  // the drive unit): a rename there goes to the duplicate's product, not to the bolt's. And an
+  // instance name is the PDM's once its line is made: the update that made the line of a
+  // duplicate below the gearbox, not sending the gearbox's model, gave the duplicate's instance
+  // the name the PDM chose, and a later load of the gearbox, its open document kept, put the
+  // PDM's line of the part the duplicate replaced back under the old name.
   std::string DocumentShownBelow(Actor& a, const std::string& iPath, const std::string& iDocument) {
+    if (iPath == ".") return iDocument;
     const size_t slash = iPath.find('/');
-    if (slash == std::string::npos) return iDocument;
     std::string tree;
     if (!m_world->Type(a, "print tree\n", &tree, false) || Failed(tree)) return iDocument;
-    const std::string parent = "\n  " + iPath.substr(0, slash) + " [", child = "\n    " + iPath.substr(slash + 1) + " [";
-    const size_t below = tree.find(parent);
+    // An instance of the gearbox is a line of the tree's second level, one below the drive unit
+    // of its third.
+    const bool top = slash == std::string::npos;
+    const std::string child = top ? "\n  " + iPath + " [" : "\n    " + iPath.substr(slash + 1) + " [";
+    const size_t below = tree.find(top ? std::string("\n  ") : "\n  " + iPath.substr(0, slash) + " [");
     if (below == std::string::npos) return iDocument;
-    for (size_t line = tree.find('\n', below + 1); line != std::string::npos && tree.compare(line, 5, "\n    ") == 0;
+    const std::string level = top ? "\n  " : "\n    ";
+    for (size_t line = top ? below : tree.find('\n', below + 1); line != std::string::npos && tree.compare(line, level.size(), level) == 0;
          line = tree.find('\n', line + 1)) {
       if (tree.compare(line, child.size(), child) != 0) continue;
       const size_t open = tree.find("] (", line), close = tree.find(')', open == std::string::npos ? line : open);
