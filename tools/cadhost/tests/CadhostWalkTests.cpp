@@ -1127,6 +1127,7 @@ class Walk {
     m_broken = Broken();
     m_superseded.clear();
     m_versionsEverSeen.clear();
+    m_fileNamesEverSeen.clear();
     m_storedBytes.clear();
     m_saveChain.clear();
     m_versionsFromUpdates.clear();
@@ -1879,6 +1880,7 @@ class Walk {
     m_told.clear();
     m_killed = false;
     m_duplicatedWhenKilled.clear();
+    m_madeWhenKilled.clear();
     m_expandedAgain = false;
     m_did = false;
     m_fileModeStep = a.fileMode;
@@ -1899,6 +1901,7 @@ class Walk {
       case Kind::Restart:
         a.shell->Kill();
         m_unsentNew.erase(a.index);
+        m_madeInSession.erase(a.index);
         m_duplicated.erase(a.index);
         m_world->Start(a);
         Login(a);
@@ -1999,6 +2002,9 @@ class Walk {
           m_log += told + "(killed while the answer was held)\n";
           a.transcript += "# (" + a.name + " killed here)\n";
           m_told = told;
+          m_madeWhenKilled = m_madeInSession[a.index];
+          m_madeWhenKilled.insert(m_unsentNew[a.index].begin(), m_unsentNew[a.index].end());
+          m_madeInSession.erase(a.index);
           m_unsentNew.erase(a.index);
           const auto shown = m_duplicated.find(a.index);
           if (shown != m_duplicated.end()) m_duplicatedWhenKilled = shown->second;
@@ -2996,6 +3002,7 @@ class Walk {
         iTold.find("product add-instance") != std::string::npos &&
         iTold.find("The file \"" + s.value + "\" was uploaded.") == std::string::npos)
       m_unsentNew[a.index].insert(s.value);
+    if (s.kind == Kind::NewPart && iTold.find("product add-instance") != std::string::npos) m_madeInSession[a.index].insert(s.value);
     if (s.kind == Kind::NewPart && iTold.find("product add-instance") != std::string::npos &&
         iTold.find("\nline ") == std::string::npos) {
       const std::string stem = s.parent.empty() ? s.value.substr(0, s.value.rfind('.')) : s.parent;  // the number
@@ -3290,6 +3297,8 @@ class Walk {
       }
     NoteStoredBytes(seen);
     for (const auto& [key, item] : seen.items)
+      if (!item.fileName.empty()) m_fileNamesEverSeen[key] = item.fileName;
+    for (const auto& [key, item] : seen.items)
       for (const auto& version : item.versions)
         // (An update in file mode writes no lines: its models are not compared with them.)
         if (m_versionsEverSeen.insert(key + "|" + version.first).second && SendsFiles(step.kind) && !m_fileModeStep) {
@@ -3469,9 +3478,13 @@ class Walk {
           if (behind->second == element) continue;
           m_behindRecords.erase(behind);
         }
+        // (An item deleted since, by any user, held its versions: another host's record of its
+        // file stays true of what the PDM held.)
         bool held = false;
         for (const auto& [key, item] : seen.items)
           if (item.fileName == name && m_versionsEverSeen.count(key + "|" + date)) held = true;
+        for (const auto& [key, fileName] : m_fileNamesEverSeen)
+          if (!held && !seen.items.count(key) && fileName == name && m_versionsEverSeen.count(key + "|" + date)) held = true;
         if (!held) {
           Break(2, iStep, std::string(xmapName) + "'s record of \"" + name + "\" names the version " + date +
                               ", which the PDM never held");
@@ -3789,6 +3802,9 @@ class Walk {
     std::vector<std::string> roots;
     const auto unsent = m_unsentNew.find(iActor.index);
     if (unsent != m_unsentNew.end()) roots.assign(unsent->second.begin(), unsent->second.end());
+    // A killed update tells no rows: the new parts and sub-assemblies its session had put in (below
+    // an assembly it may not save, so that no file on disk names them) are its documents too.
+    if (m_killed) roots.insert(roots.end(), m_madeWhenKilled.begin(), m_madeWhenKilled.end());
     std::istringstream lines(m_told);
     for (std::string line; std::getline(lines, line);) {
       static const std::string kNumber = "> set item_number ";
@@ -4207,6 +4223,7 @@ class Walk {
   Seen m_last;
   std::map<std::string, std::string> m_superseded;  // key -> its attributes when first seen superseded
   std::set<std::string> m_versionsEverSeen;         // "key|lastUpdate"
+  std::map<std::string, std::string> m_fileNamesEverSeen;  // key -> the file name its item last showed (deleted items too)
   std::map<std::string, std::string> m_storedBytes;  // "key|lastUpdate" -> "SIZE DIGEST" the PDM stored under it
   std::set<std::string> m_versionsFromUpdates;      // "key|lastUpdate" of the versions an update made
   std::set<std::string> m_unacknowledged;           // those whose update was not told they were stored
@@ -4214,6 +4231,8 @@ class Walk {
   std::map<std::string, std::string> m_modelAtTouch;
   Tally m_tally;
   std::map<int, std::set<std::string>> m_unsentNew;  // by actor: new sub-assemblies of its session no update sent yet
+  std::map<int, std::set<std::string>> m_madeInSession;  // by actor: the new parts and sub-assemblies its session put in
+  std::set<std::string> m_madeWhenKilled;  // those of the session the step killed, and its new sub-assemblies not sent
   std::set<std::string> m_toldLeftOut;  // "number|model date|instance": instances an update told it left out
   std::map<int, std::map<std::string, std::string>> m_duplicated;  // by actor: a document -> its duplicate, which its instances show
   std::map<std::string, std::string> m_duplicatedWhenKilled;  // the duplicates the session the step killed showed
