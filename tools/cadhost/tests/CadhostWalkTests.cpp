@@ -1882,6 +1882,7 @@ class Walk {
     m_duplicatedWhenKilled.clear();
     m_madeWhenKilled.clear();
     m_expandedAgain = false;
+    m_expandedOnItsWay = false;
     m_did = false;
     m_fileModeStep = a.fileMode;
     m_picked.clear();
@@ -2763,6 +2764,7 @@ class Walk {
       }
       m_world->Type(a, expand, &told);
       m_log += told;
+      m_expandedOnItsWay = true;
       if (!m_world->LookAtWindow(a, &m_log)) return "";
       row = RowOf(a.labels, s.item);
       model = row.empty() ? "" : ModelRowOf(a.labels, row, s.item);
@@ -4064,12 +4066,13 @@ class Walk {
   }
 
   // What each actor's window showed of the PDM: a login, an expand and a load read it (and a host
-  // killed logs in again, a window expanded again once the PDM service is back); the actor's own
-  // steps change what it shows by what they changed.
+  // killed logs in again, a window expanded again once the PDM service is back, a step that
+  // expanded the window on its way to the node it picks); the actor's own steps change what it
+  // shows by what they changed.
   void NoteView(int iStep, const Seen& iSeen) {
     const Step& step = m_taken[static_cast<size_t>(iStep)];
     const bool view = step.kind == Kind::Login || step.kind == Kind::Logout || step.kind == Kind::Restart ||
-                      step.kind == Kind::Expand || step.kind == Kind::Load || m_killed || m_expandedAgain;
+                      step.kind == Kind::Expand || step.kind == Kind::Load || m_killed || m_expandedAgain || m_expandedOnItsWay;
     std::map<std::string, std::string>& shown = m_newestShown[step.actor];
     // A mode switch, a force load and the other customization's login also load from the PDM what
     // the step goes on to change: what another actor stored before is what the host then holds
@@ -4243,6 +4246,7 @@ class Walk {
   std::set<std::string> m_lineKept;  // "number|model date|instance": lines an update kept for an instance whose file did not come
   bool m_killed = false;  // the step's host was killed while its answer was held
   bool m_expandedAgain = false;  // the step's host expanded its window again after the PDM service restarted
+  bool m_expandedOnItsWay = false;  // the step expanded its window to show the row it acts on
   std::map<std::string, std::pair<int, int>> m_storedBy;      // a state followed by property 8 -> (actor, step) that stored it
   std::map<std::string, std::pair<int, int>> m_versionSentBy;  // "file KEY DATE" -> (actor, step) that sent that version
   int m_viewedAt[kActorCount] = {-1, -1, -1};                   // each actor's last view of the PDM (a step)
