@@ -14,6 +14,8 @@
 #ifndef QKTInfoUtil_h
 #define QKTInfoUtil_h
 
+#include <vector>
+
 #include "CATDataType.h"
 
 class CATBaseUnknown;
@@ -200,6 +202,9 @@ class QKTInfoUtil {
                                        unsigned char* pbBoxIsValid);
   // Equal when both are empty, or both have limits that agree within 1e-7.
   static HRESULT CompareBoundingBoxInfo(const CATMathBox& iBox1, const CATMathBox& iBox2, unsigned char* pbEqual);
+  // The schema's six bounding-box attribute names, in the order of CATMathBox's limits (x, y, z,
+  // each its minimum then its maximum). A failure when bounding boxes are not enabled.
+  static HRESULT GetBoundingBoxLimitNames(std::vector<CATUnicodeString>* oNames);
   // Whether two limits of a box agree within the tolerance CompareBoundingBoxInfo allows.
   static bool BoundingBoxLimitsEqual(double iLimit1, double iLimit2);
   // Part number "(" instance name, or "ROOT" without relation, ")" and "/" and the display text

@@ -25,22 +25,15 @@ HRESULT QKTInfoUtil::GetBoundingBoxFromPdm(const QKTIPdmNode_var& spIPdmNode, CA
   pMathBox->SetToEmpty();
   // Numbers are read with a decimal point whatever the process locale (CATUnicodeString's
   // conversion does not touch it).
-  unsigned char bEnabled = 0;
-  QKT_CHECK_HR(QKTSchemaUtil::IsBoundingBoxEnabled(&bEnabled), "QKTSchemaUtil::IsBoundingBoxEnabled");
-  if (!bEnabled) QKT_RETURN_FAIL;
+  // Boxes not enabled: the plain failure of the names' read, passed on as it is.
+  std::vector<CATUnicodeString> names;
+  const HRESULT hrNames = GetBoundingBoxLimitNames(&names);
+  if (FAILED(hrNames)) return hrNames;
   QKTINodeAttributes_var spIAttributes(spIPdmNode);
   QKT_CHECK_VAR(spIAttributes);
-  QKTSchema* pSchema = NULL;
-  QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), "GetCurrentSchemaPtr");
-  QKTBoundingBoxAttributes* pAttributes = NULL;
-  QKT_CHECK_HR(pSchema->GetBoundingBoxAttributesPtr(&pAttributes), "pSchema->GetBoundingBoxAttributesPtr");
-  QKT_ASSERT(pAttributes != NULL);
-  const CATUnicodeString* names[6] = {&pAttributes->GetXMinAttr(), &pAttributes->GetXMaxAttr(),
-                                      &pAttributes->GetYMinAttr(), &pAttributes->GetYMaxAttr(),
-                                      &pAttributes->GetZMinAttr(), &pAttributes->GetZMaxAttr()};
   double limits[6] = {0, 0, 0, 0, 0, 0};
   for (int i = 0; i < 6; ++i) {
-    const CATUnicodeString& usAttrName = *names[i];
+    const CATUnicodeString& usAttrName = names[static_cast<size_t>(i)];
     QKT_ASSERT_INFO_TEXT(usAttrName != "", "usAttrName != \"\"");
     CATUnicodeString usValue;
     // A missing or empty entry: the PDM has no box for the node.
@@ -49,6 +42,23 @@ HRESULT QKTInfoUtil::GetBoundingBoxFromPdm(const QKTIPdmNode_var& spIPdmNode, CA
   }
   pMathBox->SetExtremities(limits[0], limits[1], limits[2], limits[3], limits[4], limits[5]);
   *pbBoxIsValid = 1;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTInfoUtil::GetBoundingBoxLimitNames(std::vector<CATUnicodeString>* oNames) {
+  QKT_ASSERT(oNames != NULL);
+  oNames->clear();
+  unsigned char bEnabled = 0;
+  QKT_CHECK_HR(QKTSchemaUtil::IsBoundingBoxEnabled(&bEnabled), "QKTSchemaUtil::IsBoundingBoxEnabled");
+  if (!bEnabled) QKT_RETURN_FAIL;
+  QKTSchema* pSchema = NULL;
+  QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), "GetCurrentSchemaPtr");
+  QKT_ASSERT(pSchema != NULL);
+  QKTBoundingBoxAttributes* pAttributes = NULL;
+  QKT_CHECK_HR(pSchema->GetBoundingBoxAttributesPtr(&pAttributes), "pSchema->GetBoundingBoxAttributesPtr");
+  QKT_ASSERT(pAttributes != NULL);
+  *oNames = {pAttributes->GetXMinAttr(), pAttributes->GetXMaxAttr(), pAttributes->GetYMinAttr(),
+             pAttributes->GetYMaxAttr(), pAttributes->GetZMinAttr(), pAttributes->GetZMaxAttr()};
   QKT_RETURN_OK;
 }
 

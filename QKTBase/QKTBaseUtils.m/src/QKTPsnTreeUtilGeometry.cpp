@@ -1,6 +1,7 @@
 // Geometric readings of a product for the update of the PDM: its inertia data and its model
 // box compared with the box the PDM holds (see QKTPsnTreeUtil.h).
 #include <string>
+#include <vector>
 
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
@@ -8,7 +9,6 @@
 #include "CATIInertia.h"
 #include "CATIProduct.h"
 #include "CATMathBox.h"
-#include "QKTBoundingBoxAttributes.h"
 #include "QKTChangedCatiaPropertiesInfo.h"
 #include "QKTDocUtil.h"
 #include "QKTFileUtil.h"
@@ -16,8 +16,6 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTInfoUtil.h"
-#include "QKTSchema.h"
-#include "QKTSchemaUtil.h"
 #include "QKTVisUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
@@ -125,16 +123,9 @@ HRESULT QKTPsnTreeUtil::GetChangedBoundingBoxProperties(const CATIProduct_var& s
 
   CATUnicodeString Texts[6];
   for (int i = 0; i < 6; ++i) Texts[i] = BoxLimitText(Limits[i]);
-  QKTSchema* pSchema = NULL;
-  QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), "QKTSchemaUtil::GetCurrentSchemaPtr");
-  QKT_ASSERT(pSchema != NULL);
-  QKTBoundingBoxAttributes* pAttributes = NULL;
-  QKT_CHECK_HR(pSchema->GetBoundingBoxAttributesPtr(&pAttributes), "pSchema->GetBoundingBoxAttributesPtr");
-  QKT_ASSERT(pAttributes != NULL);
-  const CATUnicodeString Names[6] = {pAttributes->GetXMinAttr(), pAttributes->GetXMaxAttr(),
-                                     pAttributes->GetYMinAttr(), pAttributes->GetYMaxAttr(),
-                                     pAttributes->GetZMinAttr(), pAttributes->GetZMaxAttr()};
+  std::vector<CATUnicodeString> Names;
+  QKT_CHECK_HR(QKTInfoUtil::GetBoundingBoxLimitNames(&Names), "QKTInfoUtil::GetBoundingBoxLimitNames");
   // A record refuses a pair without a name; the other limits are still recorded.
-  for (int i = 0; i < 6; ++i) (void)pBoundingBoxInfo->AppendChangedCatiaProperty(Names[i], Texts[i]);
+  for (int i = 0; i < 6; ++i) (void)pBoundingBoxInfo->AppendChangedCatiaProperty(Names[static_cast<size_t>(i)], Texts[i]);
   QKT_RETURN_OK;
 }

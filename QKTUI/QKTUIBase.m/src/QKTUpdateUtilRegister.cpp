@@ -23,7 +23,6 @@
 #include "CATMathTransformation.h"
 #include "CATMsgCatalog.h"
 #include "QKTAttributeValuesContainer.h"
-#include "QKTBoundingBoxAttributes.h"
 #include "QKTCatiaProperties.h"
 #include "QKTCommUtil.h"
 #include "QKTChangeGate.h"
@@ -183,18 +182,11 @@ const char* const kCatiaValueNames[] = {"CatiaNomenclature", "CatiaDefinition", 
 // schema gives them; none when it has no box attributes.
 std::vector<CATUnicodeString> BoundingBoxLimitNames() {
   std::vector<CATUnicodeString> Names;
-  unsigned char bEnabled = 0;
-  QKTSchema* pSchema = NULL;
-  QKTBoundingBoxAttributes* pAttributes = NULL;
-  if (FAILED(QKTSchemaUtil::IsBoundingBoxEnabled(&bEnabled)) || !bEnabled ||
-      FAILED(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema)) || !pSchema ||
-      FAILED(pSchema->GetBoundingBoxAttributesPtr(&pAttributes)) || !pAttributes) {
+  if (FAILED(QKTInfoUtil::GetBoundingBoxLimitNames(&Names))) {
     CATError::CATCleanLastError();  // no schema or no box in it: no box written
-    return Names;
+    Names.clear();
   }
-  for (const CATUnicodeString* pName : {&pAttributes->GetXMinAttr(), &pAttributes->GetXMaxAttr(), &pAttributes->GetYMinAttr(),
-                                        &pAttributes->GetYMaxAttr(), &pAttributes->GetZMinAttr(), &pAttributes->GetZMaxAttr()})
-    if (*pName != "") Names.push_back(*pName);
+  Names.erase(std::remove(Names.begin(), Names.end(), CATUnicodeString("")), Names.end());
   return Names;
 }
 
